@@ -1,0 +1,16 @@
+#include <QWidget>
+
+#include "platform/guarded.h"
+#include "platform/guarded_application.h"
+
+int main(int argc, char** argv) {
+    platform::installTerminateHandler();
+    platform::GuardedApplication application(argc, argv);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Orvanta Nimbo"));
+    window.resize(360, 625);
+    window.show();
+
+    return application.exec();
+}
