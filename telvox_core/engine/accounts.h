@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "telvox_core/engine/sip_account.h"
+
+struct _LinphoneCore;
+struct _LinphoneAccount;
+struct _LinphoneAuthInfo;
+
+namespace telvox::engine {
+
+class CoreCallbacks;
+class EventSink;
+
+// The account objects of pjsua's API by integer id (ids are never reused), and
+// the registration outcomes they report. Engine thread only.
+class Accounts {
+public:
+    Accounts(_LinphoneCore* core, EventSink& sink);
+    ~Accounts();
+    Accounts(const Accounts&) = delete;
+    Accounts& operator=(const Accounts&) = delete;
+
+    int create();
+    SipAccount* find(int id);
+    // The id of the account over this liblinphone account, or -1.
+    int idOf(_LinphoneAccount* account) const;
+    // Whether some account asks for UDP keep-alive packets.
+    bool keepAliveWanted() const;
+
+private:
+    static void onRegistration(_LinphoneCore* core, _LinphoneAccount* account, int state);
+    static void onAuthenticationRequested(_LinphoneCore* core, _LinphoneAuthInfo* info);
+
+    _LinphoneCore* core_;
+    EventSink& sink_;
+    std::unique_ptr<CoreCallbacks> callbacks_;
+    std::map<int, std::unique_ptr<SipAccount>> accounts_;
+    int nextId_ = 0;
+};
+
+}  // namespace telvox::engine

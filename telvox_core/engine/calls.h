@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "telvox_core/engine/call_entry.h"
+#include "telvox_core/engine/call_records.h"
+
+struct _LinphoneCore;
+struct _LinphoneCall;
+struct _LinphoneCallParams;
+
+namespace telvox::engine {
+
+class Accounts;
+class CoreCallbacks;
+class EventSink;
+
+// pjsua's calls over liblinphone's: an id table (ids come from a counter and
+// are never reused), pjsua's INVITE states and status codes, and the call
+// operations. Engine thread only.
+class Calls {
+public:
+    struct Policy {
+        std::function<bool()> autoRecord;
+        std::function<std::string()> recordsPath;
+        std::filesystem::path workFolder;  // where recordings are written until they stop
+    };
+
+    Calls(_LinphoneCore* core, EventSink& sink, Accounts& accounts, Policy policy);
+    ~Calls();
+    Calls(const Calls&) = delete;
+    Calls& operator=(const Calls&) = delete;
+
+    // A call object of the account, placed later by makeCall.
+    int create(int accountId);
+    bool exists(int id) const;
+    static CallOpParam defaultOpParam();
+
+    void makeCall(int id, const std::string& uri, const CallOpParam& param);
+    void answer(int id, const CallOpParam& param);
+    void hangup(int id, const CallOpParam& param);
+    void reinvite(int id, const CallOpParam& param);
+    void setHold(int id);
+    void mute(int id, bool muted);
+    void dialDtmf(int id, const std::string& digits);
+    // The received INVITE that opened an incoming call; "" for an outgoing one.
+    std::string invite(int id) const;
+    void xfer(int id, const std::string& destination);
+    void transfer(int id, int destinationId);
+    void startRecord(int id);
+    void stopRecord(int id);
+    void hangupAll();
+
+private:
+    CallEntry* find(int id);
+    const CallEntry* find(int id) const;
+    CallEntry* find(_LinphoneCall* call);
+    CallEntry& add(Role role, int accountId, _LinphoneCall* call);
+    void report(CallEntry& entry, InvState state, uint32_t code, const std::string& reason);
+    void reportMedia(CallEntry& entry, CallMediaStatus status);
+    void finish(CallEntry& entry, bool error);
+    void fail(CallEntry& entry, uint32_t code);
+    std::filesystem::path workFile(const CallEntry& entry) const;
+    void finishRecording(CallEntry& entry);
+
+    void onState(_LinphoneCall* call, int state);
+    void onTransferState(_LinphoneCall* call, int state);
+
+    _LinphoneCore* core_;
+    EventSink& sink_;
+    Accounts& accounts_;
+    Policy policy_;
+    std::unique_ptr<CoreCallbacks> callbacks_;
+    std::map<int, std::unique_ptr<CallEntry>> entries_;
+    int nextId_ = 0;
+    int placing_ = -1;   // the call whose INVITE is being created right now
+    int referred_ = -1;  // the call whose REFER liblinphone is following
+};
+
+}  // namespace telvox::engine

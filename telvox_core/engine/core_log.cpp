@@ -1,0 +1,86 @@
+#include "telvox_core/engine/core_log.h"
+
+#include <cctype>
+#include <chrono>
+#include <ctime>
+
+namespace telvox::engine {
+
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string timestamp() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+    return text;
+}
+
+}  // namespace
+
+CoreLog::~CoreLog() {
+    if (file_) std::fclose(file_);
+}
+
+void CoreLog::open(const std::string& path, unsigned level, bool sipTraffic) {
+    std::lock_guard lock(mutex_);
+    if (file_) std::fclose(file_);
+    file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    level_ = level;
+    sipTraffic_ = sipTraffic;
+}
+
+void CoreLog::setLevel(unsigned level) {
+    std::lock_guard lock(mutex_);
+    level_ = level;
+}
+
+unsigned CoreLog::level() const {
+    std::lock_guard lock(mutex_);
+    return level_;
+}
+
+std::string CoreLog::masked(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        if (startsWithNoCase(line, "Authorization:") || startsWithNoCase(line, "Proxy-Authorization:")) {
+            out.append(line.substr(0, line.find(':') + 1)).append(" <masked>");
+            if (line.ends_with('\r')) out.push_back('\r');
+        } else {
+            out.append(line);
+        }
+        if (end == std::string_view::npos) break;
+        out.push_back('\n');
+        pos = end + 1;
+    }
+    return out;
+}
+
+void CoreLog::write(unsigned recordLevel, std::string_view domain, std::string_view text, bool isSipTraffic) {
+    std::lock_guard lock(mutex_);
+    if (!file_ || recordLevel > level_ || (isSipTraffic && !sipTraffic_)) return;
+    const std::string body = recordLevel >= 4 ? masked(text) : std::string(text);
+    std::fprintf(file_, "%s %u %.*s: %s\n", timestamp().c_str(), recordLevel, static_cast<int>(domain.size()),
+                 domain.data(), body.c_str());
+    std::fflush(file_);
+}
+
+}  // namespace telvox::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace telvox::engine {
+
+// The core's own log file, with pjsua's levels: 1 errors, 2 warnings, 3
+// information, 4 SIP traffic, 5 debug, 6 trace. SIP traffic and anything that
+// could carry credentials stays out of the file below level 4, and digest
+// answers are masked even above it.
+class CoreLog {
+public:
+    CoreLog() = default;
+    ~CoreLog();
+    CoreLog(const CoreLog&) = delete;
+    CoreLog& operator=(const CoreLog&) = delete;
+
+    // Opens `path` for appending ("" closes the file).
+    void open(const std::string& path, unsigned level, bool sipTraffic);
+    void setLevel(unsigned level);
+    unsigned level() const;
+
+    // Writes one record of the given pjsua level, if the configured level lets it through.
+    void write(unsigned recordLevel, std::string_view domain, std::string_view text, bool isSipTraffic);
+
+    static std::string masked(std::string_view text);
+
+private:
+    mutable std::mutex mutex_;
+    std::FILE* file_ = nullptr;
+    unsigned level_ = 3;
+    bool sipTraffic_ = true;
+};
+
+}  // namespace telvox::engine

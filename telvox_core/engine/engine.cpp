@@ -1,0 +1,483 @@
+#include "telvox_core/engine/engine.h"
+
+#include <linphone/core.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "telvox_core/engine/account_config.h"
+#include "telvox_core/engine/json_fields.h"
+#include "telvox_core/engine/log_tap.h"
+#include "telvox_core/engine/session.h"
+
+namespace telvox::engine {
+
+namespace {
+
+// The gain that stands for silence: 16-bit samples scaled by it round to 0.
+constexpr float kSilenceDb = -120.0f;
+
+// liblinphone's software gains in dB scale the samples by 10^(dB/10), so a
+// linear level L is 10*log10(L) of them.
+float gainDb(double level) {
+    if (level <= 0) return kSilenceDb;
+    return static_cast<float>(10.0 * std::log10(std::min(level, 1.0)));
+}
+
+std::string homeFolder(const char* sub) {
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + sub;
+}
+
+}  // namespace
+
+template <class F>
+auto Engine::onSession(F&& fn) {
+    using R = decltype(fn(std::declval<Session&>()));
+    try {
+        return loop_.run([&]() -> R {
+            if (!session_) return R();
+            return fn(*session_);
+        });
+    } catch (const EngineLoop::NotRunning&) {
+        return R();
+    }
+}
+
+Engine::Engine(EventSink& sink)
+    : sink_(sink), recordsPath_(homeFolder("/Documents/Corvala/Records")), downloadsPath_(homeFolder("/Downloads")) {}
+
+Engine::~Engine() {
+    shutdown();
+}
+
+void Engine::init(const std::string& epConfigJson) {
+    LogTap& tap = LogTap::instance();
+    EpConfig config;
+    try {
+        config = EpConfig::fromJsonText(epConfigJson);
+    } catch (const json_fields::ConfigError& error) {
+        tap.write(1, std::string("endpoint configuration refused: ") + error.what());
+        return;
+    }
+    if (loop_.running()) {
+        tap.write(2, "the engine is already running; a second start is ignored");
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (loggingLevel_ >= 0) config.logLevel = static_cast<unsigned>(loggingLevel_);
+    }
+    tap.configure(config.logLevel, config.msgLogging != 0, config.logFilename);
+    tap.install();
+    loop_.start([this] {
+        if (session_) session_->stack.iterate();
+    });
+    loop_.post([this, config] {
+        try {
+            Calls::Policy policy{[this] { return autoRecord(); }, [this] { return recordsPath(); }, {}};
+            session_ = std::make_unique<Session>(config, loop_, sink_, std::move(policy));
+        } catch (const std::exception& error) {
+            LogTap::instance().write(1, std::string("the engine could not start: ") + error.what());
+            return;
+        }
+        applyVolumes(*session_);
+        applyKeepAlive(*session_);
+        applyRinging(*session_);
+        LogTap::instance().write(3, "engine started: " + session_->config.toString());
+        sink_.endpointReady();
+    });
+}
+
+void Engine::shutdown() {
+    loop_.stop([this] { session_.reset(); });
+}
+
+bool Engine::running() const {
+    return loop_.running();
+}
+
+void Engine::registerThread(const std::string&) {
+    std::lock_guard lock(mutex_);
+    registeredThreads_.insert(std::this_thread::get_id());
+}
+
+bool Engine::isThreadRegistered() const {
+    std::lock_guard lock(mutex_);
+    return registeredThreads_.count(std::this_thread::get_id()) > 0;
+}
+
+void Engine::setInputVolume(double level) {
+    {
+        std::lock_guard lock(mutex_);
+        inputVolume_ = level;
+    }
+    onSession([this](Session& s) { applyVolumes(s); });
+}
+
+void Engine::setOutputVolume(double level) {
+    {
+        std::lock_guard lock(mutex_);
+        outputVolume_ = level;
+    }
+    onSession([this](Session& s) { applyVolumes(s); });
+}
+
+void Engine::applyVolumes(Session& s) {
+    double input;
+    double output;
+    {
+        std::lock_guard lock(mutex_);
+        input = inputVolume_;
+        output = outputVolume_;
+    }
+    LinphoneCore* core = s.stack.core();
+    linphone_core_set_playback_gain_db(core, gainDb(output));
+    linphone_core_set_mic_gain_db(core, gainDb(input));
+}
+
+bool Engine::autoRecord() const {
+    std::lock_guard lock(mutex_);
+    return autoRecord_;
+}
+
+void Engine::setAutoRecord(bool on) {
+    std::lock_guard lock(mutex_);
+    autoRecord_ = on;
+}
+
+bool Engine::ready() const {
+    std::lock_guard lock(mutex_);
+    return ready_;
+}
+
+void Engine::setReady(bool ready) {
+    std::lock_guard lock(mutex_);
+    ready_ = ready;
+}
+
+void Engine::setOptionsPing(int seconds) {
+    {
+        std::lock_guard lock(mutex_);
+        optionsPing_ = seconds;
+    }
+    onSession([this](Session& s) { applyKeepAlive(s); });
+}
+
+void Engine::applyKeepAlive(Session& s) {
+    int seconds;
+    {
+        std::lock_guard lock(mutex_);
+        seconds = optionsPing_;
+    }
+    const bool wanted = seconds > 0 || s.accounts.keepAliveWanted();
+    linphone_core_enable_keep_alive(s.stack.core(), wanted ? TRUE : FALSE);
+}
+
+std::string Engine::recordsPath() const {
+    std::lock_guard lock(mutex_);
+    return recordsPath_;
+}
+
+void Engine::setRecordsPath(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    recordsPath_ = path;
+}
+
+std::string Engine::downloadsPath() const {
+    std::lock_guard lock(mutex_);
+    return downloadsPath_;
+}
+
+std::string Engine::applicationProxy() const {
+    // The core learns of no application proxy; the app keeps the value only when it is not empty.
+    return {};
+}
+
+void Engine::setLoggingLevel(int level) {
+    {
+        std::lock_guard lock(mutex_);
+        loggingLevel_ = level;
+    }
+    LogTap::instance().setLevel(static_cast<unsigned>(std::max(level, 0)));
+}
+
+void Engine::setRingingDevice(int index) {
+    {
+        std::lock_guard lock(mutex_);
+        ringingDevice_ = index;
+    }
+    onSession([this](Session& s) {
+        s.tones.stop(TonePlayer::Tone::Ringing);
+        applyRinging(s);
+    });
+}
+
+void Engine::beepsControl(bool silence) {
+    {
+        std::lock_guard lock(mutex_);
+        ringback_ = !silence;
+    }
+    onSession([this](Session& s) { applyRinging(s); });
+}
+
+void Engine::ringingControl(bool silence) {
+    {
+        std::lock_guard lock(mutex_);
+        ringing_ = !silence;
+    }
+    onSession([this](Session& s) { applyRinging(s); });
+}
+
+void Engine::applyRinging(Session& s) {
+    bool ringing;
+    bool ringback;
+    int device;
+    {
+        std::lock_guard lock(mutex_);
+        ringing = ringing_;
+        ringback = ringback_;
+        device = ringingDevice_;
+    }
+    if (ringing) {
+        s.tones.start(TonePlayer::Tone::Ringing, s.audio.playbackCard(device));
+    } else {
+        s.tones.stop(TonePlayer::Tone::Ringing);
+    }
+    if (ringback) {
+        s.tones.start(TonePlayer::Tone::Ringback, s.audio.playbackCard(AudioDevices::kDefaultPlayback));
+    } else {
+        s.tones.stop(TonePlayer::Tone::Ringback);
+    }
+}
+
+void Engine::hangupAllCalls() {
+    onSession([](Session& s) { s.calls.hangupAll(); });
+}
+
+std::vector<CodecInfo> Engine::codecs() {
+    return onSession([](Session& s) { return s.codecs.list(); });
+}
+
+void Engine::setCodecPriority(const std::string& codecId, uint32_t priority) {
+    onSession([&](Session& s) {
+        if (!s.codecs.setPriority(codecId, priority)) LogTap::instance().write(2, "unknown codec " + codecId);
+    });
+}
+
+void Engine::playDigit(const std::string& digit) {
+    if (digit.empty()) return;
+    onSession([&](Session& s) { linphone_core_play_dtmf(s.stack.core(), digit.front(), 150); });
+}
+
+std::vector<AudioDevInfo> Engine::audioDevices() {
+    return onSession([](Session& s) { return s.audio.list(); });
+}
+
+AudioDevInfo Engine::audioDevice(int index) {
+    if (!running()) return AudioDevInfo{"", "", 0, 0, "error", index};
+    return onSession([&](Session& s) { return s.audio.info(index); });
+}
+
+int Engine::lookupAudioDevice(const std::string& driver, const std::string& name) {
+    if (!running()) return -1;
+    return onSession([&](Session& s) { return s.audio.lookup(driver, name); });
+}
+
+bool Engine::setCaptureDevice(int index) {
+    return onSession([&](Session& s) { return s.audio.setAsCapture(index); });
+}
+
+bool Engine::setPlaybackDevice(int index) {
+    return onSession([&](Session& s) { return s.audio.setAsPlayback(index); });
+}
+
+void Engine::setPlc(bool) {
+    // liblinphone always conceals lost packets; there is nothing to switch.
+}
+
+void Engine::setCng(bool enable) {
+    onSession([&](Session& s) { linphone_core_enable_generic_comfort_noise(s.stack.core(), enable ? TRUE : FALSE); });
+}
+
+std::vector<VideoDevInfo> Engine::videoDevices() {
+    return onSession([](Session& s) { return s.video.list(); });
+}
+
+VideoDevInfo Engine::videoDevice(int index) {
+    if (!running()) return VideoDevInfo{"", "error", index};
+    return onSession([&](Session& s) { return s.video.info(index); });
+}
+
+int Engine::lookupVideoDevice(const std::string& driver, const std::string& name) {
+    if (!running()) return -1;
+    return onSession([&](Session& s) { return s.video.lookup(driver, name); });
+}
+
+int Engine::createAccount() {
+    if (!running()) return -1;
+    return onSession([](Session& s) { return s.accounts.create(); });
+}
+
+bool Engine::accountExists(int id) {
+    return onSession([&](Session& s) { return s.accounts.find(id) != nullptr; });
+}
+
+void Engine::configureAccount(int id, const std::string& json) {
+    configure(id, json, false);
+}
+
+void Engine::modifyAccount(int id, const std::string& json) {
+    configure(id, json, true);
+}
+
+void Engine::configure(int id, const std::string& json, bool modify) {
+    AccountConfig config;
+    std::string problem;
+    try {
+        config = AccountConfig::fromJsonText(json);
+    } catch (const json_fields::ConfigError& error) {
+        problem = error.what();
+    }
+    onSession([&](Session& s) {
+        SipAccount* account = s.accounts.find(id);
+        if (!account) return;
+        if (!problem.empty()) {
+            // The account stays as it was; the refusal reaches the app as a failed registration.
+            LogTap::instance().write(1, "account configuration refused: " + problem);
+            sink_.onRegState(id, OnRegStateParam{"Invalid account configuration: " + problem, 400, 0, 0}, account->info());
+            return;
+        }
+        const bool replaced = modify ? account->modify(config) : (account->configure(config), true);
+        if (replaced) s.messenger.reset();
+        applyAccount(s, config);
+    });
+}
+
+void Engine::applyAccount(Session& s, const AccountConfig& config) {
+    LinphoneCore* core = s.stack.core();
+    if (config.rtpPort > 0) {
+        const unsigned last = std::min(65535u, config.rtpPort + (config.rtpPortRange ? config.rtpPortRange : 1000));
+        linphone_core_set_audio_port_range(core, static_cast<int>(config.rtpPort), static_cast<int>(last));
+    } else {
+        linphone_core_set_audio_port(core, -1);
+    }
+    applyKeepAlive(s);
+    s.video.select(config.defaultCaptureDevice);
+}
+
+AccountInfo Engine::accountInfo(int id) {
+    return onSession([&](Session& s) {
+        SipAccount* account = s.accounts.find(id);
+        return account ? account->info() : AccountInfo{};
+    });
+}
+
+void Engine::setRegistration(int id, bool registered) {
+    onSession([&](Session& s) {
+        if (SipAccount* account = s.accounts.find(id)) account->setRegistration(registered);
+    });
+}
+
+void Engine::setOnlineStatus(int id, const PresenceStatus& status) {
+    onSession([&](Session& s) {
+        SipAccount* account = s.accounts.find(id);
+        if (!account || !account->config()) return;
+        account->noteOnlineStatus(status);
+        s.publisher.publish(account->config()->idUri, status);
+    });
+}
+
+void Engine::subscribe(int id, const std::string& uri, const std::string& event, bool subscribe) {
+    onSession([&](Session& s) {
+        if (!s.accounts.find(id)) return;
+        if (subscribe) {
+            s.subscriptions.subscribe(uri, event);
+        } else {
+            s.subscriptions.unsubscribe(uri, event);
+        }
+    });
+}
+
+void Engine::clearBuddies(int id) {
+    onSession([&](Session& s) {
+        if (s.accounts.find(id)) s.subscriptions.clear();
+    });
+}
+
+void Engine::sendMessage(int id, const std::string& destination, const std::string& contentType, const std::string& content) {
+    onSession([&](Session& s) {
+        if (SipAccount* account = s.accounts.find(id)) s.messenger.send(account->account(), destination, contentType, content);
+    });
+}
+
+int Engine::createCall(int accountId) {
+    if (!running()) return -1;
+    return onSession([&](Session& s) { return s.calls.create(accountId); });
+}
+
+bool Engine::callExists(int id) {
+    return onSession([&](Session& s) { return s.calls.exists(id); });
+}
+
+CallOpParam Engine::defaultCallOpParam() {
+    return Calls::defaultOpParam();
+}
+
+void Engine::makeCall(int id, const std::string& uri, const CallOpParam& param) {
+    onSession([&](Session& s) { s.calls.makeCall(id, uri, param); });
+}
+
+void Engine::answer(int id, const CallOpParam& param) {
+    onSession([&](Session& s) { s.calls.answer(id, param); });
+}
+
+void Engine::hangup(int id, const CallOpParam& param) {
+    onSession([&](Session& s) { s.calls.hangup(id, param); });
+}
+
+void Engine::reinvite(int id, const CallOpParam& param) {
+    onSession([&](Session& s) { s.calls.reinvite(id, param); });
+}
+
+void Engine::setHold(int id, const CallOpParam&) {
+    onSession([&](Session& s) { s.calls.setHold(id); });
+}
+
+void Engine::mute(int id, bool muted) {
+    onSession([&](Session& s) { s.calls.mute(id, muted); });
+}
+
+void Engine::dialDtmf(int id, const std::string& digits) {
+    onSession([&](Session& s) { s.calls.dialDtmf(id, digits); });
+}
+
+std::string Engine::invite(int id) {
+    return onSession([&](Session& s) { return s.calls.invite(id); });
+}
+
+void Engine::xfer(int id, const std::string& destination, const CallOpParam&) {
+    onSession([&](Session& s) { s.calls.xfer(id, destination); });
+}
+
+void Engine::transfer(int id, int destinationId, const CallOpParam&) {
+    onSession([&](Session& s) { s.calls.transfer(id, destinationId); });
+}
+
+void Engine::startRecord(int id) {
+    onSession([&](Session& s) { s.calls.startRecord(id); });
+}
+
+void Engine::stopRecord(int id) {
+    onSession([&](Session& s) { s.calls.stopRecord(id); });
+}
+
+int Engine::listeningPort(const std::string& transport) {
+    return onSession([&](Session& s) { return s.stack.listeningPort(transport); });
+}
+
+_MSFactory* Engine::mediaFactory() {
+    return onSession([](Session& s) { return s.stack.mediaFactory(); });
+}
+
+}  // namespace telvox::engine

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "telvox_core/engine/account_records.h"
+#include "telvox_core/engine/call_records.h"
+#include "telvox_core/engine/device_records.h"
+#include "telvox_core/engine/engine_loop.h"
+#include "telvox_core/engine/event_sink.h"
+
+struct _MSFactory;
+
+namespace telvox::engine {
+
+struct AccountConfig;
+struct Session;
+
+// The SIP engine under the core's C interface: pjsua2's endpoint, accounts and
+// calls over liblinphone. Every member may be called from any thread; the work
+// runs on the engine thread in call order, and members with a result wait for
+// it. Events reach the sink on the engine thread, in order.
+class Engine {
+public:
+    explicit Engine(EventSink& sink);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Starts the engine from pjsua2's endpoint configuration document and
+    // returns at once; endpointReady follows. A document that cannot be used
+    // is reported in the core log and no endpointReady comes.
+    void init(const std::string& epConfigJson);
+    void shutdown();
+    bool running() const;
+
+    void registerThread(const std::string& name);
+    bool isThreadRegistered() const;
+
+    // Linear levels 0 to 1; 0 is silence.
+    void setInputVolume(double level);
+    void setOutputVolume(double level);
+    bool autoRecord() const;
+    void setAutoRecord(bool on);
+    bool ready() const;
+    void setReady(bool ready);
+    // pjsua's OPTIONS keep-alive interval; liblinphone has no OPTIONS pings, so
+    // the transport keep-alive stands in for them.
+    void setOptionsPing(int seconds);
+    std::string recordsPath() const;
+    void setRecordsPath(const std::string& path);
+    std::string downloadsPath() const;
+    std::string applicationProxy() const;
+    void setLoggingLevel(int level);
+    void setRingingDevice(int index);
+    void hangupAllCalls();
+
+    std::vector<CodecInfo> codecs();
+    void setCodecPriority(const std::string& codecId, uint32_t priority);
+    void playDigit(const std::string& digit);
+    // `silence` true stops the tone, false plays it.
+    void beepsControl(bool silence);
+    void ringingControl(bool silence);
+
+    // Audio device manager.
+    std::vector<AudioDevInfo> audioDevices();
+    AudioDevInfo audioDevice(int index);
+    int lookupAudioDevice(const std::string& driver, const std::string& name);
+    bool setCaptureDevice(int index);
+    bool setPlaybackDevice(int index);
+    void setPlc(bool enable);
+    void setCng(bool enable);
+    // Video device manager.
+    std::vector<VideoDevInfo> videoDevices();
+    VideoDevInfo videoDevice(int index);
+    int lookupVideoDevice(const std::string& driver, const std::string& name);
+
+    // Accounts, by the ids createAccount hands out (never reused). The account
+    // documents are pjsua2's "AccountConfig" in JSON.
+    int createAccount();
+    bool accountExists(int id);
+    void configureAccount(int id, const std::string& accountConfigJson);
+    void modifyAccount(int id, const std::string& accountConfigJson);
+    AccountInfo accountInfo(int id);
+    void setRegistration(int id, bool registered);
+    void setOnlineStatus(int id, const PresenceStatus& status);
+    void subscribe(int id, const std::string& uri, const std::string& event, bool subscribe);
+    void clearBuddies(int id);
+    void sendMessage(int id, const std::string& destination, const std::string& contentType, const std::string& content);
+
+    // Calls, by the ids the engine hands out (never reused).
+    int createCall(int accountId);
+    bool callExists(int id);
+    CallOpParam defaultCallOpParam();
+    void makeCall(int id, const std::string& uri, const CallOpParam& param);
+    void answer(int id, const CallOpParam& param);
+    void hangup(int id, const CallOpParam& param);
+    void reinvite(int id, const CallOpParam& param);
+    void setHold(int id, const CallOpParam& param);
+    void mute(int id, bool muted);
+    void dialDtmf(int id, const std::string& digits);
+    std::string invite(int id);
+    void xfer(int id, const std::string& destination, const CallOpParam& param);
+    void transfer(int id, int destinationId, const CallOpParam& param);
+    void startRecord(int id);
+    void stopRecord(int id);
+
+    // For tests and benchmarks: where the engine listens and its media factory.
+    int listeningPort(const std::string& transport);
+    _MSFactory* mediaFactory();
+
+private:
+    // Runs fn(session) on the engine thread; a default value when the engine is not running.
+    template <class F>
+    auto onSession(F&& fn);
+    void applyVolumes(Session& session);
+    void applyKeepAlive(Session& session);
+    void applyRinging(Session& session);
+    void applyAccount(Session& session, const AccountConfig& config);
+    void configure(int id, const std::string& json, bool modify);
+
+    EventSink& sink_;
+    EngineLoop loop_;
+    std::unique_ptr<Session> session_;  // engine thread only
+
+    mutable std::mutex mutex_;  // guards the settings below
+    std::set<std::thread::id> registeredThreads_;
+    double inputVolume_ = 1.0;
+    double outputVolume_ = 1.0;
+    bool autoRecord_ = false;
+    bool ready_ = false;
+    int optionsPing_ = 0;
+    std::string recordsPath_;
+    std::string downloadsPath_;
+    int loggingLevel_ = -1;  // -1: as the endpoint document says
+    int ringingDevice_ = -2;
+    bool ringing_ = false;
+    bool ringback_ = false;
+};
+
+}  // namespace telvox::engine

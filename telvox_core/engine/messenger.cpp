@@ -1,0 +1,126 @@
+#include "telvox_core/engine/messenger.h"
+
+#include <linphone/core.h>
+
+#include "telvox_core/engine/core_callbacks.h"
+#include "telvox_core/engine/event_sink.h"
+#include "telvox_core/engine/log_tap.h"
+#include "telvox_core/engine/sip_capture.h"
+
+namespace telvox::engine {
+
+namespace {
+
+std::string text(const LinphoneAddress* address) {
+    if (!address) return {};
+    char* s = linphone_address_as_string(address);
+    std::string result = s;
+    bctbx_free(s);
+    return result;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
+    return s;
+}
+
+std::string body(LinphoneChatMessage* message) {
+    for (const bctbx_list_t* it = linphone_chat_message_get_contents(message); it; it = it->next) {
+        auto* content = static_cast<const LinphoneContent*>(it->data);
+        const uint8_t* bytes = linphone_content_get_buffer(content);
+        if (bytes) return std::string(reinterpret_cast<const char*>(bytes), linphone_content_get_size(content));
+    }
+    const char* utf8 = linphone_chat_message_get_utf8_text(message);
+    return utf8 ? utf8 : "";
+}
+
+}  // namespace
+
+std::string Messenger::withoutParameters(const std::string& contentType) {
+    return trimmed(contentType.substr(0, contentType.find(';')));
+}
+
+Messenger::Messenger(LinphoneCore* core, EventSink& sink)
+    : core_(core), sink_(sink), callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
+    // liblinphone answers 415 to every type it has not been told about.
+    linphone_core_add_content_type_support(core_, "application/file-transfer");
+    linphone_core_cbs_set_message_received(callbacks_->get(), [](LinphoneCore* c, LinphoneChatRoom* r, LinphoneChatMessage* m) {
+        onReceived(c, r, m);
+    });
+}
+
+Messenger::~Messenger() {
+    reset();
+}
+
+bool Messenger::send(LinphoneAccount* account, const std::string& destination, const std::string& contentType,
+                     const std::string& content) {
+    const std::string uri = destination.rfind("sip:", 0) == 0 || destination.rfind("sips:", 0) == 0 ? destination : "sip:" + destination;
+    LinphoneAddress* peer = linphone_factory_create_address(linphone_factory_get(), uri.c_str());
+    const std::string type = withoutParameters(contentType);
+    const size_t slash = type.find('/');
+    if (!peer || slash == std::string::npos) {
+        if (peer) linphone_address_unref(peer);
+        LogTap::instance().write(2, "message to " + destination + " not sent: bad destination or content type");
+        return false;
+    }
+    LinphoneChatRoom* room = roomFor(account, peer);
+    linphone_address_unref(peer);
+    if (!room) return false;
+
+    LinphoneChatMessage* message = linphone_chat_room_create_empty_message(room);
+    LinphoneContent* body = linphone_core_create_content(core_);
+    linphone_content_set_type(body, type.substr(0, slash).c_str());
+    linphone_content_set_subtype(body, type.substr(slash + 1).c_str());
+    linphone_content_set_buffer(body, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    linphone_chat_message_add_content(message, body);
+    linphone_content_unref(body);
+    linphone_chat_message_send(message);
+    linphone_chat_message_unref(message);
+    return true;
+}
+
+LinphoneChatRoom* Messenger::roomFor(LinphoneAccount* account, LinphoneAddress* peer) {
+    char* key = linphone_address_as_string_uri_only(peer);
+    const std::string peerUri = key;
+    bctbx_free(key);
+    if (auto it = rooms_.find(peerUri); it != rooms_.end()) return it->second;
+    // A one-to-one "basic" room between the account's identity and the peer:
+    // a plain MESSAGE, sent along the account's route, without CPIM or IMDN.
+    const LinphoneAddress* local =
+        account ? linphone_account_params_get_identity_address(linphone_account_get_params(account)) : nullptr;
+    LinphoneChatRoomParams* params = linphone_chat_room_params_new();
+    linphone_chat_room_params_set_backend(params, LinphoneChatRoomBackendBasic);
+    linphone_chat_room_params_enable_group(params, FALSE);
+    linphone_chat_room_params_enable_encryption(params, FALSE);
+    bctbx_list_t* participants = bctbx_list_append(nullptr, peer);
+    LinphoneChatRoom* room = linphone_core_create_chat_room_6(core_, params, local, participants);
+    bctbx_list_free(participants);
+    linphone_chat_room_params_unref(params);
+    if (room) rooms_[peerUri] = room;
+    return room;
+}
+
+void Messenger::reset() {
+    // A room keeps the route of the account it was made with.
+    for (auto& [peer, room] : rooms_) linphone_core_delete_chat_room(core_, room);
+    rooms_.clear();
+}
+
+void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom*, LinphoneChatMessage* message) {
+    auto* self = CoreCallbacks::owner<Messenger>(core);
+    OnInstantMessageParam param;
+    param.fromUri = text(linphone_chat_message_get_from_address(message));
+    param.toUri = text(linphone_chat_message_get_to_address(message));
+    const char* type = linphone_chat_message_get_content_type(message);
+    param.contentType = withoutParameters(type ? type : "");
+    param.msgBody = body(message);
+    if (const char* from = linphone_chat_message_get_custom_header(message, "From")) {
+        param.rdata.wholeMsg = LogTap::instance().capture().message(SipCapture::tagOf(from));
+        param.rdata.info = param.rdata.wholeMsg.substr(0, param.rdata.wholeMsg.find("\r\n"));
+    }
+    self->sink_.onInstantMessage(param);
+}
+
+}  // namespace telvox::engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct _LinphoneCore;
+struct _LinphoneChatRoom;
+struct _LinphoneChatMessage;
+struct _LinphoneAccount;
+struct _LinphoneAddress;
+
+namespace telvox::engine {
+
+class CoreCallbacks;
+class EventSink;
+
+// SIP MESSAGE in both directions: sent with exactly the content type given,
+// received ones reported with "type/subtype" (parameters dropped), the sender
+// and the message as received. Nothing is stored. Engine thread only.
+class Messenger {
+public:
+    Messenger(_LinphoneCore* core, EventSink& sink);
+    ~Messenger();
+    Messenger(const Messenger&) = delete;
+    Messenger& operator=(const Messenger&) = delete;
+
+    // From the account's identity; `destination` may lack the "sip:" scheme ("102@pbx.example").
+    bool send(_LinphoneAccount* account, const std::string& destination, const std::string& contentType,
+              const std::string& content);
+
+    // Forgets the rooms made so far; the account they were made for changed.
+    void reset();
+
+    static std::string withoutParameters(const std::string& contentType);
+
+private:
+    _LinphoneChatRoom* roomFor(_LinphoneAccount* account, _LinphoneAddress* peer);
+    static void onReceived(_LinphoneCore* core, _LinphoneChatRoom* room, _LinphoneChatMessage* message);
+
+    _LinphoneCore* core_;
+    EventSink& sink_;
+    std::unique_ptr<CoreCallbacks> callbacks_;
+    std::map<std::string, _LinphoneChatRoom*> rooms_;  // by peer URI; the core owns them
+};
+
+}  // namespace telvox::engine

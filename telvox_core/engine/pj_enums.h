@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// The closed sets the core reports, numbered as pjsip numbers them; they cross
+// the C interface as these numbers.
+namespace telvox::engine {
+
+enum class InvState : uint32_t { Null = 0, Calling, Incoming, Early, Connecting, Confirmed, Disconnected };
+enum class Role : uint32_t { Uac = 0, Uas };
+enum class EvsubState : uint32_t { Null = 0, Sent, Accepted, Pending, Active, Terminated, Unknown };
+enum class BuddyStatus : uint32_t { Unknown = 0, Online, Offline };
+enum class RpidActivity : uint32_t { Unknown = 0, Away, Busy };
+enum class MedTpState : uint32_t { Null = 0, Creating, Idle, Init, Running, Disabled };
+enum class CallMediaStatus : uint32_t { None = 0, Active, LocalHold, RemoteHold, Error };
+enum class MediaDir : uint32_t { None = 0, Encoding, Decoding, EncodingDecoding };
+enum class MediaType : uint32_t { None = 0, Audio, Video, Application, Unknown };
+
+// pjsua's call flag that takes a held call off hold with a re-INVITE.
+constexpr uint32_t kCallFlagUnhold = 1;
+
+}  // namespace telvox::engine

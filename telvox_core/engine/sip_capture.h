@@ -1,0 +1,48 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace telvox::engine {
+
+// Keeps the text of received INVITE and MESSAGE requests exactly as they came
+// off the wire. liblinphone gives no access to a received request's raw text,
+// but belle-sip logs every received chunk ("channel [p]: received [n] new
+// bytes from [UDP://host:port]:" followed by the bytes); this class reassembles
+// those chunks per channel (a TCP message may come in several) and keeps the
+// INVITEs by Call-ID and the MESSAGEs by the tag of their From header.
+class SipCapture {
+public:
+    // Feeds one belle-sip log record; records that are not received chunks are ignored.
+    void feed(std::string_view record);
+
+    // The INVITE that opened the dialog with this Call-ID, or "".
+    std::string invite(const std::string& callId) const;
+    void forgetInvite(const std::string& callId);
+    // The MESSAGE whose From tag is `fromTag`, or "".
+    std::string message(const std::string& fromTag) const;
+    // The status line ("SIP/2.0 180 Ringing") of the last transfer progress
+    // NOTIFY (message/sipfrag) received in the dialog with this Call-ID, or "".
+    std::string lastSipfrag(const std::string& callId) const;
+
+    // The value of a header in a message text (first occurrence, compact form
+    // accepted), or "".
+    static std::string headerValue(std::string_view message, std::string_view name, std::string_view compact);
+    static std::string tagOf(std::string_view headerValue);
+
+private:
+    void takeCompleteMessages(std::string& buffer);
+    void keep(std::string text);
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> pending_;  // per channel: bytes of an unfinished message
+    std::deque<std::pair<std::string, std::string>> invites_;
+    std::deque<std::pair<std::string, std::string>> messages_;
+    std::deque<std::pair<std::string, std::string>> sipfrags_;
+};
+
+}  // namespace telvox::engine

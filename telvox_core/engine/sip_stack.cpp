@@ -1,0 +1,132 @@
+#include "telvox_core/engine/sip_stack.h"
+
+#include <linphone/core.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "telvox_core/engine/null_sound_card.h"
+
+namespace telvox::engine {
+
+namespace {
+
+std::filesystem::path makePrivateFolder() {
+    std::filesystem::path base = std::filesystem::temp_directory_path() / "telvox-core-XXXXXX";
+    std::string pattern = base.string();
+    if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "cannot create the core's folder");
+    return pattern;
+}
+
+void configure(LinphoneConfig* config) {
+    // Nothing stored on disk: liblinphone's database lives in memory only.
+    // (Its "null" switch for running without one crashes on the first chat message.)
+    linphone_config_set_string(config, "storage", "uri", ":memory:");
+    // The core decides itself whether the network is up; in a network without a
+    // default route it would give up after a few seconds.
+    linphone_config_set_int(config, "sip", "auto_net_state_mon", 0);
+    // Ringing and ring-back are ours; liblinphone's own tones stay silent.
+    linphone_config_set_int(config, "sound", "tone_indications", 0);
+    linphone_config_set_int(config, "misc", "tone_indications", 0);
+    linphone_config_set_int(config, "sound", "disable_ringing", 1);
+    // liblinphone reads its keep-alive period only when the core starts and has
+    // no way to change it later: pjsua's default NAT keep-alive interval.
+    linphone_config_set_int(config, "sip", "keepalive_period", 15000);
+    // An unanswered incoming call rings until the app or the caller ends it.
+    linphone_config_set_int(config, "sip", "inc_timeout", 24 * 3600);
+}
+
+}  // namespace
+
+SipStack::SipStack(const EpConfig& config) : folder_(makePrivateFolder()) {
+    LinphoneFactory* factory = linphone_factory_get();
+    // liblinphone joins file names to these folders without a separator.
+    const std::string dir = folder_.string() + "/";
+    linphone_factory_set_data_dir(factory, dir.c_str());
+    linphone_factory_set_config_dir(factory, dir.c_str());
+    linphone_factory_set_download_dir(factory, dir.c_str());
+
+    const bool nullAudio = config.audioDevices == "null";
+    if (nullAudio) NullSoundCard::bypassDetection(true);
+    core_ = linphone_factory_create_core_3(factory, nullptr, nullptr, nullptr);
+    if (nullAudio) NullSoundCard::bypassDetection(false);
+    if (!core_) {
+        std::filesystem::remove_all(folder_);
+        throw std::runtime_error("liblinphone could not create a core");
+    }
+    if (nullAudio) NullSoundCard::install(mediaFactory());
+
+    configure(linphone_core_get_config(core_));
+    linphone_core_set_ring(core_, nullptr);
+    linphone_core_set_ringback(core_, nullptr);
+    linphone_core_set_media_resource_mode(core_, LinphoneSharedMediaResources);
+    linphone_core_enable_ipv6(core_, FALSE);
+    linphone_core_enable_video_capture(core_, FALSE);
+    linphone_core_enable_video_display(core_, FALSE);
+    linphone_core_set_media_encryption(core_, LinphoneMediaEncryptionNone);
+    linphone_core_enable_echo_cancellation(core_, config.ecTailLen > 0 ? TRUE : FALSE);
+    linphone_core_set_max_calls(core_, static_cast<int>(config.maxCalls));
+    linphone_core_set_audio_port(core_, -1);
+    if (!config.stunServer.empty()) {
+        LinphoneNatPolicy* nat = linphone_core_create_nat_policy(core_);
+        linphone_nat_policy_set_stun_server(nat, config.stunServer.front().c_str());
+        linphone_nat_policy_enable_stun(nat, TRUE);
+        linphone_core_set_nat_policy(core_, nat);
+        linphone_nat_policy_unref(nat);
+    }
+
+    LinphoneTransports* transports = linphone_factory_create_transports(factory);
+    const int port = config.sipPort < 0 ? LC_SIP_TRANSPORT_RANDOM : config.sipPort;
+    linphone_transports_set_udp_port(transports, port);
+    linphone_transports_set_tcp_port(transports, port);
+    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_core_set_transports(core_, transports);
+    linphone_transports_unref(transports);
+
+    if (linphone_core_start(core_) != 0) {
+        linphone_core_unref(core_);
+        std::filesystem::remove_all(folder_);
+        throw std::runtime_error("liblinphone could not start its core");
+    }
+    linphone_core_set_network_reachable(core_, TRUE);
+    if (nullAudio) linphone_core_reload_sound_devices(core_);
+    // Without a version the user agent is exactly the configured text.
+    linphone_core_set_user_agent(core_, config.userAgent.c_str(), nullptr);
+}
+
+SipStack::~SipStack() {
+    if (core_) {
+        linphone_core_stop_async(core_);
+        // Unregistration and call clearing need a few turns; bounded so that a
+        // silent server cannot hold up the shutdown.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (linphone_core_get_global_state(core_) != LinphoneGlobalOff && std::chrono::steady_clock::now() < deadline) {
+            linphone_core_iterate(core_);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        linphone_core_unref(core_);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+_MSFactory* SipStack::mediaFactory() const {
+    return linphone_core_get_ms_factory(core_);
+}
+
+int SipStack::listeningPort(const std::string& transport) const {
+    LinphoneTransports* used = linphone_core_get_transports_used(core_);
+    const int port = transport == "tcp" ? linphone_transports_get_tcp_port(used) : linphone_transports_get_udp_port(used);
+    linphone_transports_unref(used);
+    return port;
+}
+
+void SipStack::iterate() {
+    linphone_core_iterate(core_);
+}
+
+}  // namespace telvox::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "telvox_core/engine/ep_config.h"
+
+struct _LinphoneCore;
+struct _MSFactory;
+
+namespace telvox::engine {
+
+// One started liblinphone core, set up the way this softphone needs it: no
+// configuration file and no databases, its working files in a private
+// temporary folder that is removed again, listening on UDP and TCP, several
+// calls at once without liblinphone pausing any of them, and none of
+// liblinphone's own tones. Lives on the engine thread only.
+class SipStack {
+public:
+    explicit SipStack(const EpConfig& config);
+    ~SipStack();  // stops the core cleanly and removes its folder
+    SipStack(const SipStack&) = delete;
+    SipStack& operator=(const SipStack&) = delete;
+
+    _LinphoneCore* core() const { return core_; }
+    _MSFactory* mediaFactory() const;
+    const std::filesystem::path& workFolder() const { return folder_; }
+    // The port the core listens on for a transport ("udp" or "tcp").
+    int listeningPort(const std::string& transport) const;
+
+    void iterate();
+
+private:
+    std::filesystem::path folder_;
+    _LinphoneCore* core_ = nullptr;
+};
+
+}  // namespace telvox::engine

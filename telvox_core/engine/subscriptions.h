@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "telvox_core/engine/account_records.h"
+
+struct _LinphoneCore;
+struct _LinphoneEvent;
+struct _LinphoneContent;
+
+namespace telvox::engine {
+
+class CoreCallbacks;
+class EngineLoop;
+class EventSink;
+
+// Subscriptions of the account to any SIP event package ("presence",
+// "dialog", "x-lostcalls", ...). NOTIFY bodies reach the sink exactly as
+// received. A subscription that the server ends is made again, after a
+// growing pause, for as long as it is wanted. Engine thread only.
+class Subscriptions {
+public:
+    Subscriptions(_LinphoneCore* core, EngineLoop& loop, EventSink& sink);
+    ~Subscriptions();
+    Subscriptions(const Subscriptions&) = delete;
+    Subscriptions& operator=(const Subscriptions&) = delete;
+
+    // Subscribing to a live (uri, event) pair again does nothing.
+    void subscribe(const std::string& uri, const std::string& event);
+    void unsubscribe(const std::string& uri, const std::string& event);
+    void clear();
+
+    static constexpr int kExpires = 600;
+    static constexpr std::chrono::seconds kFirstRetry{1};
+    static constexpr std::chrono::seconds kLongestRetry{60};
+
+private:
+    using Key = std::pair<std::string, std::string>;  // uri as given, event package
+    struct Entry {
+        Key key;
+        _LinphoneEvent* event = nullptr;
+        EvsubState state = EvsubState::Null;
+        uint32_t termCode = 0;
+        std::string termReason;
+        std::chrono::seconds retry = kFirstRetry;
+        uint64_t retryTimer = 0;
+    };
+
+    void start(Entry& entry);
+    void drop(Entry& entry);
+    Entry* find(_LinphoneEvent* event);
+    BuddyInfo info(const Entry& entry) const;
+
+    static void onNotify(_LinphoneCore* core, _LinphoneEvent* event, const char* name, const _LinphoneContent* body);
+    static void onStateChanged(_LinphoneCore* core, _LinphoneEvent* event, int state);
+
+    _LinphoneCore* core_;
+    EngineLoop& loop_;
+    EventSink& sink_;
+    std::unique_ptr<CoreCallbacks> callbacks_;
+    std::map<Key, std::unique_ptr<Entry>> entries_;
+};
+
+}  // namespace telvox::engine

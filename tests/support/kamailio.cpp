@@ -1,0 +1,64 @@
+#include "support/kamailio.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/loopback_network.h"
+#include "support/peer_files.h"
+
+namespace test_support {
+
+namespace {
+
+bool accepts(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) text.replace(pos, from.size(), to);
+}
+
+}  // namespace
+
+Kamailio::Kamailio(const std::string& config, std::map<std::string, std::string> values)
+    : port_(freePort()), folder_(makeTempFolder("kamailio")) {
+    std::ifstream in(peerFile("kamailio/" + config));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string cfg = text.str();
+    values["PORT"] = std::to_string(port_);
+    for (const auto& [name, value] : values) replaceAll(cfg, "@" + name + "@", value);
+    const std::string path = folder_ + "/kamailio.cfg";
+    std::ofstream(path) << cfg;
+    process_ = std::make_unique<ChildProcess>(
+        "kamailio", std::vector<std::string>{"-f", path, "-DD", "-E", "-Y", folder_, "-w", folder_, "-m", "32", "-M", "8"},
+        folder_ + "/output.log");
+    // kamailio is ready once it accepts TCP connections; it starts within a second.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!accepts(port_)) {
+        if (process_->waitForExit(std::chrono::milliseconds(20))) {
+            throw std::runtime_error("kamailio did not start:\n" + process_->output());
+        }
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("kamailio did not start in time");
+    }
+}
+
+Kamailio::~Kamailio() {
+    process_.reset();
+    removeTempFolder(folder_);
+}
+
+}  // namespace test_support

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace test_support {
+
+// Moves the test process into a network namespace of its own in which only
+// the loopback interface exists and is up, so that real peers and the code
+// under test can use any port and nothing leaves the machine. Must run before
+// the process starts threads. Returns false where namespaces are not allowed
+// (not root); the tests then use the machine's loopback with free ports.
+bool enterLoopbackNetwork();
+
+// A TCP and UDP port on 127.0.0.1 that nobody listens on right now.
+int freePort();
+
+}  // namespace test_support

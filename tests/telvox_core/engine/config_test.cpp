@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "telvox_core/engine/core_log.h"
+#include "telvox_core/engine/ep_config.h"
+#include "telvox_core/engine/json_fields.h"
+#include "telvox_core/engine/sip_capture.h"
+
+namespace telvox::engine {
+namespace {
+
+TEST(EpConfigTest, ReadsTheHonouredSubsetAndKeepsDefaultsForTheRest) {
+    const auto config = EpConfig::fromJsonText(R"({"EpConfig": {
+        "UaConfig": {"maxCalls": 2, "threadCnt": 1, "userAgent": "corvala-windows-1.2.3", "stunServer": ["stun.example.org"]},
+        "LogConfig": {"msgLogging": 0, "level": 5, "consoleLevel": 4, "filename": "/var/log/pjsip_core.log"},
+        "MedConfig": {"clockRate": 16000, "ecTailLen": 0, "noVad": true}}})");
+    EXPECT_EQ(config.userAgent, "corvala-windows-1.2.3");
+    EXPECT_EQ(config.maxCalls, 2u);
+    EXPECT_EQ(config.stunServer, std::vector<std::string>{"stun.example.org"});
+    EXPECT_EQ(config.logLevel, 5u);
+    EXPECT_EQ(config.msgLogging, 0u);
+    EXPECT_EQ(config.logFilename, "/var/log/pjsip_core.log");
+    EXPECT_EQ(config.ecTailLen, 0u);
+    EXPECT_TRUE(config.noVad);
+    EXPECT_EQ(config.audioDevices, "system");
+    EXPECT_EQ(config.sipPort, -1);
+    EXPECT_EQ(EpConfig::fromJson(config.toJson()), config);
+}
+
+TEST(EpConfigTest, RefusesWrongTypesNamingThePath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"EpConfig": {"LogConfig": {"level": "3"}}})", "EpConfig.LogConfig.level: expected a non-negative integer"},
+        {R"({"EpConfig": {"LogConfig": {"level": -1}}})", "EpConfig.LogConfig.level: expected a non-negative integer"},
+        {R"({"EpConfig": {"UaConfig": {"stunServer": "x"}}})", "EpConfig.UaConfig.stunServer: expected a list of strings"},
+        {R"({"EpConfig": {"MediaConfig": {"noVad": 1}}})", "EpConfig.MediaConfig.noVad: expected true or false"},
+        {R"({"EpConfig": {"UaConfig": []}})", "EpConfig.UaConfig: expected an object"},
+        {R"([1, 2])", "expected a JSON object with the key EpConfig"},
+    };
+    for (const auto& [document, message] : cases) {
+        try {
+            EpConfig::fromJsonText(document);
+            ADD_FAILURE() << "accepted " << document;
+        } catch (const json_fields::ConfigError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+}
+
+TEST(CoreLogTest, MasksDigestAnswersInSipTraffic) {
+    const std::string dump =
+        "REGISTER sip:pbx SIP/2.0\r\nAuthorization: Digest username=\"101\", response=\"abc\"\r\n"
+        "proxy-authorization: Digest response=\"def\"\r\nCall-ID: x\r\n";
+    EXPECT_EQ(CoreLog::masked(dump),
+              "REGISTER sip:pbx SIP/2.0\r\nAuthorization: <masked>\r\nproxy-authorization: <masked>\r\nCall-ID: x\r\n");
+}
+
+constexpr const char* kInvite =
+    "INVITE sip:101@127.0.0.1:5060 SIP/2.0\r\n"
+    "Via: SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK-1\r\n"
+    "From: <sip:pbx@127.0.0.1>;tag=abc\r\n"
+    "To: <sip:101@127.0.0.1>\r\n"
+    "Call-ID: call-1@pbx\r\n"
+    "CSeq: 1 INVITE\r\n"
+    "X-CallGroupId: 5\r\n"
+    "Content-Type: application/sdp\r\n"
+    "Content-Length: 10\r\n"
+    "\r\n"
+    "v=0\r\no=x\r\n";
+
+std::string chunk(const char* transport, const std::string& bytes, const char* channel = "0x1") {
+    return std::string("channel [") + channel + "]: received [" + std::to_string(bytes.size()) + "] new bytes from [" +
+           transport + "://127.0.0.1:5070]:\n" + bytes;
+}
+
+TEST(SipCaptureTest, KeepsReceivedInvitesByCallIdWhateverTheChunking) {
+    const std::string invite = kInvite;
+    const std::string bye = "BYE sip:x SIP/2.0\r\nCall-ID: other\r\nContent-Length: 0\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"one datagram", {chunk("UDP", invite)}},
+        {"tcp in three pieces", {chunk("TCP", invite.substr(0, 40)), chunk("TCP", invite.substr(40, 150)), chunk("TCP", invite.substr(190))}},
+        {"tcp after a keep-alive and before another request", {chunk("TCP", "\r\n\r\n" + invite + bye)}},
+        {"other channels interleaved",
+         {chunk("TCP", invite.substr(0, 60)), chunk("TCP", bye, "0x2"), chunk("TCP", invite.substr(60))}},
+    };
+    for (const Case& c : cases) {
+        SipCapture capture;
+        for (const auto& record : c.records) capture.feed(record);
+        EXPECT_EQ(capture.invite("call-1@pbx"), invite) << c.name;
+        EXPECT_EQ(capture.invite("other"), "") << c.name;
+    }
+}
+
+TEST(SipCaptureTest, IgnoresSentMessagesAndForgetsOnRequest) {
+    SipCapture capture;
+    capture.feed(std::string("channel [0x1]: message sent to [UDP://127.0.0.1:5070], size: [10] bytes\n") + kInvite);
+    EXPECT_EQ(capture.invite("call-1@pbx"), "");
+    capture.feed(chunk("UDP", kInvite));
+    capture.forgetInvite("call-1@pbx");
+    EXPECT_EQ(capture.invite("call-1@pbx"), "");
+}
+
+TEST(SipCaptureTest, KeepsMessagesByFromTag) {
+    const std::string message =
+        "MESSAGE sip:101@pbx SIP/2.0\r\nf: \"Ann\" <sip:102@pbx>;tag=t-77;x=y\r\ni: m1\r\nl: 2\r\n\r\nhi";
+    SipCapture capture;
+    capture.feed(chunk("UDP", message));
+    EXPECT_EQ(capture.message("t-77"), message);
+}
+
+}  // namespace
+}  // namespace telvox::engine

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/kamailio.h"
+#include "support/rtp_sink.h"
+#include "support/sipp.h"
+#include "telvox_core/engine/engine_fixture.h"
+#include "telvox_core/engine/null_sound_card.h"
+
+namespace telvox::engine::testing {
+namespace {
+
+using Kind = EventRecorder::Kind;
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+using EndpointTest = EngineFixture;
+
+TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
+    start(*engine_, events_);
+    EXPECT_TRUE(engine_->running());
+    EXPECT_GT(engine_->listeningPort("udp"), 0);
+    EXPECT_GT(engine_->listeningPort("tcp"), 0);
+    const std::string log = readFile(logFile_);
+    EXPECT_NE(log.find("engine started: EpConfig(userAgent: corvala-windows-9.8.7"), std::string::npos) << log;
+
+    engine_->shutdown();
+    EXPECT_FALSE(engine_->running());
+    EXPECT_TRUE(std::filesystem::is_empty(home_)) << "liblinphone wrote under HOME";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << "the work folder was left behind";
+}
+
+TEST_F(EndpointTest, AnUnusableDocumentIsLoggedAndNoReadyFollows) {
+    struct Case {
+        const char* document;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not json", "the endpoint configuration is not valid JSON"},
+        {R"({"EpConfig": {"UaConfig": {"userAgent": 5}}})", "EpConfig.UaConfig.userAgent: expected a string"},
+        {R"({"EpConfig": {"CoreConfig": {"audioDevices": "speakers"}}})", "EpConfig.CoreConfig.audioDevices"},
+        {R"({"AccountConfig": {}})", "missing the object EpConfig"},
+    };
+    // The first start below configures the log file; the refusals land in it.
+    start(*engine_, events_);
+    for (const Case& c : cases) {
+        engine_->init(c.document);
+        EXPECT_NE(readFile(logFile_).find(c.logged), std::string::npos) << c.document;
+    }
+    EXPECT_FALSE(events_.next(Kind::EndpointReady, std::chrono::milliseconds(0)));
+}
+
+TEST_F(EndpointTest, ThreadRegistrationIsPerThread) {
+    start(*engine_, events_);
+    EXPECT_FALSE(engine_->isThreadRegistered());
+    engine_->registerThread("MAIN_THREAD");
+    EXPECT_TRUE(engine_->isThreadRegistered());
+    bool other = true;
+    std::thread([&] { other = engine_->isThreadRegistered(); }).join();
+    EXPECT_FALSE(other);
+}
+
+TEST_F(EndpointTest, EngineWideValuesAreKeptBeforeAndAfterTheStart) {
+    engine_->setRecordsPath("");
+    engine_->setAutoRecord(true);
+    start(*engine_, events_);
+    EXPECT_EQ(engine_->recordsPath(), "");
+    EXPECT_TRUE(engine_->autoRecord());
+    engine_->setRecordsPath("/srv/records");
+    EXPECT_EQ(engine_->recordsPath(), "/srv/records");
+    EXPECT_EQ(engine_->downloadsPath(), (home_ / "Downloads").string());
+    EXPECT_EQ(engine_->applicationProxy(), "");
+}
+
+TEST_F(EndpointTest, CodecsAreListedInPjsuaFormAndOrderedByPriority) {
+    start(*engine_, events_);
+    auto ids = [&] {
+        std::vector<std::string> result;
+        for (const CodecInfo& c : engine_->codecs()) result.push_back(c.codecId);
+        return result;
+    };
+    const auto all = ids();
+    EXPECT_NE(std::find(all.begin(), all.end(), "PCMA/8000/1"), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), "opus/48000/2"), all.end());
+    EXPECT_EQ(std::find(all.begin(), all.end(), "telephone-event/8000/1"), all.end());
+
+    engine_->setCodecPriority("PCMU/8000/1", 200);
+    engine_->setCodecPriority("PCMA/8000/1", 250);
+    engine_->setCodecPriority("opus/48000/2", 0);
+    engine_->setCodecPriority("GSM/8000/1", 4294967295u);  // "enabled, lowest"
+    const auto codecs = engine_->codecs();
+    ASSERT_GE(codecs.size(), 3u);
+    EXPECT_EQ(codecs[0].codecId, "PCMA/8000/1");
+    EXPECT_EQ(codecs[1].codecId, "PCMU/8000/1");
+    EXPECT_EQ(codecs.back().priority, 0) << "disabled codecs come last";
+    for (const CodecInfo& c : codecs) {
+        if (c.codecId == "opus/48000/2") {
+            EXPECT_EQ(c.priority, 0);
+        }
+        if (c.codecId == "GSM/8000/1") {
+            EXPECT_GT(c.priority, 0);
+        }
+    }
+}
+
+TEST_F(EndpointTest, RingingAndRingbackPlayOnTheNullDevicesAndStopOnRequest) {
+    start(*engine_, events_);
+    auto* media = engine_->mediaFactory();
+    auto playing = [&](const char* device) {
+        return NullSoundCard::waitFor(media, device, [](const NullSoundCard::Meter& m) {
+            return m.openWriters > 0 && m.loudSamplesPlayed > 0;
+        }, std::chrono::seconds(10));
+    };
+    auto silent = [&](const char* device) {
+        return NullSoundCard::waitFor(media, device, [](const NullSoundCard::Meter& m) { return m.openWriters == 0; },
+                                      std::chrono::seconds(10));
+    };
+
+    engine_->ringingControl(false);
+    EXPECT_TRUE(playing(NullSoundCard::kHeadset));
+    engine_->ringingControl(true);
+    EXPECT_TRUE(silent(NullSoundCard::kHeadset));
+
+    const int speaker = engine_->lookupAudioDevice(NullSoundCard::kDriver, NullSoundCard::kSpeaker);
+    ASSERT_GE(speaker, 0);
+    engine_->setRingingDevice(speaker);
+    engine_->ringingControl(false);
+    EXPECT_TRUE(playing(NullSoundCard::kSpeaker));
+    engine_->ringingControl(true);
+    EXPECT_TRUE(silent(NullSoundCard::kSpeaker));
+
+    engine_->beepsControl(false);
+    EXPECT_TRUE(playing(NullSoundCard::kHeadset));
+    engine_->beepsControl(true);
+    EXPECT_TRUE(silent(NullSoundCard::kHeadset));
+}
+
+TEST_F(EndpointTest, TheOfferFollowsCodecPrioritiesAndCarriesTheUserAgent) {
+    start(*engine_, events_);
+    engine_->setCodecPriority("PCMA/8000/1", 200);
+    engine_->setCodecPriority("PCMU/8000/1", 150);
+    engine_->setCodecPriority("opus/48000/2", 0);
+
+    test_support::Sipp registrar(test_support::Sipp::Options("register_uas"));
+    test_support::RtpSink media;
+    test_support::Sipp peer(test_support::Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
+    AccountConfig config;
+    config.idUri = "sip:101@127.0.0.1";
+    config.registrarUri = "sip:127.0.0.1:" + std::to_string(registrar.port());
+    const int account = addAccount(*engine_, config);
+    ASSERT_EQ(nextRegistration(events_, account)->reg.code, 200u);
+    // liblinphone sends every request of an account through its registrar;
+    // the call goes to the peer as the account's proxy.
+    engine_->configureAccount(account, unregisteredAccount("101", "127.0.0.1:" + std::to_string(peer.port())).toJson().dump());
+    const int call = engine_->createCall(account);
+    engine_->makeCall(call, "sip:102@127.0.0.1", engine_->defaultCallOpParam());
+    ASSERT_TRUE(events_.next([=](const EventRecorder::Event& e) {
+        return e.kind == Kind::CallState && e.id == call && e.call.state == InvState::Confirmed;
+    }));
+    engine_->hangup(call, engine_->defaultCallOpParam());
+    EXPECT_TRUE(peer.passed()) << peer.output();
+
+    const std::string invite = peer.messages();
+    const size_t offer = invite.find("m=audio ");
+    ASSERT_NE(offer, std::string::npos) << invite;
+    EXPECT_NE(invite.find(" RTP/AVP 8 0 ", offer), std::string::npos) << invite.substr(offer, 60);
+    EXPECT_EQ(invite.find("opus"), std::string::npos) << "a disabled codec is offered";
+    for (const std::string& wire : {registrar.messages(), invite}) {
+        EXPECT_NE(wire.find("\r\nUser-Agent: corvala-windows-9.8.7\r\n"), std::string::npos) << wire;
+    }
+}
+
+TEST_F(EndpointTest, SipTrafficReachesTheLogFromLevelFourOnlyWithDigestsMasked) {
+    test_support::Kamailio registrar("registrar.cfg", {{"PASSWORD", kPassword}});
+    for (const unsigned level : {3u, 4u}) {
+        std::ofstream(logFile_, std::ios::trunc).close();
+        EventRecorder events;
+        Engine engine(events);
+        start(engine, events, level);
+        const int account = addAccount(engine, accountAt("101", registrar.address()));
+        ASSERT_EQ(nextRegistration(events, account)->reg.code, 200u);
+        engine.shutdown();
+        const std::string log = readFile(logFile_);
+        EXPECT_EQ(log.find("REGISTER sip:") != std::string::npos, level >= 4) << "level " << level;
+        EXPECT_EQ(log.find("Authorization: <masked>") != std::string::npos, level >= 4) << "level " << level;
+        EXPECT_EQ(log.find("response=\""), std::string::npos) << "a digest answer was logged at level " << level;
+        EXPECT_EQ(log.find(kPassword), std::string::npos) << "the password was logged at level " << level;
+    }
+}
+
+TEST_F(EndpointTest, VolumesScaleWhatIsSentAndWhatIsPlayed) {
+    start(*engine_, events_);
+    EventRecorder calleeEvents;
+    Engine callee(calleeEvents);
+    start(callee, calleeEvents);
+    const int calleePort = callee.listeningPort("udp");
+    addAccount(callee, unregisteredAccount("102", "127.0.0.1:" + std::to_string(calleePort)));
+    const int account = addAccount(*engine_, unregisteredAccount("101", "127.0.0.1:" + std::to_string(calleePort)));
+    const int call = engine_->createCall(account);
+    engine_->makeCall(call, "sip:102@127.0.0.1:" + std::to_string(calleePort), engine_->defaultCallOpParam());
+    auto incoming = calleeEvents.next([](const EventRecorder::Event& e) {
+        return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
+    });
+    ASSERT_TRUE(incoming);
+    callee.answer(incoming->id, callee.defaultCallOpParam());
+
+    // The callee's speaker meters what it plays: the caller's tone peaks near 8000.
+    auto* speaker = callee.mediaFactory();
+    auto peakBetween = [&](int low, int high) {
+        return NullSoundCard::waitFor(speaker, NullSoundCard::kHeadset, [=](const NullSoundCard::Meter& m) {
+            return m.lastPeak >= low && m.lastPeak <= high;
+        }, std::chrono::seconds(10));
+    };
+    ASSERT_TRUE(peakBetween(6000, 10000)) << NullSoundCard::meter(speaker, NullSoundCard::kHeadset).lastPeak;
+    engine_->setInputVolume(0.1);
+    EXPECT_TRUE(peakBetween(500, 1200)) << NullSoundCard::meter(speaker, NullSoundCard::kHeadset).lastPeak;
+    engine_->setInputVolume(0.0);
+    EXPECT_TRUE(peakBetween(0, 50)) << NullSoundCard::meter(speaker, NullSoundCard::kHeadset).lastPeak;
+    engine_->setInputVolume(1.0);
+    ASSERT_TRUE(peakBetween(6000, 10000));
+    callee.setOutputVolume(0.25);
+    EXPECT_TRUE(peakBetween(1500, 2600)) << NullSoundCard::meter(speaker, NullSoundCard::kHeadset).lastPeak;
+    engine_->hangup(call, engine_->defaultCallOpParam());
+}
+
+}  // namespace
+}  // namespace telvox::engine::testing

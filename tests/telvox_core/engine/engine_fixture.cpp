@@ -1,0 +1,87 @@
+#include "telvox_core/engine/engine_fixture.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "support/loopback_network.h"
+#include "support/peer_files.h"
+
+namespace telvox::engine::testing {
+
+void EngineFixture::SetUpTestSuite() {
+    test_support::enterLoopbackNetwork();
+}
+
+void EngineFixture::SetUp() {
+    folder_ = test_support::makeTempFolder("engine-test");
+    home_ = folder_ / "home";
+    std::filesystem::create_directories(home_);
+    logFile_ = folder_ / "pjsip_core.log";
+    tmp_ = folder_ / "tmp";
+    std::filesystem::create_directories(tmp_);
+    setenv("HOME", home_.c_str(), 1);
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    engine_ = std::make_unique<Engine>(events_);
+}
+
+void EngineFixture::TearDown() {
+    engine_.reset();
+    // TELVOX_KEEP_TEST_FILES keeps the core log and the peers' files for a look after a failure.
+    if (std::getenv("TELVOX_KEEP_TEST_FILES")) {
+        std::cerr << "test files kept in " << folder_ << "\n";
+    } else {
+        std::filesystem::remove_all(folder_);
+    }
+}
+
+std::string EngineFixture::endpointDocument(unsigned logLevel) const {
+    nlohmann::ordered_json doc = {
+        {"EpConfig",
+         {{"UaConfig", {{"maxCalls", 4}, {"userAgent", "corvala-windows-9.8.7"}, {"stunServer", nlohmann::json::array()}}},
+          {"LogConfig", {{"msgLogging", 1}, {"level", logLevel}, {"consoleLevel", 0}, {"filename", logFile_.string()}}},
+          {"MedConfig", {{"ecTailLen", 0}, {"noVad", false}}},
+          {"CoreConfig", {{"audioDevices", "null"}}}}}};
+    return doc.dump();
+}
+
+void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLevel) {
+    if (const char* level = std::getenv("TELVOX_TEST_LOG_LEVEL")) logLevel = static_cast<unsigned>(std::atoi(level));
+    engine.init(endpointDocument(logLevel));
+    ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady)) << "no endpointReady";
+}
+
+AccountConfig EngineFixture::accountAt(const std::string& user, const std::string& server, const std::string& password) {
+    AccountConfig config;
+    config.idUri = "sip:" + user + "@127.0.0.1";
+    config.registrarUri = "sip:" + server;
+    config.timeoutSec = 300;
+    config.proxies = {"sip:" + server};
+    config.authCreds = {AuthCred{"digest", "*", user, AuthCred::kPlainPassword, password}};
+    config.rtpPort = 0;
+    return config;
+}
+
+AccountConfig EngineFixture::unregisteredAccount(const std::string& user, const std::string& server) {
+    AccountConfig config;
+    config.idUri = "sip:" + user + "@127.0.0.1";
+    config.proxies = {"sip:" + server};
+    config.registerOnAdd = false;
+    config.rtpPort = 0;
+    return config;
+}
+
+int EngineFixture::addAccount(Engine& engine, const AccountConfig& config) {
+    const int id = engine.createAccount();
+    engine.configureAccount(id, config.toJson().dump());
+    return id;
+}
+
+std::optional<EventRecorder::Event> EngineFixture::nextRegistration(EventRecorder& events, int accountId) {
+    return events.next([accountId](const EventRecorder::Event& e) {
+        return e.kind == EventRecorder::Kind::RegState && e.id == accountId;
+    });
+}
+
+}  // namespace telvox::engine::testing

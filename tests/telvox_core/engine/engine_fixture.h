@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "telvox_core/engine/account_config.h"
+#include "telvox_core/engine/engine.h"
+#include "telvox_core/engine/event_recorder.h"
+
+namespace telvox::engine::testing {
+
+// Engines under test run in the test's own loopback-only network, with the
+// null sound devices, a temporary HOME and a log file in a temporary folder.
+class EngineFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // The endpoint document of the shipped form with the test's own choices.
+    std::string endpointDocument(unsigned logLevel = 3) const;
+    // Starts `engine` and waits for endpointReady.
+    void start(Engine& engine, EventRecorder& events, unsigned logLevel = 3);
+
+    static constexpr const char* kPassword = "s3cret";
+    // An account of `user` at 127.0.0.1 that registers with the server at
+    // `server` ("host:port"), which is also its outbound proxy.
+    static AccountConfig accountAt(const std::string& user, const std::string& server, const std::string& password = kPassword);
+    // An account that does not register and sends everything to `server`.
+    static AccountConfig unregisteredAccount(const std::string& user, const std::string& server);
+    // Configures a new account on `engine` and returns its id.
+    static int addAccount(Engine& engine, const AccountConfig& config);
+    // Waits for the next registration outcome of the account.
+    static std::optional<EventRecorder::Event> nextRegistration(EventRecorder& events, int accountId);
+
+    std::filesystem::path folder_;
+    std::filesystem::path home_;
+    std::filesystem::path tmp_;  // TMPDIR: where the engine keeps its work folder
+    std::filesystem::path logFile_;
+    EventRecorder events_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace telvox::engine::testing
