@@ -20,7 +20,8 @@ import tomllib
 import unicodedata
 from pathlib import Path
 
-LANGUAGES = (("en", "English", "english"), ("ru", "Russian", "russian"))
+# Code and name of each language, in the order the accessors take their texts.
+LANGUAGES = (("en", "English"), ("ru", "Russian"))
 KINDS = {
     "integer": ("qint64 {name}", "QString::number({name})"),
     "text": ("const QString& {name}", "{name}"),
@@ -117,13 +118,13 @@ def read_message(key, entry, faults):
         return None
     if not IDENTIFIER.fullmatch(key) or key in RESERVED:
         faults.append(f"[{key}]: a key must be letters and digits, starting with a letter, and no C++ keyword")
-    unknown = set(entry) - {"args"} - {code for code, _, _ in LANGUAGES}
+    unknown = set(entry) - {"args"} - {code for code, _ in LANGUAGES}
     if unknown:
         faults.append(f"[{key}]: unknown field(s) " + ", ".join(sorted(unknown)))
     arguments = read_arguments(key, entry, faults)
     expected = list(range(1, len(arguments) + 1)) if arguments is not None else None
     patterns = {}
-    for code, language, _ in LANGUAGES:
+    for code, language in LANGUAGES:
         text = entry.get(code)
         if not isinstance(text, str):
             faults.append(f"[{key}]: the {language} text ({code}) is missing")
@@ -219,7 +220,7 @@ public:
 
 
 def accessor_body(message):
-    english, russian = (message.patterns[code] for code, _, _ in LANGUAGES)
+    english, russian = (message.patterns[code] for code, _ in LANGUAGES)
     if not message.arguments:
         return f"    return MessageLookup::instance().text({cpp_string(english[0] if english else '')}, " \
                f"{cpp_string(russian[0] if russian else '')});\n"
