@@ -32,8 +32,10 @@ TEST(Equality, DomainSettingsIgnoreOnlyTheS112Addresses) {
 TEST(Equality, AnyValuesCompareWithoutRegardToKeyOrder) {
     const auto a = Widget::fromJson(Json::parse(R"({"name": "w", "settings": {"a": 1, "b": [1, {"c": 2, "d": 3}]}})"));
     const auto b = Widget::fromJson(Json::parse(R"({"name": "w", "settings": {"b": [1, {"d": 3, "c": 2}], "a": 1}})"));
-    const auto reordered = Widget::fromJson(Json::parse(R"({"name": "w", "settings": {"a": 1, "b": [{"c": 2, "d": 3}, 1]}})"));
-    const auto extraKey = Widget::fromJson(Json::parse(R"({"name": "w", "settings": {"a": 1, "b": [1, {"c": 2, "d": 3}], "e": null}})"));
+    const auto reordered =
+        Widget::fromJson(Json::parse(R"({"name": "w", "settings": {"a": 1, "b": [{"c": 2, "d": 3}, 1]}})"));
+    const auto extraKey =
+        Widget::fromJson(Json::parse(R"({"name": "w", "settings": {"a": 1, "b": [1, {"c": 2, "d": 3}], "e": null}})"));
     EXPECT_EQ(a, b);
     EXPECT_NE(a, reordered);  // arrays keep their order
     EXPECT_NE(a, extraKey);

@@ -205,7 +205,8 @@ TEST(Writers, RequestBodiesWriteEveryKeyWithNulls) {
          R"("scId":null,"utu":null,"encoding":null,"netid":null})"},
         {Calltheme{.name = "Complaint", .comment = ""}.toJson(),
          R"({"id":null,"groupId":null,"name":"Complaint","comment":""})"},
-        {ConnectionIdRequest{.connectionId = "a84b4c76e66710@pc33"}.toJson(), R"({"connectionId":"a84b4c76e66710@pc33"})"},
+        {ConnectionIdRequest{.connectionId = "a84b4c76e66710@pc33"}.toJson(),
+         R"({"connectionId":"a84b4c76e66710@pc33"})"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.written.dump(), c.expected);
