@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "platform/enum_table.h"
@@ -11,12 +10,19 @@ namespace corvala {
 // (pin) or a SIP user name (sip).
 enum class CallNumberType { ip, home, office, mobile, pin, sip };
 
-}  // namespace corvala
-
 // The JSON form of a value is its own name.
-template <>
-struct platform::EnumTable<corvala::CallNumberType> {
-    using Wire = std::string_view;
-    static constexpr std::string_view typeName = "CallNumberType";
-    static std::span<const EnumEntry<corvala::CallNumberType, Wire>> entries();
-};
+inline constexpr auto callNumberTypeTable = [] {
+    using enum CallNumberType;
+    return platform::makeEnumTable<CallNumberType, std::string_view>("CallNumberType", {
+        {ip, "ip", "ip"},
+        {home, "home", "home"},
+        {office, "office", "office"},
+        {mobile, "mobile", "mobile"},
+        {pin, "pin", "pin"},
+        {sip, "sip", "sip"},
+    });
+}();
+
+constexpr const auto& enumTableOf(CallNumberType) { return callNumberTypeTable; }
+
+}  // namespace corvala

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "platform/enum_table.h"
@@ -10,12 +9,20 @@ namespace corvala {
 // The list a contact or group comes from.
 enum class ContactType { domain, personal, domainUsers, unknown, group, fav, online };
 
-}  // namespace corvala
-
 // The JSON form of a value is its own name.
-template <>
-struct platform::EnumTable<corvala::ContactType> {
-    using Wire = std::string_view;
-    static constexpr std::string_view typeName = "ContactType";
-    static std::span<const EnumEntry<corvala::ContactType, Wire>> entries();
-};
+inline constexpr auto contactTypeTable = [] {
+    using enum ContactType;
+    return platform::makeEnumTable<ContactType, std::string_view>("ContactType", {
+        {domain, "domain", "domain"},
+        {personal, "personal", "personal"},
+        {domainUsers, "domainUsers", "domainUsers"},
+        {unknown, "unknown", "unknown"},
+        {group, "group", "group"},
+        {fav, "fav", "fav"},
+        {online, "online", "online"},
+    });
+}();
+
+constexpr const auto& enumTableOf(ContactType) { return contactTypeTable; }
+
+}  // namespace corvala

@@ -66,11 +66,11 @@ public:
     E enumeration(std::string_view key) const {
         const Json& value = required(key);
         if (value.is_string()) {
-            if (const auto found = platform::enumFromName<E>(value.get_ref<const std::string&>())) {
+            if (const auto found = enumTableOf(E{}).fromName(value.get_ref<const std::string&>())) {
                 return *found;
             }
         }
-        fail(key, "must be a " + std::string(platform::EnumTable<E>::typeName) + " name");
+        fail(key, "must be a " + std::string(enumTableOf(E{}).enumName()) + " name");
     }
 
     template <typename Record>

@@ -31,8 +31,9 @@ struct IsVector : std::false_type {};
 template <typename T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
+// Every enumeration declares its table beside itself as enumTableOf(E).
 template <typename T>
-concept HasEnumTable = std::is_enum_v<T> && requires { platform::EnumTable<T>::typeName; };
+concept HasEnumTable = std::is_enum_v<T> && requires(T value) { enumTableOf(value); };
 
 template <typename T>
 concept HasToString = requires(const T& value) {

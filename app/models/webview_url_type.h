@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "platform/enum_table.h"
@@ -10,12 +9,16 @@ namespace corvala {
 // Kind of an embedded web panel.
 enum class WebviewUrlType { operatorCard, account, invite };
 
-}  // namespace corvala
-
 // The JSON form of a value is its own name.
-template <>
-struct platform::EnumTable<corvala::WebviewUrlType> {
-    using Wire = std::string_view;
-    static constexpr std::string_view typeName = "WebviewUrlType";
-    static std::span<const EnumEntry<corvala::WebviewUrlType, Wire>> entries();
-};
+inline constexpr auto webviewUrlTypeTable = [] {
+    using enum WebviewUrlType;
+    return platform::makeEnumTable<WebviewUrlType, std::string_view>("WebviewUrlType", {
+        {operatorCard, "operatorCard", "operatorCard"},
+        {account, "account", "account"},
+        {invite, "invite", "invite"},
+    });
+}();
+
+constexpr const auto& enumTableOf(WebviewUrlType) { return webviewUrlTypeTable; }
+
+}  // namespace corvala

@@ -14,13 +14,13 @@ namespace {
 // Declaration order, name both ways and the "Enum.value" text form.
 template <typename E>
 void expectNames(const std::string& typeName, const std::vector<std::string>& names) {
-    const auto entries = platform::EnumTable<E>::entries();
+    const auto& entries = enumTableOf(E{}).entries();
     ASSERT_EQ(entries.size(), names.size()) << typeName;
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(typeName + "." + names[i]);
         EXPECT_EQ(static_cast<std::size_t>(entries[i].value), i) << "declaration order";
         EXPECT_EQ(platform::enumName(entries[i].value), names[i]);
-        EXPECT_EQ(platform::enumFromName<E>(names[i]), entries[i].value);
+        EXPECT_EQ(enumTableOf(E{}).fromName(names[i]), entries[i].value);
         EXPECT_EQ(platform::enumText(entries[i].value), typeName + "." + names[i]);
     }
 }
