@@ -154,7 +154,7 @@ TEST_F(WindowHostTest, ChildWhoseStartFailsIsSeenClosed) {
     EXPECT_TRUE(host.childIds().empty());
 }
 
-TEST_F(WindowHostTest, SocketLivesInAUserOnlyFolder) {
+TEST(WindowHostServer, SocketLivesInAUserOnlyFolder) {
     for (const bool withRuntimeFolder : {true, false}) {
         QTemporaryDir runtime;
         if (withRuntimeFolder) {
@@ -162,18 +162,18 @@ TEST_F(WindowHostTest, SocketLivesInAUserOnlyFolder) {
         } else {
             qunsetenv("XDG_RUNTIME_DIR");
         }
-        WindowHost own{QStringLiteral(MULTIWINDOW_TEST_CHILD)};
-        own.setMethodHandler([](MethodCall) -> QCoro::Task<ordered_json> { co_return ordered_json(); });
-        awaitTask(own.createWindow("chat", R"({"chatId":"1"})"));
+        WindowHost host{QStringLiteral(MULTIWINDOW_TEST_CHILD)};
+        host.setMethodHandler([](MethodCall) -> QCoro::Task<ordered_json> { co_return ordered_json(); });
+        awaitTask(host.createWindow("chat", R"({"chatId":"1"})"));
 
-        const QFileInfo socket(own.serverName());
+        const QFileInfo socket(host.serverName());
         const QFileInfo folder(socket.path());
         EXPECT_EQ(folder.absolutePath() == QFileInfo(runtime.path()).absoluteFilePath(), withRuntimeFolder);
         EXPECT_EQ(folder.ownerId(), getuid());
         EXPECT_EQ(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_FALSE(socket.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup));
-        awaitTask(own.closeAll());
+        awaitTask(host.closeAll());
     }
 }
 
