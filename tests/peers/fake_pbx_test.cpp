@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "tests/peers/fake_pbx_peer.h"
+TEST(Placeholder, Builds) {}
