@@ -319,6 +319,14 @@ TEST_F(FakePbxTest, ScriptedRulesReplaceOrAmendRepliesAndCanStall) {
     EXPECT_EQ(amended->get_header_value_count("Set-Cookie"), 2u);
     EXPECT_EQ(jsonOf(amended)["id"], 101);
 
+    fakepbx::ScriptRule slow;
+    slow.path = "/webapi/domain/groups/1/callthemes";
+    slow.delayMs = 300;
+    pbx.addRule(slow);
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.send("GET", "/webapi/domain/groups/1/callthemes", token)->status, 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 300ms);
+
     fakepbx::ScriptRule stall;
     stall.path = "/webapi/domain/contacts";
     stall.stall = true;
