@@ -9,11 +9,18 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "nimbo_api/auth_records.h"
+#include "nimbo_api/call_history_records.h"
+#include "nimbo_api/directory_records.h"
+#include "nimbo_api/domain_settings.h"
+#include "nimbo_api/operator_records.h"
+#include "nimbo_api/user_settings.h"
 #include "tests/peers/fake_pbx_peer.h"
 
 using namespace std::chrono_literals;
@@ -85,8 +92,30 @@ protected:
     Client client;
 };
 
-const std::vector<std::string> kAuthDataKeys{"user_id", "is_supervisor", "is_root", "user_type", "read_only",
-                                             "captcha_image", "hash", "node", "token", "refresh_token"};
+template <class Record>
+ordered_json throughRecord(const ordered_json& json) {
+    return Record::fromJson(json).toJson();
+}
+
+template <class Record>
+ordered_json throughRecords(const ordered_json& json) {
+    auto written = ordered_json::array();
+    for (const ordered_json& element : json) written.push_back(Record::fromJson(element).toJson());
+    return written;
+}
+
+void expectSameKeys(const ordered_json& sent, const ordered_json& written, const std::string& where) {
+    if (sent.is_object() && written.is_object()) {
+        EXPECT_EQ(keysOf(sent), keysOf(written)) << where;
+        for (const auto& item : written.items()) {
+            if (sent.contains(item.key())) expectSameKeys(sent[item.key()], item.value(), where + "." + item.key());
+        }
+    } else if (sent.is_array() && written.is_array()) {
+        ASSERT_EQ(sent.size(), written.size()) << where;
+        for (size_t i = 0; i < sent.size(); ++i) expectSameKeys(sent[i], written[i], where + "[" + std::to_string(i) + "]");
+    }
+}
+
 
 }  // namespace
 
@@ -97,7 +126,7 @@ TEST_F(FakePbxTest, SignInAnswersAuthDataWithATokenCarryingTheClaims) {
     ASSERT_EQ(reply->status, 200) << reply->body;
     EXPECT_TRUE(reply->get_header_value("Set-Cookie").starts_with("PBXSESSION="));
     const ordered_json auth = jsonOf(reply);
-    EXPECT_EQ(keysOf(auth), kAuthDataKeys);
+    expectSameKeys(auth, throughRecord<nimbo::AuthData>(auth), "sign-in");
     EXPECT_EQ(auth["user_id"], 101);
     EXPECT_EQ(auth["hash"].get<std::string>().size(), 32u);
 
@@ -120,57 +149,52 @@ TEST_F(FakePbxTest, SignInAnswersAuthDataWithATokenCarryingTheClaims) {
     EXPECT_EQ(supervisor["user_is_operator"], 0);
 }
 
-TEST_F(FakePbxTest, EveryOperationAnswersWithItsShape) {
+// Each reply is read with the app's own record reader and written back: the
+// fake must send exactly the keys the record writes, in its order, at every depth.
+TEST_F(FakePbxTest, EveryOperationAnswersWhatTheAppsRecordsRead) {
     const ordered_json auth = signIn(FakePbx::kOperator);
     const std::string token = auth["token"];
+    nimbo::PushS112RedirectCommandRequest card;
+    card.function = nimbo::PushS112RedirectCommandRequestFunction::createcard;
+    card.from = "sip:+74952223344@demo.pbx.test";
+    card.sessionId = "s-1";
+    nimbo::Calltheme theme;
+    theme.name = "Refund";
+    nimbo::ConnectionIdRequest connection;
+    connection.connectionId = "call-1@127.0.0.1";
     const std::string pellix = "/pellix/auth/token";
+    const ordered_json pellixRequest = {{"grantType", "domain_credentials"}, {"client_id", nullptr},
+                                        {"username", "operator"},           {"password", "demo"},
+                                        {"client_secret", nullptr},         {"domain", FakePbx::kDomain},
+                                        {"refresh_token", nullptr}};
     struct Case {
         std::string method;
         std::string target;
         std::string body;
-        // Keys of the reply object, or of the first element of a reply array;
-        // empty for an empty object.
+        // The reply read and written by its record; none for the untyped
+        // replies, whose keys are given instead.
+        std::function<ordered_json(const ordered_json&)> throughRecord;
         std::vector<std::string> keys;
     };
     const std::vector<Case> cases{
-        {"GET", "/webapi/auth", "", kAuthDataKeys},
-        {"GET", "/webapi/domain/settings", "",
-         {"id", "companyName", "domainName", "accountId", "marketSegment", "ownerName", "tariffName", "cityName",
-          "widgets", "domainBlockInfo", "callRestrictions", "pickupNumber", "extLineId", "timeZone", "maxErrorCount",
-          "timeout", "email", "statusAdmBlock", "statusLockBalance", "callhistoryLifetime",
-          "isEmailNotificationEnabled", "emailNotificationBorder", "dvoTransfer", "dvoFaxTransfer", "dvoConfConnect",
-          "dvoConfDisconnect", "dvoHold", "tdosDefence", "isHideFinance", "additionalSpec1", "additionalSpec2",
-          "onHoldMusic", "extLines", "counters", "domainsPool", "features", "timeZones", "s112Type", "s112Url",
-          "s112"}},
-        {"GET", "/webapi/domain/contacts", "", {"id", "name", "ownerType", "contacts"}},
+        {"GET", "/webapi/auth", "", throughRecord<nimbo::AuthData>, {}},
+        {"GET", "/webapi/domain/settings", "", throughRecord<nimbo::DomainSettings>, {}},
+        {"GET", "/webapi/domain/contacts", "", throughRecords<nimbo::AddressGroup>, {}},
         {"GET", std::string("/webapi/domain/contacts/users?domain=") + FakePbx::kDomain, "",
-         {"id", "name", "pin", "users"}},
-        {"GET", "/webapi/user/101/contacts", "", {"id", "name", "ownerType", "contacts"}},
+         throughRecords<nimbo::ContactUsersGroup>, {}},
+        {"GET", "/webapi/user/101/contacts", "", throughRecords<nimbo::AddressGroup>, {}},
         {"GET", "/webapi/user/101/call_history?direction=0&dateStart=01.01.2000&dateEnd=31.12.2099&offset=0&pageSize=10",
-         "", {"totalCount", "data"}},
-        {"GET", "/webapi/user/101/call_history/7001/record?format=json", "", {"data", "mimeType", "filename"}},
-        {"GET", "/webapi/user/101/settings", "",
-         {"id", "name", "password", "passwordСonfirm", "sendAccountData", "displayName", "isSupervisor", "isRoot",
-          "isOperator", "offlineOperator", "pin", "position", "email", "phoneNumber", "state", "isEmailVerified",
-          "callRestrictions", "numberExt", "extLineId", "voicemailEnabled", "voicemailUnreadCount", "sendType",
-          "isEnterPinRestricted", "sendMissedCalls", "additionalSpec1", "additionalSpec2", "recording",
-          "voicemailPrompt", "ringtone", "greeting", "pickupGroupId", "fmcNumbersCount", "hasFmcNumbers",
-          "funcgroups", "ssoAccountLogin"}},
-        {"GET", "/webapi/domain/tools/iframe_url?tool=user_web_cab", "", {"url"}},
-        {"POST", "/webapi/rmo/s112/redirect_command",
-         R"({"function":"CreateCard","from":"sip:+74952223344@demo.pbx.test","sessionId":"s-1","scId":null,)"
-         R"("utu":null,"encoding":null,"netid":null})",
-         {"response", "message", "errors", "data"}},
-        {"GET", "/webapi/domain/groups/1/callthemes", "", {"id", "groupId", "name", "comment"}},
-        {"POST", "/webapi/domain/groups/1/callthemes", R"({"id":null,"groupId":null,"name":"Refund","comment":""})",
-         {"id", "groupId", "name", "comment"}},
-        {"POST", "/webapi/domain/groups/1/callthemes/2/call", R"({"connectionId":"call-1@127.0.0.1"})", {}},
-        {"DELETE", "/webapi/domain/groups/1/callthemes/2", "", {}},
-        {"POST", pellix,
-         R"({"grantType":"domain_credentials","client_id":null,"username":"operator","password":"demo",)"
-         R"("client_secret":null,"domain":"demo.pbx.test","refresh_token":null})",
-         {"access_token", "token_type", "expires_in"}},
-        {"DELETE", "/webapi/auth", "", {}},
+         "", throughRecord<nimbo::CallHistoryResultSet>, {}},
+        {"GET", "/webapi/user/101/call_history/7001/record?format=json", "", throughRecord<nimbo::FileData>, {}},
+        {"GET", "/webapi/user/101/settings", "", throughRecord<nimbo::User>, {}},
+        {"GET", "/webapi/domain/tools/iframe_url?tool=user_web_cab", "", nullptr, {"url"}},
+        {"POST", "/webapi/rmo/s112/redirect_command", card.toJson().dump(), throughRecord<nimbo::Errors>, {}},
+        {"GET", "/webapi/domain/groups/1/callthemes", "", throughRecords<nimbo::Calltheme>, {}},
+        {"POST", "/webapi/domain/groups/1/callthemes", theme.toJson().dump(), throughRecord<nimbo::Calltheme>, {}},
+        {"POST", "/webapi/domain/groups/1/callthemes/2/call", connection.toJson().dump(), nullptr, {}},
+        {"DELETE", "/webapi/domain/groups/1/callthemes/2", "", nullptr, {}},
+        {"POST", pellix, pellixRequest.dump(), nullptr, {"access_token", "token_type", "expires_in"}},
+        {"DELETE", "/webapi/auth", "", nullptr, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method + " " + c.target);
@@ -179,13 +203,22 @@ TEST_F(FakePbxTest, EveryOperationAnswersWithItsShape) {
         ASSERT_EQ(reply->status, 200) << reply->body;
         EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json");
         const ordered_json json = jsonOf(reply);
-        const ordered_json& object = json.is_array() ? json.at(0) : json;
-        EXPECT_EQ(keysOf(object), c.keys);
+        if (c.throughRecord) {
+            ASSERT_FALSE(json.empty());
+            ordered_json sent = json;
+            // The domain settings carry the nested "s112", which the record reads but does not write.
+            if (sent.is_object()) sent.erase("s112");
+            expectSameKeys(sent, c.throughRecord(json), "reply");
+        } else {
+            EXPECT_EQ(keysOf(json), c.keys);
+        }
     }
 
     const ordered_json settings = jsonOf(client.send("GET", "/webapi/domain/settings", signIn(FakePbx::kOperator)["token"]));
-    EXPECT_EQ(settings["s112"]["pellixUrl"], "https://" + pbx.endpoint() + "/pellix");
-    EXPECT_EQ(settings["s112Type"], 2);
+    const nimbo::DomainSettings read = nimbo::DomainSettings::fromJson(settings);
+    EXPECT_EQ(read.pellixUrl, "https://" + pbx.endpoint() + "/pellix");
+    EXPECT_EQ(read.s112Type, 2);
+    EXPECT_EQ(read.domainName, FakePbx::kDomain);
     // The sign-out above ended that token.
     EXPECT_EQ(client.send("GET", "/webapi/domain/settings", token)->status, 401);
 }
@@ -234,7 +267,7 @@ TEST_F(FakePbxTest, StaleBearerGets401AndTheRefreshTokenBuysOneNewPair) {
         client.send("POST", "/webapi/auth/refresh_token", {}, refreshForm, "application/x-www-form-urlencoded");
     ASSERT_EQ(renewed->status, 200) << renewed->body;
     const ordered_json second = jsonOf(renewed);
-    EXPECT_EQ(keysOf(second), kAuthDataKeys);
+    expectSameKeys(second, throughRecord<nimbo::AuthData>(second), "refresh");
     EXPECT_NE(second["token"], first["token"]);
     EXPECT_NE(second["refresh_token"], first["refresh_token"]);
     EXPECT_EQ(client.send("GET", "/webapi/domain/settings", second["token"])->status, 200);

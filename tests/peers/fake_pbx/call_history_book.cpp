@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "nimbo_api/call_history_records.h"
 #include "wav_tone.h"
 
 namespace fakepbx {
@@ -76,6 +77,8 @@ CallHistoryBook::CallHistoryBook(const ordered_json& plan, std::chrono::system_c
                       {"isFMC", false},
                       {"isRead", entry.direction == "3" ? 0 : 1},
                       {"record", record}};
+        // The app's reader must accept what the fake serves.
+        nimbo::CallHistory::fromJson(entry.json);
         entries_.push_back(std::move(entry));
     }
 }

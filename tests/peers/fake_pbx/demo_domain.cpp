@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "nimbo_api/auth_records.h"
+#include "nimbo_api/directory_records.h"
+#include "nimbo_api/domain_settings.h"
+#include "nimbo_api/operator_records.h"
+#include "nimbo_api/user_settings.h"
+
 namespace fakepbx {
 
 extern const char kDemoDomainJson[];
@@ -42,6 +48,12 @@ ordered_json contactUser(const ordered_json& settings, const ordered_json& numbe
             {"state", settings.at("state")},
             {"numbers", numbers},
             {"numbersList", numbersList}};
+}
+
+// Reads every element of a reply array with the app's own record reader.
+template <class Record>
+void readEach(const ordered_json& array) {
+    for (const ordered_json& element : array) Record::fromJson(element);
 }
 
 }  // namespace
@@ -122,6 +134,26 @@ DemoDomain::DemoDomain(const ordered_json& data, const Links& links)
         contactUsers_.push_back({{"id", group.at("id")}, {"name", group.at("name")}, {"pin", group.at("pin")},
                                  {"users", members}});
         groupIds_.insert(group.at("id").get<int>());
+    }
+    checkReadable();
+}
+
+// The replies go out as they are made here, not through the app's records,
+// so that they keep the PBX's own number forms; the app's readers must still
+// accept every one of them, or the fake would serve what the app rejects.
+void DemoDomain::checkReadable() const {
+    try {
+        nimbo::DomainSettings::fromJson(domainSettings_);
+        readEach<nimbo::AddressGroup>(domainContacts_);
+        readEach<nimbo::ContactUsersGroup>(contactUsers_);
+        readEach<nimbo::Calltheme>(callThemes_);
+        for (const auto& [id, user] : users_) {
+            nimbo::User::fromJson(user.settings);
+            nimbo::AuthData::fromJson(user.authData);
+            readEach<nimbo::AddressGroup>(user.personalContacts);
+        }
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("demo domain data does not read as PBX records: ") + error.what());
     }
 }
 

@@ -45,6 +45,8 @@ public:
     const nlohmann::ordered_json& personalContacts(int userId) const { return users_.at(userId).personalContacts; }
 
 private:
+    void checkReadable() const;
+
     struct User {
         std::string name;
         std::string password;
