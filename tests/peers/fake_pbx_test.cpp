@@ -53,8 +53,8 @@ private:
 };
 
 std::string signInForm(const FakePbx::Account& account, const std::string& password, const std::string& captcha = {}) {
-    std::string form = std::string("username=") + account.userName + "&password=" + password +
-                       "&domain=" + FakePbx::kDomain;
+    std::string form =
+        std::string("username=") + account.userName + "&password=" + password + "&domain=" + FakePbx::kDomain;
     if (!captcha.empty()) form += "&captcha=" + captcha;
     return form + "&fingerprint=";
 }
@@ -82,8 +82,8 @@ protected:
     explicit FakePbxTest(const FakePbx::Options& options = {}) : pbx(options), client(pbx, pbx.endpoint()) {}
 
     ordered_json signIn(const FakePbx::Account& account) {
-        const httplib::Result reply =
-            client.send("POST", "/webapi/auth", {}, signInForm(account, account.password), "application/x-www-form-urlencoded");
+        const httplib::Result reply = client.send("POST", "/webapi/auth", {}, signInForm(account, account.password),
+                                                  "application/x-www-form-urlencoded");
         EXPECT_EQ(reply->status, 200) << reply->body;
         return jsonOf(reply);
     }
@@ -112,10 +112,11 @@ void expectSameKeys(const ordered_json& sent, const ordered_json& written, const
         }
     } else if (sent.is_array() && written.is_array()) {
         ASSERT_EQ(sent.size(), written.size()) << where;
-        for (size_t i = 0; i < sent.size(); ++i) expectSameKeys(sent[i], written[i], where + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < sent.size(); ++i) {
+            expectSameKeys(sent[i], written[i], where + "[" + std::to_string(i) + "]");
+        }
     }
 }
-
 
 }  // namespace
 
@@ -131,11 +132,21 @@ TEST_F(FakePbxTest, SignInAnswersAuthDataWithATokenCarryingTheClaims) {
     EXPECT_EQ(auth["hash"].get<std::string>().size(), 32u);
 
     const ordered_json claims = jwtClaims(auth["token"]);
-    const std::vector<std::string> claimKeys{"user_name",         "user_display_name", "user_id",
-                                             "user_is_supervisor", "user_type",         "domain_name",
-                                             "domain_id",          "user_is_operator",  "is_root",
-                                             "read_only",          "tariff_category_id", "domain_account_id",
-                                             "application_proxy",  "exp",               "iat",
+    const std::vector<std::string> claimKeys{"user_name",
+                                             "user_display_name",
+                                             "user_id",
+                                             "user_is_supervisor",
+                                             "user_type",
+                                             "domain_name",
+                                             "domain_id",
+                                             "user_is_operator",
+                                             "is_root",
+                                             "read_only",
+                                             "tariff_category_id",
+                                             "domain_account_id",
+                                             "application_proxy",
+                                             "exp",
+                                             "iat",
                                              "jti"};
     EXPECT_EQ(keysOf(claims), claimKeys);
     EXPECT_EQ(claims["user_name"], "operator");
@@ -163,9 +174,12 @@ TEST_F(FakePbxTest, EveryOperationAnswersWhatTheAppsRecordsRead) {
     nimbo::ConnectionIdRequest connection;
     connection.connectionId = "call-1@127.0.0.1";
     const std::string pellix = "/pellix/auth/token";
-    const ordered_json pellixRequest = {{"grantType", "domain_credentials"}, {"client_id", nullptr},
-                                        {"username", "operator"},           {"password", "demo"},
-                                        {"client_secret", nullptr},         {"domain", FakePbx::kDomain},
+    const ordered_json pellixRequest = {{"grantType", "domain_credentials"},
+                                        {"client_id", nullptr},
+                                        {"username", "operator"},
+                                        {"password", "demo"},
+                                        {"client_secret", nullptr},
+                                        {"domain", FakePbx::kDomain},
                                         {"refresh_token", nullptr}};
     struct Case {
         std::string method;
@@ -180,11 +194,17 @@ TEST_F(FakePbxTest, EveryOperationAnswersWhatTheAppsRecordsRead) {
         {"GET", "/webapi/auth", "", throughRecord<nimbo::AuthData>, {}},
         {"GET", "/webapi/domain/settings", "", throughRecord<nimbo::DomainSettings>, {}},
         {"GET", "/webapi/domain/contacts", "", throughRecords<nimbo::AddressGroup>, {}},
-        {"GET", std::string("/webapi/domain/contacts/users?domain=") + FakePbx::kDomain, "",
-         throughRecords<nimbo::ContactUsersGroup>, {}},
+        {"GET",
+         std::string("/webapi/domain/contacts/users?domain=") + FakePbx::kDomain,
+         "",
+         throughRecords<nimbo::ContactUsersGroup>,
+         {}},
         {"GET", "/webapi/user/101/contacts", "", throughRecords<nimbo::AddressGroup>, {}},
-        {"GET", "/webapi/user/101/call_history?direction=0&dateStart=01.01.2000&dateEnd=31.12.2099&offset=0&pageSize=10",
-         "", throughRecord<nimbo::CallHistoryResultSet>, {}},
+        {"GET",
+         "/webapi/user/101/call_history?direction=0&dateStart=01.01.2000&dateEnd=31.12.2099&offset=0&pageSize=10",
+         "",
+         throughRecord<nimbo::CallHistoryResultSet>,
+         {}},
         {"GET", "/webapi/user/101/call_history/7001/record?format=json", "", throughRecord<nimbo::FileData>, {}},
         {"GET", "/webapi/user/101/settings", "", throughRecord<nimbo::User>, {}},
         {"GET", "/webapi/domain/tools/iframe_url?tool=user_web_cab", "", nullptr, {"url"}},
@@ -214,7 +234,8 @@ TEST_F(FakePbxTest, EveryOperationAnswersWhatTheAppsRecordsRead) {
         }
     }
 
-    const ordered_json settings = jsonOf(client.send("GET", "/webapi/domain/settings", signIn(FakePbx::kOperator)["token"]));
+    const ordered_json settings =
+        jsonOf(client.send("GET", "/webapi/domain/settings", signIn(FakePbx::kOperator)["token"]));
     const nimbo::DomainSettings read = nimbo::DomainSettings::fromJson(settings);
     EXPECT_EQ(read.pellixUrl, "https://" + pbx.endpoint() + "/pellix");
     EXPECT_EQ(read.s112Type, 2);
@@ -272,9 +293,9 @@ TEST_F(FakePbxTest, StaleBearerGets401AndTheRefreshTokenBuysOneNewPair) {
     EXPECT_NE(second["refresh_token"], first["refresh_token"]);
     EXPECT_EQ(client.send("GET", "/webapi/domain/settings", second["token"])->status, 200);
     // A refresh token is good for one renewal only.
-    EXPECT_EQ(client.send("POST", "/webapi/auth/refresh_token", {}, refreshForm, "application/x-www-form-urlencoded")
-                  ->status,
-              401);
+    EXPECT_EQ(
+        client.send("POST", "/webapi/auth/refresh_token", {}, refreshForm, "application/x-www-form-urlencoded")->status,
+        401);
 
     // A test chooses the lifetime, hence "exp"; none at all gives a token stale from the start.
     pbx.setTokenLifetime(0s);
@@ -286,7 +307,8 @@ TEST_F(FakePbxTest, StaleBearerGets401AndTheRefreshTokenBuysOneNewPair) {
 
 TEST_F(FakePbxTest, WrongPasswordTurnsOnACaptchaThatTheRightDigitsPass) {
     const std::string form = "application/x-www-form-urlencoded";
-    const httplib::Result wrong = client.send("POST", "/webapi/auth", {}, signInForm(FakePbx::kOperator, "guess"), form);
+    const httplib::Result wrong =
+        client.send("POST", "/webapi/auth", {}, signInForm(FakePbx::kOperator, "guess"), form);
     EXPECT_EQ(wrong->status, 400);
     const ordered_json errors = jsonOf(wrong)["errors"];
     EXPECT_TRUE(errors["password"].is_object());
@@ -300,8 +322,8 @@ TEST_F(FakePbxTest, WrongPasswordTurnsOnACaptchaThatTheRightDigitsPass) {
     // The captcha reload answers a new picture, whose digits are the answer from now on.
     const ordered_json reloaded = jsonOf(client.send("GET", "/webapi/auth"));
     EXPECT_FALSE(reloaded["captcha_image"].get<std::string>().empty());
-    const httplib::Result passed = client.send(
-        "POST", "/webapi/auth", {}, signInForm(FakePbx::kOperator, "demo", pbx.captchaAnswer()), form);
+    const httplib::Result passed =
+        client.send("POST", "/webapi/auth", {}, signInForm(FakePbx::kOperator, "demo", pbx.captchaAnswer()), form);
     EXPECT_EQ(passed->status, 200) << passed->body;
     EXPECT_EQ(jsonOf(client.send("GET", "/webapi/auth"))["captcha_image"], "");
 }
@@ -313,7 +335,8 @@ TEST_F(FakePbxTest, CallHistoryFiltersAndPages) {
     EXPECT_EQ(last["totalCount"], 23);
     EXPECT_EQ(last["data"].size(), 3u);
 
-    const ordered_json missed = jsonOf(client.send("GET", base + "&direction=3&search=OLGA&offset=0&pageSize=10", token));
+    const ordered_json missed =
+        jsonOf(client.send("GET", base + "&direction=3&search=OLGA&offset=0&pageSize=10", token));
     ASSERT_FALSE(missed["data"].empty());
     for (const ordered_json& entry : missed["data"]) {
         EXPECT_EQ(entry["direction"][0]["title"], "Пропущенный вызов");
@@ -439,8 +462,8 @@ TEST_F(FakePbxTwoListenersTest, QtTrustsTheCertificateForEveryLoopbackName) {
     ASSERT_EQ(ca.size(), 1);
     const std::string port = pbx.endpoint().substr(pbx.endpoint().rfind(':') + 1);
     const std::string secondPort = pbx.secondEndpoint().substr(pbx.secondEndpoint().rfind(':') + 1);
-    for (const auto& [host, hostPort] : {std::pair{"127.0.0.1", port}, std::pair{"localhost", port},
-                                         std::pair{"127.0.0.2", secondPort}}) {
+    for (const auto& [host, hostPort] :
+         {std::pair{"127.0.0.1", port}, std::pair{"localhost", port}, std::pair{"127.0.0.2", secondPort}}) {
         SCOPED_TRACE(host);
         QSslSocket socket;
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();

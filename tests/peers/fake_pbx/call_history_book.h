@@ -19,7 +19,7 @@ public:
         std::string direction = "0";  // "0" all, "1" incoming, "2" outgoing, "3" missed
         std::optional<int> firstDay;  // days since 1970-01-01, UTC, inclusive
         std::optional<int> lastDay;
-        std::string search;           // part of the caller's name or number, any letter case
+        std::string search;  // part of the caller's name or number, any letter case
         int offset = 0;
         int pageSize = 10;
     };

@@ -119,7 +119,7 @@ DemoDomain::DemoDomain(const ordered_json& data, const Links& links)
                          {"read_only", entry.at("readOnly")},
                          {"captcha_image", ""},
                          {"hash", entry.at("sipDigest").get<bool>() ? digestHash(user.name, domainName_, user.password)
-                                                                   : std::string()},
+                                                                    : std::string()},
                          {"node", "node-1"},
                          {"token", ""},
                          {"refresh_token", ""}};
@@ -131,8 +131,8 @@ DemoDomain::DemoDomain(const ordered_json& data, const Links& links)
     for (const ordered_json& group : groups) {
         auto members = ordered_json::array();
         for (const ordered_json& id : group.at("users")) members.push_back(contactUsers.at(id.get<int>()));
-        contactUsers_.push_back({{"id", group.at("id")}, {"name", group.at("name")}, {"pin", group.at("pin")},
-                                 {"users", members}});
+        contactUsers_.push_back(
+            {{"id", group.at("id")}, {"name", group.at("name")}, {"pin", group.at("pin")}, {"users", members}});
         groupIds_.insert(group.at("id").get<int>());
     }
     checkReadable();

@@ -206,14 +206,14 @@ Reply PbxRoutes::signIn(Call& call) {
     }
     // Once a wrong password was given, nothing is checked before the captcha.
     if (captchaRequired_ && findValue(form, "captcha").value_or("") != captchaAnswer_) {
-        return Reply::errors(400, {{"captcha", {{"invalid", "Enter the digits from the picture"}}},
-                                   {"captcha_image", newCaptcha()}});
+        return Reply::errors(
+            400, {{"captcha", {{"invalid", "Enter the digits from the picture"}}}, {"captcha_image", newCaptcha()}});
     }
     const std::optional<int> userId = domain_.signIn(userName, password);
     if (!userId) {
         captchaRequired_ = true;
-        return Reply::errors(400, {{"password", {{"invalid", "Wrong user name or password"}}},
-                                   {"captcha_image", newCaptcha()}});
+        return Reply::errors(
+            400, {{"password", {{"invalid", "Wrong user name or password"}}}, {"captcha_image", newCaptcha()}});
     }
     captchaRequired_ = false;
     Reply reply = Reply::json(authReply(tokens_.issue(*userId, domain_.claims(*userId))));
@@ -223,9 +223,10 @@ Reply PbxRoutes::signIn(Call& call) {
 
 Reply PbxRoutes::checkAuth(Call& call) {
     if (call.grant) return Reply::json(authReply(*call.grant));
-    ordered_json anonymous = {{"user_id", nullptr}, {"is_supervisor", false}, {"is_root", false},
-                              {"user_type", nullptr}, {"read_only", false}, {"captcha_image", ""},
-                              {"hash", ""}, {"node", "node-1"}, {"token", ""}, {"refresh_token", ""}};
+    ordered_json anonymous = {{"user_id", nullptr},   {"is_supervisor", false}, {"is_root", false},
+                              {"user_type", nullptr}, {"read_only", false},     {"captcha_image", ""},
+                              {"hash", ""},           {"node", "node-1"},       {"token", ""},
+                              {"refresh_token", ""}};
     if (captchaRequired_) anonymous["captcha_image"] = newCaptcha();
     return Reply::json(anonymous);
 }
@@ -277,8 +278,8 @@ Reply PbxRoutes::callHistory(Call& call) {
         if (!*day) return fieldError(400, key, "invalid", "Use day.month.year");
     }
     filter.search = findValue(call.query, "search").value_or("");
-    for (const auto& [key, number, lowest] : {std::tuple{"offset", &filter.offset, 0},
-                                              std::tuple{"pageSize", &filter.pageSize, 1}}) {
+    for (const auto& [key, number, lowest] :
+         {std::tuple{"offset", &filter.offset, 0}, std::tuple{"pageSize", &filter.pageSize, 1}}) {
         const std::optional<std::string> value = findValue(call.query, key);
         if (!value) continue;
         const std::optional<int> parsed = parseInt(*value);
@@ -298,7 +299,8 @@ Reply PbxRoutes::callRecord(Call& call) {
     const std::optional<std::string> audio = history_.recording(recordId);
     if (!audio) return notFound("callId", "No recording of that call");
     if (format == "binary") return Reply{200, {}, *audio, "audio/wav"};
-    return Reply::json({{"data", base64(*audio)}, {"mimeType", "audio/wav"}, {"filename", "record-" + recordId + ".wav"}});
+    return Reply::json(
+        {{"data", base64(*audio)}, {"mimeType", "audio/wav"}, {"filename", "record-" + recordId + ".wav"}});
 }
 
 Reply PbxRoutes::userSettings(Call& call) {
@@ -307,9 +309,8 @@ Reply PbxRoutes::userSettings(Call& call) {
 }
 
 Reply PbxRoutes::toolUrl(Call& call) {
-    static const std::set<std::string> tools{"call_me",        "universal_api",   "crm_cloud",
-                                             "aicall",         "device_config",   "num_management",
-                                             "speech_analytics", "user_web_cab"};
+    static const std::set<std::string> tools{"call_me",       "universal_api",  "crm_cloud",        "aicall",
+                                             "device_config", "num_management", "speech_analytics", "user_web_cab"};
     const std::string tool = findValue(call.query, "tool").value_or("");
     if (!tools.contains(tool)) return fieldError(400, "tool", "invalid", "No such tool");
     return Reply::json({{"url", "https://" + call.request.listener + "/lk_new/#/user?tool=" + tool}});
@@ -326,8 +327,10 @@ Reply PbxRoutes::operatorCardCommand(Call& call) {
     return Reply::json({{"response", 200},
                         {"message", function == "CreateCard" ? "Card created" : "Card opened"},
                         {"errors", nullptr},
-                        {"data", {{"cardId", randomDigits(6)}, {"from", body->at("from")},
-                                  {"sessionId", body->value("sessionId", ordered_json())}}}});
+                        {"data",
+                         {{"cardId", randomDigits(6)},
+                          {"from", body->at("from")},
+                          {"sessionId", body->value("sessionId", ordered_json())}}}});
 }
 
 Reply PbxRoutes::listCallThemes(Call& call) {
@@ -366,22 +369,26 @@ Reply PbxRoutes::attachCallTheme(Call& call) {
 Reply PbxRoutes::serviceBusSignIn(Call& call) {
     const std::optional<ordered_json> body = jsonBody(call.request);
     if (!body) return Reply::json({{"error", "invalid_request"}}, 400);
-    if (text(*body, "grantType") != "domain_credentials") return Reply::json({{"error", "unsupported_grant_type"}}, 400);
+    if (text(*body, "grantType") != "domain_credentials") {
+        return Reply::json({{"error", "unsupported_grant_type"}}, 400);
+    }
     const std::string userName = text(*body, "username");
     if (text(*body, "domain") != domain_.domainName() || !domain_.signIn(userName, text(*body, "password"))) {
         return Reply::json({{"error", "invalid_grant"}, {"error_description", "Wrong user name, password or domain"}},
                            401);
     }
-    return Reply::json({{"access_token", tokens_.serviceBusToken({{"sub", userName}, {"domain", domain_.domainName()}})},
-                        {"token_type", "Bearer"},
-                        {"expires_in", tokens_.lifetime().count()}});
+    return Reply::json(
+        {{"access_token", tokens_.serviceBusToken({{"sub", userName}, {"domain", domain_.domainName()}})},
+         {"token_type", "Bearer"},
+         {"expires_in", tokens_.lifetime().count()}});
 }
 
 Reply PbxRoutes::webPage(Call& call) {
     const std::string title = call.request.path == "/s112/card" ? "Operator card" : "Personal account";
-    return Reply{200, {}, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
-                              "</title></head><body><h1>" + title + "</h1><p>" + domain_.domainName() +
-                              "</p></body></html>",
+    return Reply{200,
+                 {},
+                 "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
+                     title + "</h1><p>" + domain_.domainName() + "</p></body></html>",
                  "text/html; charset=utf-8"};
 }
 

@@ -3,7 +3,8 @@
 namespace fakepbx {
 
 Reply Reply::json(const nlohmann::ordered_json& body, int status) {
-    return {status, {}, body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), "application/json"};
+    return {
+        status, {}, body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), "application/json"};
 }
 
 Reply Reply::errors(int status, const nlohmann::ordered_json& errors) {

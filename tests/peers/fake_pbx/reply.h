@@ -10,7 +10,7 @@ namespace fakepbx {
 // What the fake answers to one request.
 struct Reply {
     int status = 200;
-    Pairs headers;            // extra headers, several of one name allowed (Set-Cookie)
+    Pairs headers;  // extra headers, several of one name allowed (Set-Cookie)
     std::string body;
     std::string contentType;  // "" for a reply without a body
 

@@ -12,8 +12,8 @@ std::string Request::header(std::string_view name) const {
 }
 
 nlohmann::ordered_json Request::toJson() const {
-    return {{"method", method}, {"path", path},   {"query", query},
-            {"headers", pairsToJson(headers)}, {"body", body}, {"listener", listener}};
+    return {{"method", method}, {"path", path},        {"query", query}, {"headers", pairsToJson(headers)},
+            {"body", body},     {"listener", listener}};
 }
 
 Request Request::fromJson(const nlohmann::ordered_json& json) {

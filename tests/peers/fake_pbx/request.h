@@ -12,9 +12,9 @@ namespace fakepbx {
 // routes answer them.
 struct Request {
     std::string method;
-    std::string path;      // as sent, before any "?"
-    std::string query;     // the raw text after "?", "" when there is none
-    Pairs headers;         // names as sent
+    std::string path;   // as sent, before any "?"
+    std::string query;  // the raw text after "?", "" when there is none
+    Pairs headers;      // names as sent
     std::string body;
     std::string listener;  // "address:port" the request arrived on
 

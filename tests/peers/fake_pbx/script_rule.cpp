@@ -36,8 +36,7 @@ ScriptRule ScriptRule::fromJson(const ordered_json& json) {
 
 std::string ScriptRule::toString() const {
     return "ScriptRule(method: " + method + ", path: " + path +
-           ", status: " + (status ? std::to_string(*status) : "none") +
-           ", headers: " + std::to_string(headers.size()) +
+           ", status: " + (status ? std::to_string(*status) : "none") + ", headers: " + std::to_string(headers.size()) +
            ", body: " + (body ? std::to_string(body->size()) + " bytes" : "none") +
            ", delayMs: " + std::to_string(delayMs) + ", stall: " + (stall ? "true" : "false") +
            ", times: " + std::to_string(times) + ")";

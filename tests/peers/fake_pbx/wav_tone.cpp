@@ -22,13 +22,13 @@ std::string wavTone(double seconds, double hertz) {
     std::string wav = "RIFF";
     appendLittleEndian(wav, 36 + dataSize, 4);
     wav += "WAVEfmt ";
-    appendLittleEndian(wav, 16, 4);        // size of the format block
-    appendLittleEndian(wav, 1, 2);         // PCM
-    appendLittleEndian(wav, 1, 2);         // mono
+    appendLittleEndian(wav, 16, 4);  // size of the format block
+    appendLittleEndian(wav, 1, 2);   // PCM
+    appendLittleEndian(wav, 1, 2);   // mono
     appendLittleEndian(wav, kRate, 4);
-    appendLittleEndian(wav, kRate * 2, 4); // bytes per second
-    appendLittleEndian(wav, 2, 2);         // bytes per frame
-    appendLittleEndian(wav, 16, 2);        // bits per sample
+    appendLittleEndian(wav, kRate * 2, 4);  // bytes per second
+    appendLittleEndian(wav, 2, 2);          // bytes per frame
+    appendLittleEndian(wav, 16, 2);         // bits per sample
     wav += "data";
     appendLittleEndian(wav, dataSize, 4);
     for (std::uint32_t i = 0; i < samples; ++i) {
