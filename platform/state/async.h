@@ -127,7 +127,9 @@ protected:
         auto context = this->context();
         const auto run = ++context->runs;
         if (loading == Loading::shown) this->setState(this->state().asLoading());
-        co_await detail::settle<T>(
+        // Bound to a name before co_await: g++ 12 destroys temporaries passed
+        // to a coroutine inside a co_await expression twice.
+        auto settling = detail::settle<T>(
             std::move(work),
             [context, run](T data) {
                 if (context->runs == run) detail::commit(*context, detail::wrap(AsyncValue<T>::ofData(std::move(data))));
@@ -137,6 +139,7 @@ protected:
                 const auto& current = detail::unwrap<AsyncValue<T>>(context->current.get());
                 detail::commit(*context, detail::wrap(current.withError(std::move(failure))));
             });
+        co_await settling;
     }
 };
 

@@ -264,21 +264,30 @@ void Graph::refresh(Node& node) {
 }
 
 void Graph::rebuild(Node& node) {
-    {
-        auto previousBuild = std::move(node.build);
-        teardown(previousBuild.get());
+    std::shared_ptr<BuildContext> context;
+    if (reusable(node.build)) {
+        // Nothing registered and nobody else holds it: nothing could tell an
+        // old context from a new one, so skip tearing down and allocating.
+        context = node.build;
+        context->building = true;
+        context->current = nullptr;
+    } else {
+        {
+            auto previousBuild = std::move(node.build);
+            teardown(previousBuild.get());
+        }
+        if (node.disposed) return;
+        context = std::make_shared<BuildRecord>(*this, node, node.recipe);
+        node.build = context;
     }
-    if (node.disposed) return;
-    auto context = std::make_shared<BuildRecord>(*this, node, node.recipe);
-    context->stale = std::move(node.sources);
-    node.sources.clear();
-    node.build = context;
+    // Swapped, not moved: both keep their capacity across builds.
+    context->stale.swap(node.sources);
     node.mark = Node::Mark::clean;
     node.updating = true;
     Value built;
     std::exception_ptr failure;
     try {
-        built = node.recipe->build(context->ref, node.key);
+        built = node.recipe->build(refOf(*context), node.key);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -445,6 +454,11 @@ void Graph::dispose(Node& node) {
     } else {
         graveyard_.push_back(node.table->release(node));
     }
+}
+
+bool Graph::reusable(const std::shared_ptr<BuildContext>& context) {
+    return context && context.use_count() == 1 && context->alive && !context->object && !context->hold &&
+           context->disposers.empty() && context->listeners.empty();
 }
 
 bool Graph::unobserved(const Node& node) {

@@ -163,6 +163,7 @@ private:
     void detachAll(Node& node, std::vector<Edge>& edges);
     void considerDisposal(Node& node);
     void dispose(Node& node);
+    static bool reusable(const std::shared_ptr<BuildContext>& context);
     static bool unobserved(const Node& node);
 
     std::thread::id owner_;

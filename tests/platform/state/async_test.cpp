@@ -126,7 +126,8 @@ public:
 
     QCoro::Task<> add(std::string theme) {
         auto self = keepAlive();
-        co_await track(addThenLoad(std::move(theme)), state::Loading::hidden);
+        auto adding = track(addThenLoad(std::move(theme)), state::Loading::hidden);
+        co_await adding;
     }
 
     static inline Server* server = nullptr;
