@@ -134,7 +134,6 @@ public:
     Value read(Node& node);
     std::shared_ptr<void> object(Node& node);
     const void* watch(BuildContext& context, Node& source);
-    void assign(Node& node, Value value);
     void set(Node& node, Value value);
     void commit(BuildContext& context, Value value);
     void invalidate(Node& node);
@@ -151,6 +150,7 @@ public:
 private:
     class SingleTable;
 
+    void assign(Node& node, Value value);
     void refresh(Node& node);
     void rebuild(Node& node);
     void changed(Node& node, Value previous);
