@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "telvox_core/engine/call_records.h"
+#include "telvox_core/engine/records.h"
 
 struct _LinphoneCall;
 

@@ -29,9 +29,9 @@ TimeVal elapsed(CallEntry::Clock::time_point from, CallEntry::Clock::time_point 
 CallInfo snapshot(const CallEntry& entry) {
     CallInfo info;
     info.id = entry.id;
-    info.role = entry.role;
+    info.role = number(entry.role);
     info.accId = entry.accountId;
-    info.state = entry.state;
+    info.state = number(entry.state);
     info.stateText = invStateText(entry.state);
     info.lastStatusCode = entry.lastStatusCode;
     info.lastReason = entry.lastReason;
@@ -42,9 +42,9 @@ CallInfo snapshot(const CallEntry& entry) {
 
     CallMediaInfo audio;
     audio.index = 0;
-    audio.type = MediaType::Audio;
-    audio.dir = entry.mediaDir;
-    audio.status = entry.mediaStatus;
+    audio.type = number(MediaType::Audio);
+    audio.dir = number(entry.mediaDir);
+    audio.status = number(entry.mediaStatus);
     audio.audioConfSlot = entry.mediaStatus == CallMediaStatus::None ? -1 : entry.id + 1;
     info.media.push_back(audio);
 

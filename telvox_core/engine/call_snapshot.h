@@ -1,7 +1,7 @@
 #pragma once
 
 #include "telvox_core/engine/call_entry.h"
-#include "telvox_core/engine/call_records.h"
+#include "telvox_core/engine/records.h"
 
 namespace telvox::engine {
 

@@ -63,7 +63,9 @@ Calls::~Calls() {
 }
 
 CallOpParam Calls::defaultOpParam() {
-    return CallOpParam{};
+    CallOpParam param;
+    param.opt.audioCount = 1;  // pjsua's default: one audio stream, no video
+    return param;
 }
 
 int Calls::create(int accountId) {
@@ -82,7 +84,9 @@ CallEntry& Calls::add(Role role, int accountId, LinphoneCall* call) {
 }
 
 bool Calls::exists(int id) const {
-    return find(id) != nullptr;
+    // A call that has ended is gone for its users, though liblinphone still holds it a moment.
+    const CallEntry* entry = find(id);
+    return entry && entry->state != InvState::Disconnected;
 }
 
 CallEntry* Calls::find(int id) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "telvox_core/engine/call_entry.h"
-#include "telvox_core/engine/call_records.h"
+#include "telvox_core/engine/records.h"
 
 struct _LinphoneCore;
 struct _LinphoneCall;

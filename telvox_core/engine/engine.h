@@ -8,9 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "telvox_core/engine/account_records.h"
-#include "telvox_core/engine/call_records.h"
-#include "telvox_core/engine/device_records.h"
+#include "telvox_core/engine/records.h"
 #include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
 

@@ -15,8 +15,9 @@ EngineLoop::~EngineLoop() {
 }
 
 std::mutex& EngineLoop::stackLock() {
-    static std::mutex lock;
-    return lock;
+    // Never destroyed: engines stop during static destruction at process exit.
+    static std::mutex* lock = new std::mutex();
+    return *lock;
 }
 
 void EngineLoop::start(std::function<void()> iterate) {

@@ -2,9 +2,7 @@
 
 #include <cstdint>
 
-#include "telvox_core/engine/account_records.h"
-#include "telvox_core/engine/call_records.h"
-#include "telvox_core/engine/event_records.h"
+#include "telvox_core/engine/records.h"
 
 namespace telvox::engine {
 

@@ -21,8 +21,10 @@ bool isBelleSip(const char* domain) {
 }  // namespace
 
 LogTap& LogTap::instance() {
-    static LogTap tap;
-    return tap;
+    // Never destroyed: liblinphone logs until the very end of the process,
+    // after static objects have gone.
+    static LogTap* tap = new LogTap();
+    return *tap;
 }
 
 void LogTap::install() {

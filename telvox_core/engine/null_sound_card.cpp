@@ -39,8 +39,9 @@ struct MeterRegistry {
 };
 
 MeterRegistry& registry() {
-    static MeterRegistry instance;
-    return instance;
+    // Never destroyed: media threads meter until the engine stops at process exit.
+    static MeterRegistry* instance = new MeterRegistry();
+    return *instance;
 }
 
 struct StreamState {

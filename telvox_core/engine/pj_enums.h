@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // The closed sets the core reports, numbered as pjsip numbers them; they cross
 // the C interface as these numbers.
@@ -15,6 +16,19 @@ enum class MedTpState : uint32_t { Null = 0, Creating, Idle, Init, Running, Disa
 enum class CallMediaStatus : uint32_t { None = 0, Active, LocalHold, RemoteHold, Error };
 enum class MediaDir : uint32_t { None = 0, Encoding, Decoding, EncodingDecoding };
 enum class MediaType : uint32_t { None = 0, Audio, Video, Application, Unknown };
+
+// The number of a value as it crosses the C interface.
+template <class E>
+constexpr uint32_t number(E value) {
+    return static_cast<uint32_t>(value);
+}
+
+// A number from the interface compares with the value it stands for.
+template <class E>
+    requires(std::is_enum_v<E> && !std::is_convertible_v<E, int>)  // the scoped enumerations above only
+constexpr bool operator==(uint32_t number, E value) {
+    return number == static_cast<uint32_t>(value);
+}
 
 // pjsua's call flag that takes a held call off hold with a re-INVITE.
 constexpr uint32_t kCallFlagUnhold = 1;

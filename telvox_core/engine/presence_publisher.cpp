@@ -25,8 +25,8 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-const char* activityElement(RpidActivity activity) {
-    switch (activity) {
+const char* activityElement(uint32_t activity) {
+    switch (static_cast<RpidActivity>(activity)) {
         case RpidActivity::Away: return "<rpid:away/>";
         case RpidActivity::Busy: return "<rpid:busy/>";
         default: return "<rpid:unknown/>";
@@ -41,7 +41,7 @@ std::string PresencePublisher::document(const std::string& entity, const Presenc
            "<presence xmlns=\"urn:ietf:params:xml:ns:pidf\" xmlns:dm=\"urn:ietf:params:xml:ns:pidf:data-model\" "
            "xmlns:rpid=\"urn:ietf:params:xml:ns:pidf:rpid\" entity=\"" + escaped(entity) + "\">\n" +
            " <tuple id=\"telvox\">\n"
-           "  <status><basic>" + (status.status == BuddyStatus::Online ? "open" : "closed") + "</basic></status>\n" +
+           "  <status><basic>" + (status.status == number(BuddyStatus::Online) ? "open" : "closed") + "</basic></status>\n" +
            "  <note>" + note + "</note>\n" +
            " </tuple>\n"
            " <dm:person id=\"telvox-person\">\n"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "telvox_core/engine/account_records.h"
+#include "telvox_core/engine/records.h"
 
 struct _LinphoneCore;
 struct _LinphoneEvent;

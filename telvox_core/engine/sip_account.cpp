@@ -216,7 +216,7 @@ AccountInfo SipAccount::info() const {
     info.regStatus = last_.code;
     info.regStatusText = last_.reason;
     info.regLastErr = last_.status;
-    info.onlineStatus = online_.status == BuddyStatus::Online;
+    info.onlineStatus = online_.status == number(BuddyStatus::Online);
     info.onlineStatusText = online_.statusText;
     return info;
 }

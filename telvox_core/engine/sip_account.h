@@ -4,8 +4,7 @@
 #include <string>
 
 #include "telvox_core/engine/account_config.h"
-#include "telvox_core/engine/account_records.h"
-#include "telvox_core/engine/event_records.h"
+#include "telvox_core/engine/records.h"
 
 struct _LinphoneCore;
 struct _LinphoneAccount;

@@ -117,7 +117,7 @@ BuddyInfo Subscriptions::info(const Entry& entry) const {
     // remote contact before the server has sent one.
     info.uri = entry.key.first;
     info.presMonitorEnabled = true;
-    info.subState = entry.state;
+    info.subState = number(entry.state);
     info.subStateName = stateName(entry.state);
     info.subTermCode = entry.termCode;
     info.subTermReason = entry.termReason;

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "telvox_core/engine/account_records.h"
+#include "telvox_core/engine/records.h"
 
 struct _LinphoneCore;
 struct _LinphoneEvent;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "telvox_core/engine/device_records.h"
+#include "telvox_core/engine/records.h"
 
 struct _LinphoneCore;
 

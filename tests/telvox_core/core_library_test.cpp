@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,14 +142,21 @@ TEST_F(CoreLibrary, WaitReportsTimeOutThenQueuedCallbacksThenStop) {
 
     // Starting the engine makes it report endpointReady to the receiver's context.
     const telvox_handle endpoint = core.get<sym::telvox_pjproject_binds_Endpoint_make>()(context);
-    const telvox_handle config = core.get<sym::telvox_std_string_create_handle>()("{}");
+    const telvox_handle config = core.get<sym::telvox_std_string_create_handle>()(
+        R"({"EpConfig": {"LogConfig": {"level": 0}, "CoreConfig": {"audioDevices": "null"}}})");
     const telvox_handle path = core.get<sym::telvox_std_string_create_handle>()("/usr/bin/corvala");
     core.get<sym::telvox_pjproject_binds_Endpoint_init__String_String>()(endpoint, context, config, path);
     core.get<sym::telvox_std_string_release_handle>()(config);
     core.get<sym::telvox_std_string_release_handle>()(path);
     core.get<sym::telvox_pjproject_binds_Endpoint_release_handle>()(endpoint);
 
-    std::thread waiter([&] { EXPECT_EQ(wait(context), TELVOX_WAIT_HAS_INCOMING); });
+    // The engine starts on its own thread; waits may time out before it is up.
+    std::thread waiter([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        uint8_t result = TELVOX_WAIT_TIMED_OUT;
+        while (result == TELVOX_WAIT_TIMED_OUT && std::chrono::steady_clock::now() < deadline) result = wait(context);
+        EXPECT_EQ(result, TELVOX_WAIT_HAS_INCOMING);
+    });
     waiter.join();
     EXPECT_EQ(delivery.calls, 0) << "waiting never runs callbacks";
     core.get<sym::telvox_library_execute_callbacks>()(context);

@@ -230,7 +230,7 @@ TEST_F(AccountTest, PublishedPresenceReachesAWatcher) {
     Kamailio server("registrar.cfg", {{"PASSWORD", kPassword}});
     const int id = addAccount(*engine_, accountAt("101", server.address()));
     ASSERT_EQ(nextRegistration(events_, id)->reg.code, 200u);
-    engine_->setOnlineStatus(id, PresenceStatus{BuddyStatus::Online, "status changed by client", RpidActivity::Away, "op_aftercall"});
+    engine_->setOnlineStatus(id, PresenceStatus{number(BuddyStatus::Online), "status changed by client", number(RpidActivity::Away), "op_aftercall"});
 
     EventRecorder watcherEvents;
     Engine watcher(watcherEvents);

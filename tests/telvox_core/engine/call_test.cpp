@@ -49,14 +49,21 @@ protected:
         });
     }
 
-    std::vector<std::pair<InvState, uint32_t>> statesOf(int callId) const {
-        std::vector<std::pair<InvState, uint32_t>> states;
+    std::vector<std::pair<uint32_t, uint32_t>> statesOf(int callId) const {
+        std::vector<std::pair<uint32_t, uint32_t>> states;
         for (const auto& e : events_.callEvents(callId)) states.emplace_back(e.call.state, e.call.lastStatusCode);
         return states;
     }
 };
 
-using States = std::vector<std::pair<InvState, uint32_t>>;
+using States = std::vector<std::pair<uint32_t, uint32_t>>;
+
+constexpr uint32_t kCalling = number(InvState::Calling);
+constexpr uint32_t kIncoming = number(InvState::Incoming);
+constexpr uint32_t kEarly = number(InvState::Early);
+constexpr uint32_t kConnecting = number(InvState::Connecting);
+constexpr uint32_t kConfirmed = number(InvState::Confirmed);
+constexpr uint32_t kDisconnected = number(InvState::Disconnected);
 
 TEST_F(CallTest, AnOutgoingCallGoesThroughPjsuaStatesAndEndsOnEitherSidesBye) {
     for (const bool theyHangUp : {true, false}) {
@@ -71,8 +78,7 @@ TEST_F(CallTest, AnOutgoingCallGoesThroughPjsuaStatesAndEndsOnEitherSidesBye) {
         EXPECT_EQ(ended->call.lastReason, "OK");
         EXPECT_EQ(ended->call.stateText, "DISCONNCTD");
         EXPECT_EQ(ended->call.role, Role::Uac);
-        const States expected = {{InvState::Calling, 0}, {InvState::Early, 180}, {InvState::Early, 183},
-                                 {InvState::Connecting, 200}, {InvState::Confirmed, 200}, {InvState::Disconnected, 200}};
+        const States expected = {{kCalling, 0}, {kEarly, 180}, {kEarly, 183}, {kConnecting, 200}, {kConfirmed, 200}, {kDisconnected, 200}};
         EXPECT_EQ(statesOf(call), expected) << (theyHangUp ? "their BYE" : "our BYE");
         EXPECT_TRUE(peer.passed()) << peer.output();
         EXPECT_EQ(engine_->invite(call), "") << "an outgoing call has no received INVITE";
@@ -147,8 +153,7 @@ TEST_F(CallTest, AnIncomingCallRingsIsAnsweredAndKeepsItsInviteText) {
         auto ended = nextState(call, InvState::Disconnected);
         ASSERT_TRUE(ended);
         EXPECT_EQ(ended->call.lastStatusCode, 200u);
-        const States expected = {{InvState::Incoming, 0}, {InvState::Early, 180}, {InvState::Connecting, 200},
-                                 {InvState::Confirmed, 200}, {InvState::Disconnected, 200}};
+        const States expected = {{kIncoming, 0}, {kEarly, 180}, {kConnecting, 200}, {kConfirmed, 200}, {kDisconnected, 200}};
         EXPECT_EQ(statesOf(call), expected);
         EXPECT_TRUE(caller.passed()) << caller.output();
     }
@@ -224,10 +229,9 @@ TEST_F(CallTest, TwoCallsRunTogetherWithIdsThatAreNeverReused) {
     EXPECT_NE(first, second);
     for (const auto& e : events_.all()) {
         if (e.kind != Kind::MediaState) continue;
-        EXPECT_NE(e.call.media[0].status, CallMediaStatus::LocalHold) << "call " << e.id << " was put on hold";
+        EXPECT_FALSE(e.call.media[0].status == CallMediaStatus::LocalHold) << "call " << e.id << " was put on hold";
     }
-    engine_->hangup(first, engine_->defaultCallOpParam());
-    engine_->hangup(second, engine_->defaultCallOpParam());
+    engine_->hangupAllCalls();
     ASSERT_TRUE(nextState(first, InvState::Disconnected));
     ASSERT_TRUE(nextState(second, InvState::Disconnected));
     EXPECT_TRUE(peer.passed()) << peer.output();
@@ -239,10 +243,13 @@ TEST_F(CallTest, ConnectDurationIsMeasuredInMilliseconds) {
     RtpSink media;
     Sipp peer(Sipp::Options("uas_answer_bye").pause(1500).key("rtp_port", std::to_string(media.port())));
     const int call = placeCall(accountFor(peer), "sip:102@127.0.0.1");
+    auto confirmed = nextState(call, InvState::Confirmed);
     auto ended = nextState(call, InvState::Disconnected);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(confirmed && ended);
     const int64_t ms = ended->call.connectDuration.sec * 1000 + ended->call.connectDuration.msec;
-    EXPECT_NEAR(ms, 1500, 300);
+    const auto observed = std::chrono::duration_cast<std::chrono::milliseconds>(ended->at - confirmed->at).count();
+    EXPECT_GE(ms, 1400) << "the peer talked for 1.5 s";
+    EXPECT_NEAR(ms, observed, 50) << "from CONFIRMED to DISCONNECTED, as the events came";
     EXPECT_GE(ended->call.connectDuration.msec, 0);
     EXPECT_LT(ended->call.connectDuration.msec, 1000);
     EXPECT_GE(ended->call.totalDuration.sec * 1000 + ended->call.totalDuration.msec, ms);

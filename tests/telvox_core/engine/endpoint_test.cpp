@@ -140,6 +140,11 @@ TEST_F(EndpointTest, RingingAndRingbackPlayOnTheNullDevicesAndStopOnRequest) {
     EXPECT_TRUE(playing(NullSoundCard::kHeadset));
     engine_->beepsControl(true);
     EXPECT_TRUE(silent(NullSoundCard::kHeadset));
+
+    // A keypad tone plays once and stops by itself.
+    engine_->playDigit("5");
+    EXPECT_TRUE(playing(NullSoundCard::kHeadset));
+    EXPECT_TRUE(silent(NullSoundCard::kHeadset));
 }
 
 TEST_F(EndpointTest, TheOfferFollowsCodecPrioritiesAndCarriesTheUserAgent) {

@@ -17,6 +17,7 @@ void EventRecorder::add(Event event) {
     {
         std::lock_guard lock(mutex_);
         event.seq = events_.size();
+        event.at = std::chrono::steady_clock::now();
         events_.push_back(std::move(event));
         taken_.push_back(false);
     }

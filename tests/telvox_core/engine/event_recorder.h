@@ -24,6 +24,7 @@ public:
     struct Event {
         Kind kind = Kind::EndpointReady;
         size_t seq = 0;   // position among all events of the engine
+        std::chrono::steady_clock::time_point at;  // when the engine reported it
         int32_t id = -1;  // account or call id, or the new call of a transfer
         CallInfo call;
         OnRegStateParam reg;

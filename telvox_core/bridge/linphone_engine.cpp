@@ -1,0 +1,40 @@
+#include "telvox_core/bridge/linphone_engine.h"
+
+#include "telvox_core/bridge/engine_account.h"
+#include "telvox_core/bridge/engine_call.h"
+#include "telvox_core/bridge/engine_endpoint.h"
+
+namespace telvox_core::bridge {
+
+LinphoneEngine::LinphoneEngine(EventSink& events)
+    : bridge_(events, objects_), engine_(bridge_), endpoint_(std::make_shared<EngineEndpoint>(engine_)) {
+    objects_.attach(engine_);
+}
+
+std::shared_ptr<model::Account> LinphoneEngine::makeAccount() {
+    return objects_.account(engine_.createAccount());
+}
+
+std::shared_ptr<model::Account> LinphoneEngine::lookupAccount(int32_t id) {
+    return objects_.knownAccount(id);
+}
+
+std::shared_ptr<model::Call> LinphoneEngine::makeCall(const std::shared_ptr<model::Account>& account,
+                                                      std::optional<int32_t> callId) {
+    if (callId) return objects_.call(*callId);
+    return objects_.call(engine_.createCall(account ? account->getId() : -1));
+}
+
+std::shared_ptr<model::Call> LinphoneEngine::lookupCall(int32_t id) {
+    return objects_.knownCall(id);
+}
+
+}  // namespace telvox_core::bridge
+
+namespace telvox_core::model {
+
+std::unique_ptr<Engine> makeEngine(EventSink& events) {
+    return std::make_unique<bridge::LinphoneEngine>(events);
+}
+
+}  // namespace telvox_core::model
