@@ -17,6 +17,15 @@ std::shared_ptr<model::VidDevManager> videoArgument(telvox_handle manager, const
     return objectArgument<model::VidDevManager>(manager, operation);
 }
 
+// A bad manager handle answers like a failed query.
+template <typename Info>
+Info failedQuery(int32_t index) {
+    Info failed;
+    failed.driver = "error";
+    failed.id = index;
+    return failed;
+}
+
 }  // namespace
 
 void telvox_pjproject_binds_AudDevManager_setPlc__Boolean_Boolean(telvox_handle manager, int32_t, uint8_t enable,
@@ -49,8 +58,7 @@ int32_t telvox_pjproject_binds_AudDevManager_lookupDevUtf8__String_String(telvox
 telvox_handle telvox_pjproject_binds_AudDevManager_getDevInfoUtf8__Int(telvox_handle manager, int32_t,
                                                                       int32_t index) {
     const auto target = audioArgument(manager, __func__);
-    // A bad manager handle answers like a failed query.
-    return newRecord(target ? target->getDevInfoUtf8(index) : model::AudDevManager().getDevInfoUtf8(index));
+    return newRecord(target ? target->getDevInfoUtf8(index) : failedQuery<AudioDevInfo>(index));
 }
 
 telvox_handle telvox_pjproject_binds_AudDevManager_enumDev2Utf8(telvox_handle manager, int32_t) {
@@ -68,7 +76,7 @@ int32_t telvox_pjproject_binds_VidDevManager_lookupDevUtf8__String_String(telvox
 telvox_handle telvox_pjproject_binds_VidDevManager_getDevInfoUtf8__Int(telvox_handle manager, int32_t,
                                                                       int32_t index) {
     const auto target = videoArgument(manager, __func__);
-    return newRecord(target ? target->getDevInfoUtf8(index) : model::VidDevManager().getDevInfoUtf8(index));
+    return newRecord(target ? target->getDevInfoUtf8(index) : failedQuery<VideoDevInfo>(index));
 }
 
 telvox_handle telvox_pjproject_binds_VidDevManager_enumDev2Utf8(telvox_handle manager, int32_t) {

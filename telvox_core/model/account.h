@@ -8,23 +8,22 @@
 
 namespace telvox_core::model {
 
-// The SIP account, as the exported Account operations reach it; neutral
-// defaults as in Endpoint.
+// The SIP account, as the exported Account operations reach it.
 class Account {
 public:
     static constexpr ObjectClass kObjectClass = ObjectClass::Account;
     virtual ~Account() = default;
 
-    virtual int32_t getId() { return -1; }
-    virtual bool isValid() { return false; }
-    virtual void configure(const std::string& /*config*/) {}
-    virtual void modifyConfig(const std::string& /*config*/) {}
-    virtual AccountInfo getInfo() { return {}; }
-    virtual void setRegistration(bool /*renew*/) {}
-    virtual void setOnlineStatus(const PresenceStatus& /*status*/) {}
-    virtual void subscribeTask(const std::string& /*uri*/, const std::string& /*event*/, bool /*subscribe*/) {}
-    virtual void clearBuddies() {}
-    virtual void sendMessage(const std::string& /*destination*/, const SendInstantMessageParam& /*param*/) {}
+    virtual int32_t getId() = 0;
+    virtual bool isValid() = 0;
+    virtual void configure(const std::string& config) = 0;
+    virtual void modifyConfig(const std::string& config) = 0;
+    virtual AccountInfo getInfo() = 0;
+    virtual void setRegistration(bool renew) = 0;
+    virtual void setOnlineStatus(const PresenceStatus& status) = 0;
+    virtual void subscribeTask(const std::string& uri, const std::string& event, bool subscribe) = 0;
+    virtual void clearBuddies() = 0;
+    virtual void sendMessage(const std::string& destination, const SendInstantMessageParam& param) = 0;
 };
 
 }  // namespace telvox_core::model

@@ -8,26 +8,25 @@
 
 namespace telvox_core::model {
 
-// One call, as the exported Call operations reach it; neutral defaults as in
-// Endpoint.
+// One call, as the exported Call operations reach it.
 class Call {
 public:
     static constexpr ObjectClass kObjectClass = ObjectClass::Call;
     virtual ~Call() = default;
 
-    virtual void newCall(const std::string& /*uri*/, const CallOpParam& /*param*/) {}
-    virtual void answer(const CallOpParam& /*param*/) {}
-    virtual void hangup(const CallOpParam& /*param*/) {}
-    virtual void reinvite(const CallOpParam& /*param*/) {}
-    virtual void setHold(const CallOpParam& /*param*/) {}
-    virtual void mute(bool /*mute*/) {}
-    virtual void xfer(const std::string& /*destination*/, const CallOpParam& /*param*/) {}
-    virtual void transfer(const std::shared_ptr<Call>& /*destination*/, const CallOpParam& /*param*/) {}
-    virtual void startRecord() {}
-    virtual void stopRecord() {}
+    virtual void newCall(const std::string& uri, const CallOpParam& param) = 0;
+    virtual void answer(const CallOpParam& param) = 0;
+    virtual void hangup(const CallOpParam& param) = 0;
+    virtual void reinvite(const CallOpParam& param) = 0;
+    virtual void setHold(const CallOpParam& param) = 0;
+    virtual void mute(bool mute) = 0;
+    virtual void xfer(const std::string& destination, const CallOpParam& param) = 0;
+    virtual void transfer(const std::shared_ptr<Call>& destination, const CallOpParam& param) = 0;
+    virtual void startRecord() = 0;
+    virtual void stopRecord() = 0;
     // The whole text of the INVITE that created the call.
-    virtual std::string invite() { return {}; }
-    virtual void dialDtmf(const std::string& /*digits*/) {}
+    virtual std::string invite() = 0;
+    virtual void dialDtmf(const std::string& digits) = 0;
 };
 
 }  // namespace telvox_core::model

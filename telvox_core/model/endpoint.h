@@ -13,9 +13,7 @@ namespace telvox_core::model {
 class AudDevManager;
 class VidDevManager;
 
-// The engine as a whole, as the exported Endpoint operations reach it. Each
-// operation has a neutral default (does nothing, answers false, empty or
-// null) so that the engine can take them over one by one.
+// The engine as a whole, as the exported Endpoint operations reach it.
 class Endpoint {
 public:
     static constexpr ObjectClass kObjectClass = ObjectClass::Endpoint;
@@ -23,17 +21,17 @@ public:
 
     // Starts the engine from the endpoint configuration document; the engine
     // reports endpointReady when it is up.
-    virtual void init(const std::string& /*config*/, const std::string& /*executablePath*/) {}
-    virtual void libRegisterThread(const std::string& /*name*/) {}
-    virtual bool libIsThreadRegistered() { return false; }
-    virtual void hangupAllCalls() {}
-    virtual std::shared_ptr<AudDevManager> audDevManager() { return nullptr; }
-    virtual std::shared_ptr<VidDevManager> vidDevManager() { return nullptr; }
-    virtual std::vector<CodecInfo> codecEnum2() { return {}; }
-    virtual void codecSetPriority(const std::string& /*codecId*/, uint32_t /*priority*/) {}
-    virtual void playDigit(const std::string& /*digit*/) {}
-    virtual void beepsControl(bool /*silence*/) {}
-    virtual void ringingControl(bool /*silence*/) {}
+    virtual void init(const std::string& config, const std::string& executablePath) = 0;
+    virtual void libRegisterThread(const std::string& name) = 0;
+    virtual bool libIsThreadRegistered() = 0;
+    virtual void hangupAllCalls() = 0;
+    virtual std::shared_ptr<AudDevManager> audDevManager() = 0;
+    virtual std::shared_ptr<VidDevManager> vidDevManager() = 0;
+    virtual std::vector<CodecInfo> codecEnum2() = 0;
+    virtual void codecSetPriority(const std::string& codecId, uint32_t priority) = 0;
+    virtual void playDigit(const std::string& digit) = 0;
+    virtual void beepsControl(bool silence) = 0;
+    virtual void ringingControl(bool silence) = 0;
 };
 
 }  // namespace telvox_core::model

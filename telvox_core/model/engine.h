@@ -28,39 +28,32 @@ public:
     // The one engine object: every endpoint handle reaches it.
     virtual std::shared_ptr<Endpoint> makeEndpoint() = 0;
     virtual std::shared_ptr<Endpoint> clientEndpoint() = 0;
-    virtual void setInputVolume(double /*level*/) {}
-    virtual void setOutputVolume(double /*level*/) {}
-    virtual bool isAutoRecord() { return false; }
-    virtual void setAutoRecord(bool /*enabled*/) {}
-    virtual void setReady(bool /*ready*/) {}
-    virtual void setSipOptionsPing(int32_t /*seconds*/) {}
-    virtual std::string recordsPath() { return {}; }
-    virtual void setRecordsPath(const std::string& /*path*/) {}
-    virtual std::string downloadsPath() { return {}; }
-    virtual std::string applicationProxy() { return {}; }
-    virtual void setLoggingLevel(int32_t /*level*/) {}
-    virtual void setRingingDev(int32_t /*index*/) {}
+    virtual void setInputVolume(double level) = 0;
+    virtual void setOutputVolume(double level) = 0;
+    virtual bool isAutoRecord() = 0;
+    virtual void setAutoRecord(bool enabled) = 0;
+    virtual void setReady(bool ready) = 0;
+    virtual void setSipOptionsPing(int32_t seconds) = 0;
+    virtual std::string recordsPath() = 0;
+    virtual void setRecordsPath(const std::string& path) = 0;
+    virtual std::string downloadsPath() = 0;
+    virtual std::string applicationProxy() = 0;
+    virtual void setLoggingLevel(int32_t level) = 0;
+    virtual void setRingingDev(int32_t index) = 0;
 
     virtual std::shared_ptr<Account> makeAccount() = 0;
     // Null when no account has the id.
-    virtual std::shared_ptr<Account> lookupAccount(int32_t /*id*/) { return nullptr; }
+    virtual std::shared_ptr<Account> lookupAccount(int32_t id) = 0;
 
-    virtual std::shared_ptr<Call> makeCall(const std::shared_ptr<Account>& /*account*/,
-                                           std::optional<int32_t> /*callId*/) {
-        return std::make_shared<Call>();
-    }
+    virtual std::shared_ptr<Call> makeCall(const std::shared_ptr<Account>& account,
+                                           std::optional<int32_t> callId) = 0;
     // Null when the engine has no call with the id.
-    virtual std::shared_ptr<Call> lookupCall(int32_t /*id*/) { return nullptr; }
-    virtual CallOpParam defaultCallOpParam() {
-        CallOpParam param;
-        param.opt.audioCount = 1;
-        return param;
-    }
+    virtual std::shared_ptr<Call> lookupCall(int32_t id) = 0;
+    virtual CallOpParam defaultCallOpParam() = 0;
 };
 
 // Made at the first exported operation and kept until the library is
-// unloaded. The engine reports its events through `events`. The stub engine
-// defines it until the real engine takes its place.
+// unloaded. The engine reports its events through `events`.
 std::unique_ptr<Engine> makeEngine(EventSink& events);
 
 Engine& engine();

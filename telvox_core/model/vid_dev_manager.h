@@ -9,20 +9,15 @@
 
 namespace telvox_core::model {
 
-// The video devices; neutral defaults as in AudDevManager.
+// The video devices. A failed query answers a record with the driver "error".
 class VidDevManager {
 public:
     static constexpr ObjectClass kObjectClass = ObjectClass::VidDevManager;
     virtual ~VidDevManager() = default;
 
-    virtual int32_t lookupDevUtf8(const std::string& /*driver*/, const std::string& /*name*/) { return -1; }
-    virtual VideoDevInfo getDevInfoUtf8(int32_t index) {
-        VideoDevInfo failed;
-        failed.driver = "error";
-        failed.id = index;
-        return failed;
-    }
-    virtual std::vector<VideoDevInfo> enumDev2Utf8() { return {}; }
+    virtual int32_t lookupDevUtf8(const std::string& driver, const std::string& name) = 0;
+    virtual VideoDevInfo getDevInfoUtf8(int32_t index) = 0;
+    virtual std::vector<VideoDevInfo> enumDev2Utf8() = 0;
 };
 
 }  // namespace telvox_core::model
