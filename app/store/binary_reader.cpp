@@ -10,8 +10,9 @@
 
 namespace store {
 
-BinaryReader::BinaryReader(std::span<const std::uint8_t> bytes, const TypeRegistry& registry)
-    : bytes_(bytes), registry_(registry) {}
+BinaryReader::BinaryReader(std::span<const std::uint8_t> bytes, const TypeRegistry& registry,
+                           std::weak_ptr<const BoxDirectory> directory)
+    : bytes_(bytes), registry_(registry), directory_(std::move(directory)) {}
 
 void BinaryReader::require(std::size_t count) const {
     if (count > availableBytes()) throw StoreError("Not enough bytes available.");
@@ -155,7 +156,7 @@ Value BinaryReader::readTypedData(std::uint8_t type) {
             requireElements(count, 2);
             std::vector<Key> keys;
             for (std::uint32_t i = 0; i < count; ++i) keys.push_back(readKey());
-            return ReferenceList(std::move(boxName), std::move(keys));
+            return ReferenceList(std::move(boxName), std::move(keys), directory_);
         }
         case dateTimeWithoutZone:
             return DateTime{.millisecondsSinceEpoch = readInteger(), .isUtc = false, .withoutZone = true};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -9,6 +10,7 @@
 
 namespace store {
 
+class BoxDirectory;
 class TypeRegistry;
 
 // Reads typed values and keys from bytes of a box file. The bytes are outside
@@ -16,7 +18,9 @@ class TypeRegistry;
 // is allocated, and running past the end raises "Not enough bytes available.".
 class BinaryReader {
 public:
-    BinaryReader(std::span<const std::uint8_t> bytes, const TypeRegistry& registry);
+    // Reference lists that are read find their box in directory.
+    BinaryReader(std::span<const std::uint8_t> bytes, const TypeRegistry& registry,
+                 std::weak_ptr<const BoxDirectory> directory = {});
 
     std::size_t availableBytes() const { return bytes_.size() - position_; }
     std::size_t position() const { return position_; }
@@ -45,6 +49,7 @@ private:
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
     const TypeRegistry& registry_;
+    std::weak_ptr<const BoxDirectory> directory_;
     int depth_ = 0;
 };
 

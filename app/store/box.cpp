@@ -9,6 +9,7 @@
 #include "app/store/binary_writer.h"
 #include "app/store/frame.h"
 #include "app/store/store_error.h"
+#include "app/store/stored_record.h"
 
 namespace store {
 
@@ -65,6 +66,11 @@ private:
     std::size_t filled_ = 0;
 };
 
+StoredRecord* storedRecordIn(const Value& value) {
+    auto* record = std::get_if<RecordPtr>(&value.data());
+    return record ? dynamic_cast<StoredRecord*>(record->get()) : nullptr;
+}
+
 }  // namespace
 
 Box::Files Box::filesOf(const std::filesystem::path& folder, std::string_view name) {
@@ -76,12 +82,13 @@ Box::Files Box::filesOf(const std::filesystem::path& folder, std::string_view na
 }
 
 Box::Box(std::string name, const std::filesystem::path& folder, const TypeRegistry& registry,
-         std::optional<BoxCipher> cipher, ConsoleSink console)
+         std::optional<BoxCipher> cipher, ConsoleSink console, std::weak_ptr<const BoxDirectory> directory)
     : name_(std::move(name)),
       files_(filesOf(folder, name_)),
       registry_(registry),
       cipher_(std::move(cipher)),
-      console_(std::move(console)) {
+      console_(std::move(console)),
+      directory_(std::move(directory)) {
     // The lock comes first: nothing of a box that another process holds is
     // touched, not even a leftover compaction file.
     lock_.emplace(LockFile::acquire(files_.lock, name_));
@@ -106,7 +113,7 @@ void Box::openFiles() {
 
 void Box::readFile() {
     auto bytes = data_.readAll();
-    FrameReader reader(bytes, registry_, cipher_ ? &*cipher_ : nullptr);
+    FrameReader reader(bytes, registry_, cipher_ ? &*cipher_ : nullptr, directory_);
     while (auto frame = reader.next()) {
         applyFrame(std::move(frame->key), std::move(frame->value), frame->offset, frame->length);
     }
@@ -132,18 +139,50 @@ void Box::noteIntegerKey(const Key& key) {
 
 void Box::applyFrame(Key key, std::optional<Value> value, std::uint64_t offset, std::uint32_t length) {
     noteIntegerKey(key);
-    auto existing = index_.find(key);
-    if (!value) {
-        if (existing == index_.end()) return;
-        index_.erase(existing);
-        ++obsoleteFrames_;
-        return;
+    StoredRecord* incoming = value ? storedRecordIn(*value) : nullptr;
+    if (incoming) {
+        incoming->box_ = this;
+        incoming->key_ = key;
     }
+    auto existing = index_.find(key);
     if (existing != index_.end()) {
+        // The object that leaves the box is no longer stored anywhere.
+        if (StoredRecord* leaving = storedRecordIn(existing->second.value); leaving && leaving != incoming) {
+            leaving->box_ = nullptr;
+            leaving->key_.reset();
+        }
         ++obsoleteFrames_;
-        existing->second = {std::move(*value), offset, length};
-    } else {
+        if (value) existing->second = {std::move(*value), offset, length};
+        else index_.erase(existing);
+    } else if (value) {
         index_.emplace(std::move(key), Entry{std::move(*value), offset, length});
+    }
+}
+
+void Box::checkRecordPlacement(const std::vector<Change>& changes) const {
+    std::map<const StoredRecord*, const Key*> placed;
+    for (const auto& change : changes) {
+        const StoredRecord* record = change.value ? storedRecordIn(*change.value) : nullptr;
+        if (!record) continue;
+        if (record->box_ && record->box_ != this) {
+            throw StoreError("The same instance of a stored record cannot be stored in two different boxes.");
+        }
+        const Key* earlier = record->box_ ? &*record->key_ : nullptr;
+        if (auto inCall = placed.find(record); inCall != placed.end()) earlier = inCall->second;
+        if (earlier && *earlier != change.key) {
+            throw StoreError("The same instance of a stored record cannot be stored with two different keys (" +
+                             earlier->toString() + " and " + change.key.toString() + ").");
+        }
+        placed[record] = &change.key;
+    }
+}
+
+void Box::unbindAll() {
+    for (auto& [key, entry] : index_) {
+        if (StoredRecord* record = storedRecordIn(entry.value)) {
+            record->box_ = nullptr;
+            record->key_.reset();
+        }
     }
 }
 
@@ -229,6 +268,7 @@ void Box::removeAll(const std::vector<Key>& keys) {
 void Box::writeChanges(std::vector<Change> changes) {
     checkOpen();
     if (changes.empty()) return;
+    checkRecordPlacement(changes);
     BinaryWriter writer(registry_);
     std::vector<std::pair<std::uint64_t, std::uint32_t>> placements;
     placements.reserve(changes.size());
@@ -280,6 +320,7 @@ void Box::clear() {
     std::vector<Change> changes;
     changes.reserve(index_.size());
     for (auto& [key, entry] : index_) changes.push_back({key, std::nullopt});
+    unbindAll();
     index_.clear();
     notify(changes);
 }
@@ -339,6 +380,7 @@ void Box::close() {
     open_ = false;
     data_.close();
     lock_.reset();
+    unbindAll();
     index_.clear();
     listeners_.clear();
 }

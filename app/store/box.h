@@ -20,6 +20,8 @@
 
 namespace store {
 
+class BoxDirectory;
+class StoredRecord;
 class TypeRegistry;
 
 // Where a box prints its console lines ("Recovering corrupted box." ...).
@@ -44,7 +46,7 @@ public:
     // Opens (creating when missing) and locks the box, reads its file and
     // repairs a damaged tail. Use BoxStore::openBox.
     Box(std::string name, const std::filesystem::path& folder, const TypeRegistry& registry,
-        std::optional<BoxCipher> cipher, ConsoleSink console);
+        std::optional<BoxCipher> cipher, ConsoleSink console, std::weak_ptr<const BoxDirectory> directory = {});
     Box(const Box&) = delete;
     Box& operator=(const Box&) = delete;
     ~Box();
@@ -75,6 +77,9 @@ public:
     void compact();
     void close();
 
+    // The open boxes of the store this box belongs to.
+    const std::weak_ptr<const BoxDirectory>& directory() const { return directory_; }
+
     // Calls listener after each change of the given keys (all keys when
     // none are given), once the change is in the file.
     Subscription watch(BoxListener listener, std::vector<Key> keys = {});
@@ -94,6 +99,10 @@ private:
     void readFile();
     void applyFrame(Key key, std::optional<Value> value, std::uint64_t offset, std::uint32_t length);
     void noteIntegerKey(const Key& key);
+    // A stored record belongs to one box under one key; checked for all
+    // changes of a call before anything is written.
+    void checkRecordPlacement(const std::vector<Change>& changes) const;
+    void unbindAll();
     void writeChanges(std::vector<Change> changes);
     bool shouldCompact() const;
     void copyLiveFrames(const std::vector<Entry*>& entries, const FileHandle& target) const;
@@ -105,6 +114,7 @@ private:
     const TypeRegistry& registry_;
     std::optional<BoxCipher> cipher_;
     ConsoleSink console_;
+    std::weak_ptr<const BoxDirectory> directory_;
 
     std::optional<LockFile> lock_;
     FileHandle data_;

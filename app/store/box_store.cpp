@@ -34,31 +34,32 @@ std::string BoxStore::normalisedName(std::string_view name) {
 
 Box& BoxStore::openBox(std::string_view name, std::optional<BoxCipher> cipher) {
     auto boxName = normalisedName(name);
-    if (auto open = boxes_.find(boxName); open != boxes_.end()) return *open->second;
-    auto box = std::make_unique<Box>(boxName, folder_, registry_, std::move(cipher), console_);
-    return *boxes_.emplace(boxName, std::move(box)).first->second;
+    if (Box* open = boxes_->find(boxName)) return *open;
+    auto box = std::make_unique<Box>(boxName, folder_, registry_, std::move(cipher), console_, boxes_);
+    return *boxes_->boxes_.emplace(boxName, std::move(box)).first->second;
 }
 
 bool BoxStore::isBoxOpen(std::string_view name) const {
-    return boxes_.contains(normalisedName(name));
+    return boxes_->find(normalisedName(name)) != nullptr;
 }
 
 Box& BoxStore::box(std::string_view name) const {
-    auto open = boxes_.find(normalisedName(name));
-    if (open == boxes_.end()) throw StoreError("Box not found. Did you forget to call openBox()?");
-    return *open->second;
+    Box* open = boxes_->find(normalisedName(name));
+    if (!open) throw StoreError("Box not found. Did you forget to call openBox()?");
+    return *open;
 }
 
 void BoxStore::closeBox(std::string_view name) {
-    if (auto open = boxes_.find(normalisedName(name)); open != boxes_.end()) {
+    auto& boxes = boxes_->boxes_;
+    if (auto open = boxes.find(normalisedName(name)); open != boxes.end()) {
         open->second->close();
-        boxes_.erase(open);
+        boxes.erase(open);
     }
 }
 
 void BoxStore::close() {
-    for (auto& [name, box] : boxes_) box->close();
-    boxes_.clear();
+    for (auto& [name, box] : boxes_->boxes_) box->close();
+    boxes_->boxes_.clear();
 }
 
 void BoxStore::setConsole(ConsoleSink console) {

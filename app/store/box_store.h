@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "app/store/box.h"
 #include "app/store/box_cipher.h"
+#include "app/store/box_directory.h"
 #include "app/store/type_registry.h"
 
 namespace store {
@@ -48,7 +48,7 @@ private:
     std::filesystem::path folder_;
     TypeRegistry registry_;
     ConsoleSink console_;
-    std::map<std::string, std::unique_ptr<Box>, std::less<>> boxes_;
+    std::shared_ptr<BoxDirectory> boxes_ = std::make_shared<BoxDirectory>();
 };
 
 }  // namespace store

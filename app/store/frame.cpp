@@ -54,8 +54,13 @@ void writeFrame(BinaryWriter& writer, const Key& key, const Value* value, const 
     writer.writeUint32(checksum(cipher ? cipher->keyChecksum() : 0, covered));
 }
 
-FrameReader::FrameReader(std::span<const std::uint8_t> file, const TypeRegistry& registry, const BoxCipher* cipher)
-    : file_(file), registry_(registry), cipher_(cipher), initialChecksum_(cipher ? cipher->keyChecksum() : 0) {}
+FrameReader::FrameReader(std::span<const std::uint8_t> file, const TypeRegistry& registry, const BoxCipher* cipher,
+                         std::weak_ptr<const BoxDirectory> directory)
+    : file_(file),
+      registry_(registry),
+      cipher_(cipher),
+      directory_(std::move(directory)),
+      initialChecksum_(cipher ? cipher->keyChecksum() : 0) {}
 
 std::optional<Frame> FrameReader::next() {
     auto rest = file_.subspan(offset_);
@@ -66,12 +71,12 @@ std::optional<Frame> FrameReader::next() {
     auto covered = frameBytes.first(length - checksumSize);
     if (checksum(initialChecksum_, covered) != readUint32At(frameBytes, length - checksumSize)) return std::nullopt;
 
-    BinaryReader reader(covered.subspan(lengthSize), registry_);
+    BinaryReader reader(covered.subspan(lengthSize), registry_, directory_);
     Frame frame{.key = reader.readKey(), .value = std::nullopt, .offset = offset_, .length = length};
     if (reader.availableBytes() > 0) {
         if (cipher_) {
             auto plain = cipher_->decrypt(reader.readBytes(reader.availableBytes()));
-            BinaryReader plainReader(plain, registry_);
+            BinaryReader plainReader(plain, registry_, directory_);
             frame.value = plainReader.readValue();
         } else {
             frame.value = reader.readValue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -10,6 +11,7 @@
 namespace store {
 
 class BinaryWriter;
+class BoxDirectory;
 class BoxCipher;
 class TypeRegistry;
 
@@ -32,7 +34,9 @@ void writeFrame(BinaryWriter& writer, const Key& key, const Value* value, const 
 // cannot be decoded raises a StoreError.
 class FrameReader {
 public:
-    FrameReader(std::span<const std::uint8_t> file, const TypeRegistry& registry, const BoxCipher* cipher);
+    // Reference lists read from the file find their boxes in directory.
+    FrameReader(std::span<const std::uint8_t> file, const TypeRegistry& registry, const BoxCipher* cipher,
+                std::weak_ptr<const BoxDirectory> directory = {});
 
     // The next valid frame, or nullopt at the end or at an invalid frame.
     std::optional<Frame> next();
@@ -44,6 +48,7 @@ private:
     std::span<const std::uint8_t> file_;
     const TypeRegistry& registry_;
     const BoxCipher* cipher_;
+    std::weak_ptr<const BoxDirectory> directory_;
     std::uint32_t initialChecksum_;
     std::uint64_t offset_ = 0;
 };

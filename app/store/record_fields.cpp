@@ -33,7 +33,7 @@ const Value& RecordFields::required(std::uint8_t number) const {
     return field->second;
 }
 
-const Value& RecordFields::optional(std::uint8_t number, const Value& fallback) const {
+Value RecordFields::optional(std::uint8_t number, Value fallback) const {
     auto field = fields_.find(number);
     return field == fields_.end() || field->second.isNull() ? fallback : field->second;
 }

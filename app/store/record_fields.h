@@ -27,7 +27,7 @@ public:
     const Value& required(std::uint8_t number) const;
     // A field with a default for files written before it existed; a stored
     // null also takes the default.
-    const Value& optional(std::uint8_t number, const Value& fallback) const;
+    Value optional(std::uint8_t number, Value fallback) const;
 
 private:
     std::string recordName_;

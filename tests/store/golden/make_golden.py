@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes the golden box files of the store tests, independently of the C++ code.
 
-Only the standard library's struct and zlib are used, so the bytes follow the
-box format as documented rather than as our writer happens to produce them.
-Run it from this folder; the files it writes are committed beside it.
+Only the standard library (struct, zlib, hashlib) and, for the encrypted box,
+the openssl command-line tool are used, so the bytes follow the box format as
+documented rather than as our writer happens to produce them. Run it from
+this folder; the files it writes are committed beside it.
 """
+import hashlib
 import struct
+import subprocess
 import zlib
 
 
@@ -70,6 +73,38 @@ def frame(k, v=None, crc_start=0):
     return head + struct.pack('<I', zlib.crc32(head, crc_start))
 
 
+# The key of the encrypted fixture; the tests use the same bytes.
+TEST_KEY = bytes(range(32))
+
+
+def encrypted_frame(k, v, iv):
+    """A frame of an encrypted box: vector and AES-256-CBC cipher text (PKCS#7)
+    made by the openssl tool; the checksum continues from the CRC-32 of the
+    key's SHA-256 digest."""
+    cipher_text = subprocess.run(
+        ['openssl', 'enc', '-aes-256-cbc', '-K', TEST_KEY.hex(), '-iv', iv.hex()],
+        input=value(v), capture_output=True, check=True).stdout
+    body = key(k) + iv + cipher_text
+    head = struct.pack('<I', 4 + len(body) + 4) + body
+    key_crc = zlib.crc32(hashlib.sha256(TEST_KEY).digest())
+    return head + struct.pack('<I', zlib.crc32(head, key_crc))
+
+
+def codec(codec_id, desc, priority, position, fields=4):
+    return ('record', (1, [(0, ('text', codec_id)), (1, ('text', desc)),
+                           (2, ('int', priority)), (3, ('int', position))][:fields]))
+
+
+def saved_login(username, domain, password, *rest):
+    """rest: used, last used, proxy (a text or None) when the entry has them."""
+    fields = [(0, ('text', username)), (1, ('text', domain)), (2, ('text', password))]
+    if rest:
+        used, last_used, proxy = rest
+        fields += [(3, ('int', used)), (4, ('bool', last_used)),
+                   (5, ('null', None) if proxy is None else ('text', proxy))]
+    return ('record', (3, fields))
+
+
 # The operations of typed_values.cbox; the C++ test repeats them and expects
 # the same bytes.
 TYPED_VALUES = [
@@ -100,6 +135,16 @@ def main():
     with open('typed_values.cbox', 'wb') as out:
         for k, v in TYPED_VALUES:
             out.write(frame(k, v))
+    with open('codecs.cbox', 'wb') as out:
+        out.write(frame(0, codec('opus/48000/2', 'Opus', 7, 0)))
+        out.write(frame(1, codec('PCMA/8000/1', 'G.711 A-law', 0, 1)))
+    with open('codecs_missing_field.cbox', 'wb') as out:
+        out.write(frame(0, codec('opus/48000/2', 'Opus', 7, 0, fields=3)))
+    with open('auth_data.cbox', 'wb') as out:
+        out.write(encrypted_frame(0, saved_login('ivanov', 'example.nimbo', 'secret', 4, True, 'sip:proxy.example'),
+                                  bytes([0xA0] * 16)))
+        # An entry of an older version, written before fields 3 to 5 existed.
+        out.write(encrypted_frame(1, saved_login('petrov', 'old.example', ''), bytes(range(16))))
 
 
 if __name__ == '__main__':
