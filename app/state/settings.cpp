@@ -1,6 +1,5 @@
 #include "app/state/settings.h"
 
-#include <array>
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -77,7 +76,11 @@ Settings::Settings(Dependencies dependencies)
       accountConfig_(std::move(dependencies.accountConfig)),
       engine_(std::move(dependencies.engine)),
       environment_(std::move(dependencies.environment)),
-      log_(std::move(dependencies.log)) {}
+      log_(std::move(dependencies.log)) {
+    if (!accountConfig_ || !engine_ || !environment_ || !log_) {
+        throw std::invalid_argument("Settings needs its account document, engine, environment and log");
+    }
+}
 
 // A stored null counts as absent.
 template <typename T>
