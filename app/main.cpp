@@ -1,5 +1,6 @@
 #include <QWidget>
 
+#include "app/l10n/corvala_localizations.h"
 #include "platform/guarded.h"
 #include "platform/guarded_application.h"
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv) {
     platform::GuardedApplication application(argc, argv);
 
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Orvanta Nimbo"));
+    window.setWindowTitle(l10n::CorvalaLocalizations::current().appName());
     window.resize(360, 625);
     window.show();
 

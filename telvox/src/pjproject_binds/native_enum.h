@@ -11,25 +11,22 @@
 
 namespace telvox {
 
-template <typename E>
-using NativeEnumEntry = platform::EnumEntry<E, std::uint32_t>;
-
 // The enumerator carries its number, so an entry is spelt once per value.
 #define TELVOX_NATIVE_ENUM_ENTRY(value) \
-    NativeEnumEntry<decltype(value)> { value, static_cast<std::uint32_t>(value), #value }
+    platform::EnumEntry<decltype(value), std::uint32_t> { value, static_cast<std::uint32_t>(value), #value }
 
 // A number the table lacks is never turned into a value: there is no nearest
 // match and no default.
 template <typename E>
 E enumFromFfi(std::uint32_t number) {
-    if (const auto value = platform::enumFromWire<E>(number)) return *value;
+    if (const auto value = enumTableOf(E{}).fromWire(number)) return *value;
     throw StateError("Invalid numeric value " + std::to_string(number) + " for " +
-                     std::string(platform::EnumTable<E>::typeName) + " enum.");
+                     std::string(enumTableOf(E{}).enumName()) + " enum.");
 }
 
 template <typename E>
 std::uint32_t enumToFfi(E value) {
-    return platform::enumToWire(value);
+    return *enumTableOf(value).toWire(value);
 }
 
 }  // namespace telvox

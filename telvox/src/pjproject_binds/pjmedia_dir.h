@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -16,14 +15,20 @@ enum class PjmediaDir : std::uint32_t {
     pjmediaDirEncodingDecoding = 3,
 };
 
+inline constexpr auto pjmediaDirTable = [] {
+    using enum PjmediaDir;
+    return platform::makeEnumTable<PjmediaDir, std::uint32_t>("PjmediaDir", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaDirNone),
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaDirEncoding),
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaDirDecoding),
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaDirEncodingDecoding),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjmediaDir) { return pjmediaDirTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjmediaDir pjprojectBindsPjmediadirFromFfi(std::uint32_t number);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjmediaDir> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjmediaDir";
-    static std::span<const EnumEntry<telvox::PjmediaDir, Wire>> entries();
-};

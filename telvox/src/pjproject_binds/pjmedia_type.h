@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -17,14 +16,21 @@ enum class PjmediaType : std::uint32_t {
     pjmediaTypeUnknown = 4,
 };
 
+inline constexpr auto pjmediaTypeTable = [] {
+    using enum PjmediaType;
+    return platform::makeEnumTable<PjmediaType, std::uint32_t>("PjmediaType", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaTypeNone),
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaTypeAudio),
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaTypeVideo),
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaTypeApplication),
+    TELVOX_NATIVE_ENUM_ENTRY(pjmediaTypeUnknown),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjmediaType) { return pjmediaTypeTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjmediaType pjprojectBindsPjmediatypeFromFfi(std::uint32_t number);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjmediaType> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjmediaType";
-    static std::span<const EnumEntry<telvox::PjmediaType, Wire>> entries();
-};

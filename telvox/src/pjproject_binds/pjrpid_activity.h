@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -15,15 +14,20 @@ enum class PjrpidActivity : std::uint32_t {
     pjrpidActivityBusy = 2,
 };
 
+inline constexpr auto pjrpidActivityTable = [] {
+    using enum PjrpidActivity;
+    return platform::makeEnumTable<PjrpidActivity, std::uint32_t>("PjrpidActivity", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjrpidActivityUnknown),
+    TELVOX_NATIVE_ENUM_ENTRY(pjrpidActivityAway),
+    TELVOX_NATIVE_ENUM_ENTRY(pjrpidActivityBusy),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjrpidActivity) { return pjrpidActivityTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjrpidActivity pjprojectBindsPjrpidactivityFromFfi(std::uint32_t number);
 std::uint32_t pjprojectBindsPjrpidactivityToFfi(PjrpidActivity value);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjrpidActivity> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjrpidActivity";
-    static std::span<const EnumEntry<telvox::PjrpidActivity, Wire>> entries();
-};

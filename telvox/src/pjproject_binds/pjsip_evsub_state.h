@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -19,14 +18,23 @@ enum class PjsipEvsubState : std::uint32_t {
     pjsipEvsubStateUnknown = 6,
 };
 
+inline constexpr auto pjsipEvsubStateTable = [] {
+    using enum PjsipEvsubState;
+    return platform::makeEnumTable<PjsipEvsubState, std::uint32_t>("PjsipEvsubState", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipEvsubStateNull),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipEvsubStateSent),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipEvsubStateAccepted),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipEvsubStatePending),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipEvsubStateActive),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipEvsubStateTerminated),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipEvsubStateUnknown),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjsipEvsubState) { return pjsipEvsubStateTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjsipEvsubState pjprojectBindsPjsipevsubstateFromFfi(std::uint32_t number);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjsipEvsubState> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjsipEvsubState";
-    static std::span<const EnumEntry<telvox::PjsipEvsubState, Wire>> entries();
-};

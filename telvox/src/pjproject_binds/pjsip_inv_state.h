@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -19,14 +18,23 @@ enum class PjsipInvState : std::uint32_t {
     pjsipInvStateDisconnected = 6,
 };
 
+inline constexpr auto pjsipInvStateTable = [] {
+    using enum PjsipInvState;
+    return platform::makeEnumTable<PjsipInvState, std::uint32_t>("PjsipInvState", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipInvStateNull),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipInvStateCalling),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipInvStateIncoming),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipInvStateEarly),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipInvStateConnecting),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipInvStateConfirmed),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipInvStateDisconnected),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjsipInvState) { return pjsipInvStateTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjsipInvState pjprojectBindsPjsipinvstateFromFfi(std::uint32_t number);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjsipInvState> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjsipInvState";
-    static std::span<const EnumEntry<telvox::PjsipInvState, Wire>> entries();
-};

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -14,14 +13,18 @@ enum class PjsipRoleE : std::uint32_t {
     pjsipRoleUas = 1,
 };
 
+inline constexpr auto pjsipRoleETable = [] {
+    using enum PjsipRoleE;
+    return platform::makeEnumTable<PjsipRoleE, std::uint32_t>("PjsipRoleE", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipRoleUac),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsipRoleUas),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjsipRoleE) { return pjsipRoleETable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjsipRoleE pjprojectBindsPjsiproleeFromFfi(std::uint32_t number);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjsipRoleE> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjsipRoleE";
-    static std::span<const EnumEntry<telvox::PjsipRoleE, Wire>> entries();
-};

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -15,15 +14,20 @@ enum class PjsuaBuddyStatus : std::uint32_t {
     pjsuaBuddyStatusOffline = 2,
 };
 
+inline constexpr auto pjsuaBuddyStatusTable = [] {
+    using enum PjsuaBuddyStatus;
+    return platform::makeEnumTable<PjsuaBuddyStatus, std::uint32_t>("PjsuaBuddyStatus", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaBuddyStatusUnknown),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaBuddyStatusOnline),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaBuddyStatusOffline),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjsuaBuddyStatus) { return pjsuaBuddyStatusTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjsuaBuddyStatus pjprojectBindsPjsuabuddystatusFromFfi(std::uint32_t number);
 std::uint32_t pjprojectBindsPjsuabuddystatusToFfi(PjsuaBuddyStatus value);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjsuaBuddyStatus> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjsuaBuddyStatus";
-    static std::span<const EnumEntry<telvox::PjsuaBuddyStatus, Wire>> entries();
-};

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -17,14 +16,21 @@ enum class PjsuaCallMediaStatus : std::uint32_t {
     pjsuaCallMediaError = 4,
 };
 
+inline constexpr auto pjsuaCallMediaStatusTable = [] {
+    using enum PjsuaCallMediaStatus;
+    return platform::makeEnumTable<PjsuaCallMediaStatus, std::uint32_t>("PjsuaCallMediaStatus", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaCallMediaNone),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaCallMediaActive),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaCallMediaLocalHold),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaCallMediaRemoteHold),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaCallMediaError),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjsuaCallMediaStatus) { return pjsuaCallMediaStatusTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjsuaCallMediaStatus pjprojectBindsPjsuacallmediastatusFromFfi(std::uint32_t number);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjsuaCallMediaStatus> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjsuaCallMediaStatus";
-    static std::span<const EnumEntry<telvox::PjsuaCallMediaStatus, Wire>> entries();
-};

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 
-#include "platform/enum_table.h"
+#include "telvox/src/pjproject_binds/native_enum.h"
 
 namespace telvox {
 
@@ -18,14 +17,22 @@ enum class PjsuaMedTpSt : std::uint32_t {
     pjsuaMedTpDisabled = 5,
 };
 
+inline constexpr auto pjsuaMedTpStTable = [] {
+    using enum PjsuaMedTpSt;
+    return platform::makeEnumTable<PjsuaMedTpSt, std::uint32_t>("PjsuaMedTpSt", {
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaMedTpNull),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaMedTpCreating),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaMedTpIdle),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaMedTpInit),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaMedTpRunning),
+    TELVOX_NATIVE_ENUM_ENTRY(pjsuaMedTpDisabled),
+    });
+}();
+
+constexpr const auto& enumTableOf(PjsuaMedTpSt) { return pjsuaMedTpStTable; }
+
 // Throws StateError for a number the enumeration does not hold.
 PjsuaMedTpSt pjprojectBindsPjsuamedtpstFromFfi(std::uint32_t number);
 
 }  // namespace telvox
 
-template <>
-struct platform::EnumTable<telvox::PjsuaMedTpSt> {
-    using Wire = std::uint32_t;
-    static constexpr std::string_view typeName = "PjsuaMedTpSt";
-    static std::span<const EnumEntry<telvox::PjsuaMedTpSt, Wire>> entries();
-};

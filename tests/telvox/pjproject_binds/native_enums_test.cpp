@@ -33,7 +33,7 @@ struct Expected {
 template <typename E>
 void expectTable(const std::string& typeName, const std::vector<Expected>& expected,
                  E (*fromFfi)(std::uint32_t), std::uint32_t (*toFfi)(E) = nullptr) {
-    const auto entries = platform::EnumTable<E>::entries();
+    const auto& entries = enumTableOf(E{}).entries();
     ASSERT_EQ(entries.size(), expected.size()) << typeName;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(typeName + " " + expected[i].name);
@@ -41,8 +41,8 @@ void expectTable(const std::string& typeName, const std::vector<Expected>& expec
         const E value = fromFfi(expected[i].number);
         EXPECT_EQ(platform::enumName(value), expected[i].name);
         EXPECT_EQ(platform::enumText(value), typeName + "." + expected[i].name);
-        EXPECT_EQ(platform::enumFromName<E>(expected[i].name), value);
-        EXPECT_EQ(platform::enumToWire(value), expected[i].number);
+        EXPECT_EQ(enumTableOf(E{}).fromName(expected[i].name), value);
+        EXPECT_EQ(enumTableOf(E{}).toWire(value), expected[i].number);
         if (toFfi) {
             EXPECT_EQ(toFfi(value), expected[i].number);
         }
@@ -270,7 +270,7 @@ TEST(NativeEnums, NumbersOutsideTheTableAreRefusedWithTheirNumberAndEnumeration)
 }
 
 TEST(NativeEnums, UnknownNamesAreNotValues) {
-    EXPECT_EQ(platform::enumFromName<PjsipStatusCode>("pjsipScAmbiguous"), std::nullopt);
-    EXPECT_EQ(platform::enumFromName<PjsipInvState>("PjsipInvState.pjsipInvStateNull"), std::nullopt);
-    EXPECT_EQ(platform::enumFromName<PjsipInvState>(""), std::nullopt);
+    EXPECT_EQ(enumTableOf(PjsipStatusCode{}).fromName("pjsipScAmbiguous"), std::nullopt);
+    EXPECT_EQ(enumTableOf(PjsipInvState{}).fromName("PjsipInvState.pjsipInvStateNull"), std::nullopt);
+    EXPECT_EQ(enumTableOf(PjsipInvState{}).fromName(""), std::nullopt);
 }

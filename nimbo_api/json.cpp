@@ -1,0 +1,48 @@
+#include "nimbo_api/json.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace nimbo {
+
+bool isInteger(const Json& value) {
+    if (value.is_number_unsigned()) {
+        return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    }
+    return value.is_number_integer();
+}
+
+bool sameJson(const Json& a, const Json& b) {
+    if (a.is_object() && b.is_object()) {
+        if (a.size() != b.size()) {
+            return false;
+        }
+        for (const auto& [key, value] : a.items()) {
+            const auto other = b.find(key);
+            if (other == b.end() || !sameJson(value, *other)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (a.is_array() && b.is_array()) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Json& x, const Json& y) { return sameJson(x, y); });
+    }
+    return a == b;
+}
+
+std::string textForm(const Json& json, std::initializer_list<std::string_view> secretKeys) {
+    Json shown = json;
+    for (std::string_view key : secretKeys) {
+        const auto it = shown.find(key);
+        if (it != shown.end() && !it->is_null()) {
+            *it = "***";
+        }
+    }
+    // Texts built by the app may hold bytes that are not UTF-8; a text form never fails.
+    return shown.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace nimbo
