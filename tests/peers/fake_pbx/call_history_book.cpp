@@ -1,0 +1,124 @@
+#include "call_history_book.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+#include "nimbo_api/call_history_records.h"
+#include "wav_tone.h"
+
+namespace fakepbx {
+
+using nlohmann::ordered_json;
+
+namespace {
+
+std::string lowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// "2024-05-01 13:45:10+00:00": the time to the second and the UTC offset.
+std::string dateTimeText(std::time_t time) {
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S+00:00", &utc);
+    return text;
+}
+
+std::string durationText(int seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
+bool isShortNumber(const std::string& number) {
+    return !number.empty() && number.size() <= 4 &&
+           std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+}  // namespace
+
+CallHistoryBook::CallHistoryBook(const ordered_json& plan, std::chrono::system_clock::time_point start) {
+    const ordered_json& kinds = plan.at("kinds");
+    const int count = plan.at("entries").get<int>();
+    const auto apart = std::chrono::minutes(plan.at("minutesApart").get<int>());
+    for (int i = 0; i < count; ++i) {
+        const ordered_json& kind = kinds.at(static_cast<size_t>(i) % kinds.size());
+        const auto when = start - std::chrono::minutes(5) - i * apart;
+        const std::time_t time = std::chrono::system_clock::to_time_t(when);
+        const std::string callerNumber = kind.at("callerNumber").get<std::string>();
+        const int recordSeconds = kind.at("recordSeconds").get<int>();
+        ordered_json record;
+        if (recordSeconds > 0) {
+            const std::string recordId = std::to_string(7001 + i);
+            record = {{"id", recordId}, {"duration", static_cast<double>(recordSeconds)}};
+            recordSeconds_[recordId] = recordSeconds;
+        }
+        Entry entry;
+        entry.direction = kind.at("direction").get<std::string>();
+        entry.day = static_cast<int>(time / 86400);
+        entry.searchText = lowerAscii(kind.at("caller").get<std::string>() + "\n" + callerNumber);
+        entry.json = {{"id", std::to_string(9001 + i)},
+                      {"direction", {{{"image", kind.at("image")}, {"title", kind.at("title")}}}},
+                      {"dateTime", dateTimeText(time)},
+                      {"abonent",
+                       {{"caller", kind.at("caller")},
+                        {"callerNumber", callerNumber},
+                        {"callerPosition", kind.at("callerPosition")},
+                        {"contactId", kind.at("contactId")},
+                        {"contactType", kind.at("contactType")},
+                        {"isPin", isShortNumber(callerNumber) ? 1 : 0}}},
+                      {"duration", durationText(kind.at("seconds").get<int>())},
+                      {"isFMC", false},
+                      {"isRead", entry.direction == "3" ? 0 : 1},
+                      {"record", record}};
+        // The app's reader must accept what the fake serves.
+        nimbo::CallHistory::fromJson(entry.json);
+        entries_.push_back(std::move(entry));
+    }
+}
+
+std::optional<int> CallHistoryBook::dayNumber(std::string_view text) {
+    int day = 0, month = 0, year = 0;
+    if (text.size() != 10 || text[2] != '.' || text[5] != '.') return std::nullopt;
+    const auto number = [&](size_t at, size_t length, int& value) {
+        const char* end = text.data() + at + length;
+        return std::from_chars(text.data() + at, end, value).ptr == end;
+    };
+    if (!number(0, 2, day) || !number(3, 2, month) || !number(6, 4, year)) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                           std::chrono::day(static_cast<unsigned>(day))};
+    if (!date.ok()) return std::nullopt;
+    return std::chrono::sys_days(date).time_since_epoch().count();
+}
+
+ordered_json CallHistoryBook::page(const Filter& filter) const {
+    const std::string search = lowerAscii(filter.search);
+    std::vector<const Entry*> matching;
+    for (const Entry& entry : entries_) {
+        if (filter.direction != "0" && filter.direction != entry.direction) continue;
+        if (filter.firstDay && entry.day < *filter.firstDay) continue;
+        if (filter.lastDay && entry.day > *filter.lastDay) continue;
+        if (!search.empty() && entry.searchText.find(search) == std::string::npos) continue;
+        matching.push_back(&entry);
+    }
+    auto data = ordered_json::array();
+    for (size_t i = static_cast<size_t>(filter.offset);
+         i < matching.size() && data.size() < static_cast<size_t>(filter.pageSize); ++i) {
+        data.push_back(matching[i]->json);
+    }
+    return {{"totalCount", matching.size()}, {"data", data}};
+}
+
+std::optional<std::string> CallHistoryBook::recording(const std::string& recordId) const {
+    const auto found = recordSeconds_.find(recordId);
+    if (found == recordSeconds_.end()) return std::nullopt;
+    return wavTone(found->second, 440.0);
+}
+
+}  // namespace fakepbx

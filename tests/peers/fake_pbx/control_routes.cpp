@@ -1,0 +1,58 @@
+#include "control_routes.h"
+
+namespace fakepbx {
+
+using nlohmann::ordered_json;
+
+ControlRoutes::ControlRoutes(PbxRoutes& pbx, ScriptBook& script, RequestLog& log, std::function<void()> stop)
+    : pbx_(pbx), script_(script), log_(log), stop_(std::move(stop)) {}
+
+Reply ControlRoutes::handle(const Request& request) {
+    const std::string what = request.method + " " + request.path.substr(std::string_view(kPrefix).size());
+    const ordered_json done = ordered_json::object();
+    try {
+        if (what == "GET log") {
+            auto entries = ordered_json::array();
+            for (const Request& entry : log_.entries()) entries.push_back(entry.toJson());
+            return Reply::json(entries);
+        }
+        if (what == "DELETE log") {
+            log_.clear();
+            return Reply::json(done);
+        }
+        if (what == "POST rules") {
+            script_.add(ScriptRule::fromJson(ordered_json::parse(request.body)));
+            return Reply::json(done);
+        }
+        if (what == "DELETE rules") {
+            script_.clear();
+            return Reply::json(done);
+        }
+        if (what == "POST release") {
+            script_.release();
+            return Reply::json(done);
+        }
+        if (what == "PUT config") {
+            const ordered_json config = ordered_json::parse(request.body);
+            if (config.contains("accessTokenLifetime")) {
+                pbx_.setTokenLifetime(std::chrono::seconds(config["accessTokenLifetime"].get<long long>()));
+            }
+            if (config.contains("captchaRequired")) pbx_.setCaptchaRequired(config["captchaRequired"].get<bool>());
+            return Reply::json(done);
+        }
+        if (what == "POST expire-tokens") {
+            pbx_.expireTokens();
+            return Reply::json(done);
+        }
+        if (what == "GET captcha") return Reply::json(pbx_.captcha());
+        if (what == "POST stop") {
+            stop_();
+            return Reply::json(done);
+        }
+    } catch (const ordered_json::exception& error) {
+        return Reply::json({{"error", error.what()}}, 400);
+    }
+    return Reply::json({{"error", "no such control operation: " + what}}, 404);
+}
+
+}  // namespace fakepbx

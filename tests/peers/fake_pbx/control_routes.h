@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+#include "pbx_routes.h"
+#include "reply.h"
+#include "request.h"
+#include "request_log.h"
+#include "script_book.h"
+
+namespace fakepbx {
+
+// The fake's own endpoints under /_control, through which tests script
+// replies, read the request log, turn the token and captcha knobs and stop
+// the fake. Requests to them are neither logged nor scripted.
+//
+//   GET    /_control/log            the request log, oldest first
+//   DELETE /_control/log            empties it
+//   POST   /_control/rules          adds a ScriptRule (JSON)
+//   DELETE /_control/rules          drops every rule, releasing stalled requests
+//   POST   /_control/release        lets stalled requests go on
+//   PUT    /_control/config         {"accessTokenLifetime": seconds, "captchaRequired": bool}, each optional
+//   POST   /_control/expire-tokens  makes every access token issued so far stale
+//   GET    /_control/captcha        {"required": bool, "answer": digits}
+//   POST   /_control/stop           stops the fake after answering
+class ControlRoutes {
+public:
+    static constexpr const char* kPrefix = "/_control/";
+
+    ControlRoutes(PbxRoutes& pbx, ScriptBook& script, RequestLog& log, std::function<void()> stop);
+
+    Reply handle(const Request& request);
+
+private:
+    PbxRoutes& pbx_;
+    ScriptBook& script_;
+    RequestLog& log_;
+    std::function<void()> stop_;
+};
+
+}  // namespace fakepbx

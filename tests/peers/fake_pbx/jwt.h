@@ -1,0 +1,11 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fakepbx {
+
+// A compact JWT signed with HMAC-SHA256: base64url(header) "." base64url(claims) "." signature.
+std::string signJwt(const nlohmann::ordered_json& claims, const std::string& secret);
+
+}  // namespace fakepbx

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "script_rule.h"
+
+namespace fakepbx {
+
+// The rules that tests set, and the waiting they ask for. Listener threads
+// take rules and wait here; the control routes add, clear and release.
+class ScriptBook {
+public:
+    void add(ScriptRule rule);
+    // Drops every rule and lets stalled requests go on.
+    void clear();
+    // The first rule that matches, counted against its `times`.
+    std::optional<ScriptRule> take(const Request& request);
+    // Waits out the rule's delay and stall; false when the fake stops meanwhile.
+    bool wait(const ScriptRule& rule);
+    // Lets the requests stalled so far go on.
+    void release();
+    // Ends every wait, now and later.
+    void stop();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<ScriptRule> rules_;
+    std::uint64_t releases_ = 0;
+    bool stopping_ = false;
+};
+
+}  // namespace fakepbx

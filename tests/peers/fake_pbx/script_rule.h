@@ -1,0 +1,33 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "request.h"
+
+namespace fakepbx {
+
+// A test's override of how the fake answers the requests it matches. Without
+// a status and a body the normal reply goes out, with the rule's headers added
+// and after its delay; with either, the rule's reply replaces the normal one.
+struct ScriptRule {
+    std::string method;               // "" matches every method
+    std::string path;                 // exact path, or a prefix when it ends with "*"
+    std::optional<int> status;        // 200 when only a body is given
+    Pairs headers;                    // added to the reply: Set-Cookie, Location, Content-Type
+    std::optional<std::string> body;  // sent as application/json unless a Content-Type header is given
+    int delayMs = 0;                  // wait before answering
+    bool stall = false;               // answer only when released, or never if the fake stops first
+    int times = 0;                    // how many requests the rule serves; 0 for every one
+
+    bool matches(const Request& request) const;
+    bool replacesReply() const { return status.has_value() || body.has_value(); }
+
+    nlohmann::ordered_json toJson() const;
+    static ScriptRule fromJson(const nlohmann::ordered_json& json);
+    std::string toString() const;
+    friend bool operator==(const ScriptRule&, const ScriptRule&) = default;
+};
+
+}  // namespace fakepbx

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/peers/fake_pbx/request.h"
+#include "tests/peers/fake_pbx/script_rule.h"
+
+namespace peers {
+
+// Runs the fake PBX program for a test: starts it on a free loopback port,
+// waits until it listens, offers its CA file, scripting and request log, and
+// stops it. Construction throws when the fake does not come up.
+class FakePbx {
+public:
+    struct Account {
+        const char* userName;
+        const char* password;
+        int userId;
+    };
+    // The demo domain's sign-in data.
+    static constexpr const char* kDomain = "demo.pbx.test";
+    static constexpr Account kOperator{"operator", "demo", 101};
+    static constexpr Account kSupervisor{"supervisor", "demo", 102};
+
+    struct Options {
+        // A further listener, such as {"127.0.0.2", 443} for a redirect whose
+        // location drops the port; port 0 picks a free one.
+        std::optional<std::pair<std::string, int>> secondListener;
+        std::chrono::seconds tokenLifetime{3600};
+    };
+
+    FakePbx();
+    explicit FakePbx(const Options& options);
+    ~FakePbx();
+    FakePbx(const FakePbx&) = delete;
+    FakePbx& operator=(const FakePbx&) = delete;
+
+    const std::string& caFile() const { return caFile_; }
+    // "127.0.0.1:<port>": the PBX API host as the app's endpoint holds it.
+    const std::string& endpoint() const { return endpoints_.front(); }
+    // "https://127.0.0.1:<port>/webapi"
+    std::string apiBaseUrl() const { return "https://" + endpoint() + "/webapi"; }
+    // "127.0.0.2:<port>" of the second listener; "" without one.
+    std::string secondEndpoint() const { return endpoints_.size() > 1 ? endpoints_[1] : std::string(); }
+
+    void addRule(const fakepbx::ScriptRule& rule);
+    void clearRules();
+    void releaseStalled();
+    std::vector<fakepbx::Request> requests() const;
+    void clearRequests();
+    void setTokenLifetime(std::chrono::seconds lifetime);
+    void setCaptchaRequired(bool required);
+    std::string captchaAnswer() const;
+    void expireTokens();
+
+    // Stops the fake and returns its exit status: 0 when it stopped cleanly.
+    int stop();
+
+private:
+    nlohmann::ordered_json control(const std::string& method, const std::string& what,
+                                   const nlohmann::ordered_json& body = nullptr) const;
+
+    pid_t pid_ = -1;
+    std::string caFile_;
+    std::vector<std::string> endpoints_;
+};
+
+}  // namespace peers

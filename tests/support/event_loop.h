@@ -1,0 +1,73 @@
+#pragma once
+
+// Waiting in tests for what a real peer does: the event loop runs until the
+// awaited thing happens, with a generous safety time-out that only a broken
+// program reaches. Nothing here sleeps.
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
+
+namespace testsupport {
+
+inline constexpr std::chrono::milliseconds safetyTimeout{20000};
+
+// Runs the event loop until the condition holds; false when the safety time-out passed first.
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {
+    QDeadlineTimer deadline(safety);
+    QTimer wake;  // wakes the loop at the deadline even when nothing else happens
+    wake.setSingleShot(true);
+    wake.start(safety);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+namespace detail {
+template <typename T>
+struct Outcome {
+    bool done = false;
+    std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
+    std::exception_ptr error;
+};
+
+template <typename T>
+QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await task;
+            outcome->value.emplace();
+        } else {
+            outcome->value.emplace(co_await task);
+        }
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+}  // namespace detail
+
+// Runs the event loop until the task finishes; returns its result or rethrows its error.
+template <typename T>
+T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds safety = safetyTimeout) {
+    auto outcome = std::make_shared<detail::Outcome<T>>();
+    auto settling = detail::settle(std::move(task), outcome);
+    if (!waitUntil([&] { return outcome->done; }, safety)) {
+        throw std::runtime_error("task did not finish within the safety time-out");
+    }
+    if (outcome->error) std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
+}
+
+}  // namespace testsupport
