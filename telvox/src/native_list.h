@@ -43,15 +43,15 @@ auto walkNativeList(telvox_handle list, ReadElement readElement) {
     using Element = decltype(readElement(boundOnce<typename List::IteratorGet>()(nullptr)));
     std::vector<Element> elements;
     HandleBatch walk;
-    const telvox_handle iterator = walk.add(boundOnce<typename List::Iterator>()(list),
-                                            boundOnce<typename List::IteratorRelease>());
+    const telvox_handle iterator =
+        walk.take<typename List::IteratorRelease>([list] { return boundOnce<typename List::Iterator>()(list); });
     const auto isValid = boundOnce<typename List::IteratorIsValid>();
     const auto get = boundOnce<typename List::IteratorGet>();
     const auto increment = boundOnce<typename List::IteratorIncrement>();
     while (isValid(list, iterator) != 0) {
         if constexpr (requires { typename List::ElementRelease; }) {
             HandleBatch element;
-            elements.push_back(readElement(element.add(get(iterator), boundOnce<typename List::ElementRelease>())));
+            elements.push_back(readElement(element.take<typename List::ElementRelease>([&] { return get(iterator); })));
         } else {
             elements.push_back(readElement(get(iterator)));
         }

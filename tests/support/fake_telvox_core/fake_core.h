@@ -19,6 +19,8 @@
 #include "telvox_core/abi.h"
 #include "telvox_core/records/account_records.h"
 #include "telvox_core/records/call_records.h"
+#include "telvox_core/records/device_records.h"
+#include "telvox_core/records/event_records.h"
 #include "telvox_core/runtime/event_sink.h"
 #include "telvox_core/runtime/handle_table.h"
 #include "telvox_core/runtime/object_ref.h"
