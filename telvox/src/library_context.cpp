@@ -124,10 +124,15 @@ void LibraryContext::close() {
     }
 }
 
-std::string defaultCoreLibraryPath() {
+std::string runningExecutablePath() {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return "libtelvox_core.so";
+    return error ? std::string() : executable.string();
+}
+
+std::string defaultCoreLibraryPath() {
+    const std::filesystem::path executable = runningExecutablePath();
+    if (executable.empty()) return "libtelvox_core.so";
     return (executable.parent_path().parent_path() / "lib" / "libtelvox_core.so").string();
 }
 

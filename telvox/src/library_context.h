@@ -44,6 +44,9 @@ public:
     static void close();
 };
 
+// The absolute path of the running executable.
+std::string runningExecutablePath();
+
 // Where the installed core lives: libtelvox_core.so in the library folder
 // beside the executable's folder (bin/../lib).
 std::string defaultCoreLibraryPath();

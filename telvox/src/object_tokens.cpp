@@ -6,11 +6,7 @@ namespace telvox {
 namespace {
 
 struct TokenCache {
-    struct Entry {
-        std::weak_ptr<const void> object;
-        uint64_t token;
-    };
-    std::map<const void*, Entry> entries;
+    std::map<const void*, uint64_t> tokens;
     uint64_t counter = 1;
 };
 
@@ -18,13 +14,14 @@ thread_local TokenCache tokenCache;
 
 }  // namespace
 
-uint64_t getObjectToken(const std::shared_ptr<const void>& object) {
-    // Entries of objects that have ended go first: a new object may live at
-    // the same address.
-    std::erase_if(tokenCache.entries, [](const auto& entry) { return entry.second.object.expired(); });
-    auto [it, added] = tokenCache.entries.try_emplace(object.get(), TokenCache::Entry{object, tokenCache.counter});
+uint64_t getObjectToken(const void* object) {
+    const auto [it, added] = tokenCache.tokens.try_emplace(object, tokenCache.counter);
     if (added) ++tokenCache.counter;
-    return it->second.token;
+    return it->second;
+}
+
+void forgetObjectToken(const void* object) {
+    tokenCache.tokens.erase(object);
 }
 
 }  // namespace telvox

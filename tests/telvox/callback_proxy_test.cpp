@@ -159,7 +159,7 @@ TEST_F(CallbackProxy, EachEntryConvertsItsArgumentsAndCallsTheReceiverOnTheOwner
         onFreshThread([&] {
             const auto port = initOverFake();
             const auto receiver = std::make_shared<RecordingReceiver>();
-            Endpoint::setAppState(receiver);
+            Endpoint::setAppState(*receiver);
             c.queueGood();
             ASSERT_TRUE(port->runNext());
             ASSERT_EQ(receiver->events.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEve
         onFreshThread([&] {
             const auto port = initOverFake();
             const auto receiver = std::make_shared<RecordingReceiver>();
-            Endpoint::setAppState(receiver);
+            Endpoint::setAppState(*receiver);
             if (c.queueBad) {
                 c.queueBad();
             } else {
@@ -199,8 +199,8 @@ TEST_F(CallbackProxy, RegistrationHandsTheCoreTheReceiverWithItsTokenAndContext)
     onFreshThread([&] {
         initOverFake();
         const auto receiver = std::make_shared<RecordingReceiver>();
-        Endpoint::setAppState(receiver);
-        Endpoint::setAppState(receiver);
+        Endpoint::setAppState(*receiver);
+        Endpoint::setAppState(*receiver);
         const auto registrations = fake::calls("telvox_pjproject_binds_Endpoint_setAppState__AppStateInterface");
         ASSERT_EQ(registrations.size(), 2u);
         const auto& first = std::get<fake::ProxyArgument>(registrations[0].arguments[1]).receiver;

@@ -94,11 +94,13 @@ TEST_F(NativeValues, ANullObjectHandleIsAStateErrorAndStillReleased) {
 }
 
 TEST_F(NativeValues, TokensAreStablePerObjectAndDistinctBetweenObjects) {
-    const auto receiver = std::make_shared<int>(1);
-    const auto other = std::make_shared<int>(2);
-    const uint64_t token = getObjectToken(receiver);
-    EXPECT_EQ(getObjectToken(receiver), token);
-    EXPECT_NE(getObjectToken(other), token);
+    int receiver = 1;
+    int other = 2;
+    const uint64_t token = getObjectToken(&receiver);
+    EXPECT_EQ(getObjectToken(&receiver), token);
+    EXPECT_NE(getObjectToken(&other), token);
+    forgetObjectToken(&receiver);
+    EXPECT_NE(getObjectToken(&receiver), token) << "an object that ended takes its token with it";
 }
 
 }  // namespace

@@ -142,10 +142,14 @@ uint8_t onInstantMessage(telvox_host_ref receiver, telvox_handle param) {
 
 }  // namespace
 
-telvox_handle pjprojectBindsAppstateinterfaceToFfi(const std::shared_ptr<AppStateInterface>& receiver) {
+AppStateInterface::~AppStateInterface() {
+    forgetObjectToken(this);
+}
+
+telvox_handle pjprojectBindsAppstateinterfaceToFfi(AppStateInterface& receiver) {
     const auto createProxy = boundOnce<sym::telvox_pjproject_binds_AppStateInterface_create_proxy>();
-    const uint64_t token = getObjectToken(receiver);
-    return createProxy(token, LibraryContext::contextId(), receiver.get(), endpointReady, onRegState, onCallState,
+    const uint64_t token = getObjectToken(&receiver);
+    return createProxy(token, LibraryContext::contextId(), &receiver, endpointReady, onRegState, onCallState,
                        onVideoFormatChanged, onMediaState, onBuddyStateChange, onBuddyNotify, onCallTransferStatus,
                        newTransferringCall, newReplacedCall, onCallMediaTransportState, onInstantMessage);
 }

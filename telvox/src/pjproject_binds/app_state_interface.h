@@ -25,7 +25,11 @@ class Call;
 // the operations are in proxy order.
 class AppStateInterface {
 public:
-    virtual ~AppStateInterface() = default;
+    AppStateInterface() = default;
+    AppStateInterface(const AppStateInterface&) = delete;
+    AppStateInterface& operator=(const AppStateInterface&) = delete;
+    // Forgets the receiver's token; runs on the thread that registered it.
+    virtual ~AppStateInterface();
 
     virtual void endpointReady() = 0;
     virtual void onRegState(const OnRegStateParam& param, const std::shared_ptr<Account>& account,
@@ -47,7 +51,7 @@ public:
 // entry points. Each entry converts its handles, calls the receiver and
 // releases every handle, answering TELVOX_CALLBACK_FAILED when converting or
 // the receiver threw (the event is then lost to the app).
-telvox_handle pjprojectBindsAppstateinterfaceToFfi(const std::shared_ptr<AppStateInterface>& receiver);
+telvox_handle pjprojectBindsAppstateinterfaceToFfi(AppStateInterface& receiver);
 void pjprojectBindsAppstateinterfaceReleaseFfiHandle(telvox_handle proxy);
 
 }  // namespace telvox

@@ -22,7 +22,7 @@ std::shared_ptr<Endpoint> Endpoint::clientEndpoint() {
     return wrapperResult<Endpoint>([&] { return get(context); });
 }
 
-void Endpoint::setAppState(const std::shared_ptr<AppStateInterface>& receiver) {
+void Endpoint::setAppState(AppStateInterface& receiver) {
     const auto set = lookedUpNow<sym::telvox_pjproject_binds_Endpoint_setAppState__AppStateInterface>();
     const int32_t context = LibraryContext::contextId();
     CallArguments arguments;

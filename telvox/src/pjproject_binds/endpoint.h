@@ -28,8 +28,9 @@ public:
     static std::shared_ptr<Endpoint> make();
     // The engine's client endpoint, the one `init` starts.
     static std::shared_ptr<Endpoint> clientEndpoint();
-    // Registers the receiver of the engine's callbacks on this thread.
-    static void setAppState(const std::shared_ptr<AppStateInterface>& receiver);
+    // Registers the receiver of the engine's callbacks on this thread; the
+    // receiver must outlive the thread's callback pump.
+    static void setAppState(AppStateInterface& receiver);
     static void setInputVolume(double level);
     static void setOutputVolume(double level);
     static bool isAutoRecord();
