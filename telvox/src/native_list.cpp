@@ -13,8 +13,4 @@ telvox_handle telvoxCorelistofIntToFfi(const std::vector<int32_t>& values) {
     return list;
 }
 
-void telvoxCorelistofIntReleaseFfiHandle(telvox_handle list) {
-    boundOnce<IntList::Release>()(list);
-}
-
 }  // namespace telvox

@@ -64,6 +64,5 @@ std::vector<int32_t> telvoxCorelistofIntFromFfi(telvox_handle list);
 // A new integer list owned by the caller, who releases it right after the
 // core call that takes it.
 telvox_handle telvoxCorelistofIntToFfi(const std::vector<int32_t>& values);
-void telvoxCorelistofIntReleaseFfiHandle(telvox_handle list);
 
 }  // namespace telvox

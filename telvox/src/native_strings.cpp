@@ -20,8 +20,4 @@ void stringReleaseFfiHandle(telvox_handle string) {
     boundOnce<sym::telvox_std_string_release_handle>()(string);
 }
 
-void intReleaseFfiHandleNullable(telvox_handle value) {
-    boundOnce<sym::telvox_Int_release_handle_nullable>()(value);
-}
-
 }  // namespace telvox

@@ -13,6 +13,4 @@ telvox_handle stringToFfi(std::string_view text);
 std::string stringFromFfi(telvox_handle string);
 void stringReleaseFfiHandle(telvox_handle string);
 
-void intReleaseFfiHandleNullable(telvox_handle value);
-
 }  // namespace telvox

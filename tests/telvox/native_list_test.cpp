@@ -36,7 +36,7 @@ TEST_F(NativeLists, IntegerListsKeepTheirOrderBothWays) {
         for (const std::vector<int32_t>& values : {std::vector<int32_t>{}, {3, 0, 2}}) {
             const telvox_handle list = telvoxCorelistofIntToFfi(values);
             EXPECT_EQ(telvoxCorelistofIntFromFfi(list), values);
-            telvoxCorelistofIntReleaseFfiHandle(list);
+            boundOnce<IntList::Release>()(list);
         }
     });
     expectNoHandleLeftAndNoProblem();
@@ -57,7 +57,7 @@ TEST_F(NativeLists, RecordListsReleaseEachElementAfterReadingThenTheIterator) {
                                              .videoCapDev = -1}));
         EXPECT_EQ(fake::releaseLog(), (std::vector<std::string>{"CallMediaInfo", "CallMediaInfo",
                                                                 "ListOf_pjproject_binds_CallMediaInfo_iterator"}));
-        telvoxCorelistofPjprojectBindsCallmediainfoReleaseFfiHandle(list);
+        boundOnce<sym::telvox_telvox_coreListOf_pjproject_binds_CallMediaInfo_release_handle>()(list);
     });
     expectNoHandleLeftAndNoProblem();
 }
@@ -75,7 +75,7 @@ TEST_F(NativeLists, AnElementWithABadEnumerationFailsTheWholeListAfterReleasingW
         EXPECT_EQ(fake::releaseLog(),
                   (std::vector<std::string>{"CallMediaInfo", "CallMediaInfo", "CallMediaInfo",
                                             "ListOf_pjproject_binds_CallMediaInfo_iterator"}));
-        telvoxCorelistofPjprojectBindsCallmediainfoReleaseFfiHandle(list);
+        boundOnce<sym::telvox_telvox_coreListOf_pjproject_binds_CallMediaInfo_release_handle>()(list);
     });
     expectNoHandleLeftAndNoProblem();
 }

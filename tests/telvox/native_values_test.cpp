@@ -43,7 +43,6 @@ TEST_F(NativeValues, TextsCrossBothWaysEmptyOnesIncluded) {
             EXPECT_EQ(stringFromFfi(handle), text);
             stringReleaseFfiHandle(handle);
         }
-        intReleaseFfiHandleNullable(nullptr);
     });
     expectNoHandleLeftAndNoProblem();
 }

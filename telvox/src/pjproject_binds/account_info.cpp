@@ -37,8 +37,4 @@ AccountInfo pjprojectBindsAccountinfoFromFfi(telvox_handle info) {
     };
 }
 
-void pjprojectBindsAccountinfoReleaseFfiHandle(telvox_handle info) {
-    boundOnce<sym::telvox_pjproject_binds_AccountInfo_release_handle>()(info);
-}
-
 }  // namespace telvox

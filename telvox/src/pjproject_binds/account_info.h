@@ -27,6 +27,5 @@ struct AccountInfo {
 
 // Reads every field; the handle stays with its holder.
 AccountInfo pjprojectBindsAccountinfoFromFfi(telvox_handle info);
-void pjprojectBindsAccountinfoReleaseFfiHandle(telvox_handle info);
 
 }  // namespace telvox

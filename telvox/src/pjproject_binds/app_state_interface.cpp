@@ -154,8 +154,4 @@ telvox_handle pjprojectBindsAppstateinterfaceToFfi(AppStateInterface& receiver) 
                        newTransferringCall, newReplacedCall, onCallMediaTransportState, onInstantMessage);
 }
 
-void pjprojectBindsAppstateinterfaceReleaseFfiHandle(telvox_handle proxy) {
-    boundOnce<sym::telvox_pjproject_binds_AppStateInterface_release_handle>()(proxy);
-}
-
 }  // namespace telvox

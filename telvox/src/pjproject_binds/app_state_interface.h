@@ -52,6 +52,5 @@ public:
 // releases every handle, answering TELVOX_CALLBACK_FAILED when converting or
 // the receiver threw (the event is then lost to the app).
 telvox_handle pjprojectBindsAppstateinterfaceToFfi(AppStateInterface& receiver);
-void pjprojectBindsAppstateinterfaceReleaseFfiHandle(telvox_handle proxy);
 
 }  // namespace telvox

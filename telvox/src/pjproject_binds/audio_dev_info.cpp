@@ -30,16 +30,8 @@ AudioDevInfo pjprojectBindsAudiodevinfoFromFfi(telvox_handle info) {
     };
 }
 
-void pjprojectBindsAudiodevinfoReleaseFfiHandle(telvox_handle info) {
-    boundOnce<sym::telvox_pjproject_binds_AudioDevInfo_release_handle>()(info);
-}
-
 std::vector<AudioDevInfo> telvoxCorelistofPjprojectBindsAudiodevinfoFromFfi(telvox_handle list) {
     return walkNativeList<AudioDevInfoList>(list, pjprojectBindsAudiodevinfoFromFfi);
-}
-
-void telvoxCorelistofPjprojectBindsAudiodevinfoReleaseFfiHandle(telvox_handle list) {
-    boundOnce<AudioDevInfoList::Release>()(list);
 }
 
 }  // namespace telvox

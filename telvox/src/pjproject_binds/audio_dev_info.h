@@ -22,9 +22,8 @@ struct AudioDevInfo {
 
 // Reads every field; the handle stays with its holder.
 AudioDevInfo pjprojectBindsAudiodevinfoFromFfi(telvox_handle info);
-void pjprojectBindsAudiodevinfoReleaseFfiHandle(telvox_handle info);
 
+// A list of them, in the core's order; the list handle stays with its holder.
 std::vector<AudioDevInfo> telvoxCorelistofPjprojectBindsAudiodevinfoFromFfi(telvox_handle list);
-void telvoxCorelistofPjprojectBindsAudiodevinfoReleaseFfiHandle(telvox_handle list);
 
 }  // namespace telvox

@@ -34,8 +34,4 @@ BuddyInfo pjprojectBindsBuddyinfoFromFfi(telvox_handle info) {
     };
 }
 
-void pjprojectBindsBuddyinfoReleaseFfiHandle(telvox_handle info) {
-    boundOnce<sym::telvox_pjproject_binds_BuddyInfo_release_handle>()(info);
-}
-
 }  // namespace telvox

@@ -27,6 +27,5 @@ struct BuddyInfo {
 
 // Reads every field; the handle stays with its holder.
 BuddyInfo pjprojectBindsBuddyinfoFromFfi(telvox_handle info);
-void pjprojectBindsBuddyinfoReleaseFfiHandle(telvox_handle info);
 
 }  // namespace telvox

@@ -64,8 +64,4 @@ CallInfo pjprojectBindsCallinfoFromFfi(telvox_handle info) {
     };
 }
 
-void pjprojectBindsCallinfoReleaseFfiHandle(telvox_handle info) {
-    boundOnce<sym::telvox_pjproject_binds_CallInfo_release_handle>()(info);
-}
-
 }  // namespace telvox

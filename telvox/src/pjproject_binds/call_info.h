@@ -42,6 +42,5 @@ struct CallInfo {
 
 // Reads every field; the handle stays with its holder.
 CallInfo pjprojectBindsCallinfoFromFfi(telvox_handle info);
-void pjprojectBindsCallinfoReleaseFfiHandle(telvox_handle info);
 
 }  // namespace telvox

@@ -30,16 +30,8 @@ CallMediaInfo pjprojectBindsCallmediainfoFromFfi(telvox_handle info) {
     };
 }
 
-void pjprojectBindsCallmediainfoReleaseFfiHandle(telvox_handle info) {
-    boundOnce<sym::telvox_pjproject_binds_CallMediaInfo_release_handle>()(info);
-}
-
 std::vector<CallMediaInfo> telvoxCorelistofPjprojectBindsCallmediainfoFromFfi(telvox_handle list) {
     return walkNativeList<CallMediaInfoList>(list, pjprojectBindsCallmediainfoFromFfi);
-}
-
-void telvoxCorelistofPjprojectBindsCallmediainfoReleaseFfiHandle(telvox_handle list) {
-    boundOnce<CallMediaInfoList::Release>()(list);
 }
 
 }  // namespace telvox

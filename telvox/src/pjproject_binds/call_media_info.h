@@ -25,9 +25,8 @@ struct CallMediaInfo {
 
 // Reads the seven fields; the handle stays with its holder.
 CallMediaInfo pjprojectBindsCallmediainfoFromFfi(telvox_handle info);
-void pjprojectBindsCallmediainfoReleaseFfiHandle(telvox_handle info);
 
+// A list of them, in the core's order; the list handle stays with its holder.
 std::vector<CallMediaInfo> telvoxCorelistofPjprojectBindsCallmediainfoFromFfi(telvox_handle list);
-void telvoxCorelistofPjprojectBindsCallmediainfoReleaseFfiHandle(telvox_handle list);
 
 }  // namespace telvox

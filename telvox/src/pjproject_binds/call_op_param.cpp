@@ -34,8 +34,4 @@ telvox_handle pjprojectBindsCallopparamToFfi(const CallOpParam& value) {
     return create(opt, statusCode, reason, options);
 }
 
-void pjprojectBindsCallopparamReleaseFfiHandle(telvox_handle param) {
-    boundOnce<sym::telvox_pjproject_binds_CallOpParam_release_handle>()(param);
-}
-
 }  // namespace telvox

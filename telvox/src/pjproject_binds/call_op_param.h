@@ -24,6 +24,5 @@ struct CallOpParam {
 CallOpParam pjprojectBindsCallopparamFromFfi(telvox_handle param);
 // A new handle owned by the caller, who releases it after the core call.
 telvox_handle pjprojectBindsCallopparamToFfi(const CallOpParam& value);
-void pjprojectBindsCallopparamReleaseFfiHandle(telvox_handle param);
 
 }  // namespace telvox

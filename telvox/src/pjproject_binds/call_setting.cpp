@@ -38,8 +38,4 @@ telvox_handle pjprojectBindsCallsettingToFfi(const CallSetting& value) {
     return create(flag, reqKeyframeMethod, audioCount, videoCount, mediaDir);
 }
 
-void pjprojectBindsCallsettingReleaseFfiHandle(telvox_handle setting) {
-    boundOnce<sym::telvox_pjproject_binds_CallSetting_release_handle>()(setting);
-}
-
 }  // namespace telvox

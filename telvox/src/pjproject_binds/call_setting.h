@@ -22,6 +22,5 @@ struct CallSetting {
 CallSetting pjprojectBindsCallsettingFromFfi(telvox_handle setting);
 // A new handle owned by the caller, who releases it after the core call.
 telvox_handle pjprojectBindsCallsettingToFfi(const CallSetting& value);
-void pjprojectBindsCallsettingReleaseFfiHandle(telvox_handle setting);
 
 }  // namespace telvox

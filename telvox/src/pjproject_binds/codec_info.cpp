@@ -24,16 +24,8 @@ CodecInfo pjprojectBindsCodecinfoFromFfi(telvox_handle info) {
     };
 }
 
-void pjprojectBindsCodecinfoReleaseFfiHandle(telvox_handle info) {
-    boundOnce<sym::telvox_pjproject_binds_CodecInfo_release_handle>()(info);
-}
-
 std::vector<CodecInfo> telvoxCorelistofPjprojectBindsCodecinfoFromFfi(telvox_handle list) {
     return walkNativeList<CodecInfoList>(list, pjprojectBindsCodecinfoFromFfi);
-}
-
-void telvoxCorelistofPjprojectBindsCodecinfoReleaseFfiHandle(telvox_handle list) {
-    boundOnce<CodecInfoList::Release>()(list);
 }
 
 }  // namespace telvox

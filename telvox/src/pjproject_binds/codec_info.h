@@ -19,9 +19,8 @@ struct CodecInfo {
 
 // Reads every field; the handle stays with its holder.
 CodecInfo pjprojectBindsCodecinfoFromFfi(telvox_handle info);
-void pjprojectBindsCodecinfoReleaseFfiHandle(telvox_handle info);
 
+// A list of them, in the core's order; the list handle stays with its holder.
 std::vector<CodecInfo> telvoxCorelistofPjprojectBindsCodecinfoFromFfi(telvox_handle list);
-void telvoxCorelistofPjprojectBindsCodecinfoReleaseFfiHandle(telvox_handle list);
 
 }  // namespace telvox

@@ -15,8 +15,4 @@ MediaFmtChangedEvent pjprojectBindsMediafmtchangedeventFromFfi(telvox_handle eve
     };
 }
 
-void pjprojectBindsMediafmtchangedeventReleaseFfiHandle(telvox_handle event) {
-    boundOnce<sym::telvox_pjproject_binds_MediaFmtChangedEvent_release_handle>()(event);
-}
-
 }  // namespace telvox

@@ -16,6 +16,5 @@ struct MediaFmtChangedEvent {
 
 // Reads every field; the handle stays with its holder.
 MediaFmtChangedEvent pjprojectBindsMediafmtchangedeventFromFfi(telvox_handle event);
-void pjprojectBindsMediafmtchangedeventReleaseFfiHandle(telvox_handle event);
 
 }  // namespace telvox

@@ -14,8 +14,4 @@ OnBuddyNotifyParam pjprojectBindsOnbuddynotifyparamFromFfi(telvox_handle param) 
     };
 }
 
-void pjprojectBindsOnbuddynotifyparamReleaseFfiHandle(telvox_handle param) {
-    boundOnce<sym::telvox_pjproject_binds_OnBuddyNotifyParam_release_handle>()(param);
-}
-
 }  // namespace telvox

@@ -16,6 +16,5 @@ struct OnBuddyNotifyParam {
 
 // Reads every field; the handle stays with its holder.
 OnBuddyNotifyParam pjprojectBindsOnbuddynotifyparamFromFfi(telvox_handle param);
-void pjprojectBindsOnbuddynotifyparamReleaseFfiHandle(telvox_handle param);
 
 }  // namespace telvox

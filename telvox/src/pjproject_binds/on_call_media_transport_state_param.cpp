@@ -20,8 +20,4 @@ OnCallMediaTransportStateParam pjprojectBindsOncallmediatransportstateparamFromF
     };
 }
 
-void pjprojectBindsOncallmediatransportstateparamReleaseFfiHandle(telvox_handle param) {
-    boundOnce<sym::telvox_pjproject_binds_OnCallMediaTransportStateParam_release_handle>()(param);
-}
-
 }  // namespace telvox

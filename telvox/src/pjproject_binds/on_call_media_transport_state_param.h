@@ -19,6 +19,5 @@ struct OnCallMediaTransportStateParam {
 
 // Reads every field; the handle stays with its holder.
 OnCallMediaTransportStateParam pjprojectBindsOncallmediatransportstateparamFromFfi(telvox_handle param);
-void pjprojectBindsOncallmediatransportstateparamReleaseFfiHandle(telvox_handle param);
 
 }  // namespace telvox

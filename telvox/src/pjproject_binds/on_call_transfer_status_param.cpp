@@ -24,8 +24,4 @@ OnCallTransferStatusParam pjprojectBindsOncalltransferstatusparamFromFfi(telvox_
     };
 }
 
-void pjprojectBindsOncalltransferstatusparamReleaseFfiHandle(telvox_handle param) {
-    boundOnce<sym::telvox_pjproject_binds_OnCallTransferStatusParam_release_handle>()(param);
-}
-
 }  // namespace telvox

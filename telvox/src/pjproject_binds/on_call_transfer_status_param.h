@@ -20,6 +20,5 @@ struct OnCallTransferStatusParam {
 
 // Reads every field; the handle stays with its holder.
 OnCallTransferStatusParam pjprojectBindsOncalltransferstatusparamFromFfi(telvox_handle param);
-void pjprojectBindsOncalltransferstatusparamReleaseFfiHandle(telvox_handle param);
 
 }  // namespace telvox

@@ -28,8 +28,4 @@ OnInstantMessageParam pjprojectBindsOninstantmessageparamFromFfi(telvox_handle p
     };
 }
 
-void pjprojectBindsOninstantmessageparamReleaseFfiHandle(telvox_handle param) {
-    boundOnce<sym::telvox_pjproject_binds_OnInstantMessageParam_release_handle>()(param);
-}
-
 }  // namespace telvox

@@ -22,6 +22,5 @@ struct OnInstantMessageParam {
 
 // Reads every field; the handle stays with its holder.
 OnInstantMessageParam pjprojectBindsOninstantmessageparamFromFfi(telvox_handle param);
-void pjprojectBindsOninstantmessageparamReleaseFfiHandle(telvox_handle param);
 
 }  // namespace telvox

@@ -20,8 +20,4 @@ OnRegStateParam pjprojectBindsOnregstateparamFromFfi(telvox_handle param) {
     };
 }
 
-void pjprojectBindsOnregstateparamReleaseFfiHandle(telvox_handle param) {
-    boundOnce<sym::telvox_pjproject_binds_OnRegStateParam_release_handle>()(param);
-}
-
 }  // namespace telvox

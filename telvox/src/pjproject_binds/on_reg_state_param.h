@@ -20,6 +20,5 @@ struct OnRegStateParam {
 
 // Reads every field; the handle stays with its holder.
 OnRegStateParam pjprojectBindsOnregstateparamFromFfi(telvox_handle param);
-void pjprojectBindsOnregstateparamReleaseFfiHandle(telvox_handle param);
 
 }  // namespace telvox

@@ -31,8 +31,4 @@ telvox_handle pjprojectBindsPresencestatusToFfi(const PresenceStatus& value) {
     return create(status, statusText, activity, note);
 }
 
-void pjprojectBindsPresencestatusReleaseFfiHandle(telvox_handle presence) {
-    boundOnce<sym::telvox_pjproject_binds_PresenceStatus_release_handle>()(presence);
-}
-
 }  // namespace telvox

@@ -23,6 +23,5 @@ struct PresenceStatus {
 PresenceStatus pjprojectBindsPresencestatusFromFfi(telvox_handle presence);
 // A new handle owned by the caller, who releases it after the core call.
 telvox_handle pjprojectBindsPresencestatusToFfi(const PresenceStatus& value);
-void pjprojectBindsPresencestatusReleaseFfiHandle(telvox_handle presence);
 
 }  // namespace telvox

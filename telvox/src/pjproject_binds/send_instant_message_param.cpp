@@ -14,8 +14,4 @@ telvox_handle pjprojectBindsSendinstantmessageparamToFfi(const SendInstantMessag
     return create(contentType, content);
 }
 
-void pjprojectBindsSendinstantmessageparamReleaseFfiHandle(telvox_handle param) {
-    boundOnce<sym::telvox_pjproject_binds_SendInstantMessageParam_release_handle>()(param);
-}
-
 }  // namespace telvox

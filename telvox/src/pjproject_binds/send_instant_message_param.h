@@ -17,6 +17,5 @@ struct SendInstantMessageParam {
 
 // A new handle owned by the caller, who releases it after the core call.
 telvox_handle pjprojectBindsSendinstantmessageparamToFfi(const SendInstantMessageParam& value);
-void pjprojectBindsSendinstantmessageparamReleaseFfiHandle(telvox_handle param);
 
 }  // namespace telvox

@@ -16,8 +16,4 @@ SipRxData pjprojectBindsSiprxdataFromFfi(telvox_handle data) {
     };
 }
 
-void pjprojectBindsSiprxdataReleaseFfiHandle(telvox_handle data) {
-    boundOnce<sym::telvox_pjproject_binds_SipRxData_release_handle>()(data);
-}
-
 }  // namespace telvox

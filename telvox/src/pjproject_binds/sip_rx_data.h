@@ -17,6 +17,5 @@ struct SipRxData {
 
 // Reads every field; the handle stays with its holder.
 SipRxData pjprojectBindsSiprxdataFromFfi(telvox_handle data);
-void pjprojectBindsSiprxdataReleaseFfiHandle(telvox_handle data);
 
 }  // namespace telvox

@@ -15,8 +15,4 @@ TimeVal pjprojectBindsTimevalFromFfi(telvox_handle time) {
     };
 }
 
-void pjprojectBindsTimevalReleaseFfiHandle(telvox_handle time) {
-    boundOnce<sym::telvox_pjproject_binds_TimeVal_release_handle>()(time);
-}
-
 }  // namespace telvox

@@ -16,6 +16,5 @@ struct TimeVal {
 
 // Reads every field; the handle stays with its holder.
 TimeVal pjprojectBindsTimevalFromFfi(telvox_handle time);
-void pjprojectBindsTimevalReleaseFfiHandle(telvox_handle time);
 
 }  // namespace telvox

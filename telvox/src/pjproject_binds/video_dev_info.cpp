@@ -24,16 +24,8 @@ VideoDevInfo pjprojectBindsVideodevinfoFromFfi(telvox_handle info) {
     };
 }
 
-void pjprojectBindsVideodevinfoReleaseFfiHandle(telvox_handle info) {
-    boundOnce<sym::telvox_pjproject_binds_VideoDevInfo_release_handle>()(info);
-}
-
 std::vector<VideoDevInfo> telvoxCorelistofPjprojectBindsVideodevinfoFromFfi(telvox_handle list) {
     return walkNativeList<VideoDevInfoList>(list, pjprojectBindsVideodevinfoFromFfi);
-}
-
-void telvoxCorelistofPjprojectBindsVideodevinfoReleaseFfiHandle(telvox_handle list) {
-    boundOnce<VideoDevInfoList::Release>()(list);
 }
 
 }  // namespace telvox

@@ -19,9 +19,8 @@ struct VideoDevInfo {
 
 // Reads every field; the handle stays with its holder.
 VideoDevInfo pjprojectBindsVideodevinfoFromFfi(telvox_handle info);
-void pjprojectBindsVideodevinfoReleaseFfiHandle(telvox_handle info);
 
+// A list of them, in the core's order; the list handle stays with its holder.
 std::vector<VideoDevInfo> telvoxCorelistofPjprojectBindsVideodevinfoFromFfi(telvox_handle list);
-void telvoxCorelistofPjprojectBindsVideodevinfoReleaseFfiHandle(telvox_handle list);
 
 }  // namespace telvox
