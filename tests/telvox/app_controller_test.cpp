@@ -66,7 +66,8 @@ protected:
         fake::answerAlways(symbolOf("Endpoint_clientEndpoint_get"),
                            fake::object(fake::newObject(ObjectClass::Endpoint)));
         // The engine starts when told to and reports it, as the real one does.
-        fake::onCall(symbolOf("Endpoint_init__String_String"), [](const fake::Call&) { fake::events().endpointReady(); });
+        fake::onCall(symbolOf("Endpoint_init__String_String"),
+                     [](const fake::Call&) { fake::events().endpointReady(); });
         setConsoleSink([this](std::string_view line) {
             const std::lock_guard lock(output.mutex);
             output.console.emplace_back(line);

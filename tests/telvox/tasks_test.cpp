@@ -65,7 +65,8 @@ protected:
 TEST_F(Tasks, TheEngineStartChecksNoThreadAndPassesTheExecutablePath) {
     run(ConfigureEndpoint{"{\"uaConfig\":{}}"});
     EXPECT_TRUE(lines.empty());
-    EXPECT_EQ(operations(), (std::vector<std::string>{"Endpoint_clientEndpoint_get", "Endpoint_init__String_String"}));
+    EXPECT_EQ(operations(),
+              (std::vector<std::string>{"Endpoint_clientEndpoint_get", "Endpoint_init__String_String"}));
     const auto init = fake::calls(symbolOf("Endpoint_init__String_String"));
     ASSERT_EQ(init.size(), 1u);
     EXPECT_EQ(init[0].arguments[2], fake::Argument{std::string("{\"uaConfig\":{}}")});
