@@ -77,9 +77,10 @@ TEST_F(Tasks, EveryOtherTaskRegistersAnUnknownThreadFirst) {
     registered = 0;
     run(RingingControlTask{.silence = true, .soundType = SoundType::beeping});
     EXPECT_EQ(lines, std::vector<std::string>{"checking thread"});
-    EXPECT_EQ(operations(), (std::vector<std::string>{"Endpoint_clientEndpoint_get", "Endpoint_libIsThreadRegistered",
-                                                      "Endpoint_libRegisterThread__String",
-                                                      "Endpoint_clientEndpoint_get", "Endpoint_beepsControl__Boolean"}));
+    EXPECT_EQ(operations(),
+              (std::vector<std::string>{"Endpoint_clientEndpoint_get", "Endpoint_libIsThreadRegistered",
+                                        "Endpoint_libRegisterThread__String", "Endpoint_clientEndpoint_get",
+                                        "Endpoint_beepsControl__Boolean"}));
     EXPECT_EQ(fake::calls(symbolOf("Endpoint_libRegisterThread__String"))[0].arguments[2],
               fake::Argument{std::string("TASK_EXECUTOR")});
     EXPECT_EQ(fake::calls(symbolOf("Endpoint_beepsControl__Boolean"))[0].arguments[2], fake::Argument{int64_t{1}});
