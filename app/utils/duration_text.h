@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace utils {
+
+// Minutes and seconds as "mm:ss"; hours are not shown, so 1 h 5 min 3 s
+// prints 05:03.
+QString printDuration(std::chrono::milliseconds duration);
+
+}  // namespace utils
