@@ -352,7 +352,8 @@ TEST_F(ApiTest, NoSecretReachesTheLog) {
 }
 
 // The redirect needs a second listener on port 443, since the endpoint keeps
-// the bare host of the location.
+// the bare host of the location. One test only, so that no two processes
+// of a parallel test run want that port at once.
 class ApiRedirectTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -366,7 +367,7 @@ protected:
     std::shared_ptr<Api> api_;
 };
 
-TEST_F(ApiRedirectTest, TemporaryRedirectMovesTheEndpointToTheBareHostAndFails) {
+TEST_F(ApiRedirectTest, TemporaryRedirectMovesTheEndpointToTheBareHostOfItsLocationAndFails) {
     pbx_.addRule(reply("GET", "/webapi/auth", 307, "", {{"Location", "https://127.0.0.2:8443/elsewhere/webapi/auth"}}));
     EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
     EXPECT_EQ(values_->endpoint, "127.0.0.2");
@@ -377,9 +378,8 @@ TEST_F(ApiRedirectTest, TemporaryRedirectMovesTheEndpointToTheBareHostAndFails) 
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].listener, pbx_.secondEndpoint());
     EXPECT_EQ(requests[1].path, "/webapi/auth");
-}
 
-TEST_F(ApiRedirectTest, RedirectWithoutLocationLeavesNoEndpoint) {
+    // Without a location the endpoint is left empty and nothing can be reached.
     pbx_.addRule(reply("GET", "/webapi/auth", 307, ""));
     EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
     EXPECT_EQ(values_->endpoint, "");
