@@ -1,6 +1,8 @@
 #include "nimbo_api/client/api.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -8,8 +10,10 @@
 #include "app/exceptions/api_redirect_exception.h"
 #include "app/exceptions/api_returned_code_with_details_exception.h"
 #include "app/exceptions/request_internal_error.h"
+#include "app/exceptions/token_request_exception.h"
 #include "nimbo_api/client/api_log.h"
 #include "nimbo_api/client/http_logging_interceptor_protected.h"
+#include "nimbo_api/client/token_times.h"
 #include "nimbo_api/client/nimbo_api.h"
 #include "nimbo_api/client/reply_decoding.h"
 #include "platform/guarded.h"
@@ -21,6 +25,25 @@ namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 constexpr platform::Duration kDefaultTimeout{15000};
+constexpr platform::Duration kRenewBeforeExpiry{10000};
+// A renewal that follows a renewal waits at least this long, so that a clock
+// running ahead of the server cannot chain renewals back to back.
+constexpr platform::Duration kMinimumRenewalSpacing{5000};
+
+std::shared_ptr<platform::Completion<bool>> settledGate(bool open) {
+    auto gate = std::make_shared<platform::Completion<bool>>();
+    gate->complete(open);
+    return gate;
+}
+
+// Completes the gate with the renewal's outcome.
+QCoro::Task<> settleGate(QCoro::Task<bool> renewal, std::shared_ptr<platform::Completion<bool>> gate) {
+    try {
+        gate->complete(co_await renewal);
+    } catch (...) {
+        gate->fail(std::current_exception());
+    }
+}
 
 std::string joined(const std::vector<std::string>& values, const char* separator) {
     std::string out;
@@ -55,9 +78,7 @@ std::shared_ptr<Api> Api::create(std::unique_ptr<ApiEnvironment> environment, st
 Api::Api(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds)
     : environment_(std::move(environment)),
       transport_(timeoutSeconds ? platform::Duration(std::chrono::seconds(*timeoutSeconds)) : kDefaultTimeout),
-      tokenOk_(std::make_shared<platform::Completion<bool>>()) {
-    tokenOk_->complete(true);
-}
+      tokenOk_(settledGate(true)) {}
 
 template <class T>
 QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> build, Reader<T> read) {
@@ -66,8 +87,15 @@ QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> buil
     ApiLog::debug("ApiExecutor '" + name + "': Request initiated");
     std::exception_ptr failure;
     try {
-        auto gate = tokenOk_;
-        co_await *gate;
+        // The renewal itself must not wait at the gate it is about to open.
+        if (name != "refreshToken") {
+            auto gate = tokenOk_;
+            if (!co_await *gate) {
+                if (!tokenRefreshing_) startRenewal();
+                ApiLog::debug("error performing " + name + " because tokenOk future returned false");
+                throw corvala::TokenRequestException();
+            }
+        }
         auto sending = sendNimbo(build());
         const std::optional<Json> body = co_await sending;
         T result = read(body);
@@ -110,6 +138,15 @@ QCoro::Task<HttpReply> Api::exchange(std::string baseUrl, const HttpRequest& req
 QCoro::Task<std::optional<Json>> Api::sendNimbo(HttpRequest request) {
     auto exchanging = exchange(environment_->nimboApiBaseUrl(), request, nimboHeaders());
     HttpReply reply = co_await exchanging;
+    if (reply.status == 401) {
+        // One renewal and one resend with the new token; a second 401 stands.
+        ApiLog::info("nimboapi 401 returned, trying to refresh token");
+        auto renewing = tokenRefreshInit();
+        if (co_await renewing) {
+            auto resending = exchange(environment_->nimboApiBaseUrl(), request, nimboHeaders());
+            reply = co_await resending;
+        }
+    }
     nimboStatusStep(reply);
     co_return decodeReplyBody(reply);
 }
@@ -245,6 +282,87 @@ QCoro::Task<> Api::callThemeDelete(std::int64_t groupId, std::int64_t id) {
 QCoro::Task<> Api::callThemeSave(std::int64_t groupId, std::int64_t id, ConnectionIdRequest request) {
     return untyped("group call theme save",
                    [groupId, id, request] { return NimboApi::saveCallthemeForCall(groupId, id, request); });
+}
+
+QCoro::Task<bool> Api::tokenRefreshInit() {
+    auto self = shared_from_this();
+    ApiLog::info("nimboapi token refreshInit");
+    // Without a session there is nothing to renew: a 401 to a sign-in attempt
+    // goes straight on and leaves the gate open.
+    if (tokenRefreshing_ || !environment_->refreshToken()) co_return false;
+    ApiLog::info("nimboapi token refreshInit token is NOT refreshing");
+    tokenRefreshing_ = true;
+    const std::uint64_t session = session_;
+    auto pending = std::make_shared<platform::Completion<bool>>();
+    tokenOk_ = pending;
+    settleGate(refreshToken(), pending);
+    ApiLog::info("nimboapi token refreshInit refreshToken result is Instance of 'Future<bool>'");
+
+    bool renewed = false;
+    std::exception_ptr failure;
+    try {
+        renewed = co_await *pending;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        ApiLog::info("nimboapi token refreshInit refreshToken error... " + platform::describeException(failure));
+        if (session == session_) tokenOk_ = settledGate(false);
+    }
+    ApiLog::info("nimboapi token refreshInit finally settings tokenRefreshing to false");
+    if (session == session_) tokenRefreshing_ = false;
+    co_return renewed;
+}
+
+QCoro::Task<bool> Api::refreshToken() {
+    auto self = shared_from_this();
+    const std::uint64_t session = session_;
+    auto running = executor<AuthData>(
+        "refreshToken",
+        [this] {
+            return NimboApi::refreshToken(RefreshTokenRequest{.refreshToken = environment_->refreshToken(),
+                                                              .fingerprint = environment_->fingerprint()});
+        },
+        recordReader<AuthData>("AuthData"));
+    const AuthData renewed = co_await running;
+    // Tokens of a session that has ended meanwhile are dropped.
+    if (session != session_) co_return true;
+    environment_->storeRenewedTokens(renewed.token, renewed.refreshToken);
+    scheduleTokenRefresh(renewed.token, kMinimumRenewalSpacing);
+    co_return true;
+}
+
+void Api::scheduleTokenRefresh(const std::string& accessToken) {
+    scheduleTokenRefresh(accessToken, platform::Duration::zero());
+}
+
+void Api::scheduleTokenRefresh(const std::string& accessToken, platform::Duration minimumDelay) {
+    const platform::WallClock::time_point expiry = jwtExpiry(accessToken);
+    const platform::WallClock::time_point now = platform::scheduler().now();
+    ApiLog::info("nimboapi exp date is " + localDateTime(expiry));
+    ApiLog::info("nimboapi token datetime now is " + localDateTime(now));
+    ApiLog::info("nimboapi token refresh after " + durationText(expiry - now));
+    tokenRefreshTimer_.cancel();
+    // A QTimer holds at most an int of milliseconds.
+    constexpr platform::Duration longest{std::numeric_limits<int>::max()};
+    const auto left = std::chrono::duration_cast<platform::Duration>(expiry - now - kRenewBeforeExpiry);
+    const platform::Duration delay = std::clamp(left, minimumDelay, longest);
+    std::weak_ptr<Api> weak = weak_from_this();
+    tokenRefreshTimer_ = platform::scheduler().singleShot(delay, [weak] {
+        if (auto api = weak.lock()) api->startRenewal();
+    });
+}
+
+void Api::startRenewal() {
+    auto renewal = tokenRefreshInit();
+}
+
+void Api::sessionChanged(bool signedIn) {
+    ++session_;
+    if (!signedIn) ApiLog::debug("nimboapi token timer cancel");
+    tokenRefreshTimer_.cancel();
+    tokenRefreshing_ = false;
+    tokenOk_ = settledGate(true);
 }
 
 }  // namespace nimbo

@@ -63,6 +63,25 @@ public:
     QCoro::Task<> callThemeDelete(std::int64_t groupId, std::int64_t id);
     QCoro::Task<> callThemeSave(std::int64_t groupId, std::int64_t id, ConnectionIdRequest request);
 
+    // The access-token life cycle. Operations wait at a gate: open, renewing
+    // (they wait for the renewal and go on with its outcome) or closed after a
+    // failed renewal (they fail with TokenRequestException and start a new
+    // renewal). Only one renewal runs at a time.
+
+    // Starts a renewal unless one runs or nobody with a refresh token is
+    // signed in; true when the renewal it started succeeded.
+    QCoro::Task<bool> tokenRefreshInit();
+    // One renewal through the executor: the new tokens go into the session and
+    // the token record, and the renewal timer is armed for the new token.
+    QCoro::Task<bool> refreshToken();
+    // Arms the renewal for 10 s before the token's "exp"; at once when that is
+    // past. Throws std::invalid_argument for a token without a readable "exp".
+    void scheduleTokenRefresh(const std::string& accessToken);
+    // The session was replaced (signedIn) or ended: a renewal still running
+    // for the old one writes nothing and arms nothing when it ends. Ending it
+    // also cancels the timer and opens the gate.
+    void sessionChanged(bool signedIn);
+
     // The signed-in user's id from the last sign-in; kept over a sign-out.
     std::optional<std::int64_t> userId() const { return userId_; }
 
@@ -86,12 +105,18 @@ private:
     // /user/{userId}/... needs a signed-in user; nothing is sent without one.
     std::int64_t requireUserId() const;
     QCoro::Task<> untyped(std::string name, std::function<HttpRequest()> build);
+    void scheduleTokenRefresh(const std::string& accessToken, platform::Duration minimumDelay);
+    // Starts tokenRefreshInit without waiting for it.
+    void startRenewal();
 
     std::unique_ptr<ApiEnvironment> environment_;
     HttpTransport transport_;
     std::optional<std::int64_t> userId_;
     std::optional<std::string> storedCookie_;
     std::shared_ptr<platform::Completion<bool>> tokenOk_;
+    bool tokenRefreshing_ = false;
+    platform::TimerHandle tokenRefreshTimer_;
+    std::uint64_t session_ = 0;  // counts session changes
 };
 
 }  // namespace nimbo

@@ -34,6 +34,14 @@ inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milli
     return true;
 }
 
+// Like waitUntil, for a condition that only a peer can answer (its request
+// log, say): a short timer wakes the loop to ask again.
+inline bool waitPolling(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {
+    QTimer wake;
+    wake.start(20);
+    return waitUntil(condition, safety);
+}
+
 namespace detail {
 template <typename T>
 struct Outcome {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
-#include <QTimer>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -17,9 +16,10 @@
 
 #include "nimbo_api/client/api.h"
 #include "nimbo_api/client/api_environment.h"
-#include "nimbo_api/client/api_log.h"
+#include "tests/support/api_log_capture.h"
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/task_outcome.h"
 
 namespace apitest {
 
@@ -55,61 +55,13 @@ private:
     std::shared_ptr<EnvironmentValues> values_;
 };
 
-struct LogLine {
-    nimbo::LogLevel level;
-    std::string text;
-};
+using testsupport::LogCapture;
 
-// Collects the REST log while it lives.
-class LogCapture {
-public:
-    LogCapture() {
-        nimbo::ApiLog::setSink([this](nimbo::LogLevel level, std::string_view text) {
-            lines.push_back({level, std::string(text)});
-        });
-    }
-    ~LogCapture() { nimbo::ApiLog::setSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+using testsupport::failsWith;
+using testsupport::failureOf;
 
-    std::vector<std::string> texts() const {
-        std::vector<std::string> out;
-        for (const LogLine& line : lines) out.push_back(line.text);
-        return out;
-    }
-
-    std::vector<LogLine> lines;
-};
-
-// Runs the task to its end; its failure, or null.
-template <typename T>
-std::exception_ptr failureOf(QCoro::Task<T> task) {
-    try {
-        testsupport::awaitTask(std::move(task));
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
-}
-
-// True when the failure is an E.
-template <typename E>
-bool failsWith(std::exception_ptr failure) {
-    try {
-        if (failure) std::rethrow_exception(failure);
-    } catch (const E&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
-}
-
-// Waits until the fake has logged `count` requests. The fake answers only over
-// its own connection, so a short timer wakes the loop to ask it again.
 inline bool waitForRequests(const peers::FakePbx& pbx, std::size_t count) {
-    QTimer wake;
-    wake.start(20);
-    return testsupport::waitUntil([&] { return pbx.requests().size() >= count; });
+    return testsupport::waitPolling([&] { return pbx.requests().size() >= count; });
 }
 
 // One fake PBX for a test suite; each test starts with no rules and an empty log.

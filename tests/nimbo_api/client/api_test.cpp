@@ -283,28 +283,19 @@ TEST_F(ApiTest, StalledReplyIsGivenUpAfterFifteenQuietSeconds) {
     stall.stall = true;
     pbx().addRule(stall);
 
-    bool done = false;
-    std::exception_ptr failure;
-    auto watching = [](Api& api, bool& finished, std::exception_ptr& error) -> QCoro::Task<> {
-        try {
-            co_await api.checkAuth();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        finished = true;
-    }(*api_, done, failure);
+    const auto running = testsupport::start(api_->checkAuth());
     ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
     clock.advance(14s);
-    EXPECT_FALSE(done);
+    EXPECT_FALSE(running->done);
     clock.advance(1s);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failure));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(running->failure));
     pbx().clearRules();
 }
 
 TEST_F(ApiTest, ExecutorFramesEachOperationInItsLogLines) {
     signIn();
-    apitest::LogCapture log;
+    testsupport::LogCapture log;
     testsupport::awaitTask(api_->callThemeList(2));
     const std::string url = "https://" + pbx().endpoint() + "/webapi/domain/groups/2/callthemes";
     const std::vector<std::string> lines = log.texts();
@@ -331,7 +322,7 @@ TEST_F(ApiTest, ExecutorFramesEachOperationInItsLogLines) {
 }
 
 TEST_F(ApiTest, NoSecretReachesTheLog) {
-    apitest::LogCapture log;
+    testsupport::LogCapture log;
     const nimbo::AuthData data = signIn();
     pbx().addRule(reply("GET", "/webapi/domain/settings", 200,
                         R"({"id": 7, "s112": {"rabbitUrl": "amqp://guest:s3cr3t@10.1.1.1:5672/", "pellixUrl": ""}})"));
