@@ -4,7 +4,6 @@
 // the tests and the binding. The functions themselves are listed in
 // telvox_core/symbols.h.
 
-#include <atomic>
 #include <cstdint>
 
 extern "C" {
@@ -60,20 +59,8 @@ typedef uint8_t (*telvox_on_call_media_transport_state_fn)(telvox_host_ref recei
                                                            telvox_handle param);
 typedef uint8_t (*telvox_on_instant_message_fn)(telvox_host_ref receiver, telvox_handle param);
 
-// Video frames for the host's textures: RGBA, 8 bits a channel, rows packed.
-typedef void (*telvox_frame_receiver_fn)(void* context, const uint8_t* pixels, int32_t width, int32_t height,
-                                         int32_t byteLength, int64_t textureId);
-typedef struct telvox_frame_receiver {
-    telvox_frame_receiver_fn receive;
-    void* context;
-} telvox_frame_receiver;
-
 }  // extern "C"
 
-// The exported data slot `host_bridge`: the video plugin installs its frame
-// receiver here and clears it when it goes. The core's media thread reads it
-// while the plugin may swap it, hence the atomic pointer; the receiver it
-// points to must stay valid until the plugin has cleared the slot.
-struct telvox_host_bridge {
-    std::atomic<const telvox_frame_receiver*> receiver{nullptr};
-};
+// The exported data slot `host_bridge`, through which the core hands video
+// frames to the video plugin; defined in telvox_core/host_bridge.h.
+class telvox_host_bridge;

@@ -2,6 +2,7 @@
 
 #include "telvox_core/exports/abi_values.h"
 #include "telvox_core/exports/declarations.h"
+#include "telvox_core/host_bridge.h"
 #include "telvox_core/runtime/callback_queues.h"
 #include "telvox_core/runtime/wrapper_registry.h"
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/plugins/messenger.h"
+#include "platform/plugins/plugin.h"
+#include "platform/plugins/plugin_registrar.h"
+#include "platform/plugins/texture_registrar.h"
+#include "telvox_plugin/outlet_registry.h"
+
+namespace telvox {
+
+// The video plugin: answers the "telvox" channel, whose "registerTexture"
+// makes a texture for video, and feeds those textures with the frames the
+// SIP core hands to `host_bridge`.
+class TelvoxPlugin final : public platform::plugins::Plugin {
+public:
+    static void RegisterWithRegistrar(platform::plugins::PluginRegistrar& registrar);
+
+    // Installs the plugin's frame receiver into `host_bridge`.
+    explicit TelvoxPlugin(platform::plugins::TextureRegistrar& textures);
+    // Empties `host_bridge` first, so no frame reaches the plugin while it goes.
+    ~TelvoxPlugin() override;
+    TelvoxPlugin(const TelvoxPlugin&) = delete;
+    TelvoxPlugin& operator=(const TelvoxPlugin&) = delete;
+
+    void HandleMethodCall(const platform::plugins::MethodCall& call,
+                          std::unique_ptr<platform::plugins::MethodResult> result);
+
+private:
+    platform::plugins::TextureRegistrar& textures_;
+    // Shared with the frame receiver.
+    std::shared_ptr<OutletRegistry> outlets_;
+};
+
+}  // namespace telvox
