@@ -10,14 +10,14 @@ namespace corvala {
 namespace {
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // Names the keys only: messages may be data (a captcha picture) or echo input.
 std::string describe(int statusCode, const std::vector<FieldErrors>& fields, const std::vector<ErrorData>& others) {
-    std::string text = "ApiReturnedCodeWithDetailsException(statusCode: " + std::to_string(statusCode) + ", fieldErrors: [";
+    std::string text =
+        "ApiReturnedCodeWithDetailsException(statusCode: " + std::to_string(statusCode) + ", fieldErrors: [";
     for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? ", " : "") + fields[i].key;
     text += "], otherErrors: [";
     for (std::size_t i = 0; i < others.size(); ++i) text += (i ? ", " : "") + others[i].key;
@@ -54,7 +54,8 @@ std::exception_ptr ApiReturnedCodeWithDetailsException::fromReply(std::string_vi
             others.push_back({key, value.get<std::string>()});
         }
     }
-    return std::make_exception_ptr(ApiReturnedCodeWithDetailsException(statusCode, std::move(fields), std::move(others)));
+    return std::make_exception_ptr(
+        ApiReturnedCodeWithDetailsException(statusCode, std::move(fields), std::move(others)));
 }
 
 std::optional<FieldErrors> ApiReturnedCodeWithDetailsException::getFieldErrors(std::string_view key) const {

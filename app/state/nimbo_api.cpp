@@ -1,6 +1,7 @@
 #include "app/state/nimbo_api.h"
 
 #include "app/state/authorization_data.h"
+#include "app/state/domain.h"
 #include "app/state/token_notifier.h"
 #include "nimbo_api/client/api.h"
 #include "nimbo_api/client/api_environment.h"
@@ -20,11 +21,11 @@ public:
     void setEndpoint(const std::string& host) override { ref_.set(endpointProvider, host); }
     std::optional<std::string> nimboApiToken() override { return ref_.read(tokenProvider).nimboApiToken; }
     std::optional<std::string> pellixToken() override { return ref_.read(tokenProvider).pellixToken; }
-    std::string pellixUrl() override { return {}; }
-    std::string domainName() override {
-        const auto session = ref_.read(authorizationDataProvider);
-        return session ? session->domainName : std::string();
+    std::string pellixUrl() override {
+        const auto settings = ref_.read(domainSettingsProvider);
+        return settings.value && *settings.value ? (*settings.value)->pellixUrl : std::string();
     }
+    std::string domainName() override { return ref_.read(domainProvider).domainName; }
     std::string fingerprint() override { return ref_.read(deviceInfoProvider); }
     std::optional<std::string> refreshToken() override {
         const auto session = ref_.read(authorizationDataProvider);

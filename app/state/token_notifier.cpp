@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "app/state/authorization_data.h"
+#include "app/state/pellix.h"
+#include "platform/guarded.h"
 
 namespace corvala {
 
@@ -19,6 +21,18 @@ TokenNotifier::TokenNotifier(state::Ref& ref) : Notifier(ref) {
             } else {
                 setNimboTokens(std::nullopt, std::nullopt);
                 setPellixTokens(std::nullopt);
+            }
+        },
+        state::Fire::immediately);
+    // The reply (or, while it reloads or after a failed reload, the one
+    // before) sets the service-bus token; none leaves it as it is.
+    ref.listen(
+        pellixAuthProvider,
+        [this](const state::AsyncValue<std::optional<nimbo::SuccessfulAuthResponse>>& signIn) {
+            if (signIn.value && *signIn.value) {
+                setPellixTokens((*signIn.value)->accessToken);
+            } else if (signIn.hasError() && !signIn.value) {
+                platform::reportException(signIn.error, "pellixAuthProvider");
             }
         },
         state::Fire::immediately);

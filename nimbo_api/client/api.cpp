@@ -2,20 +2,23 @@
 
 #include <QUrl>
 #include <algorithm>
-#include <limits>
+#include <cctype>
 #include <exception>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
 #include "app/exceptions/api_redirect_exception.h"
 #include "app/exceptions/api_returned_code_with_details_exception.h"
+#include "app/exceptions/api_returned_pellix_exception.h"
 #include "app/exceptions/request_internal_error.h"
 #include "app/exceptions/token_request_exception.h"
 #include "nimbo_api/client/api_log.h"
 #include "nimbo_api/client/http_logging_interceptor_protected.h"
-#include "nimbo_api/client/token_times.h"
 #include "nimbo_api/client/nimbo_api.h"
+#include "nimbo_api/client/pellix_api.h"
 #include "nimbo_api/client/reply_decoding.h"
+#include "nimbo_api/client/token_times.h"
 #include "platform/guarded.h"
 
 namespace nimbo {
@@ -81,7 +84,7 @@ Api::Api(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeout
       tokenOk_(settledGate(true)) {}
 
 template <class T>
-QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> build, Reader<T> read) {
+QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> build, Reader<T> read, Service service) {
     auto self = shared_from_this();
     ApiLog::debug(std::string(20, '^'));
     ApiLog::debug("ApiExecutor '" + name + "': Request initiated");
@@ -96,7 +99,7 @@ QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> buil
                 throw corvala::TokenRequestException();
             }
         }
-        auto sending = sendNimbo(build());
+        auto sending = service == Service::nimbo ? sendNimbo(build()) : sendPellix(build());
         const std::optional<Json> body = co_await sending;
         T result = read(body);
         logCompletion(name, false);
@@ -151,6 +154,28 @@ QCoro::Task<std::optional<Json>> Api::sendNimbo(HttpRequest request) {
     co_return decodeReplyBody(reply);
 }
 
+std::string Api::pellixBaseUrl() const {
+    std::string base = environment_->pellixUrl();
+    const auto first = base.find_first_not_of(" \t\r\n");
+    const auto last = base.find_last_not_of(" \t\r\n");
+    base = first == std::string::npos ? std::string() : base.substr(first, last - first + 1);
+    std::transform(base.begin(), base.end(), base.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // The user's PBX password goes there: never over plain HTTP.
+    if (base.empty()) throw std::invalid_argument("the domain settings name no service-bus address");
+    if (!base.starts_with("https://")) throw std::invalid_argument("the service-bus address is not an https address");
+    return base;
+}
+
+QCoro::Task<std::optional<Json>> Api::sendPellix(HttpRequest request) {
+    Headers headers{{"User-Agent", kUserAgent}};
+    if (const auto token = environment_->pellixToken()) headers.emplace_back("Authorization", "Bearer " + *token);
+    auto exchanging = exchange(pellixBaseUrl(), request, std::move(headers));
+    const HttpReply reply = co_await exchanging;
+    if (reply.status != 200) throw corvala::ApiReturnedPellixException(reply.status);
+    co_return decodeReplyBody(reply);
+}
+
 void Api::nimboStatusStep(const HttpReply& reply) {
     if (reply.status == 307) {
         const std::string location = reply.header("location");
@@ -177,16 +202,17 @@ QCoro::Task<> Api::untyped(std::string name, std::function<HttpRequest()> build)
     co_await running;
 }
 
-QCoro::Task<AuthData> Api::auth(std::string domain, std::string username, std::string password,
-                                std::string fingerprint, std::optional<std::string> captcha, bool firstEntry) {
+QCoro::Task<AuthData> Api::auth(std::string domain, std::string username, std::string password, std::string fingerprint,
+                                std::optional<std::string> captcha, bool firstEntry) {
     auto self = shared_from_this();
     AuthPost_RequestBody body{.username = std::move(username),
                               .password = std::move(password),
                               .domain = std::move(domain),
                               .captcha = std::move(captcha),
                               .fingerprint = std::move(fingerprint)};
-    auto running = executor<AuthData>(std::string("auth firstEntry ") + (firstEntry ? "true" : "false"),
-                                      [body] { return NimboApi::auth(body); }, recordReader<AuthData>("AuthData"));
+    auto running = executor<AuthData>(
+        std::string("auth firstEntry ") + (firstEntry ? "true" : "false"), [body] { return NimboApi::auth(body); },
+        recordReader<AuthData>("AuthData"));
     AuthData data = co_await running;
     if (!data.userId) throw std::runtime_error("the sign-in reply has no user_id");
     userId_ = static_cast<std::int64_t>(*data.userId);
@@ -284,6 +310,12 @@ QCoro::Task<> Api::callThemeSave(std::int64_t groupId, std::int64_t id, Connecti
                    [groupId, id, request] { return NimboApi::saveCallthemeForCall(groupId, id, request); });
 }
 
+QCoro::Task<SuccessfulAuthResponse> Api::pellixAuth(AuthRequest request) {
+    return executor<SuccessfulAuthResponse>(
+        "pellix auth", [request] { return PellixApi::auth(request); },
+        recordReader<SuccessfulAuthResponse>("SuccessfulAuthResponse"), Service::pellix);
+}
+
 QCoro::Task<bool> Api::tokenRefreshInit() {
     auto self = shared_from_this();
     ApiLog::info("nimboapi token refreshInit");
@@ -353,9 +385,7 @@ void Api::scheduleTokenRefresh(const std::string& accessToken, platform::Duratio
     });
 }
 
-void Api::startRenewal() {
-    auto renewal = tokenRefreshInit();
-}
+void Api::startRenewal() { auto renewal = tokenRefreshInit(); }
 
 void Api::sessionChanged(bool signedIn) {
     ++session_;

@@ -18,6 +18,7 @@
 #include "nimbo_api/enums.h"
 #include "nimbo_api/json.h"
 #include "nimbo_api/operator_records.h"
+#include "nimbo_api/pellix_records.h"
 #include "nimbo_api/user_settings.h"
 #include "platform/completion.h"
 #include "platform/scheduler.h"
@@ -37,12 +38,11 @@ public:
     static constexpr const char* kUserAgent = "corvala win32 [QtNetwork]";
 
     // `timeoutSeconds`: how long a reply may move no byte (15 s when none).
-    static std::shared_ptr<Api> create(std::unique_ptr<ApiEnvironment> environment,
-                                       std::optional<int> timeoutSeconds);
+    static std::shared_ptr<Api> create(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds);
 
     // Signs in; stores the reply's user_id for the /user/... operations.
-    QCoro::Task<AuthData> auth(std::string domain, std::string username, std::string password,
-                               std::string fingerprint, std::optional<std::string> captcha, bool firstEntry);
+    QCoro::Task<AuthData> auth(std::string domain, std::string username, std::string password, std::string fingerprint,
+                               std::optional<std::string> captcha, bool firstEntry);
     QCoro::Task<AuthData> checkAuth();
     QCoro::Task<> logout();
     QCoro::Task<DomainSettings> domainSettings();
@@ -62,6 +62,10 @@ public:
     QCoro::Task<Calltheme> callThemeNew(std::int64_t groupId, Calltheme calltheme);
     QCoro::Task<> callThemeDelete(std::int64_t groupId, std::int64_t id);
     QCoro::Task<> callThemeSave(std::int64_t groupId, std::int64_t id, ConnectionIdRequest request);
+    // The service-bus sign-in, at the https address of the domain settings'
+    // "pellixUrl". Its only failure status is ApiReturnedPellixException:
+    // no cookie, no endpoint move, no renewal.
+    QCoro::Task<SuccessfulAuthResponse> pellixAuth(AuthRequest request);
 
     // The access-token life cycle. Operations wait at a gate: open, renewing
     // (they wait for the renewal and go on with its outcome) or closed after a
@@ -94,10 +98,16 @@ private:
 
     Api(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds);
 
+    enum class Service { nimbo, pellix };
+
     template <class T>
-    QCoro::Task<T> executor(std::string name, std::function<HttpRequest()> build, Reader<T> read);
+    QCoro::Task<T> executor(std::string name, std::function<HttpRequest()> build, Reader<T> read,
+                            Service service = Service::nimbo);
     // Sends a PBX request through every step and returns the body of its 200 reply.
     QCoro::Task<std::optional<Json>> sendNimbo(HttpRequest request);
+    QCoro::Task<std::optional<Json>> sendPellix(HttpRequest request);
+    // The trimmed, lower-cased service-bus address; throws unless it is https.
+    std::string pellixBaseUrl() const;
     QCoro::Task<HttpReply> exchange(std::string baseUrl, const HttpRequest& request,
                                     std::vector<std::pair<std::string, std::string>> headers);
     std::vector<std::pair<std::string, std::string>> nimboHeaders() const;

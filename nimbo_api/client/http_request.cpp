@@ -4,8 +4,6 @@
 
 namespace nimbo {
 
-std::string HttpRequest::target() const {
-    return query.empty() ? path : path + "?" + encodeQuery(query);
-}
+std::string HttpRequest::target() const { return query.empty() ? path : path + "?" + encodeQuery(query); }
 
 }  // namespace nimbo

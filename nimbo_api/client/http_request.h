@@ -10,7 +10,7 @@ namespace nimbo {
 // address and the headers.
 struct HttpRequest {
     std::string method;
-    std::string path;  // percent-encoded, beginning with "/"
+    std::string path;                                        // percent-encoded, beginning with "/"
     std::vector<std::pair<std::string, std::string>> query;  // in order; pairs without a value left out
     std::string body;                                        // bytes, "" without a body
     std::string contentType;                                 // "" without a body

@@ -25,7 +25,8 @@ QSslConfiguration trustedConfiguration() {
 
 std::string lowerCase(const QByteArray& bytes) {
     std::string out = bytes.toStdString();
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
 #include <QUrl>
-#include <QCoroTask>
 #include <stdexcept>
 #include <string>
 #include <utility>

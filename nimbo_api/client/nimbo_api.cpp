@@ -8,7 +8,9 @@ namespace nimbo {
 
 namespace {
 
-HttpRequest request(std::string method, std::string path) { return HttpRequest{std::move(method), std::move(path), {}, {}, {}}; }
+HttpRequest request(std::string method, std::string path) {
+    return HttpRequest{std::move(method), std::move(path), {}, {}, {}};
+}
 
 std::string segment(std::int64_t number) { return std::to_string(number); }
 
@@ -41,7 +43,9 @@ HttpRequest withJsonBody(HttpRequest out, const Json& record) {
     return out;
 }
 
-HttpRequest NimboApi::auth(const AuthPost_RequestBody& body) { return withFormBody(request("POST", "/auth"), body.toJson()); }
+HttpRequest NimboApi::auth(const AuthPost_RequestBody& body) {
+    return withFormBody(request("POST", "/auth"), body.toJson());
+}
 
 HttpRequest NimboApi::checkAuth() { return request("GET", "/auth"); }
 

@@ -41,7 +41,8 @@ std::vector<Record> readRecordList(const std::optional<Json>& body, std::string_
     std::vector<Record> out;
     for (const Json& element : *body) {
         if (element.is_null()) continue;
-        if (!element.is_object()) throw ReplyShapeError("an element of the reply is not a JSON object of " + std::string(record));
+        if (!element.is_object())
+            throw ReplyShapeError("an element of the reply is not a JSON object of " + std::string(record));
         out.push_back(Record::fromJson(element));
     }
     return out;

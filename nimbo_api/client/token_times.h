@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "platform/scheduler.h"
-
 #include "nimbo_api/json.h"
+#include "platform/scheduler.h"
 
 namespace nimbo {
 

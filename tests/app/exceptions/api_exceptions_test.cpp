@@ -43,8 +43,7 @@ TEST(ApiExceptions, ErrorMapGivesFieldAndOtherErrorsInOrder) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->statusCode(), 400);
     ASSERT_EQ(error->fieldErrors().size(), 2u);
-    EXPECT_EQ(error->fieldErrors()[0],
-              (corvala::FieldErrors{"password", {{"invalid", "Wrong"}, {"short", "Short"}}}));
+    EXPECT_EQ(error->fieldErrors()[0], (corvala::FieldErrors{"password", {{"invalid", "Wrong"}, {"short", "Short"}}}));
     EXPECT_EQ(error->fieldErrors()[1], (corvala::FieldErrors{"domain", {}}));
     EXPECT_EQ(error->otherErrors(), (std::vector<corvala::ErrorData>{{"captcha_image", "AAAA"}}));
     // Look-ups ignore case; the log text names keys, never messages or data.

@@ -17,6 +17,7 @@
 #include "nimbo_api/client/api.h"
 #include "nimbo_api/client/api_log.h"
 #include "nimbo_api/client/token_times.h"
+#include "platform/state/async_value.h"
 #include "platform/state/state.h"
 #include "platform/virtual_scheduler.h"
 #include "tests/peers/fake_pbx_peer.h"
@@ -26,6 +27,12 @@
 namespace statetest {
 
 using Session = std::shared_ptr<corvala::AuthorizationData>;
+
+// An async handle whose value is data, and the data is none.
+template <typename T>
+bool holdsNone(const platform::state::AsyncValue<std::optional<T>>& value) {
+    return value.status == platform::state::AsyncStatus::data && value.value && !*value.value;
+}
 
 class StateTestBase : public ::testing::Test {
 protected:
@@ -58,8 +65,8 @@ protected:
     Session signIn(const peers::FakePbx::Account& account = peers::FakePbx::kOperator) {
         const nimbo::AuthData data = testsupport::awaitTask(
             api()->auth(peers::FakePbx::kDomain, account.userName, account.password, "", std::nullopt, true));
-        auto session =
-            std::make_shared<corvala::AuthorizationData>(corvala::AuthorizationData::fromJson(nimbo::jwtPayload(data.token)));
+        auto session = std::make_shared<corvala::AuthorizationData>(
+            corvala::AuthorizationData::fromJson(nimbo::jwtPayload(data.token)));
         session->token = data.token;
         session->refreshToken = data.refreshToken;
         session->password = account.password;

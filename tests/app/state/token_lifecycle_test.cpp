@@ -93,9 +93,8 @@ TEST_F(TokenLifecycleTest, OperationsSentDuringARenewalWaitAndCarryTheNewToken) 
     ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx().requests().empty(); }));
 
     pbx().releaseStalled();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        return std::all_of(operations.begin(), operations.end(), [](const auto& op) { return op->done; });
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return std::all_of(operations.begin(), operations.end(), [](const auto& op) { return op->done; }); }));
     for (const auto& op : operations) EXPECT_EQ(op->failure, nullptr);
     const auto requests = pbx().requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -135,6 +134,9 @@ TEST_F(TokenLifecycleTest, SecondUnauthorizedReplyDuringARenewalFailsWithItsStat
     const auto& renewed = one->done ? other : one;
     EXPECT_TRUE(failsWith<corvala::ApiReturnedCodeException>(failed->failure));
 
+    // Released only once it is held: a release before it arrives would be lost.
+    ASSERT_TRUE(
+        testsupport::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
     pbx().releaseStalled();
     ASSERT_TRUE(testsupport::waitUntil([&] { return renewed->done; }));
     EXPECT_EQ(renewed->failure, nullptr);
@@ -194,7 +196,8 @@ TEST_F(TokenLifecycleTest, RenewalWritesIntoTheSessionWithoutTellingItsWatchers)
     const auto session = signIn();
     int sessionChanges = 0;
     int tokenChanges = 0;
-    auto sessions = scope_.listen(corvala::authorizationDataProvider, [&](const statetest::Session&) { ++sessionChanges; });
+    auto sessions =
+        scope_.listen(corvala::authorizationDataProvider, [&](const statetest::Session&) { ++sessionChanges; });
     auto tokens = scope_.listen(corvala::tokenProvider, [&](const corvala::TokenControl&) { ++tokenChanges; });
     const auto old = session->token;
     EXPECT_TRUE(testsupport::awaitTask(api()->tokenRefreshInit()));
@@ -211,9 +214,8 @@ TEST_F(TokenLifecycleTest, RenewalThatEndsAfterSignOutWritesNothing) {
     signIn();
     pbx().addRule(stalledRenewal());
     const auto renewal = testsupport::start(api()->tokenRefreshInit());
-    ASSERT_TRUE(testsupport::waitPolling([&] {
-        return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty();
-    }));
+    ASSERT_TRUE(
+        testsupport::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
     signOut();
     pbx().releaseStalled();
     ASSERT_TRUE(testsupport::waitUntil([&] { return renewal->done; }));

@@ -16,8 +16,8 @@
 
 #include "nimbo_api/client/api.h"
 #include "nimbo_api/client/api_environment.h"
-#include "tests/support/api_log_capture.h"
 #include "tests/peers/fake_pbx_peer.h"
+#include "tests/support/api_log_capture.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/task_outcome.h"
 
@@ -89,8 +89,8 @@ protected:
 
     // Signs in as the operator and takes the tokens into the environment.
     nimbo::AuthData signIn() {
-        nimbo::AuthData data = testsupport::awaitTask(api_->auth(peers::FakePbx::kDomain, "operator", "demo", "",
-                                                                 std::nullopt, true));
+        nimbo::AuthData data =
+            testsupport::awaitTask(api_->auth(peers::FakePbx::kDomain, "operator", "demo", "", std::nullopt, true));
         values_->token = data.token;
         values_->refreshToken = data.refreshToken;
         return data;

@@ -45,22 +45,23 @@ const char* const kJson = "application/json; charset=utf-8";
 
 std::vector<WireCase> wireCases() {
     return {
-        {"auth", [](Api& api) { return discard(api.auth(FakePbx::kDomain, "operator", "demo", "", std::nullopt, false)); },
+        {"auth",
+         [](Api& api) { return discard(api.auth(FakePbx::kDomain, "operator", "demo", "", std::nullopt, false)); },
          "POST", "/webapi/auth", "", "username=operator&password=demo&domain=demo.pbx.test&fingerprint=", kForm},
         {"checkAuth", [](Api& api) { return discard(api.checkAuth()); }, "GET", "/webapi/auth", "", "", ""},
         {"logout", [](Api& api) { return api.logout(); }, "DELETE", "/webapi/auth", "", "", ""},
-        {"domainSettings", [](Api& api) { return discard(api.domainSettings()); }, "GET", "/webapi/domain/settings",
-         "", "", ""},
-        {"domainContacts", [](Api& api) { return discard(api.domainContacts()); }, "GET", "/webapi/domain/contacts",
-         "", "", ""},
+        {"domainSettings", [](Api& api) { return discard(api.domainSettings()); }, "GET", "/webapi/domain/settings", "",
+         "", ""},
+        {"domainContacts", [](Api& api) { return discard(api.domainContacts()); }, "GET", "/webapi/domain/contacts", "",
+         "", ""},
         {"domainUserContacts", [](Api& api) { return discard(api.domainUserContacts()); }, "GET",
          "/webapi/domain/contacts/users", "domain=demo.pbx.test", "", ""},
         {"personalContacts", [](Api& api) { return discard(api.personalContacts()); }, "GET",
          "/webapi/user/101/contacts", "", "", ""},
         {"userHistory",
          [](Api& api) {
-             return discard(api.userHistory("14.12.2026", "01.12.2026",
-                                            nimbo::UserIdCallHistoryGetDirection::value_1, 20, 10, "a b"));
+             return discard(api.userHistory("14.12.2026", "01.12.2026", nimbo::UserIdCallHistoryGetDirection::value_1,
+                                            20, 10, "a b"));
          },
          "GET", "/webapi/user/101/call_history",
          "direction=1&dateStart=01.12.2026&dateEnd=14.12.2026&search=a+b&offset=20&pageSize=10", "", ""},
@@ -86,7 +87,8 @@ std::vector<WireCase> wireCases() {
              return discard(api.s112Redirect(request));
          },
          "POST", "/webapi/rmo/s112/redirect_command", "",
-         R"({"function":"OpenCard","from":"sip:100@demo.pbx.test","sessionId":"abc","scId":null,"utu":null,"encoding":null,"netid":null})",
+         R"({"function":"OpenCard","from":"sip:100@demo.pbx.test","sessionId":"abc",)"
+         R"("scId":null,"utu":null,"encoding":null,"netid":null})",
          kJson},
         {"callThemeList", [](Api& api) { return discard(api.callThemeList(1)); }, "GET",
          "/webapi/domain/groups/1/callthemes", "", "", ""},
@@ -97,8 +99,8 @@ std::vector<WireCase> wireCases() {
         {"callThemeDelete", [](Api& api) { return api.callThemeDelete(1, 2); }, "DELETE",
          "/webapi/domain/groups/1/callthemes/2", "", "", ""},
         {"callThemeSave",
-         [](Api& api) { return api.callThemeSave(1, 1, nimbo::ConnectionIdRequest{.connectionId = "call-1"}); },
-         "POST", "/webapi/domain/groups/1/callthemes/1/call", "", R"({"connectionId":"call-1"})", kJson},
+         [](Api& api) { return api.callThemeSave(1, 1, nimbo::ConnectionIdRequest{.connectionId = "call-1"}); }, "POST",
+         "/webapi/domain/groups/1/callthemes/1/call", "", R"({"connectionId":"call-1"})", kJson},
     };
 }
 
@@ -155,9 +157,7 @@ TEST_F(ApiTest, UserOperationsBeforeSignInSendNothing) {
         [](Api& api) { return discard(api.personalContacts()); },
         [](Api& api) { return discard(api.userSettings()); },
         [](Api& api) { return discard(api.getRecordData("1")); },
-        [](Api& api) {
-            return discard(api.userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0, 10));
-        },
+        [](Api& api) { return discard(api.userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0, 10)); },
     };
     for (const Operation& run : userOperations) {
         EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(run(*api_))));
@@ -231,7 +231,8 @@ TEST_F(ApiTest, ErrorBodyBecomesDetailsInOrder) {
             {"captcha", {{"required", "Enter it"}}},
         };
         EXPECT_EQ(error.fieldErrors(), fields);
-        EXPECT_EQ(error.otherErrors(), (std::vector<corvala::ErrorData>{{"captcha_image", "data:image/png;base64,AAAA"}}));
+        EXPECT_EQ(error.otherErrors(),
+                  (std::vector<corvala::ErrorData>{{"captcha_image", "data:image/png;base64,AAAA"}}));
     }
     EXPECT_FALSE(api_->userId());
 }
