@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -214,7 +215,8 @@ QCoro::Task<AuthData> Api::auth(std::string domain, std::string username, std::s
         std::string("auth firstEntry ") + (firstEntry ? "true" : "false"), [body] { return NimboApi::auth(body); },
         recordReader<AuthData>("AuthData"));
     AuthData data = co_await running;
-    if (!data.userId) throw std::runtime_error("the sign-in reply has no user_id");
+    // A user id the path could not carry is no user id.
+    if (!data.userId || !(std::abs(*data.userId) < 9e15)) throw std::runtime_error("the sign-in reply has no user_id");
     userId_ = static_cast<std::int64_t>(*data.userId);
     co_return data;
 }
