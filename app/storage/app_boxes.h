@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "app/storage/app_codec.h"
+#include "app/storage/app_data.h"
+#include "app/storage/saved_auth_data.h"
+#include "app/store/box_store.h"
+#include "app/store/record_box.h"
+
+namespace corvala {
+
+// The main window's local store: the record adapters and the seven boxes,
+// open from start-up until the process ends. Child windows have none.
+class AppBoxes {
+public:
+    static constexpr std::array<std::string_view, 7> boxNames = {
+        "settings", "codecs", "auth_data", "user_subs", "user_devs", "chats", "chat-messages"};
+    // In the application-data folder, outside "persist".
+    static constexpr std::string_view keyFileName = "store.key";
+
+    // Registers the adapters and opens the boxes in the order of boxNames;
+    // "auth_data" with the installation's key, made at the first start.
+    // Any failure (a box locked by another running copy of the app, an
+    // undecodable frame, a full disk) throws with the reason and leaves no
+    // box open; the caller ends the start with it.
+    static std::unique_ptr<AppBoxes> open(const AppData& folders);
+
+    store::BoxStore& store() { return *store_; }
+    store::Box& box(std::string_view name) { return store_->box(name); }
+    store::Box& settings() { return box("settings"); }
+    store::RecordBox<AppCodec> codecs() { return store::RecordBox<AppCodec>(box("codecs")); }
+    store::RecordBox<SavedAuthData> authData() { return store::RecordBox<SavedAuthData>(box("auth_data")); }
+
+private:
+    explicit AppBoxes(std::unique_ptr<store::BoxStore> store) : store_(std::move(store)) {}
+
+    std::unique_ptr<store::BoxStore> store_;
+};
+
+}  // namespace corvala
