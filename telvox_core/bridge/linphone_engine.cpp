@@ -3,12 +3,18 @@
 #include "telvox_core/bridge/engine_account.h"
 #include "telvox_core/bridge/engine_call.h"
 #include "telvox_core/bridge/engine_endpoint.h"
+#include "telvox_core/engine/host_display.h"
+#include "telvox_core/host_bridge.h"
 
 namespace telvox_core::bridge {
 
 LinphoneEngine::LinphoneEngine(EventSink& events)
     : bridge_(events, objects_), engine_(bridge_), endpoint_(std::make_shared<EngineEndpoint>(engine_)) {
     objects_.attach(engine_);
+    telvox::engine::HostDisplay::setSink([](const uint8_t* pixels, int32_t width, int32_t height, int32_t byteLength,
+                                            int64_t textureId) {
+        host_bridge.deliver(pixels, width, height, byteLength, textureId);
+    });
 }
 
 std::shared_ptr<model::Account> LinphoneEngine::makeAccount() {

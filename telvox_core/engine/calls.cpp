@@ -154,7 +154,7 @@ void Calls::finishRecording(CallEntry& entry) {
     if (error) LogTap::instance().write(1, "recording of call " + std::to_string(entry.id) + " lost: " + error.message());
 }
 
-void Calls::makeCall(int id, const std::string& uri, const CallOpParam&) {
+void Calls::makeCall(int id, const std::string& uri, const CallOpParam& param) {
     CallEntry* entry = find(id);
     if (!entry || entry->call) return;
     LinphoneAddress* address = linphone_core_interpret_url(core_, uri.c_str());
@@ -164,7 +164,7 @@ void Calls::makeCall(int id, const std::string& uri, const CallOpParam&) {
         return;
     }
     LinphoneCallParams* params = linphone_core_create_call_params(core_, nullptr);
-    linphone_call_params_enable_video(params, FALSE);
+    linphone_call_params_enable_video(params, param.opt.videoCount > 0 ? TRUE : FALSE);
     linphone_call_params_set_record_file(params, workFile(*entry).c_str());
     placing_ = id;
     LinphoneCall* call = linphone_core_invite_address_with_params(core_, address, params);
@@ -188,7 +188,7 @@ void Calls::answer(int id, const CallOpParam& param) {
         return;
     }
     LinphoneCallParams* params = linphone_core_create_call_params(core_, entry->call);
-    linphone_call_params_enable_video(params, FALSE);
+    linphone_call_params_enable_video(params, param.opt.videoCount > 0 ? TRUE : FALSE);
     linphone_call_params_set_record_file(params, workFile(*entry).c_str());
     linphone_call_accept_with_params(entry->call, params);
     linphone_call_params_unref(params);

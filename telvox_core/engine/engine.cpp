@@ -300,6 +300,12 @@ void Engine::setCng(bool enable) {
     onSession([&](Session& s) { linphone_core_enable_generic_comfort_noise(s.stack.core(), enable ? TRUE : FALSE); });
 }
 
+void Engine::setVideoTexture(int64_t textureId) {
+    onSession([&](Session& s) {
+        linphone_core_set_native_video_window_id(s.stack.core(), reinterpret_cast<void*>(static_cast<intptr_t>(textureId)));
+    });
+}
+
 std::vector<VideoDevInfo> Engine::videoDevices() {
     return onSession([](Session& s) { return s.video.list(); });
 }

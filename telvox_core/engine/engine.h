@@ -73,6 +73,10 @@ public:
     bool setPlaybackDevice(int index);
     void setPlc(bool enable);
     void setCng(bool enable);
+    // The texture that the remote video of calls goes to, through the frame
+    // sink of HostDisplay; 0 sends it nowhere. Takes effect while the engine
+    // runs. Nothing in the app hands one over yet: its calls are audio-only.
+    void setVideoTexture(int64_t textureId);
     // Video device manager.
     std::vector<VideoDevInfo> videoDevices();
     VideoDevInfo videoDevice(int index);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "telvox_core/engine/host_display.h"
 #include "telvox_core/engine/null_sound_card.h"
 
 namespace telvox::engine {
@@ -64,12 +65,18 @@ SipStack::SipStack(const EpConfig& config) : folder_(makePrivateFolder()) {
     linphone_core_set_ringback(core_, nullptr);
     linphone_core_set_media_resource_mode(core_, LinphoneSharedMediaResources);
     linphone_core_enable_ipv6(core_, FALSE);
-    linphone_core_enable_video_capture(core_, FALSE);
-    linphone_core_enable_video_display(core_, FALSE);
+    // Video flows only in calls that ask for it; its display is our own filter.
+    HostDisplay::registerWith(mediaFactory());
+    linphone_core_set_video_display_filter(core_, HostDisplay::kFilterName);
+    linphone_core_enable_video_capture(core_, TRUE);
+    linphone_core_enable_video_display(core_, TRUE);
     linphone_core_set_media_encryption(core_, LinphoneMediaEncryptionNone);
     linphone_core_enable_echo_cancellation(core_, config.ecTailLen > 0 ? TRUE : FALSE);
     linphone_core_set_max_calls(core_, static_cast<int>(config.maxCalls));
+    // Random media ports: liblinphone's fixed defaults clash with any other
+    // user of them (another engine in the process takes the other's video).
     linphone_core_set_audio_port(core_, -1);
+    linphone_core_set_video_port(core_, -1);
     if (!config.stunServer.empty()) {
         LinphoneNatPolicy* nat = linphone_core_create_nat_policy(core_);
         linphone_nat_policy_set_stun_server(nat, config.stunServer.front().c_str());
