@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/instance/device_info.h"
+#include "app/instance/package_info.h"
+#include "app/instance/screen_info.h"
+#include "app/instance/window_config.h"
+#include "app/models/authorization_data.h"
+#include "app/storage/app_data.h"
+#include "app/store/box_event.h"
+
+class QWidget;
+
+namespace platform::multiwindow {
+class WindowHost;
+}
+namespace store {
+class Box;
+}  // namespace store
+
+namespace corvala {
+
+class AppBoxes;
+class WindowLogging;
+class WindowPort;
+
+// The start of the main window ended because the local store could not be
+// opened (another copy of the app holds it, a box is unreadable...). what()
+// is the line printed before the program ends.
+class BoxesLoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The size a child window opens with, in logical pixels.
+struct WindowSize {
+    double width = 0;
+    double height = 0;
+
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// Chat windows open at 400 x 600 and file-transfer windows at 700 x 350, at
+// least a fifth (chat) or half (file transfer) of the screen's width and a
+// third or a fifth of its height, and 100 pixels narrower or lower than a
+// screen they would not fit. Throws for the main window.
+WindowSize newWindowDimensions(WindowType windowType, const std::optional<ScreenInfo>& screen);
+
+// The app as one window sees it; every window is a process with its own
+// instance, installed once when the window starts. The main window's
+// instance also holds the local store, the screen, the package information,
+// the window manager and the host of the child windows.
+class AppInstance : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double defaultMinWindowHeight = 800;
+    static constexpr int startWidth = 360;
+    static constexpr int startHeight = 625;
+
+    // The main window's instance: the system's language, signed out, do-not-disturb off.
+    static std::unique_ptr<AppInstance> main(AppData appStorage, DeviceInfo deviceInfo, WindowConfig windowConfig);
+    // The instance another window wrote (the parent of a window request). Its
+    // window configuration is set by initChild.
+    static std::unique_ptr<AppInstance> fromJson(const nlohmann::ordered_json& json);
+    nlohmann::ordered_json toJson() const;
+
+    ~AppInstance() override;
+
+    // The window's instance; throws std::logic_error before one is installed.
+    static AppInstance& current();
+    static bool isInstalled();
+
+    // The main window's start: storage and boxes, the instance, the logger,
+    // screen, window manager and language, each step logged. The window is
+    // the top-level widget that the caller keeps for longer than the
+    // instance. Throws BoxesLoadError when the boxes cannot be opened.
+    static std::unique_ptr<AppInstance> initMain(QWidget& window);
+    // A child window's start: installs the instance read from its request
+    // for the given window and sets up its logger.
+    static void initChild(AppInstance& instance, WindowConfig windowConfig);
+    // What every window does at its start: sets up the logger.
+    void initCommon();
+
+    const DeviceInfo& deviceInfo() const { return deviceInfo_; }
+    const AppData& appStorage() const { return appStorage_; }
+    const std::string& configFile() const { return configFile_; }
+    double minWindowHeight() const { return minWindowHeight_; }
+    // Throws std::logic_error until initMain or initChild set it.
+    const WindowConfig& windowConfig() const;
+
+    const std::optional<AuthorizationData>& authData() const { return authData_; }
+    void setAuthData(std::optional<AuthorizationData> authData);
+    bool dnd() const { return dnd_; }
+    void setDnd(bool dnd);
+    const std::string& lang() const { return lang_; }
+    void setLang(std::string lang);
+
+    // Main window only; each throws std::logic_error in another window.
+    AppBoxes& boxes() const;
+    store::Box& settings() const;
+    const PackageInfo& packageInfo() const;
+    WindowPort& window() const;
+    platform::multiwindow::WindowHost& windowHost() const;
+    // Absent when the platform reported no screen.
+    const std::optional<ScreenInfo>& screen() const { return screen_; }
+
+    // Loads the texts of a language, makes it the window's and retitles the window.
+    void refreshLang(const std::string& code);
+
+    // Opens a child window of the given kind with its argument (the JSON of
+    // a chat's state or of a file transfer) and yields its controller once
+    // the window has started. Throws for the main kind.
+    QCoro::Task<WindowController> createNewInstance(nlohmann::ordered_json arg, WindowType windowType);
+    // newWindowDimensions on this window's screen, logged.
+    WindowSize newWindowDimensions(WindowType windowType) const;
+
+signals:
+    void authDataChanged();
+    void dndChanged();
+    void langChanged();
+
+private:
+    AppInstance(DeviceInfo deviceInfo, AppData appStorage, double minWindowHeight,
+                std::optional<AuthorizationData> authData, bool dnd, std::string lang);
+
+    static void install(AppInstance& instance);
+    void followStoredLang();
+
+    DeviceInfo deviceInfo_;
+    AppData appStorage_;
+    std::string configFile_;
+    double minWindowHeight_;
+    std::optional<AuthorizationData> authData_;
+    bool dnd_;
+    std::string lang_;
+    std::optional<WindowConfig> windowConfig_;
+
+    // Destroyed last: everything else may still log while it goes.
+    std::unique_ptr<WindowLogging> logging_;
+    std::unique_ptr<AppBoxes> boxes_;
+    std::optional<PackageInfo> packageInfo_;
+    std::optional<ScreenInfo> screen_;
+    std::unique_ptr<WindowPort> window_;
+    std::unique_ptr<platform::multiwindow::WindowHost> windowHost_;
+    store::Subscription langWatch_;
+};
+
+}  // namespace corvala
