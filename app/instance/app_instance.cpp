@@ -1,19 +1,23 @@
 #include "app/instance/app_instance.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/instance/global_ref.h"
 #include "app/instance/new_engine_request.h"
 #include "app/instance/stored_settings.h"
+#include "app/instance/tray.h"
 #include "app/instance/widget_window_port.h"
 #include "app/instance/window_logging.h"
 #include "app/l10n/corvala_localizations.h"
 #include "app/logging/app_log.h"
 #include "app/models/json_fields.h"
 #include "app/storage/app_boxes.h"
+#include "platform/activity/activity_hook.h"
 #include "platform/guarded.h"
 #include "platform/multiwindow/window_host.h"
 
@@ -161,6 +165,15 @@ std::unique_ptr<AppInstance> AppInstance::initMain(QWidget& window) {
     instance->screen_ = currentScreen();
     appLog().error("initialized screen");
 
+    instance->activityHook_ = platform::activity::platformActivityHook();
+    if (!instance->activityHook_) {
+        appLog().error("No listener backend for this platform");
+    } else if (!instance->activityHook_->initialize()) {
+        appLog().error("Failed to initialize listener backend");
+        instance->activityHook_.reset();
+    }
+    appLog().error("initialized listener");
+
     if (instance->screen_) {
         const ScreenInfo& screen = *instance->screen_;
         appLog().error("client screen is " + realText(screen.frameWidth) + " x " + realText(screen.frameHeight) +
@@ -168,17 +181,24 @@ std::unique_ptr<AppInstance> AppInstance::initMain(QWidget& window) {
         instance->minWindowHeight_ = screen.minWindowHeight();
     }
 
-    instance->window_ = std::make_unique<WidgetWindowPort>(window);
-    instance->window_->setSize(startWidth, startHeight);
-    instance->window_->center();
-    instance->window_->show();
-    instance->window_->focus();
-    instance->windowHost_ = std::make_unique<platform::multiwindow::WindowHost>();
+    instance->attachMainWindow(std::make_unique<WidgetWindowPort>(window),
+                               std::make_unique<platform::multiwindow::WindowHost>());
+    WindowPort& port = instance->window();
+    port.setSize(startWidth, startHeight);
+    port.center();
+    port.show();
+    port.focus();
     appLog().error("initialized window manager");
+
+    instance->tray().start();
+    appLog().error("initialized tray");
+    instance->rebuildTray();
+    appLog().error("tray rebuiled");
 
     if (auto stored = storedLang(instance->settings())) instance->lang_ = std::move(*stored);
     instance->refreshLang(instance->lang_);
     appLog().error("lang set to " + instance->lang_);
+
     instance->followStoredLang();
     return instance;
 }
@@ -190,6 +210,14 @@ void AppInstance::initChild(AppInstance& instance, WindowConfig windowConfig) {
 }
 
 void AppInstance::initCommon() { logging_ = initLogger(*this); }
+
+void AppInstance::attachMainWindow(std::unique_ptr<WindowPort> window,
+                                   std::unique_ptr<platform::multiwindow::WindowHost> windowHost) {
+    window_ = std::move(window);
+    windowHost_ = std::move(windowHost);
+    connect(this, &AppInstance::dndChanged, this, &AppInstance::rebuildTray);
+    connect(this, &AppInstance::authDataChanged, this, &AppInstance::rebuildTray);
+}
 
 void AppInstance::followStoredLang() {
     langWatch_ = settings().watch(
@@ -241,6 +269,58 @@ void AppInstance::refreshLang(const std::string& code) {
     const auto texts = l10n::CorvalaLocalizations::load(QString::fromStdString(code));
     setLang(code);
     window().setTitle(texts.appName());
+    rebuildTray();
+}
+
+Tray& AppInstance::tray() {
+    mainOnly(window_, "tray");
+    if (!tray_) tray_ = std::make_unique<Tray>([this](TrayAction action) { onTrayAction(action); });
+    return *tray_;
+}
+
+void AppInstance::rebuildTray() {
+    const bool showWindowEntry = window().isMinimized() || !window().isVisible();
+    tray().apply(trayMenuFor(authData_, dnd_, showWindowEntry));
+}
+
+void AppInstance::onTrayAction(TrayAction action) {
+    switch (action) {
+        case TrayAction::toggleDnd:
+            setDnd(!dnd_);
+            break;
+        case TrayAction::showWindow:
+            window().show();
+            break;
+        case TrayAction::minimizeWindow:
+            window().minimize();
+            break;
+        case TrayAction::exit:
+            shutdown();  // runs on by itself
+            break;
+        case TrayAction::none:
+            break;
+    }
+}
+
+ShutdownRegistration AppInstance::addShutdownParticipant(ShutdownParticipant participant) {
+    return shutdownSequence_.add(std::move(participant));
+}
+
+QCoro::Task<> AppInstance::shutdown() {
+    if (shuttingDown_) co_return;
+    shuttingDown_ = true;
+    platform::guarded([this] {
+        if (tray_) tray_->remove();
+        window().hide();
+    });
+    co_await shutdownSequence_.run(globalRef() != nullptr);
+    try {
+        co_await windowHost().closeAll();
+    } catch (...) {
+        appLog().error("exit: closing the child windows failed: " +
+                       platform::describeException(std::current_exception()));
+    }
+    QCoreApplication::exit(0);
 }
 
 QCoro::Task<WindowController> AppInstance::createNewInstance(Json arg, WindowType windowType) {

@@ -12,13 +12,19 @@
 #include "app/instance/device_info.h"
 #include "app/instance/package_info.h"
 #include "app/instance/screen_info.h"
+#include "app/instance/shutdown_sequence.h"
+#include "app/instance/tray_menu.h"
 #include "app/instance/window_config.h"
+#include "app/instance/window_size.h"
 #include "app/models/authorization_data.h"
 #include "app/storage/app_data.h"
 #include "app/store/box_event.h"
 
 class QWidget;
 
+namespace platform::activity {
+class ActivityHook;
+}
 namespace platform::multiwindow {
 class WindowHost;
 }
@@ -29,6 +35,7 @@ class Box;
 namespace corvala {
 
 class AppBoxes;
+class Tray;
 class WindowLogging;
 class WindowPort;
 
@@ -38,14 +45,6 @@ class WindowPort;
 class BoxesLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The size a child window opens with, in logical pixels.
-struct WindowSize {
-    double width = 0;
-    double height = 0;
-
-    friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
 // Chat windows open at 400 x 600 and file-transfer windows at 700 x 350, at
@@ -77,6 +76,8 @@ public:
     // The window's instance; throws std::logic_error before one is installed.
     static AppInstance& current();
     static bool isInstalled();
+    // Makes an instance the window's, once per window; it stays so until it is destroyed.
+    static void install(AppInstance& instance);
 
     // The main window's start: storage and boxes, the instance, the logger,
     // screen, window manager and language, each step logged. The window is
@@ -88,6 +89,11 @@ public:
     static void initChild(AppInstance& instance, WindowConfig windowConfig);
     // What every window does at its start: sets up the logger.
     void initCommon();
+    // The main window's window manager and the host of its child windows;
+    // initMain attaches the real ones. From then on the tray follows dnd
+    // and authData.
+    void attachMainWindow(std::unique_ptr<WindowPort> window,
+                          std::unique_ptr<platform::multiwindow::WindowHost> windowHost);
 
     const DeviceInfo& deviceInfo() const { return deviceInfo_; }
     const AppData& appStorage() const { return appStorage_; }
@@ -111,9 +117,22 @@ public:
     platform::multiwindow::WindowHost& windowHost() const;
     // Absent when the platform reported no screen.
     const std::optional<ScreenInfo>& screen() const { return screen_; }
+    // The desktop-wide activity hook; null where the platform has none.
+    platform::activity::ActivityHook* activityHook() const { return activityHook_.get(); }
+    // Made on first use.
+    Tray& tray();
 
-    // Loads the texts of a language, makes it the window's and retitles the window.
+    // Loads the texts of a language, makes it the window's, retitles the
+    // window and rebuilds the tray.
     void refreshLang(const std::string& code);
+    // Tooltip and menu of the tray from the current state.
+    void rebuildTray();
+
+    // The exit: takes the icon off the tray, hides the window, runs the
+    // participants, closes every child window and ends the event loop with
+    // exit code 0. A second call while it runs does nothing.
+    QCoro::Task<> shutdown();
+    ShutdownRegistration addShutdownParticipant(ShutdownParticipant participant);
 
     // Opens a child window of the given kind with its argument (the JSON of
     // a chat's state or of a file transfer) and yields its controller once
@@ -131,8 +150,8 @@ private:
     AppInstance(DeviceInfo deviceInfo, AppData appStorage, double minWindowHeight,
                 std::optional<AuthorizationData> authData, bool dnd, std::string lang);
 
-    static void install(AppInstance& instance);
     void followStoredLang();
+    void onTrayAction(TrayAction action);
 
     DeviceInfo deviceInfo_;
     AppData appStorage_;
@@ -150,6 +169,10 @@ private:
     std::optional<ScreenInfo> screen_;
     std::unique_ptr<WindowPort> window_;
     std::unique_ptr<platform::multiwindow::WindowHost> windowHost_;
+    std::unique_ptr<platform::activity::ActivityHook> activityHook_;
+    std::unique_ptr<Tray> tray_;
+    ShutdownSequence shutdownSequence_;
+    bool shuttingDown_ = false;
     store::Subscription langWatch_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "app/instance/app_instance.h"
 #include "app/startup/child_window.h"
+#include "app/state/window_state_notifier.h"
 #include "app/startup/corvala_material_theme.h"
 #include "app/startup/error_hooks.h"
 #include "platform/state/scope.h"
@@ -27,6 +28,8 @@ int runMainWindow(const std::vector<std::string>& arguments) {
     logWindowStart(WindowType::main, arguments);
     platform::state::Scope scope;
     CorvalaMaterialTheme root(scope, nullptr, window);
+    // From now on the close button reports to the window-state holder.
+    scope.read(windowStateProvider);
     return QApplication::exec();
 }
 

@@ -57,12 +57,14 @@ TEST_F(MainWindowStartTest, OpensTheStoreShowsTheWindowAndLogsEachStepAtErrorLev
     }
     const std::string lang = QLocale::system().name().section(u'_', 0, 0).toStdString();
     EXPECT_EQ(instance->lang(), lang);
+    // The offscreen platform has no desktop-wide input hook, and a screen of 800 x 800 at scale 1.
     EXPECT_THAT(logged("[E]"), testing::ElementsAre("initialized storage, common and instance",
                                                     "version is " + PackageInfo::ofThisBuild().version,
-                                                    "initialized screen", StartsWith("client screen is "),
-                                                    "initialized window manager", "lang set to " + lang));
-    // The offscreen platform's screen is 800 x 800 at scale 1.
-    EXPECT_THAT(logged("[E]")[3], "client screen is 800.0 x 800.0 (scale factor 1.0");
+                                                    "initialized screen", "No listener backend for this platform",
+                                                    "initialized listener",
+                                                    "client screen is 800.0 x 800.0 (scale factor 1.0",
+                                                    "initialized window manager", "initialized tray", "tray rebuiled",
+                                                    "lang set to " + lang));
     EXPECT_EQ(instance->minWindowHeight(), 600.0);
 
     EXPECT_TRUE(window_.isVisible());
