@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/store/stored_record.h"
 
 namespace corvala {
+
+class CodecPort;
 
 // One codec of the SIP engine as the user arranged it; stored in the box
 // "codecs" and saved again under its key after a change.
@@ -19,6 +22,11 @@ public:
     std::int64_t priority;
     // Position in the user's list, 0 first.
     std::int64_t newPosition;
+
+    // Sets the priority, saves the record and gives the engine the priority.
+    // With a new position (a move in the user's list) the position is stored
+    // too and a switched-off codec stays off whatever priority is given.
+    void changePrio(std::int64_t newPriority, CodecPort& engine, std::optional<std::int64_t> position = std::nullopt);
 
     std::string toString() const;
     friend bool operator==(const AppCodec& a, const AppCodec& b);

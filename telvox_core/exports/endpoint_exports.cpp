@@ -86,7 +86,9 @@ void telvox_pjproject_binds_Endpoint_init__String_String(telvox_handle endpoint,
 
 void telvox_pjproject_binds_Endpoint_libRegisterThread__String(telvox_handle endpoint, int32_t,
                                                                telvox_handle name) {
-    if (const auto target = endpointArgument(endpoint, __func__)) target->libRegisterThread(stringArgument(name, __func__));
+    if (const auto target = endpointArgument(endpoint, __func__)) {
+        target->libRegisterThread(stringArgument(name, __func__));
+    }
 }
 
 uint8_t telvox_pjproject_binds_Endpoint_libIsThreadRegistered(telvox_handle endpoint, int32_t) {

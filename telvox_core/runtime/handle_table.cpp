@@ -30,6 +30,7 @@ void HandleTable::reportWrongType(const Handle& found, std::string_view operatio
 
 void HandleTable::erase(telvox_handle handle) {
     std::unique_ptr<Handle> released;
+    ReleaseObserver observer;
     {
         const std::lock_guard lock(mutex_);
         const auto it = live_.find(handle);
@@ -37,8 +38,15 @@ void HandleTable::erase(telvox_handle handle) {
         released = std::move(it->second);
         live_.erase(it);
         ++released_[released->typeName()];
+        observer = observer_;
     }
+    if (observer) observer(*released);
     // Destroyed outside the lock: an object's last reference may run engine code.
+}
+
+void HandleTable::setReleaseObserver(ReleaseObserver observer) {
+    const std::lock_guard lock(mutex_);
+    observer_ = std::move(observer);
 }
 
 std::size_t HandleTable::liveCount() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,11 @@ public:
         if (find<T>(handle, operation)) erase(handle);
     }
 
+    // Told of every release, outside the table's lock (the fake core keeps
+    // the order of releases with it).
+    using ReleaseObserver = std::function<void(const Handle& released)>;
+    void setReleaseObserver(ReleaseObserver observer);
+
     std::size_t liveCount() const;
     // Releases so far, by type name ("CallInfo", "std_string", "Call"...).
     std::map<std::string, std::size_t> releaseCounts() const;
@@ -55,6 +61,7 @@ private:
     mutable std::mutex mutex_;
     std::unordered_map<const void*, std::unique_ptr<Handle>> live_;
     std::map<std::string, std::size_t> released_;
+    ReleaseObserver observer_;
 };
 
 HandleTable& handles();

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -23,15 +24,27 @@ inline constexpr std::chrono::milliseconds safetyTimeout{20000};
 
 // Runs the event loop until the condition holds; false when the safety time-out passed first.
 inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {
-    QDeadlineTimer deadline(safety);
-    QTimer wake;  // wakes the loop at the deadline even when nothing else happens
+    QDeadlineTimer deadline(safety, Qt::PreciseTimer);
+    // Wakes the loop at the deadline even when nothing else happens. Armed
+    // afresh on every turn: a timer that fired a little early must not leave
+    // the loop waiting for events that never come.
+    QTimer wake;
     wake.setSingleShot(true);
-    wake.start(safety);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
+        if (!wake.isActive()) wake.start(std::max<qint64>(1, deadline.remainingTime()));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
+}
+
+// Like waitUntil, for a condition that only a peer can answer (its request
+// log, say): a short timer wakes the loop to ask again.
+inline bool waitPolling(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {
+    QTimer wake;
+    wake.start(20);
+    return waitUntil(condition, safety);
 }
 
 namespace detail {

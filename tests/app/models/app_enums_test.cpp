@@ -6,6 +6,7 @@
 #include "app/models/call_number_type.h"
 #include "app/models/call_type.h"
 #include "app/models/contact_type.h"
+#include "app/models/sip_notification_type.h"
 #include "app/models/transfer_type.h"
 #include "app/models/webview_url_type.h"
 
@@ -32,6 +33,15 @@ TEST(AppEnums, NamesInDeclarationOrderWithTheirTextForms) {
     expectNames<corvala::ContactType>("ContactType",
                                       {"domain", "personal", "domainUsers", "unknown", "group", "fav", "online"});
     expectNames<corvala::WebviewUrlType>("WebviewUrlType", {"operatorCard", "account", "invite"});
+    expectNames<corvala::SipNotificationType>("SipNotificationType",
+                                              {"dialog", "lostCalls", "queueState", "presence", "operatorMessages"});
+}
+
+TEST(AppEnums, SipNotificationTypesCarryTheirEventPackages) {
+    std::vector<std::string> packages;
+    for (const auto& entry : corvala::sipNotificationTypeTable.entries()) packages.emplace_back(*entry.wire);
+    EXPECT_EQ(packages, (std::vector<std::string>{"dialog", "x-lostcalls", "x-queuestatus", "presence",
+                                                  "x-operatormessages"}));
 }
 
 }  // namespace

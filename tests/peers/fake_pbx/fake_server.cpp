@@ -77,20 +77,23 @@ void FakeServer::dispatch(const httplib::Request& in, httplib::Response& out) {
 
 Reply FakeServer::answer(const Request& request) {
     if (request.path.starts_with(ControlRoutes::kPrefix)) return control_->handle(request);
+    // Taken before the request shows in the log, so that a test which sees
+    // a stalled request there and releases it cannot be too early.
+    const std::optional<ScriptBook::Taken> taken = script_.take(request);
     log_.append(request);
-    const std::optional<ScriptRule> rule = script_.take(request);
-    if (!rule) return routes_->handle(request);
-    if (!script_.wait(*rule)) return Reply::errors(503, {{"server", "The fake PBX is stopping"}});
+    if (!taken) return routes_->handle(request);
+    if (!script_.wait(*taken)) return Reply::errors(503, {{"server", "The fake PBX is stopping"}});
+    const ScriptRule& rule = taken->rule;
 
     Reply reply;
-    if (rule->replacesReply()) {
-        reply.status = rule->status.value_or(200);
-        reply.body = rule->body.value_or("");
+    if (rule.replacesReply()) {
+        reply.status = rule.status.value_or(200);
+        reply.body = rule.body.value_or("");
         if (!reply.body.empty()) reply.contentType = "application/json";
     } else {
         reply = routes_->handle(request);
     }
-    for (const auto& [name, value] : rule->headers) {
+    for (const auto& [name, value] : rule.headers) {
         if (sameName(name, "Content-Type")) {
             reply.contentType = value;
         } else {

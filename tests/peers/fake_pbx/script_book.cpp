@@ -17,25 +17,24 @@ void ScriptBook::clear() {
     release();
 }
 
-std::optional<ScriptRule> ScriptBook::take(const Request& request) {
+std::optional<ScriptBook::Taken> ScriptBook::take(const Request& request) {
     std::lock_guard lock(mutex_);
     for (auto it = rules_.begin(); it != rules_.end(); ++it) {
         if (!it->matches(request)) continue;
-        ScriptRule rule = *it;
+        Taken taken{*it, releases_};
         if (it->times > 0 && --it->times == 0) rules_.erase(it);
-        return rule;
+        return taken;
     }
     return std::nullopt;
 }
 
-bool ScriptBook::wait(const ScriptRule& rule) {
+bool ScriptBook::wait(const Taken& taken) {
     std::unique_lock lock(mutex_);
-    if (rule.delayMs > 0) {
-        wake_.wait_for(lock, std::chrono::milliseconds(rule.delayMs), [this] { return stopping_; });
+    if (taken.rule.delayMs > 0) {
+        wake_.wait_for(lock, std::chrono::milliseconds(taken.rule.delayMs), [this] { return stopping_; });
     }
-    if (rule.stall) {
-        const std::uint64_t seen = releases_;
-        wake_.wait(lock, [&] { return stopping_ || releases_ != seen; });
+    if (taken.rule.stall) {
+        wake_.wait(lock, [&] { return stopping_ || releases_ != taken.releasesSeen; });
     }
     return !stopping_;
 }

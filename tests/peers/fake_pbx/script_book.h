@@ -17,10 +17,16 @@ public:
     void add(ScriptRule rule);
     // Drops every rule and lets stalled requests go on.
     void clear();
+    // A rule taken for one request, with the releases seen when it was taken.
+    struct Taken {
+        ScriptRule rule;
+        std::uint64_t releasesSeen = 0;
+    };
     // The first rule that matches, counted against its `times`.
-    std::optional<ScriptRule> take(const Request& request);
-    // Waits out the rule's delay and stall; false when the fake stops meanwhile.
-    bool wait(const ScriptRule& rule);
+    std::optional<Taken> take(const Request& request);
+    // Waits out the rule's delay and, for a stall, the first release after
+    // the rule was taken; false when the fake stops meanwhile.
+    bool wait(const Taken& taken);
     // Lets the requests stalled so far go on.
     void release();
     // Ends every wait, now and later.

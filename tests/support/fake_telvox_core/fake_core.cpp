@@ -15,10 +15,18 @@ FakeState& state() {
     return instance;
 }
 
+// Made when the library loads, so that problems and releases are seen from
+// the first call on.
+[[maybe_unused]] const FakeState& loaded = state();
+
 FakeState::FakeState() {
     setProblemReporter([this](std::string_view problem) {
         const std::lock_guard lock(mutex_);
         problems_.emplace_back(problem);
+    });
+    handles().setReleaseObserver([this](const Handle& released) {
+        const std::lock_guard lock(mutex_);
+        releaseLog_.push_back(released.typeName());
     });
 }
 
@@ -151,6 +159,12 @@ std::size_t releases(const std::string& typeName) {
     return it == counts.end() ? 0 : it->second;
 }
 
+std::vector<std::string> releaseLog() {
+    auto& fake = state();
+    const std::lock_guard lock(fake.mutex_);
+    return fake.releaseLog_;
+}
+
 std::vector<std::string> problems() {
     auto& fake = state();
     const std::lock_guard lock(fake.mutex_);
@@ -170,6 +184,7 @@ void reset() {
         fake.always_.clear();
         fake.actions_.clear();
         fake.problems_.clear();
+        fake.releaseLog_.clear();
         fake.handshakeAnswer_.reset();
         fake.waitAnswers_.clear();
     }

@@ -19,6 +19,8 @@
 #include "telvox_core/abi.h"
 #include "telvox_core/records/account_records.h"
 #include "telvox_core/records/call_records.h"
+#include "telvox_core/records/device_records.h"
+#include "telvox_core/records/event_records.h"
 #include "telvox_core/runtime/event_sink.h"
 #include "telvox_core/runtime/handle_table.h"
 #include "telvox_core/runtime/object_ref.h"
@@ -100,13 +102,16 @@ std::vector<Call> calls(std::string_view symbol);
 // "std_string", "Call", "ListOf_Int_iterator"...).
 std::size_t liveHandles();
 std::size_t releases(const std::string& typeName);
+// The type names of released handles, in the order of their release.
+std::vector<std::string> releaseLog();
 // What the core reported about handles the host got wrong, and failed callbacks.
 std::vector<std::string> problems();
 
 // The engine's event sink: queue callbacks for the registered receiver.
 EventSink& events();
 
-// Forgets calls, answers, actions, problems and the registered receiver.
+// Forgets calls, answers, actions, problems, the release log and the
+// registered receiver.
 // Handles stay alive until they are released.
 void reset();
 

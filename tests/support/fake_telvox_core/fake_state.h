@@ -27,6 +27,7 @@ public:
     std::map<std::string, Answer, std::less<>> always_;
     std::map<std::string, std::function<void(const Call&)>, std::less<>> actions_;
     std::vector<std::string> problems_;
+    std::vector<std::string> releaseLog_;
     std::optional<int32_t> handshakeAnswer_;
     std::deque<uint8_t> waitAnswers_;
 };

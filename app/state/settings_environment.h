@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/models/app_presence.h"
+#include "app/models/app_user.h"
+#include "app/models/domain.h"
+
+namespace corvala {
+
+// The window's state that Settings reads and the services it nudges, besides
+// the SIP engine: the main window implements it over its state handles (the
+// API endpoint, the session, the app-state hub, the notification centre and
+// the loading overlay).
+class SettingsEnvironment {
+public:
+    virtual ~SettingsEnvironment() = default;
+
+    // The PBX API host ("pbx.example.com"), which the account panel's default
+    // address is built from.
+    virtual std::string apiEndpoint() const = 0;
+    virtual AppUser user() const = 0;
+    virtual Domain domain() const = 0;
+    // The own presence; none before the hub has one.
+    virtual std::optional<AppPresence> presence() const = 0;
+    // Re-arms the away timer with the current "awaySecs".
+    virtual void refreshTimerForAwayStatus() = 0;
+    // true pauses desktop notifications, false lets them show again.
+    virtual void pauseNotificationsCenter(bool paused) = 0;
+    // The wait overlay that covers the window during a transport change.
+    virtual void showWaitOverlay(const std::string& text) = 0;
+    virtual void closeWaitOverlay() = 0;
+};
+
+}  // namespace corvala

@@ -1,0 +1,83 @@
+#include "app/state/sip_config_documents.h"
+
+#include <QCoreApplication>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+#include "app/state/settings_keys.h"
+#include "app/store/box.h"
+#include "app/store/store_error.h"
+
+namespace corvala {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+ConfigDocument readAsset(const std::filesystem::path& assetFolder, std::string_view asset) {
+    const auto path = assetFolder / asset;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw ConfigDocumentError("cannot read the SIP configuration " + path.string() + ": " + std::strerror(errno));
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    try {
+        return ConfigDocument(Json::parse(text.str()));
+    } catch (const Json::parse_error& error) {
+        throw ConfigDocumentError("the SIP configuration " + std::string(asset) + " is not JSON: " + error.what());
+    }
+}
+
+// Every object on the way to a path the app touches must be there, so that a
+// faulty asset fails at load and not in the middle of a settings change.
+void requireContainers(const ConfigDocument& document, std::initializer_list<std::string_view> paths) {
+    for (const auto path : paths) {
+        document.requireObject(path.substr(0, path.rfind('.')));
+    }
+}
+
+// Settings keys whose stored values replace the shipped ones, in this order.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> storedAccountValues = {{
+    {settings_key::regExpiresMin, config_path::timeoutSec},
+    {settings_key::keepAliveInterval, config_path::udpKaIntervalSec},
+    {settings_key::rtpPortRage, config_path::rtpPortRange},
+    {settings_key::rtpStartPortRange, config_path::rtpPort},
+}};
+
+}  // namespace
+
+SipConfigSources SipConfigSources::ofApplication() {
+    return {.assetFolder = QCoreApplication::applicationDirPath().toStdString(),
+            .version = QCoreApplication::applicationVersion().toStdString()};
+}
+
+ConfigDocument loadEndpointDocument(const SipConfigSources& sources) {
+    auto document = readAsset(sources.assetFolder, endpointAsset);
+    requireContainers(document, {config_path::userAgent, config_path::logFilename});
+    document.set(config_path::userAgent, "corvala-windows-" + sources.version);
+    return document;
+}
+
+ConfigDocument loadAccountDocument(const std::filesystem::path& assetFolder, const store::Box& settings) {
+    auto document = readAsset(assetFolder, accountAsset);
+    requireContainers(document, {config_path::registrarUri, config_path::timeoutSec, config_path::proxies,
+                                 config_path::authCreds, config_path::udpKaIntervalSec, config_path::rtpPort,
+                                 config_path::rtpPortRange, config_path::defaultCaptureDevice});
+    for (const auto& [key, path] : storedAccountValues) {
+        const auto value = settings.get(key);
+        if (value.isNull()) continue;
+        if (!value.is<std::int64_t>()) {
+            throw ConfigDocumentError("the setting \"" + std::string(key) + "\" holds " + value.kindName() +
+                                      ", not an integer");
+        }
+        document.set(path, value.asInt());
+    }
+    return document;
+}
+
+}  // namespace corvala

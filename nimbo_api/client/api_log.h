@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace nimbo {
+
+enum class LogLevel { debug, info, error };
+
+// Where the REST client writes its log lines. The window's logger takes it
+// over at start; until then info and error lines go to standard error and
+// debug lines are dropped. Nothing secret is ever handed to it: bodies that
+// name a password or token are left out, URL credentials are masked and
+// headers are never logged.
+class ApiLog {
+public:
+    using Sink = std::function<void(LogLevel level, std::string_view line)>;
+
+    // An empty sink restores the default.
+    static void setSink(Sink sink);
+
+    static void debug(std::string_view line) { write(LogLevel::debug, line); }
+    static void info(std::string_view line) { write(LogLevel::info, line); }
+    static void error(std::string_view line) { write(LogLevel::error, line); }
+
+private:
+    static void write(LogLevel level, std::string_view line);
+};
+
+}  // namespace nimbo

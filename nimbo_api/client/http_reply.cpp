@@ -1,0 +1,68 @@
+#include "nimbo_api/client/http_reply.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cctype>
+
+namespace nimbo {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\"");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\"");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The charset parameter of a content type, lower-cased; "" when there is none.
+std::string charsetOf(std::string_view contentType) {
+    std::size_t at = 0;
+    while ((at = contentType.find(';', at)) != std::string_view::npos) {
+        ++at;
+        const std::size_t end = contentType.find(';', at);
+        const std::string_view parameter = contentType.substr(at, end - at);
+        const std::size_t equals = parameter.find('=');
+        if (equals != std::string_view::npos && lowerCase(trimmed(parameter.substr(0, equals))) == "charset") {
+            return lowerCase(trimmed(parameter.substr(equals + 1)));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> HttpReply::headerValues(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const auto& [key, value] : headers) {
+        if (key == name) values.push_back(value);
+    }
+    return values;
+}
+
+std::string HttpReply::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (key == name) return value;
+    }
+    return {};
+}
+
+std::string HttpReply::bodyText() const {
+    const std::string charset = charsetOf(header("content-type"));
+    const QByteArray bytes = QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size()));
+    if (charset == "utf-8" || charset == "utf8") return QString::fromUtf8(bytes).toStdString();
+    QStringDecoder decoder(charset.c_str());
+    if (charset.empty() || !decoder.isValid()) return QString::fromLatin1(bytes).toStdString();
+    return QString(decoder.decode(bytes)).toStdString();
+}
+
+}  // namespace nimbo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nimbo {
+
+// One request as a service operation builds it; the API's steps add the base
+// address and the headers.
+struct HttpRequest {
+    std::string method;
+    std::string path;                                        // percent-encoded, beginning with "/"
+    std::vector<std::pair<std::string, std::string>> query;  // in order; pairs without a value left out
+    std::string body;                                        // bytes, "" without a body
+    std::string contentType;                                 // "" without a body
+
+    // The path and, when there is one, "?" and the encoded query.
+    std::string target() const;
+};
+
+}  // namespace nimbo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nimbo_api/client/http_reply.h"
+#include "platform/scheduler.h"
+
+namespace nimbo {
+
+// A request that got no HTTP reply: no connection, a TLS failure, a reply cut
+// off, or nothing received for the inactivity time.
+class TransportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sends one request and reads its whole reply over Qt Network, the way the
+// PBX clients need it: redirects are handed back rather than followed, no
+// cookie is stored or added (the API keeps its one cookie itself), TLS is
+// always verified, and a reply that moves no byte for 15 seconds is given up.
+class HttpTransport {
+public:
+    static constexpr platform::Duration kInactivityTimeout{15000};
+
+    // Trusts the system's certificate authorities plus those in the PEM file
+    // that CORVALA_EXTRA_CA_CERTS names, read now.
+    explicit HttpTransport(platform::Duration inactivityTimeout = kInactivityTimeout);
+
+    // Any HTTP status is a reply; only a missing reply throws TransportError.
+    QCoro::Task<HttpReply> send(QUrl url, std::string method, std::vector<std::pair<std::string, std::string>> headers,
+                                std::string body);
+
+private:
+    platform::Duration inactivityTimeout_;
+    QNetworkAccessManager manager_;
+    QSslConfiguration tls_;
+};
+
+}  // namespace nimbo

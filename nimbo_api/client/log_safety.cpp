@@ -1,0 +1,53 @@
+#include "nimbo_api/client/log_safety.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace nimbo {
+
+namespace {
+
+bool endsAuthority(char c) {
+    return std::strchr("/?#@\"'<>\\", c) != nullptr || std::isspace(static_cast<unsigned char>(c));
+}
+
+// Length of the scheme separator at `at` ("://" or the JSON-escaped ":\/\/"), 0 when there is none.
+std::size_t separatorAt(std::string_view text, std::size_t at) {
+    for (std::string_view separator : {std::string_view("://"), std::string_view(":\\/\\/")}) {
+        if (text.substr(at, separator.size()) == separator) return separator.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string maskUrlCredentials(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
+        const std::size_t separator = separatorAt(text, at);
+        if (separator == 0) continue;
+        const std::size_t authority = at + separator;
+        std::size_t end = authority;
+        while (end < text.size() && !endsAuthority(text[end])) ++end;
+        if (end < text.size() && text[end] == '@') {
+            out.append(text.substr(copied, authority - copied));
+            out += "***";
+            copied = end;
+        }
+        at = end - 1;
+    }
+    out.append(text.substr(copied));
+    return out;
+}
+
+bool bodyMayBeShown(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower.find("password") == std::string::npos && lower.find("token") == std::string::npos;
+}
+
+}  // namespace nimbo

@@ -1,0 +1,88 @@
+#include "telvox/src/app_controller_interface.h"
+
+#include "telvox/src/console.h"
+#include "telvox/src/init_pjsip_library.h"
+#include "telvox/src/library_context.h"
+#include "telvox/src/not_initialized_error.h"
+#include "telvox/src/pjproject_binds/account.h"
+#include "telvox/src/pjproject_binds/endpoint.h"
+#include "telvox/src/sip_worker.h"
+#include "telvox/src/state_error.h"
+
+namespace telvox {
+
+AppControllerInterface::AppControllerInterface()
+    : endpointReadyCompleter_(std::make_shared<platform::Completion<bool>>()) {
+    initPjsipLibrary();
+    endpoint_ = Endpoint::make();
+    Endpoint::setAppState(*this);
+}
+
+AppControllerInterface::~AppControllerInterface() = default;
+
+QCoro::Task<> AppControllerInterface::initTaskExecutor() {
+    sendTask_ = co_await SipWorker::start(defaultCoreLibraryPath());
+}
+
+QCoro::Task<> AppControllerInterface::configureEndpoint(std::string config) {
+    const auto ready = endpointReadyCompleter_;
+    post(ConfigureEndpoint{std::move(config)});
+    co_await *ready;
+    endpoint().libRegisterThread("MAIN_THREAD");
+    account_ = Account::make();
+}
+
+void AppControllerInterface::endpointReady() {
+    if (endpointReadyCompleter_->isDone()) throw StateError("Future already completed");
+    endpointReadyCompleter_->complete(true);
+}
+
+bool AppControllerInterface::isEndpointReady() const {
+    return endpointReadyCompleter_->isDone();
+}
+
+void AppControllerInterface::registerAccount(std::string_view config) {
+    account().configure(config);
+}
+
+void AppControllerInterface::makeCall(std::string_view uri) {
+    post(CallTask{.accountId = account().getId(), .uri = std::string(uri), .isAudio = true, .isVideo = false});
+}
+
+void AppControllerInterface::answerCall(int32_t callId) {
+    post(AnswerTask{.callId = callId, .isAudio = true, .isVideo = false});
+}
+
+void AppControllerInterface::hangupCall(int32_t callId) {
+    printLine("dbgr hanging up " + std::to_string(callId));
+    post(TerminateTask{.callId = callId});
+}
+
+void AppControllerInterface::reinvite(int32_t callId, int32_t flag) {
+    post(ReinviteTask{.callId = callId, .videoCount = 0, .audioCount = 1, .flag = flag});
+}
+
+void AppControllerInterface::soundControl(SoundType soundType, bool silence) {
+    post(RingingControlTask{.silence = silence, .soundType = soundType});
+}
+
+void AppControllerInterface::controlVolume(bool isOutput, int32_t volume) {
+    post(ControlVolumeTask{.isOutput = isOutput, .volume = volume});
+}
+
+Endpoint& AppControllerInterface::endpoint() const {
+    if (!endpoint_) throw NotInitializedError("Field 'endpoint' has not been initialized.");
+    return *endpoint_;
+}
+
+Account& AppControllerInterface::account() const {
+    if (!account_) throw NotInitializedError("Field 'account' has not been initialized.");
+    return *account_;
+}
+
+void AppControllerInterface::post(Task task) {
+    if (!sendTask_) throw NotInitializedError("Field '_sendTask' has not been initialized.");
+    sendTask_->post(std::move(task));
+}
+
+}  // namespace telvox

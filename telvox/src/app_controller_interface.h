@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/completion.h"
+#include "telvox/src/pjproject_binds/app_state_interface.h"
+#include "telvox/src/tasks.h"
+
+namespace telvox {
+
+class Account;
+class Endpoint;
+class SipWorker;
+
+// The binding side of the app's SIP controller, which derives from it and
+// receives the engine's other callbacks. It makes the main thread's library
+// context and endpoint and registers itself as the callback receiver; the
+// SIP worker starts the engine and runs the operations that must run there
+// (placing, answering, re-inviting and ending calls, tones, volumes). Those
+// methods return once the task is posted; outcomes arrive as callbacks.
+// Main thread only.
+class AppControllerInterface : public AppStateInterface {
+public:
+    AppControllerInterface();
+    ~AppControllerInterface() override;
+
+    // Starts the SIP worker; tasks can be posted once it completed.
+    QCoro::Task<> initTaskExecutor();
+    // Starts the engine on the worker from the endpoint configuration
+    // document, waits for endpointReady, registers the main thread with the
+    // engine as "MAIN_THREAD" and makes the account.
+    QCoro::Task<> configureEndpoint(std::string config);
+    void endpointReady() override;
+    // Whether the engine has reported that it is ready (read by the shutdown).
+    bool isEndpointReady() const;
+
+    // Applies the account configuration document, which registers the account
+    // (`register` in the engine's terms).
+    void registerAccount(std::string_view config);
+    void makeCall(std::string_view uri);
+    void answerCall(int32_t callId);
+    void hangupCall(int32_t callId);
+    void reinvite(int32_t callId, int32_t flag);
+    void soundControl(SoundType soundType, bool silence);
+    void controlVolume(bool isOutput, int32_t volume);
+
+    // NotInitializedError before the step that sets them.
+    Endpoint& endpoint() const;
+    Account& account() const;
+
+private:
+    void post(Task task);
+
+    std::shared_ptr<Endpoint> endpoint_;
+    std::shared_ptr<Account> account_;
+    std::unique_ptr<SipWorker> sendTask_;
+    std::shared_ptr<platform::Completion<bool>> endpointReadyCompleter_;
+};
+
+}  // namespace telvox

@@ -1,0 +1,29 @@
+#include "telvox/src/native_symbols.h"
+
+#include <unordered_map>
+
+#include "telvox/src/library_context.h"
+
+namespace telvox {
+namespace {
+
+void* lookup(std::string_view symbol) {
+    return catchArgumentError([symbol] { return LibraryContext::nativeLibrary().lookup(std::string(symbol).c_str()); });
+}
+
+}  // namespace
+
+void* resolveSymbolOnce(std::string_view symbol) {
+    // Keyed by the symbol list's own texts, which live as long as the program.
+    thread_local std::unordered_map<std::string_view, void*> bound;
+    if (const auto it = bound.find(symbol); it != bound.end()) return it->second;
+    void* address = lookup(symbol);
+    bound.emplace(symbol, address);
+    return address;
+}
+
+void* resolveSymbolNow(std::string_view symbol) {
+    return lookup(symbol);
+}
+
+}  // namespace telvox

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "telvox/src/native_base.h"
+#include "telvox/src/pjproject_binds/codec_info.h"
+
+namespace telvox {
+
+class AppStateInterface;
+class AudDevManager;
+class VidDevManager;
+
+// The SIP engine as a whole: starting it, registering threads with it, its
+// settings, codecs, tones and device managers, and the callback receiver.
+// Statics carry only the calling thread's context id. The interface and its
+// wrapper are one class here.
+class Endpoint final : public NativeBase {
+public:
+    TELVOX_NATIVE_CLASS_SYMBOLS(Endpoint);
+    explicit Endpoint(telvox_handle handle);
+
+    // A new engine object for this thread (not started).
+    static std::shared_ptr<Endpoint> make();
+    // The engine's client endpoint, the one `init` starts.
+    static std::shared_ptr<Endpoint> clientEndpoint();
+    // Registers the receiver of the engine's callbacks on this thread; the
+    // receiver must outlive the thread's callback pump.
+    static void setAppState(AppStateInterface& receiver);
+    static void setInputVolume(double level);
+    static void setOutputVolume(double level);
+    static bool isAutoRecord();
+    static void setIsAutoRecord(bool enabled);
+    static void setIsReady(bool ready);
+    static void setSipOptionsPing(int32_t seconds);
+    static std::string recordsPath();
+    static void setRecordsPath(std::string_view path);
+    static std::string downloadsPath();
+    static std::string applicationProxy();
+    static void setLoggingLevel(int32_t level);
+    static void setRingingDev(int32_t index);
+
+    // Starts the engine from the endpoint configuration document; the engine
+    // answers later with endpointReady.
+    void init(std::string_view config, std::string_view executablePath);
+    void libRegisterThread(std::string_view name);
+    bool libIsThreadRegistered();
+    void hangupAllCalls();
+    std::shared_ptr<AudDevManager> audDevManager();
+    std::shared_ptr<VidDevManager> vidDevManager();
+    std::vector<CodecInfo> codecEnum2();
+    // 0 disables the codec.
+    void codecSetPriority(std::string_view codecId, uint32_t priority);
+    void playDigit(std::string_view digit);
+    // true stops the ring-back tone, false plays it.
+    void beepsControl(bool silence);
+    // true stops the ringing tone, false plays it.
+    void ringingControl(bool silence);
+};
+
+}  // namespace telvox

@@ -1,0 +1,93 @@
+#pragma once
+
+// A window's state against the fake PBX: one fake per test suite, a fresh
+// scope per test, timers on a virtual clock that starts at the real time
+// (the fake's tokens expire in real time).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/state/authorization_data.h"
+#include "app/state/endpoint.h"
+#include "app/state/nimbo_api.h"
+#include "app/state/token_notifier.h"
+#include "nimbo_api/client/api.h"
+#include "nimbo_api/client/api_log.h"
+#include "nimbo_api/client/token_times.h"
+#include "platform/state/async_value.h"
+#include "platform/state/state.h"
+#include "platform/virtual_scheduler.h"
+#include "tests/peers/fake_pbx_peer.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/task_outcome.h"
+
+namespace statetest {
+
+using Session = std::shared_ptr<corvala::AuthorizationData>;
+
+// An async handle whose value is data, and the data is none.
+template <typename T>
+bool holdsNone(const platform::state::AsyncValue<std::optional<T>>& value) {
+    return value.status == platform::state::AsyncStatus::data && value.value && !*value.value;
+}
+
+class StateTestBase : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        pbx_ = new peers::FakePbx();
+        setenv("CORVALA_EXTRA_CA_CERTS", pbx_->caFile().c_str(), 1);
+        // The error lines of expected failures would only clutter the output.
+        nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
+    }
+    static void TearDownTestSuite() {
+        nimbo::ApiLog::setSink(nullptr);
+        delete pbx_;
+        pbx_ = nullptr;
+    }
+
+    void SetUp() override {
+        pbx().clearRules();
+        pbx().clearRequests();
+        pbx().setCaptchaRequired(false);
+        pbx().setTokenLifetime(std::chrono::hours(1));
+        scope_.set(corvala::endpointProvider, pbx().endpoint());
+    }
+
+    static peers::FakePbx& pbx() { return *pbx_; }
+    std::shared_ptr<nimbo::Api> api() { return scope_.read(corvala::apiProvider); }
+    std::optional<std::string> currentToken() { return scope_.read(corvala::tokenProvider).nimboApiToken; }
+
+    // Signs in as the sign-in screen does: the session from the token's
+    // claims, then the renewal timer.
+    Session signIn(const peers::FakePbx::Account& account = peers::FakePbx::kOperator) {
+        const nimbo::AuthData data = testsupport::awaitTask(
+            api()->auth(peers::FakePbx::kDomain, account.userName, account.password, "", std::nullopt, true));
+        auto session = std::make_shared<corvala::AuthorizationData>(
+            corvala::AuthorizationData::fromJson(nimbo::jwtPayload(data.token)));
+        session->token = data.token;
+        session->refreshToken = data.refreshToken;
+        session->password = account.password;
+        scope_.set(corvala::authorizationDataProvider, session);
+        api()->scheduleTokenRefresh(data.token);
+        return session;
+    }
+
+    void signOut() { scope_.set(corvala::authorizationDataProvider, nullptr); }
+
+    // Waits for a renewal to have replaced the current access token.
+    bool waitForNewToken(const std::optional<std::string>& old) {
+        return testsupport::waitUntil([&] { return currentToken() != old; });
+    }
+
+    platform::VirtualScheduler clock_{platform::WallClock::now()};
+    platform::ScopedScheduler useClock_{clock_};
+    platform::state::Scope scope_;
+
+private:
+    static inline peers::FakePbx* pbx_ = nullptr;
+};
+
+}  // namespace statetest

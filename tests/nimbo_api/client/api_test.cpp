@@ -1,0 +1,381 @@
+// The PBX REST client against the fake PBX: what each operation puts on the
+// wire, how replies and failures map to the exception family, and what
+// reaches the log.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/exceptions/api_redirect_exception.h"
+#include "app/exceptions/api_returned_code_with_details_exception.h"
+#include "app/exceptions/request_internal_error.h"
+#include "platform/virtual_scheduler.h"
+#include "tests/nimbo_api/client/api_fixture.h"
+#include "tests/peers/fake_pbx/url_encoding.h"
+
+using namespace std::chrono_literals;
+using apitest::failsWith;
+using apitest::failureOf;
+using fakepbx::ScriptRule;
+using nimbo::Api;
+using peers::FakePbx;
+
+namespace {
+
+using Operation = std::function<QCoro::Task<>(Api&)>;
+
+template <typename T>
+QCoro::Task<> discard(QCoro::Task<T> task) {
+    co_await task;
+}
+
+struct WireCase {
+    const char* name;
+    Operation run;
+    const char* method;
+    const char* path;
+    const char* query;
+    const char* body;
+    const char* contentType;
+};
+
+const char* const kForm = "application/x-www-form-urlencoded; charset=utf-8";
+const char* const kJson = "application/json; charset=utf-8";
+
+std::vector<WireCase> wireCases() {
+    return {
+        {"auth",
+         [](Api& api) { return discard(api.auth(FakePbx::kDomain, "operator", "demo", "", std::nullopt, false)); },
+         "POST", "/webapi/auth", "", "username=operator&password=demo&domain=demo.pbx.test&fingerprint=", kForm},
+        {"checkAuth", [](Api& api) { return discard(api.checkAuth()); }, "GET", "/webapi/auth", "", "", ""},
+        {"logout", [](Api& api) { return api.logout(); }, "DELETE", "/webapi/auth", "", "", ""},
+        {"domainSettings", [](Api& api) { return discard(api.domainSettings()); }, "GET", "/webapi/domain/settings", "",
+         "", ""},
+        {"domainContacts", [](Api& api) { return discard(api.domainContacts()); }, "GET", "/webapi/domain/contacts", "",
+         "", ""},
+        {"domainUserContacts", [](Api& api) { return discard(api.domainUserContacts()); }, "GET",
+         "/webapi/domain/contacts/users", "domain=demo.pbx.test", "", ""},
+        {"personalContacts", [](Api& api) { return discard(api.personalContacts()); }, "GET",
+         "/webapi/user/101/contacts", "", "", ""},
+        {"userHistory",
+         [](Api& api) {
+             return discard(api.userHistory("14.12.2026", "01.12.2026", nimbo::UserIdCallHistoryGetDirection::value_1,
+                                            20, 10, "a b"));
+         },
+         "GET", "/webapi/user/101/call_history",
+         "direction=1&dateStart=01.12.2026&dateEnd=14.12.2026&search=a+b&offset=20&pageSize=10", "", ""},
+        {"userHistoryWithoutSearchOrDirection",
+         [](Api& api) {
+             return discard(api.userHistory("14.12.2026", "01.12.2026",
+                                            nimbo::UserIdCallHistoryGetDirection::swaggerGeneratedUnknown, 0, 10, ""));
+         },
+         "GET", "/webapi/user/101/call_history", "dateStart=01.12.2026&dateEnd=14.12.2026&offset=0&pageSize=10", "",
+         ""},
+        {"getRecordData", [](Api& api) { return discard(api.getRecordData("call 7/x")); }, "GET",
+         "/webapi/user/101/call_history/call%207%2Fx/record", "format=json", "", ""},
+        {"userSettings", [](Api& api) { return discard(api.userSettings()); }, "GET", "/webapi/user/101/settings", "",
+         "", ""},
+        {"getUrl", [](Api& api) { return discard(api.getUrl()); }, "GET", "/webapi/domain/tools/iframe_url",
+         "tool=user_web_cab", "", ""},
+        {"s112Redirect",
+         [](Api& api) {
+             nimbo::PushS112RedirectCommandRequest request{
+                 .function = nimbo::PushS112RedirectCommandRequestFunction::opencard,
+                 .from = "sip:100@demo.pbx.test",
+                 .sessionId = "abc"};
+             return discard(api.s112Redirect(request));
+         },
+         "POST", "/webapi/rmo/s112/redirect_command", "",
+         R"({"function":"OpenCard","from":"sip:100@demo.pbx.test","sessionId":"abc",)"
+         R"("scId":null,"utu":null,"encoding":null,"netid":null})",
+         kJson},
+        {"callThemeList", [](Api& api) { return discard(api.callThemeList(1)); }, "GET",
+         "/webapi/domain/groups/1/callthemes", "", "", ""},
+        {"callThemeNew",
+         [](Api& api) { return discard(api.callThemeNew(1, nimbo::Calltheme{.name = "Refund", .comment = "money"})); },
+         "POST", "/webapi/domain/groups/1/callthemes", "",
+         R"({"id":null,"groupId":null,"name":"Refund","comment":"money"})", kJson},
+        {"callThemeDelete", [](Api& api) { return api.callThemeDelete(1, 2); }, "DELETE",
+         "/webapi/domain/groups/1/callthemes/2", "", "", ""},
+        {"callThemeSave",
+         [](Api& api) { return api.callThemeSave(1, 1, nimbo::ConnectionIdRequest{.connectionId = "call-1"}); }, "POST",
+         "/webapi/domain/groups/1/callthemes/1/call", "", R"({"connectionId":"call-1"})", kJson},
+    };
+}
+
+ScriptRule reply(const char* method, const char* path, int status, std::string body, fakepbx::Pairs headers = {}) {
+    ScriptRule rule;
+    rule.method = method;
+    rule.path = path;
+    rule.status = status;
+    rule.body = std::move(body);
+    rule.headers = std::move(headers);
+    return rule;
+}
+
+class ApiTest : public apitest::ApiTestBase {};
+
+TEST_F(ApiTest, EachOperationSendsItsMethodPathQueryAndBodyWithTheCommonHeaders) {
+    for (const WireCase& wire : wireCases()) {
+        SCOPED_TRACE(wire.name);
+        SetUp();
+        signIn();
+        // A reply with two cookies: the next requests carry both, verbatim, joined by ",".
+        pbx().addRule(reply("GET", "/webapi/auth", 200, "{}",
+                            {{"Set-Cookie", "a=1; Path=/webapi; HttpOnly"}, {"Set-Cookie", "b=2"}}));
+        failureOf(api_->checkAuth());
+        pbx().clearRules();
+        pbx().clearRequests();
+
+        failureOf(wire.run(*api_));
+
+        const auto requests = pbx().requests();
+        ASSERT_EQ(requests.size(), 1u);
+        const fakepbx::Request& sent = requests.front();
+        EXPECT_EQ(sent.method, wire.method);
+        EXPECT_EQ(sent.path, wire.path);
+        EXPECT_EQ(sent.query, wire.query);
+        EXPECT_EQ(sent.body, wire.body);
+        EXPECT_EQ(sent.header("Content-Type"), wire.contentType);
+        EXPECT_EQ(sent.header("User-Agent"), "corvala win32 [QtNetwork]");
+        EXPECT_EQ(sent.header("Cookie"), "a=1; Path=/webapi; HttpOnly,b=2");
+        EXPECT_EQ(sent.header("Authorization"), "Bearer " + *values_->token);
+    }
+}
+
+TEST_F(ApiTest, FirstRequestCarriesNeitherCookieNorBearer) {
+    failureOf(api_->checkAuth());
+    const auto requests = pbx().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Cookie"), "");
+    EXPECT_EQ(requests[0].header("Authorization"), "");
+}
+
+TEST_F(ApiTest, UserOperationsBeforeSignInSendNothing) {
+    const std::vector<Operation> userOperations{
+        [](Api& api) { return discard(api.personalContacts()); },
+        [](Api& api) { return discard(api.userSettings()); },
+        [](Api& api) { return discard(api.getRecordData("1")); },
+        [](Api& api) { return discard(api.userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0, 10)); },
+    };
+    for (const Operation& run : userOperations) {
+        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(run(*api_))));
+    }
+    EXPECT_TRUE(pbx().requests().empty());
+}
+
+TEST_F(ApiTest, PlusAmpersandAndCyrillicReachTheServerIntact) {
+    const std::string password = "p+a&b=c д%20";
+    const std::string search = "+7 (495) & Дмитрий";
+    signIn();
+    failureOf(api_->userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0, 10, search));
+    failureOf(api_->auth(FakePbx::kDomain, "operator", password, "", std::nullopt, true));
+
+    const auto requests = pbx().requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(fakepbx::findValue(fakepbx::parseUrlEncoded(requests[2].body), "password"), password);
+    EXPECT_EQ(fakepbx::findValue(fakepbx::parseUrlEncoded(requests[1].query), "search"), search);
+}
+
+TEST_F(ApiTest, RepliesMapToResultsAndExceptions) {
+    signIn();
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        std::function<bool(std::exception_ptr)> expect;
+    };
+    const auto status = [](int code) {
+        return [code](std::exception_ptr failure) {
+            try {
+                if (failure) std::rethrow_exception(failure);
+            } catch (const corvala::ApiReturnedCodeWithDetailsException&) {
+                return false;
+            } catch (const corvala::ApiReturnedCodeException& error) {
+                return error.statusCode() == code;
+            } catch (...) {
+            }
+            return false;
+        };
+    };
+    const std::vector<Case> cases{
+        {"201 fails like an error", 201, "{}", status(201)},
+        {"204 fails like an error", 204, "", status(204)},
+        {"500 with an HTML body", 500, "<html>oops</html>", status(500)},
+        {"400 whose errors is a list", 400, R"({"errors": ["a"]})", status(400)},
+        {"200 with no body", 200, "", failsWith<corvala::RequestInternalError>},
+        {"200 that is not JSON", 200, "ok", failsWith<corvala::RequestInternalError>},
+        {"200 that is a list", 200, "[]", failsWith<corvala::RequestInternalError>},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pbx().addRule(reply("GET", "/webapi/domain/settings", c.status, c.body));
+        EXPECT_TRUE(c.expect(failureOf(api_->domainSettings())));
+        pbx().clearRules();
+    }
+}
+
+TEST_F(ApiTest, ErrorBodyBecomesDetailsInOrder) {
+    pbx().addRule(reply("POST", "/webapi/auth", 400,
+                        R"({"errors": {"password": {"invalid": "Wrong", "short": "Too short"},
+                                      "captcha_image": "data:image/png;base64,AAAA", "count": 3,
+                                      "captcha": {"required": "Enter it"}}})"));
+    const std::exception_ptr failure = failureOf(api_->auth(FakePbx::kDomain, "operator", "x", "", std::nullopt, true));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const corvala::ApiReturnedCodeWithDetailsException& error) {
+        EXPECT_EQ(error.statusCode(), 400);
+        const std::vector<corvala::FieldErrors> fields{
+            {"password", {{"invalid", "Wrong"}, {"short", "Too short"}}},
+            {"captcha", {{"required", "Enter it"}}},
+        };
+        EXPECT_EQ(error.fieldErrors(), fields);
+        EXPECT_EQ(error.otherErrors(),
+                  (std::vector<corvala::ErrorData>{{"captcha_image", "data:image/png;base64,AAAA"}}));
+    }
+    EXPECT_FALSE(api_->userId());
+}
+
+TEST_F(ApiTest, UntypedOperationsAcceptAnEmptyOrNullReplyTypedOnesDoNot) {
+    signIn();
+    for (const char* body : {"", "null", "{}"}) {
+        SCOPED_TRACE(body);
+        pbx().addRule(reply("DELETE", "/webapi/auth", 200, body));
+        pbx().addRule(reply("DELETE", "/webapi/domain/groups/1/callthemes/1", 200, body));
+        EXPECT_EQ(failureOf(api_->logout()), nullptr);
+        EXPECT_EQ(failureOf(api_->callThemeDelete(1, 1)), nullptr);
+        pbx().clearRules();
+    }
+    pbx().addRule(reply("GET", "/webapi/domain/groups/1/callthemes", 200, "null"));
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->callThemeList(1))));
+}
+
+TEST_F(ApiTest, ListRepliesDropNullElements) {
+    signIn();
+    pbx().addRule(reply("GET", "/webapi/domain/groups/1/callthemes", 200,
+                        R"([null, {"id": 9, "groupId": 1, "name": "Late", "comment": ""}])"));
+    const auto themes = testsupport::awaitTask(api_->callThemeList(1));
+    ASSERT_EQ(themes.size(), 1u);
+    EXPECT_EQ(themes[0].name, "Late");
+}
+
+TEST_F(ApiTest, ConnectionFailuresBecomeRequestInternalError) {
+    values_->endpoint = "127.0.0.1:1";
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->checkAuth())));
+
+    values_->endpoint = "";
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->checkAuth())));
+
+    // A client that does not trust the fake's authority refuses its certificate.
+    unsetenv("CORVALA_EXTRA_CA_CERTS");
+    auto untrusting = Api::create(std::make_unique<apitest::TestEnvironment>(values_), 15);
+    setenv("CORVALA_EXTRA_CA_CERTS", pbx().caFile().c_str(), 1);
+    values_->endpoint = pbx().endpoint();
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(untrusting->checkAuth())));
+}
+
+TEST_F(ApiTest, StalledReplyIsGivenUpAfterFifteenQuietSeconds) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler useClock(clock);
+    ScriptRule stall;
+    stall.method = "GET";
+    stall.path = "/webapi/auth";
+    stall.stall = true;
+    pbx().addRule(stall);
+
+    const auto running = testsupport::start(api_->checkAuth());
+    ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
+    clock.advance(14s);
+    EXPECT_FALSE(running->done);
+    clock.advance(1s);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(running->failure));
+    pbx().clearRules();
+}
+
+TEST_F(ApiTest, ExecutorFramesEachOperationInItsLogLines) {
+    signIn();
+    testsupport::LogCapture log;
+    testsupport::awaitTask(api_->callThemeList(2));
+    const std::string url = "https://" + pbx().endpoint() + "/webapi/domain/groups/2/callthemes";
+    const std::vector<std::string> lines = log.texts();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], std::string(20, '^'));
+    EXPECT_EQ(lines[1], "ApiExecutor 'group call themes list': Request initiated");
+    EXPECT_EQ(lines[2], "--> GET " + url);
+    EXPECT_EQ(lines[3], "--> END GET");
+    EXPECT_EQ(lines[4], "<-- 200 " + url);
+    EXPECT_EQ(lines[5], R"([{"id":4,"groupId":2,"name":"New customer","comment":""}])");
+    EXPECT_TRUE(lines[6].starts_with("--> END GET (")) << lines[6];
+    EXPECT_EQ(lines[7], "ApiExecutor 'group call themes list': Request completed, error false");
+    EXPECT_EQ(lines[8], std::string(20, '-'));
+
+    log.lines.clear();
+    pbx().addRule(reply("GET", "/webapi/domain/settings", 200, "ok"));
+    failureOf(api_->domainSettings());
+    const auto failed = log.lines;
+    ASSERT_GE(failed.size(), 3u);
+    EXPECT_EQ(failed[failed.size() - 3].level, nimbo::LogLevel::error);
+    EXPECT_TRUE(failed[failed.size() - 3].text.starts_with("ApiExecutor 'domain settings': Exception "));
+    EXPECT_TRUE(failed[failed.size() - 3].text.ends_with(", stack:"));
+    EXPECT_EQ(failed[failed.size() - 2].text, "ApiExecutor 'domain settings': Request completed, error true");
+}
+
+TEST_F(ApiTest, NoSecretReachesTheLog) {
+    testsupport::LogCapture log;
+    const nimbo::AuthData data = signIn();
+    pbx().addRule(reply("GET", "/webapi/domain/settings", 200,
+                        R"({"id": 7, "s112": {"rabbitUrl": "amqp://guest:s3cr3t@10.1.1.1:5672/", "pellixUrl": ""}})"));
+    testsupport::awaitTask(api_->domainSettings());
+    failureOf(api_->auth(FakePbx::kDomain, "operator", "Wr0ngPass", "", std::nullopt, true));
+
+    bool maskedBroker = false;
+    for (const std::string& line : log.texts()) {
+        EXPECT_EQ(line.find("Wr0ngPass"), std::string::npos) << line;
+        EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
+        EXPECT_EQ(line.find(data.token), std::string::npos) << line;
+        EXPECT_EQ(line.find(data.refreshToken), std::string::npos) << line;
+        EXPECT_EQ(line.find("PBXSESSION"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Bearer"), std::string::npos) << line;
+        maskedBroker = maskedBroker || line.find("amqp://***@10.1.1.1:5672/") != std::string::npos;
+    }
+    EXPECT_TRUE(maskedBroker);
+}
+
+// The redirect needs a second listener on port 443, since the endpoint keeps
+// the bare host of the location. One test only, so that no two processes
+// of a parallel test run want that port at once.
+class ApiRedirectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("CORVALA_EXTRA_CA_CERTS", pbx_.caFile().c_str(), 1);
+        values_->endpoint = pbx_.endpoint();
+        api_ = Api::create(std::make_unique<apitest::TestEnvironment>(values_), 15);
+    }
+
+    FakePbx pbx_{FakePbx::Options{.secondListener = std::make_pair(std::string("127.0.0.2"), 443)}};
+    std::shared_ptr<apitest::EnvironmentValues> values_ = std::make_shared<apitest::EnvironmentValues>();
+    std::shared_ptr<Api> api_;
+};
+
+TEST_F(ApiRedirectTest, TemporaryRedirectMovesTheEndpointToTheBareHostOfItsLocationAndFails) {
+    pbx_.addRule(reply("GET", "/webapi/auth", 307, "", {{"Location", "https://127.0.0.2:8443/elsewhere/webapi/auth"}}));
+    EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
+    EXPECT_EQ(values_->endpoint, "127.0.0.2");
+
+    pbx_.clearRules();
+    EXPECT_EQ(failureOf(api_->checkAuth()), nullptr);
+    const auto requests = pbx_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].listener, pbx_.secondEndpoint());
+    EXPECT_EQ(requests[1].path, "/webapi/auth");
+
+    // Without a location the endpoint is left empty and nothing can be reached.
+    pbx_.addRule(reply("GET", "/webapi/auth", 307, ""));
+    EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
+    EXPECT_EQ(values_->endpoint, "");
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->checkAuth())));
+}
+
+}  // namespace

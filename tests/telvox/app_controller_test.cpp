@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/guarded.h"
+#include "telvox/src/app_controller_interface.h"
+#include "telvox/src/console.h"
+#include "telvox/src/library_context.h"
+#include "telvox/src/not_initialized_error.h"
+#include "telvox/src/state_error.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_telvox_core/fake_core.h"
+
+namespace fake = telvox_core::fake;
+using namespace telvox;
+using telvox_core::ObjectClass;
+using testsupport::awaitTask;
+using testsupport::waitUntil;
+
+namespace {
+
+std::string symbolOf(const std::string& member) {
+    return "telvox_pjproject_binds_" + member;
+}
+
+class TestController final : public AppControllerInterface {
+public:
+    void onRegState(const OnRegStateParam&, const std::shared_ptr<Account>&, const AccountInfo&) override {}
+    void onCallState(const std::shared_ptr<Call>&, const CallInfo&) override {}
+    void onVideoFormatChanged(int32_t, const MediaFmtChangedEvent&) override {}
+    void onMediaState(const std::shared_ptr<Call>&, const CallInfo&) override {}
+    void onBuddyStateChange(const BuddyInfo&) override {}
+    void onBuddyNotify(const BuddyInfo&, const OnBuddyNotifyParam&) override {}
+    void onCallTransferStatus(const CallInfo&, const OnCallTransferStatusParam&) override {}
+    void newTransferringCall(const CallInfo&, const std::shared_ptr<Call>&) override {}
+    void newReplacedCall(const CallInfo&, const std::shared_ptr<Call>&) override {}
+    void onCallMediaTransportState(const CallInfo&, const OnCallMediaTransportStateParam&) override {}
+    void onInstantMessage(const OnInstantMessageParam&) override {}
+};
+
+// Lines of the console and of the error sink, written from any thread.
+struct Output {
+    std::mutex mutex;
+    std::vector<std::string> console;
+    std::vector<std::string> errors;
+
+    std::vector<std::string> consoleLines() {
+        const std::lock_guard lock(mutex);
+        return console;
+    }
+    std::vector<std::string> errorLines() {
+        const std::lock_guard lock(mutex);
+        return errors;
+    }
+};
+
+class AppController : public testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        fake::answerAlways(symbolOf("Endpoint_clientEndpoint_get"),
+                           fake::object(fake::newObject(ObjectClass::Endpoint)));
+        // The engine starts when told to and reports it, as the real one does.
+        fake::onCall(symbolOf("Endpoint_init__String_String"),
+                     [](const fake::Call&) { fake::events().endpointReady(); });
+        setConsoleSink([this](std::string_view line) {
+            const std::lock_guard lock(output.mutex);
+            output.console.emplace_back(line);
+        });
+        platform::setErrorSink([this](std::string_view message) {
+            const std::lock_guard lock(output.mutex);
+            output.errors.emplace_back(message);
+        });
+        controller = std::make_unique<TestController>();
+    }
+
+    void TearDown() override {
+        controller.reset();
+        LibraryContext::close();
+        setConsoleSink(nullptr);
+        platform::setErrorSink(nullptr);
+    }
+
+    void startEngine() {
+        awaitTask(controller->initTaskExecutor());
+        awaitTask(controller->configureEndpoint("{}"));
+    }
+
+    Output output;
+    std::unique_ptr<TestController> controller;
+};
+
+TEST_F(AppController, NothingIsPostedBeforeTheWorkerRunsAndNoCallBeforeTheAccountExists) {
+    EXPECT_THROW(controller->answerCall(1), NotInitializedError);
+    awaitTask(controller->initTaskExecutor());
+    EXPECT_THROW(controller->makeCall("sip:101@pbx.example"), NotInitializedError);
+    EXPECT_FALSE(controller->isEndpointReady());
+}
+
+TEST_F(AppController, TheEngineStartsOnTheWorkerAndTheMainThreadRegistersOnceItIsReady) {
+    startEngine();
+    EXPECT_TRUE(controller->isEndpointReady());
+    const auto init = fake::calls(symbolOf("Endpoint_init__String_String"));
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_NE(init[0].thread, std::this_thread::get_id());
+    const auto registrations = fake::calls(symbolOf("Endpoint_libRegisterThread__String"));
+    ASSERT_EQ(registrations.size(), 1u);
+    EXPECT_EQ(registrations[0].arguments[2], fake::Argument{std::string("MAIN_THREAD")});
+    EXPECT_EQ(registrations[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(fake::calls(symbolOf("Account_make")).size(), 1u);
+    EXPECT_TRUE(output.consoleLines().empty()) << "the engine start checks no thread";
+    EXPECT_THROW(controller->endpointReady(), StateError) << "the engine is ready once";
+}
+
+TEST_F(AppController, TasksRunInPostingOrderOnOneWorkerThreadAndAFailedOneDoesNotStopTheNext) {
+    fake::answerAlways(symbolOf("Call_lookupCall__Int"), fake::null());
+    // The worker's calls wake nobody on the main thread; the last one does.
+    fake::onCall(symbolOf("Endpoint_inputVolume_set__Double"), [](const fake::Call&) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    });
+    startEngine();
+    controller->controlVolume(true, 75);
+    controller->soundControl(SoundType::beeping, true);
+    controller->hangupCall(3);
+    controller->controlVolume(false, 10);
+    ASSERT_TRUE(waitUntil([] { return !fake::calls(symbolOf("Endpoint_inputVolume_set__Double")).empty(); }));
+
+    std::vector<std::string> done;
+    std::thread::id worker;
+    for (const auto& call : fake::calls()) {
+        for (const char* member : {"Endpoint_outputVolume_set__Double", "Endpoint_beepsControl__Boolean",
+                                   "Call_lookupCall__Int", "Endpoint_inputVolume_set__Double",
+                                   "Endpoint_libRegisterThread__String"}) {
+            if (call.symbol != symbolOf(member)) continue;
+            if (call.thread == std::this_thread::get_id()) continue;  // the main thread's own registration
+            done.emplace_back(member);
+            if (worker == std::thread::id{}) worker = call.thread;
+            EXPECT_EQ(call.thread, worker) << member << " ran on another thread";
+        }
+    }
+    EXPECT_EQ(done, (std::vector<std::string>{
+                        "Endpoint_libRegisterThread__String", "Endpoint_outputVolume_set__Double",
+                        "Endpoint_libRegisterThread__String", "Endpoint_beepsControl__Boolean",
+                        "Endpoint_libRegisterThread__String", "Call_lookupCall__Int",
+                        "Endpoint_libRegisterThread__String", "Endpoint_inputVolume_set__Double"}))
+        << "the fake reports every thread unregistered, so each task registers its thread first";
+    EXPECT_EQ(fake::calls(symbolOf("Endpoint_outputVolume_set__Double"))[0].arguments[1], fake::Argument{0.75});
+    // The main thread's line may come anywhere between the worker's.
+    auto lines = output.consoleLines();
+    EXPECT_EQ(std::erase(lines, "dbgr hanging up 3"), 1u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"checking thread", "setting volume to 75", "checking thread",
+                                               "checking thread", "checking thread", "setting volume to 10"}))
+        << "no \"dbgr hanging up call 3\": the call was unknown";
+    ASSERT_EQ(output.errorLines().size(), 1u);
+    EXPECT_NE(output.errorLines()[0].find("Expected non-null value."), std::string::npos) << output.errorLines()[0];
+}
+
+}  // namespace
