@@ -28,12 +28,14 @@ ShutdownRegistration ShutdownSequence::add(ShutdownParticipant participant) {
 }
 
 platform::Duration ShutdownSequence::limitOf(ShutdownStage stage) {
-    return stage == ShutdownStage::sip ? platform::Duration(2s) : platform::Duration(5s);
+    const bool sip = stage == ShutdownStage::sip || stage == ShutdownStage::sipAfterPanels;
+    return sip ? platform::Duration(2s) : platform::Duration(5s);
 }
 
 QCoro::Task<> ShutdownSequence::run(bool withWindowState) {
-    for (ShutdownStage stage : {ShutdownStage::sip, ShutdownStage::webPanels, ShutdownStage::browser}) {
-        if (!withWindowState && stage != ShutdownStage::browser) continue;
+    using enum ShutdownStage;
+    for (ShutdownStage stage : {sip, operatorCardPanels, accountPanels, invitePanels, sipAfterPanels, browser}) {
+        if (!withWindowState && stage != browser) continue;
         std::vector<ShutdownParticipant> due;
         for (const Entry& entry : entries_) {
             if (entry.participant.stage == stage && *entry.active) due.push_back(entry.participant);

@@ -10,10 +10,12 @@
 
 namespace corvala {
 
-// The steps of the exit that belong to other subsystems, in this order:
-// the SIP core hangs up and unregisters, the web panels close, the browser
-// engine shuts down.
-enum class ShutdownStage { sip, webPanels, browser };
+// The steps of the exit that belong to other subsystems, in this order: the
+// SIP core hangs up and unregisters, the web panels of each kind close
+// (operator cards, then account pages, which tell the PBX the user went
+// offline, then invite pages), the account is unregistered once more in case
+// a panel registered it again, and the browser engine shuts down.
+enum class ShutdownStage { sip, operatorCardPanels, accountPanels, invitePanels, sipAfterPanels, browser };
 
 struct ShutdownParticipant {
     std::string name;

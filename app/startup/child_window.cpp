@@ -8,6 +8,7 @@
 #include "app/models/contact.h"
 #include "app/models/json_fields.h"
 #include "app/startup/chat_page.h"
+#include "app/startup/window_overrides.h"
 
 namespace corvala {
 
@@ -37,7 +38,7 @@ QCoro::Task<> ChildWindow::run() {
         QWidget* page = co_await makePage(request.arg);
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
-        scope_.emplace();
+        scope_.emplace(windowOverrides(*instance_));
         root_.emplace(*scope_, page, window_);
     } catch (const std::exception& error) {
         fail(error.what());

@@ -6,9 +6,10 @@
 
 #include "app/instance/app_instance.h"
 #include "app/startup/child_window.h"
-#include "app/state/window_state_notifier.h"
 #include "app/startup/corvala_material_theme.h"
 #include "app/startup/error_hooks.h"
+#include "app/startup/window_overrides.h"
+#include "app/state/window_state_notifier.h"
 #include "platform/state/scope.h"
 
 namespace corvala {
@@ -26,7 +27,7 @@ int runMainWindow(const std::vector<std::string>& arguments) {
     }
     ErrorHooks errorHooks;
     logWindowStart(WindowType::main, arguments);
-    platform::state::Scope scope;
+    platform::state::Scope scope(windowOverrides(*instance));
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.
     scope.read(windowStateProvider);

@@ -1,10 +1,10 @@
 #include "app/state/window_state_notifier.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "app/instance/app_instance.h"
 #include "app/instance/tray.h"
+#include "app/state/authorization_data.h"
 #include "app/state/details_panel.h"
 
 namespace corvala {
@@ -18,27 +18,27 @@ WindowStateNotifier::WindowStateNotifier(platform::state::Ref& ref)
     : Notifier(ref, WindowState{}), instance_(AppInstance::current()), window_(instance_.window()) {
     window_.setEventHandler([this](WindowEvent event) { onWindowEvent(event); });
     window_.setPreventClose(true);
-    authDataWatch_ = QObject::connect(&instance_, &AppInstance::authDataChanged, [this] { signInChanged(); });
-    signInChanged();
+    ref.listen(
+        authorizationDataProvider,
+        [this](const Session* previous, const Session& next) { signInChanged(previous ? *previous : nullptr, next); },
+        platform::state::Fire::immediately);
 }
 
 WindowStateNotifier::~WindowStateNotifier() {
-    QObject::disconnect(authDataWatch_);
     window_.setEventHandler(nullptr);
     window_.setPreventClose(false);
 }
 
 int WindowStateNotifier::signedInHeight() const { return static_cast<int>(instance_.minWindowHeight()); }
 
-void WindowStateNotifier::signInChanged() {
-    const bool wasSignedIn = std::exchange(signedIn_, instance_.authData().has_value());
-    if (!signedIn_) return;
-    const bool isOperator = instance_.authData()->isOperator;
+void WindowStateNotifier::signInChanged(const Session& previous, const Session& next) {
+    if (!next) return;
+    const bool isOperator = next->isOperator;
     ref().set(detailsWidthProvider, detailsWidth);
     ref().set(detailsProvider, std::optional(isOperator ? DetailsView::webview : DetailsView::empty));
     window_.setPreventClose(true);
     // An operator's window keeps the size it was given while they stay signed in.
-    if (!wasSignedIn || !isOperator) changeWindowSize(signedInWidth, signedInHeight());
+    if (!previous || !isOperator) changeWindowSize(signedInWidth, signedInHeight());
     window_.setResizable(true);
     window_.setMinimumSize(minimumWidth, minimumHeight);
     window_.setMaximizable(isOperator);
@@ -117,7 +117,7 @@ void WindowStateNotifier::onWindowEvent(WindowEvent event) {
 
 void WindowStateNotifier::onClose() {
     instance_.rebuildTray();
-    if (!instance_.authData()) {
+    if (!ref().read(authorizationDataProvider)) {
         instance_.shutdown();  // runs on by itself
     } else if (Tray::isAvailable()) {
         window_.hide();

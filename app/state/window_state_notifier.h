@@ -1,10 +1,11 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-#include <QMetaObject>
+#include <memory>
 #include <optional>
 
 #include "app/instance/window_port.h"
+#include "app/models/authorization_data.h"
 #include "app/state/window_state.h"
 #include "platform/state/state.h"
 #include "platform/step_queue.h"
@@ -38,7 +39,9 @@ public:
     void onWindowEvent(WindowEvent event);
 
 private:
-    void signInChanged();
+    using Session = std::shared_ptr<AuthorizationData>;
+
+    void signInChanged(const Session& previous, const Session& next);
     void onClose();
     void onResized();
     int signedInHeight() const;
@@ -52,8 +55,6 @@ private:
     AppInstance& instance_;
     WindowPort& window_;
     platform::StepQueue sizeSteps_{sizeStepPause};
-    bool signedIn_ = false;
-    QMetaObject::Connection authDataWatch_;
 };
 
 inline const auto windowStateProvider =

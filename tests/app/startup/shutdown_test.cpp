@@ -60,31 +60,34 @@ TEST_F(ShutdownTest, RunsEveryParticipantInOrderDespiteFailuresClosesTheChildren
     ASSERT_TRUE(testsupport::waitUntil([&] { return childStarted; }));
     ASSERT_THAT(main.windowHost->childIds(), testing::ElementsAre(child));
 
+    // Registered out of order: the stages decide the order, the registration only within a stage.
     auto hanging = std::make_shared<platform::Completion<std::monostate>>();
     std::vector<ShutdownRegistration> registrations;
-    registrations.push_back(main.instance->addShutdownParticipant(
-        participant("browser engine", ShutdownStage::browser, recording("browser"))));
-    registrations.push_back(main.instance->addShutdownParticipant(
-        participant("sip core", ShutdownStage::sip, [this, hanging]() -> QCoro::Task<> {
-            ran.push_back("sip");
-            QTimer::singleShot(0, [this] { clock.advance(2s); });  // the BYEs never get their answers
-            co_await *hanging;
-        })));
-    registrations.push_back(main.instance->addShutdownParticipant(
-        participant("web panels", ShutdownStage::webPanels, [this]() -> QCoro::Task<> {
-            ran.push_back("panels");
-            throw std::runtime_error("the panel is gone");
-            co_return;
-        })));
-    registrations.push_back(main.instance->addShutdownParticipant(
-        participant("unregistration", ShutdownStage::sip, recording("sip again"))));
+    const auto add = [&](std::string name, ShutdownStage stage, std::function<QCoro::Task<>()> run) {
+        registrations.push_back(main.instance->addShutdownParticipant(participant(std::move(name), stage, std::move(run))));
+    };
+    add("browser engine", ShutdownStage::browser, recording("browser"));
+    add("unregistration", ShutdownStage::sipAfterPanels, recording("sip again"));
+    add("invite panels", ShutdownStage::invitePanels, recording("invites"));
+    add("account panels", ShutdownStage::accountPanels, [this]() -> QCoro::Task<> {
+        ran.push_back("accounts");
+        throw std::runtime_error("the panel is gone");
+        co_return;
+    });
+    add("card panels", ShutdownStage::operatorCardPanels, recording("cards"));
+    add("sip core", ShutdownStage::sip, [this, hanging]() -> QCoro::Task<> {
+        ran.push_back("sip");
+        QTimer::singleShot(0, [this] { clock.advance(2s); });  // the BYEs never get their answers
+        co_await *hanging;
+    });
+    add("sip accounts", ShutdownStage::sip, recording("sip 2"));
     auto gone = main.instance->addShutdownParticipant(participant("gone", ShutdownStage::sip, recording("gone")));
     gone.cancel();
 
     EXPECT_EQ(exitCodeOfShutdown(*main.instance), 0);
-    EXPECT_EQ(ran, (std::vector<std::string>{"sip", "sip again", "panels", "browser"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"sip", "sip 2", "cards", "accounts", "invites", "sip again", "browser"}));
     EXPECT_THAT(main.log.lines, Contains("[E] exit: sip core did not finish within 2000 ms"));
-    EXPECT_THAT(main.log.lines, Contains("[E] exit: web panels failed: the panel is gone"));
+    EXPECT_THAT(main.log.lines, Contains("[E] exit: account panels failed: the panel is gone"));
     EXPECT_FALSE(main.window->visible);
     EXPECT_TRUE(main.windowHost->childIds().empty()) << "window " << child << " is still open";
 

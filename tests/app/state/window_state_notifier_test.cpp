@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "app/instance/tray.h"
+#include "app/state/authorization_data.h"
 #include "app/state/details_panel.h"
 #include "app/state/window_state_notifier.h"
 #include "support/main_instance.h"
@@ -18,6 +19,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::MainInstance;
+
+void signIn(platform::state::Scope& scope, bool isOperator) {
+    scope.set(authorizationDataProvider, std::make_shared<AuthorizationData>(MainInstance::user(isOperator)));
+}
 
 class WindowStateNotifierTest : public ::testing::Test {
 protected:
@@ -50,7 +55,7 @@ TEST(WindowStateNotifier, SignInSizesTheWindowForEachKindOfUser) {
         scope.notifier(windowStateProvider);
         EXPECT_EQ(main.window->windowSize, QSize(360, 625));
 
-        main.instance->setAuthData(MainInstance::user(c.isOperator));
+        signIn(scope, c.isOperator);
         EXPECT_EQ(main.window->windowSize, QSize(425, 800)) << c.isOperator;
         EXPECT_EQ(main.window->minimumSize, QSize(425, 450));
         EXPECT_TRUE(main.window->resizable);
@@ -59,11 +64,11 @@ TEST(WindowStateNotifier, SignInSizesTheWindowForEachKindOfUser) {
         EXPECT_EQ(scope.read(detailsProvider), c.details);
 
         main.window->windowSize = {1300, 800};
-        main.instance->setAuthData(MainInstance::user(c.isOperator));
+        signIn(scope, c.isOperator);
         EXPECT_EQ(main.window->windowSize, c.sizeAfterSecondSignIn) << c.isOperator;
 
         main.window->windowSize = {1300, 800};
-        main.instance->setAuthData(std::nullopt);
+        scope.set(authorizationDataProvider, nullptr);
         EXPECT_EQ(main.window->windowSize, QSize(1300, 800)) << "signing out resizes nothing";
     }
 }
@@ -113,7 +118,7 @@ TEST_F(WindowStateNotifierTest, WindowEventsUpdateTheRecordAndTheDetailsPanel) {
 
 TEST_F(WindowStateNotifierTest, CloseWhileSignedInKeepsTheAppWithoutATrayByMinimising) {
     notifier();
-    main.instance->setAuthData(MainInstance::user(false));
+    signIn(scope, false);
     ASSERT_FALSE(Tray::isAvailable());  // the offscreen platform has none
     main.window->fire(WindowEvent::close);
     EXPECT_TRUE(main.window->minimized);
