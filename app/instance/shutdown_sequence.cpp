@@ -22,6 +22,7 @@ void ShutdownRegistration::cancel() {
 }
 
 ShutdownRegistration ShutdownSequence::add(ShutdownParticipant participant) {
+    std::erase_if(entries_, [](const Entry& entry) { return !*entry.active; });
     auto active = std::make_shared<bool>(true);
     entries_.push_back({std::move(participant), active});
     return ShutdownRegistration(active);
