@@ -1,6 +1,8 @@
-#include <QWidget>
+#include <csignal>
+#include <string>
+#include <vector>
 
-#include "app/l10n/corvala_localizations.h"
+#include "app/startup/program_entry.h"
 #include "platform/guarded.h"
 #include "platform/guarded_application.h"
 #include "platform/plugins/plugin_host.h"
@@ -9,7 +11,11 @@
 
 int main(int argc, char** argv) {
     platform::installTerminateHandler();
+    // Every log line also goes to standard output; a reader that went away
+    // must not end the app.
+    std::signal(SIGPIPE, SIG_IGN);
     platform::GuardedApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvala"));
 
     // Video textures live as long as the plugins that fill them, and the
     // plugins go before the application object.
@@ -17,10 +23,7 @@ int main(int argc, char** argv) {
     platform::plugins::PluginHost plugins(textures);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
 
-    QWidget window;
-    window.setWindowTitle(l10n::CorvalaLocalizations::current().appName());
-    window.resize(360, 625);
-    window.show();
-
-    return application.exec();
+    std::vector<std::string> arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
+    return corvala::runProgram(arguments);
 }

@@ -12,6 +12,7 @@
 
 #include "app/storage/app_boxes.h"
 #include "app/store/store_test_support.h"
+#include "support/data_home.h"
 
 namespace corvala {
 namespace {
@@ -20,18 +21,7 @@ using store::test::errorOf;
 using store::test::readFile;
 using store::test::TempFolder;
 using store::test::writeFile;
-
-// Points XDG_DATA_HOME at a folder for as long as it lives.
-class DataHome {
-public:
-    explicit DataHome(const std::filesystem::path& folder) : previous_(qgetenv("XDG_DATA_HOME")) {
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(folder.string()));
-    }
-    ~DataHome() { qputenv("XDG_DATA_HOME", previous_); }
-
-private:
-    QByteArray previous_;
-};
+using testsupport::DataHome;
 
 class AppBoxesTest : public ::testing::Test {
 protected:

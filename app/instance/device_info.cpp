@@ -1,0 +1,13 @@
+#include "app/instance/device_info.h"
+
+#include "app/models/json_fields.h"
+
+namespace corvala {
+
+Json DeviceInfo::toJson() const { return {{"preloadedId", preloadedId}}; }
+
+DeviceInfo DeviceInfo::fromJson(const Json& json) {
+    return {.preloadedId = JsonFields(json, "DeviceInfo").text("preloadedId")};
+}
+
+}  // namespace corvala

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/instance/window_type.h"
+
+namespace corvala {
+
+class AppInstance;
+
+// What a child window is started with: its argument (the JSON of a chat's
+// state or of a file transfer), the instance of the window that asked, and
+// its kind. It travels over the main window's local socket, never on a
+// command line.
+struct NewEngineRequest {
+    nlohmann::ordered_json arg;
+    std::unique_ptr<AppInstance> parent;
+    WindowType windowType = WindowType::chat;
+
+    // {"arg", "parent", "windowType"}. No child window signs in, so the
+    // parent's session goes without its tokens. Throws "wrong window type"
+    // for the main kind.
+    static nlohmann::ordered_json toJson(const nlohmann::ordered_json& arg, const AppInstance& parent,
+                                         WindowType windowType);
+    // Throws "wrong window type" for the main kind, RecordJsonError or
+    // nlohmann's errors for JSON of another form.
+    static NewEngineRequest fromJson(const nlohmann::ordered_json& json);
+};
+
+}  // namespace corvala

@@ -1,0 +1,25 @@
+#include "app/instance/window_config.h"
+
+#include "app/models/json_fields.h"
+#include "app/models/record_text.h"
+
+namespace corvala {
+
+Json WindowConfig::toJson() const {
+    return {{"windowType", enumJson(windowType)}, {"windowController", windowController.windowId}};
+}
+
+WindowConfig WindowConfig::fromJson(const Json& json) {
+    const JsonFields fields(json, "WindowConfig");
+    return {.windowType = fields.enumeration<WindowType>("windowType"),
+            .windowController = {fields.integer<int>("windowController")}};
+}
+
+std::string WindowConfig::toString() const {
+    return RecordText("WindowConfig")
+        .field("windowType", windowType)
+        .field("windowController", windowController.windowId)
+        .str();
+}
+
+}  // namespace corvala

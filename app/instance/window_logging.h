@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+#include <memory>
+
+#include "app/logging/app_log.h"
+#include "app/logging/corvala_log_filter.h"
+#include "app/store/box_event.h"
+
+namespace corvala {
+
+class AppInstance;
+
+// A window's appLog for as long as this lives: "ui-<kind>.log" in the logs
+// folder, lines coloured when the console is a terminal, Qt's own messages
+// forwarded as debug lines with their text only. The main window's filter
+// follows the stored "logLevel"; other windows write everything.
+class WindowLogging {
+public:
+    explicit WindowLogging(const AppInstance& instance);
+    ~WindowLogging();
+    WindowLogging(const WindowLogging&) = delete;
+    WindowLogging& operator=(const WindowLogging&) = delete;
+
+private:
+    std::shared_ptr<logging::CorvalaLogFilter> filter_;
+    logging::AppLogInstallation installation_;
+    QtMessageHandler previousHandler_;
+    store::Subscription logLevelWatch_;
+};
+
+// Sets up the window's logger; needs its installed instance and window configuration.
+std::unique_ptr<WindowLogging> initLogger(const AppInstance& instance);
+
+}  // namespace corvala

@@ -1,0 +1,49 @@
+#pragma once
+
+// What may be logged of secrets: nothing. Every subsystem passes texts that
+// can hold a password, a token, a digest, a cookie, an Authorization header
+// or the user information of a URL through these helpers before it forms a
+// log line.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace logging {
+
+inline constexpr std::string_view masked = "***";
+
+// Whether a field, parameter or header of this name holds a secret: names
+// that contain "token", "password", "passwd", "secret", "cookie",
+// "authorization", "apikey", "creds" or "credential", and the names "pwd",
+// "pass", "ha1" and "digest"; letter case, "_" and "-" do not matter.
+bool isSecretName(std::string_view name);
+
+// A URL with its user information and the values of its secret query
+// parameters masked: "https://ivanov:pw@pbx.example/a?token=x&page=2" gives
+// "https://***@pbx.example/a?token=***&page=2". A URL without "//" (a SIP
+// address) keeps its user and loses its password: "sip:101:pw@example"
+// gives "sip:101:***@example".
+std::string maskUrl(std::string_view url);
+
+// "a=1; b=2" (a Cookie header) gives "a=***; b=***".
+std::string maskCookies(std::string_view cookies);
+// "sid=abc; Path=/; HttpOnly" (a Set-Cookie header) gives "sid=***; Path=/; HttpOnly".
+std::string maskSetCookie(std::string_view setCookie);
+
+// A header's value as it may be logged: Authorization and
+// Proxy-Authorization keep their scheme ("Bearer ***"), Cookie and
+// Set-Cookie their names and attributes, other headers with a secret name
+// are "***", and the rest stay as they are.
+std::string maskHeader(std::string_view name, std::string_view value);
+
+// A copy in which every member with a secret name holds "***" (null stays
+// null), at any depth.
+nlohmann::ordered_json maskJson(const nlohmann::ordered_json& value);
+
+// A text that may be JSON: masked and written again when it is, returned
+// unchanged when it is not.
+std::string maskJsonText(std::string_view text);
+
+}  // namespace logging

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/state/handle.h"
+
+namespace corvala {
+
+class AppInstance;
+
+// What a window's state scope starts from instead of the handles' own
+// defaults: the sign-in state is the instance's, so a child window starts
+// signed in as the window that opened it.
+std::vector<platform::state::Override> windowOverrides(const AppInstance& instance);
+
+}  // namespace corvala

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+#include "app/instance/window_port.h"
+
+namespace testsupport {
+
+// A window manager that only remembers what it was told; a test fires the
+// window's events itself.
+class FakeWindowPort final : public corvala::WindowPort {
+public:
+    bool isVisible() const override { return visible; }
+    bool isMinimized() const override { return minimized; }
+    bool isMaximized() const override { return maximized; }
+    bool isFullScreen() const override { return fullScreen; }
+    QSize size() const override { return windowSize; }
+    QPoint position() const override { return corner; }
+
+    void setTitle(const QString& text) override { title = text; }
+    void setSize(int width, int height) override { windowSize = {width, height}; }
+    void setMinimumSize(int width, int height) override { minimumSize = {width, height}; }
+    void setResizable(bool value) override { resizable = value; }
+    void setMaximizable(bool value) override { maximizable = value; }
+    void center() override {}
+    void show() override {
+        visible = true;
+        minimized = false;
+    }
+    void hide() override { visible = false; }
+    void minimize() override { minimized = true; }
+    void unmaximize() override { maximized = false; }
+    void focus() override { show(); }
+    void setPreventClose(bool value) override { preventClose = value; }
+    void setEventHandler(EventHandler value) override { handler = std::move(value); }
+
+    void fire(corvala::WindowEvent event) {
+        if (handler) handler(event);
+    }
+
+    bool visible = true;
+    bool minimized = false;
+    bool maximized = false;
+    bool fullScreen = false;
+    QSize windowSize{360, 625};
+    QSize minimumSize;
+    QPoint corner;
+    QString title;
+    bool resizable = false;
+    bool maximizable = true;
+    bool preventClose = false;
+    EventHandler handler;
+};
+
+}  // namespace testsupport
