@@ -1,71 +1,80 @@
-// Remote video reaches the host as RGBA frames of the texture the engine was
-// given: a video call between two engines, the caller's camera being the
-// static picture that headless machines have.
+// Remote video reaches a texture that the video plugin registered: a video
+// call between two engines (the caller's camera is the static picture that
+// headless machines have), the callee's display handing frames to the
+// plugin through `host_bridge`, and a painter's copy read from the registry.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
-#include "telvox_core/engine/host_display.h"
+#include "platform/plugins/plugin_host.h"
+#include "platform/plugins/texture_registry.h"
 #include "telvox_core/engine/engine_fixture.h"
+#include "telvox_core/engine/host_display.h"
+#include "telvox_core/host_bridge.h"
+#include "telvox_plugin/telvox_plugin_c_api.h"
 
 namespace telvox::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
-
-// The frames the sink received, from the media threads.
-struct Frames {
-    std::mutex mutex;
-    std::condition_variable arrived;
-    int count = 0;
-    int64_t texture = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t byteLength = 0;
-    bool opaque = true;
-    std::set<uint32_t> colours;  // distinct RGB values of the last frame, a sign of a picture
-
-    void add(const uint8_t* pixels, int32_t w, int32_t h, int32_t length, int64_t id) {
-        const std::lock_guard lock(mutex);
-        ++count;
-        texture = id;
-        width = w;
-        height = h;
-        byteLength = length;
-        colours.clear();
-        for (int32_t i = 0; i + 3 < length; i += 4) {
-            opaque = opaque && pixels[i + 3] == 255;
-            colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
-        }
-        arrived.notify_all();
-    }
-
-    bool waitFor(int n) {
-        std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, std::chrono::seconds(20), [&] { return count >= n; });
-    }
-};
+using platform::plugins::MethodReply;
+using platform::plugins::PixelBuffer;
+using platform::plugins::PluginHost;
+using platform::plugins::TextureRegistry;
 
 class VideoTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        HostDisplay::setSink([this](const uint8_t* pixels, int32_t w, int32_t h, int32_t length, int64_t id) {
-            frames_.add(pixels, w, h, length, id);
+        TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(*host_));
+        // What the core's bridge does with the engine's frames.
+        HostDisplay::setSink([](const uint8_t* pixels, int32_t width, int32_t height, int32_t length, int64_t id) {
+            host_bridge.deliver(pixels, width, height, length, id);
         });
     }
     void TearDown() override {
         EngineFixture::TearDown();
         HostDisplay::setSink(nullptr);
+        host_.reset();
     }
 
-    Frames frames_;
+    int64_t registerTexture() {
+        std::optional<MethodReply> reply;
+        host_->invokeMethod("telvox", {.method = "registerTexture", .arguments = {}},
+                            [&](MethodReply answer) { reply = std::move(answer); });
+        EXPECT_TRUE(reply && reply->kind == MethodReply::Kind::success);
+        return reply ? reply->value.get<int64_t>() : 0;
+    }
+
+    // Waits until the texture announced `count` frames, as a painter would hear of them.
+    bool waitForFrames(int64_t texture, int count) {
+        std::mutex mutex;
+        std::condition_variable announced;
+        int frames = 0;
+        const int listener = textures_.addFrameListener(texture, [&] {
+            const std::lock_guard lock(mutex);
+            ++frames;
+            announced.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        const bool arrived = announced.wait_for(lock, std::chrono::seconds(20), [&] { return frames >= count; });
+        lock.unlock();
+        textures_.removeFrameListener(listener);
+        return arrived;
+    }
+
+    TextureRegistry textures_;
+    std::unique_ptr<PluginHost> host_ = std::make_unique<PluginHost>(textures_);
 };
 
-TEST_F(VideoTest, AVideoCallDeliversTheRemotePictureAsRgbaFramesOfTheGivenTexture) {
+TEST_F(VideoTest, AVideoCallPaintsTheRemotePictureIntoTheRegisteredTexture) {
+    const int64_t shown = registerTexture();
+    const int64_t other = registerTexture();
     start(*engine_, events_);
     EventRecorder calleeEvents;
     Engine callee(calleeEvents);
@@ -73,7 +82,7 @@ TEST_F(VideoTest, AVideoCallDeliversTheRemotePictureAsRgbaFramesOfTheGivenTextur
     const int calleePort = callee.listeningPort("udp");
     addAccount(callee, unregisteredAccount("102", "127.0.0.1:" + std::to_string(calleePort)));
     const int account = addAccount(*engine_, unregisteredAccount("101", "127.0.0.1:" + std::to_string(calleePort)));
-    callee.setVideoTexture(7);
+    callee.setVideoTexture(shown);
 
     CallOpParam video = engine_->defaultCallOpParam();
     video.opt.videoCount = 1;
@@ -85,16 +94,21 @@ TEST_F(VideoTest, AVideoCallDeliversTheRemotePictureAsRgbaFramesOfTheGivenTextur
     ASSERT_TRUE(incoming);
     callee.answer(incoming->id, video);
 
-    ASSERT_TRUE(frames_.waitFor(2));
-    {
-        const std::lock_guard lock(frames_.mutex);
-        EXPECT_EQ(frames_.texture, 7) << "the caller shows nothing: it has no texture";
-        EXPECT_GT(frames_.width, 0);
-        EXPECT_GT(frames_.height, 0);
-        EXPECT_EQ(frames_.byteLength, frames_.width * frames_.height * 4);
-        EXPECT_TRUE(frames_.opaque);
-        EXPECT_GT(frames_.colours.size(), 16u) << "a picture, not a blank frame";
+    ASSERT_TRUE(waitForFrames(shown, 2));
+    PixelBuffer frame;
+    ASSERT_TRUE(textures_.copyFrame(shown, frame));
+    EXPECT_GT(frame.width, 0);
+    EXPECT_GT(frame.height, 0);
+    ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(frame.width) * frame.height * 4);
+    std::set<uint32_t> colours;
+    bool opaque = true;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4) {
+        opaque = opaque && frame.pixels[i + 3] == 255;
+        colours.insert(frame.pixels[i] << 16 | frame.pixels[i + 1] << 8 | frame.pixels[i + 2]);
     }
+    EXPECT_TRUE(opaque);
+    EXPECT_GT(colours.size(), 16u) << "a picture, not a blank frame";
+    EXPECT_FALSE(textures_.copyFrame(other, frame)) << "frames reach only the texture the engine was given";
     engine_->hangup(call, engine_->defaultCallOpParam());
 }
 
