@@ -2,19 +2,9 @@
 
 #include <linphone/core.h>
 
+#include "telvox_core/engine/texts.h"
+
 namespace telvox::engine {
-
-namespace {
-
-std::string text(const LinphoneAddress* address) {
-    if (!address) return {};
-    char* s = linphone_address_as_string(address);
-    std::string result = s;
-    bctbx_free(s);
-    return result;
-}
-
-}  // namespace
 
 const char* invStateText(InvState state) {
     static const char* const names[] = {"NULL", "CALLING", "INCOMING", "EARLY", "CONNECTING", "CONFIRMED", "DISCONNCTD"};
@@ -50,8 +40,8 @@ CallInfo snapshot(const CallEntry& entry) {
 
     if (LinphoneCall* call = entry.call) {
         LinphoneCallLog* log = linphone_call_get_call_log(call);
-        info.localUri = text(linphone_call_log_get_local_address(log));
-        info.remoteUri = text(linphone_call_log_get_remote_address(log));
+        info.localUri = addressText(linphone_call_log_get_local_address(log));
+        info.remoteUri = addressText(linphone_call_log_get_remote_address(log));
         const char* contact = linphone_call_get_remote_contact(call);
         info.remoteContact = contact ? contact : "";
         if (info.callIdString.empty()) {

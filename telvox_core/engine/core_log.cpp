@@ -1,22 +1,13 @@
 #include "telvox_core/engine/core_log.h"
 
-#include <cctype>
 #include <chrono>
 #include <ctime>
+
+#include "telvox_core/engine/texts.h"
 
 namespace telvox::engine {
 
 namespace {
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string timestamp() {
     const auto now = std::chrono::system_clock::now();

@@ -6,24 +6,11 @@
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/sip_capture.h"
+#include "telvox_core/engine/texts.h"
 
 namespace telvox::engine {
 
 namespace {
-
-std::string text(const LinphoneAddress* address) {
-    if (!address) return {};
-    char* s = linphone_address_as_string(address);
-    std::string result = s;
-    bctbx_free(s);
-    return result;
-}
-
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
-    return s;
-}
 
 std::string body(LinphoneChatMessage* message) {
     for (const bctbx_list_t* it = linphone_chat_message_get_contents(message); it; it = it->next) {
@@ -38,7 +25,7 @@ std::string body(LinphoneChatMessage* message) {
 }  // namespace
 
 std::string Messenger::withoutParameters(const std::string& contentType) {
-    return trimmed(contentType.substr(0, contentType.find(';')));
+    return std::string(trimBlanks(contentType.substr(0, contentType.find(';'))));
 }
 
 Messenger::Messenger(LinphoneCore* core, EventSink& sink)
@@ -111,8 +98,8 @@ void Messenger::reset() {
 void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom*, LinphoneChatMessage* message) {
     auto* self = CoreCallbacks::owner<Messenger>(core);
     OnInstantMessageParam param;
-    param.fromUri = text(linphone_chat_message_get_from_address(message));
-    param.toUri = text(linphone_chat_message_get_to_address(message));
+    param.fromUri = addressText(linphone_chat_message_get_from_address(message));
+    param.toUri = addressText(linphone_chat_message_get_to_address(message));
     const char* type = linphone_chat_message_get_content_type(message);
     param.contentType = withoutParameters(type ? type : "");
     param.msgBody = body(message);

@@ -1,8 +1,9 @@
 #include "telvox_core/engine/sip_capture.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
+
+#include "telvox_core/engine/texts.h"
 
 namespace telvox::engine {
 
@@ -16,22 +17,6 @@ constexpr size_t kMaxPending = 256 * 1024;
 
 constexpr std::string_view kReceived = "]: received [";
 constexpr std::string_view kFrom = " new bytes from [";
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 
 using Store = std::deque<std::pair<std::string, std::string>>;
 
@@ -70,11 +55,11 @@ std::string SipCapture::headerValue(std::string_view message, std::string_view n
         const size_t start = pos + 1;
         size_t end = message.find('\n', start);
         std::string_view line = message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (trim(line).empty()) break;  // end of the headers
+        if (trimBlanks(line).empty()) break;  // end of the headers
         for (std::string_view candidate : {name, compact}) {
             if (candidate.empty() || !startsWithNoCase(line, candidate)) continue;
-            std::string_view rest = trim(line.substr(candidate.size()));
-            if (!rest.empty() && rest.front() == ':') return std::string(trim(rest.substr(1)));
+            std::string_view rest = trimBlanks(line.substr(candidate.size()));
+            if (!rest.empty() && rest.front() == ':') return std::string(trimBlanks(rest.substr(1)));
         }
         pos = end;
     }
@@ -84,7 +69,7 @@ std::string SipCapture::headerValue(std::string_view message, std::string_view n
 std::string SipCapture::tagOf(std::string_view value) {
     size_t pos = 0;
     while ((pos = value.find(";", pos)) != std::string_view::npos) {
-        std::string_view param = trim(value.substr(pos + 1));
+        std::string_view param = trimBlanks(value.substr(pos + 1));
         if (startsWithNoCase(param, "tag=")) {
             param.remove_prefix(4);
             return std::string(param.substr(0, param.find_first_of(";> \t")));

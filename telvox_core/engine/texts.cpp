@@ -1,0 +1,34 @@
+#include "telvox_core/engine/texts.h"
+
+#include <cctype>
+
+#include <linphone/core.h>
+
+namespace telvox::engine {
+
+std::string addressText(const LinphoneAddress* address) {
+    if (!address) return {};
+    char* text = linphone_address_as_string(address);
+    std::string result = text;
+    bctbx_free(text);
+    return result;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace telvox::engine
