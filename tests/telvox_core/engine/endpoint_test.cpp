@@ -201,15 +201,11 @@ TEST_F(EndpointTest, SipTrafficReachesTheLogFromLevelFourOnlyWithDigestsMasked) 
 }
 
 TEST_F(EndpointTest, VolumesScaleWhatIsSentAndWhatIsPlayed) {
-    start(*engine_, events_);
     EventRecorder calleeEvents;
     Engine callee(calleeEvents);
-    start(callee, calleeEvents);
-    const int calleePort = callee.listeningPort("udp");
-    addAccount(callee, unregisteredAccount("102", "127.0.0.1:" + std::to_string(calleePort)));
-    const int account = addAccount(*engine_, unregisteredAccount("101", "127.0.0.1:" + std::to_string(calleePort)));
+    const auto [account, calleeUri] = startDirectPeers(callee, calleeEvents);
     const int call = engine_->createCall(account);
-    engine_->makeCall(call, "sip:102@127.0.0.1:" + std::to_string(calleePort), engine_->defaultCallOpParam());
+    engine_->makeCall(call, calleeUri, engine_->defaultCallOpParam());
     auto incoming = calleeEvents.next([](const EventRecorder::Event& e) {
         return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
     });

@@ -72,6 +72,14 @@ AccountConfig EngineFixture::unregisteredAccount(const std::string& user, const 
     return config;
 }
 
+EngineFixture::DirectPeers EngineFixture::startDirectPeers(Engine& callee, EventRecorder& calleeEvents) {
+    start(*engine_, events_);
+    start(callee, calleeEvents);
+    const std::string calleeHost = "127.0.0.1:" + std::to_string(callee.listeningPort("udp"));
+    addAccount(callee, unregisteredAccount("102", calleeHost));
+    return {addAccount(*engine_, unregisteredAccount("101", calleeHost)), "sip:102@" + calleeHost};
+}
+
 int EngineFixture::addAccount(Engine& engine, const AccountConfig& config) {
     const int id = engine.createAccount();
     engine.configureAccount(id, config.toJson().dump());

@@ -33,6 +33,13 @@ protected:
     static AccountConfig unregisteredAccount(const std::string& user, const std::string& server);
     // Configures a new account on `engine` and returns its id.
     static int addAccount(Engine& engine, const AccountConfig& config);
+    // Starts `callee` with account 102 and gives engine_ an account 101 that
+    // sends straight to it; the caller's account id and the callee's address.
+    struct DirectPeers {
+        int callerAccount;
+        std::string calleeUri;
+    };
+    DirectPeers startDirectPeers(Engine& callee, EventRecorder& calleeEvents);
     // Waits for the next registration outcome of the account.
     static std::optional<EventRecorder::Event> nextRegistration(EventRecorder& events, int accountId);
 

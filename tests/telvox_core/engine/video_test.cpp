@@ -75,19 +75,15 @@ protected:
 TEST_F(VideoTest, AVideoCallPaintsTheRemotePictureIntoTheRegisteredTexture) {
     const int64_t shown = registerTexture();
     const int64_t other = registerTexture();
-    start(*engine_, events_);
     EventRecorder calleeEvents;
     Engine callee(calleeEvents);
-    start(callee, calleeEvents);
-    const int calleePort = callee.listeningPort("udp");
-    addAccount(callee, unregisteredAccount("102", "127.0.0.1:" + std::to_string(calleePort)));
-    const int account = addAccount(*engine_, unregisteredAccount("101", "127.0.0.1:" + std::to_string(calleePort)));
+    const auto [account, calleeUri] = startDirectPeers(callee, calleeEvents);
     callee.setVideoTexture(shown);
 
     CallOpParam video = engine_->defaultCallOpParam();
     video.opt.videoCount = 1;
     const int call = engine_->createCall(account);
-    engine_->makeCall(call, "sip:102@127.0.0.1:" + std::to_string(calleePort), video);
+    engine_->makeCall(call, calleeUri, video);
     auto incoming = calleeEvents.next([](const EventRecorder::Event& e) {
         return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
     });
