@@ -68,7 +68,9 @@ std::string CoreLog::masked(std::string_view text) {
 void CoreLog::write(unsigned recordLevel, std::string_view domain, std::string_view text, bool isSipTraffic) {
     std::lock_guard lock(mutex_);
     if (!file_ || recordLevel > level_ || (isSipTraffic && !sipTraffic_)) return;
-    const std::string body = recordLevel >= 4 ? masked(text) : std::string(text);
+    // Any record may quote a SIP message (belle-sip's parse errors do, at
+    // error level), so digest answers are masked whatever the level.
+    const std::string body = masked(text);
     std::fprintf(file_, "%s %u %.*s: %s\n", timestamp().c_str(), recordLevel, static_cast<int>(domain.size()),
                  domain.data(), body.c_str());
     std::fflush(file_);

@@ -8,9 +8,8 @@
 namespace telvox::engine {
 
 // The core's own log file, with pjsua's levels: 1 errors, 2 warnings, 3
-// information, 4 SIP traffic, 5 debug, 6 trace. SIP traffic and anything that
-// could carry credentials stays out of the file below level 4, and digest
-// answers are masked even above it.
+// information, 4 SIP traffic, 5 debug, 6 trace. SIP traffic stays out of the
+// file below level 4, and digest answers are masked in every record.
 class CoreLog {
 public:
     CoreLog() = default;
