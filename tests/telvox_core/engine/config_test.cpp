@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "telvox_core/engine/core_log.h"
 #include "telvox_core/engine/ep_config.h"
 #include "telvox_core/engine/json_fields.h"
@@ -51,6 +55,24 @@ TEST(CoreLogTest, MasksDigestAnswersInSipTraffic) {
         "proxy-authorization: Digest response=\"def\"\r\nCall-ID: x\r\n";
     EXPECT_EQ(CoreLog::masked(dump),
               "REGISTER sip:pbx SIP/2.0\r\nAuthorization: <masked>\r\nproxy-authorization: <masked>\r\nCall-ID: x\r\n");
+}
+
+// An error record can quote a whole request (belle-sip's parse errors do), so
+// masking must not depend on the record's level.
+TEST(CoreLogTest, MasksDigestAnswersInRecordsOfEveryLevel) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "core_log_test.log";
+    std::filesystem::remove(path);
+    CoreLog log;
+    log.open(path.string(), 6, true);
+    for (unsigned level : {1u, 3u, 4u}) {
+        log.write(level, "belle-sip", "Authorization: Digest response=\"abc\"\r\nCall-ID: x\r\n", level == 4);
+    }
+    log.open("", 0, false);
+    std::stringstream written;
+    written << std::ifstream(path).rdbuf();
+    std::filesystem::remove(path);
+    EXPECT_EQ(written.str().find("abc"), std::string::npos) << written.str();
+    EXPECT_NE(written.str().find("Call-ID: x"), std::string::npos) << written.str();
 }
 
 constexpr const char* kInvite =
