@@ -1,10 +1,5 @@
 #include "support/kamailio.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -15,17 +10,6 @@
 namespace test_support {
 
 namespace {
-
-bool accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return ok;
-}
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t pos = 0; (pos = text.find(from, pos)) != std::string::npos; pos += to.size()) text.replace(pos, from.size(), to);
@@ -48,7 +32,7 @@ Kamailio::Kamailio(const std::string& config, std::map<std::string, std::string>
         folder_ + "/output.log");
     // kamailio is ready once it accepts TCP connections; it starts within a second.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!accepts(port_)) {
+    while (!acceptsConnections(port_)) {
         if (process_->waitForExit(std::chrono::milliseconds(20))) {
             throw std::runtime_error("kamailio did not start:\n" + process_->output());
         }

@@ -28,14 +28,19 @@ bool bringLoopbackUp() {
     return ok;
 }
 
-bool bindable(int type, int port) {
-    const int fd = socket(AF_INET, type, 0);
-    if (fd < 0) return false;
+sockaddr_in loopbackAddress(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    return address;
+}
+
+bool bindable(int type, int port) {
+    const int fd = socket(AF_INET, type, 0);
+    if (fd < 0) return false;
+    const sockaddr_in address = loopbackAddress(port);
+    const bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(fd);
     return ok;
 }
@@ -50,9 +55,7 @@ bool enterLoopbackNetwork() {
 int freePort() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = loopbackAddress(0);  // any port the kernel picks
         socklen_t length = sizeof address;
         bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -61,6 +64,15 @@ int freePort() {
         if (bindable(SOCK_STREAM, port) && bindable(SOCK_DGRAM, port)) return port;
     }
     return 0;
+}
+
+bool acceptsConnections(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    const sockaddr_in address = loopbackAddress(port);
+    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return ok;
 }
 
 }  // namespace test_support

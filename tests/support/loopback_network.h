@@ -12,4 +12,7 @@ bool enterLoopbackNetwork();
 // A TCP and UDP port on 127.0.0.1 that nobody listens on right now.
 int freePort();
 
+// Whether something accepts TCP connections on 127.0.0.1 at `port` now.
+bool acceptsConnections(int port);
+
 }  // namespace test_support
