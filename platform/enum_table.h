@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ascii_text.h"
+
 namespace platform {
 
 // One value of an enumeration: the value itself, its wire form (a text or a
@@ -71,7 +73,7 @@ public:
         requires std::same_as<W, std::string_view>
     {
         for (const Entry& e : entries_) {
-            if (e.wire && equalIgnoringCase(*e.wire, wire)) {
+            if (e.wire && equalsIgnoringCase(*e.wire, wire)) {
                 return e.value;
             }
         }
@@ -121,20 +123,6 @@ public:
     }
 
 private:
-    static constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-    static constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
-        if (a.size() != b.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (lower(a[i]) != lower(b[i])) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     std::string_view enumName_;
     std::array<Entry, N> entries_{};
 };

@@ -1,18 +1,13 @@
 #include "app/exceptions/api_returned_code_with_details_exception.h"
 
-#include <algorithm>
-#include <cctype>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/ascii_text.h"
 
 namespace corvala {
 
 namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 // Names the keys only: messages may be data (a captcha picture) or echo input.
 std::string describe(int statusCode, const std::vector<FieldErrors>& fields, const std::vector<ErrorData>& others) {
@@ -60,14 +55,14 @@ std::exception_ptr ApiReturnedCodeWithDetailsException::fromReply(std::string_vi
 
 std::optional<FieldErrors> ApiReturnedCodeWithDetailsException::getFieldErrors(std::string_view key) const {
     for (const FieldErrors& field : fieldErrors_) {
-        if (sameIgnoringCase(field.key, key)) return field;
+        if (platform::equalsIgnoringCase(field.key, key)) return field;
     }
     return std::nullopt;
 }
 
 std::optional<ErrorData> ApiReturnedCodeWithDetailsException::getOtherError(std::string_view key) const {
     for (const ErrorData& error : otherErrors_) {
-        if (sameIgnoringCase(error.key, key)) return error;
+        if (platform::equalsIgnoringCase(error.key, key)) return error;
     }
     return std::nullopt;
 }

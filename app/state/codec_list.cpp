@@ -1,11 +1,12 @@
 #include "app/state/codec_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "platform/ascii_text.h"
 
 namespace corvala {
 namespace {
@@ -26,15 +27,8 @@ constexpr std::array<CodecDefault, 5> codecDefaults = {{
 
 constexpr CodecDefault unknownCodec{"", -1, -1};
 
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 const CodecDefault& defaultFor(std::string_view codecId) {
-    const std::string lower = lowerCase(codecId);
+    const std::string lower = platform::asciiLower(codecId);
     for (const auto& entry : codecDefaults) {
         if (lower.find(entry.word) != std::string::npos) return entry;
     }
@@ -50,7 +44,7 @@ void printPriority(std::string_view codecId, std::int64_t priority) {
 std::vector<EngineCodec> switchOffDisabled(CodecPort& engine) {
     std::vector<EngineCodec> usable;
     for (auto& codec : engine.codecEnum()) {
-        const std::string lower = lowerCase(codec.codecId);
+        const std::string lower = platform::asciiLower(codec.codecId);
         const bool disabled = std::any_of(disabledCodecs.begin(), disabledCodecs.end(),
                                           [&](std::string_view word) { return lower.find(word) != std::string::npos; });
         if (disabled) {

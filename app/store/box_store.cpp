@@ -1,9 +1,9 @@
 #include "app/store/box_store.h"
 
-#include <cctype>
 #include <iostream>
 
 #include "app/store/store_error.h"
+#include "platform/ascii_text.h"
 
 namespace store {
 
@@ -24,8 +24,7 @@ void BoxStore::registerAdapter(std::shared_ptr<const TypeAdapter> adapter) {
 }
 
 std::string BoxStore::normalisedName(std::string_view name) {
-    std::string lower;
-    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = platform::asciiLower(name);
     bool valid = !lower.empty() && lower.size() <= 200 && lower.front() != '.' &&
                  lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-.") == std::string::npos;
     if (!valid) throw StoreError("Invalid box name \"" + std::string(name) + "\".");

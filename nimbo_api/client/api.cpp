@@ -2,7 +2,6 @@
 
 #include <QUrl>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -20,6 +19,7 @@
 #include "nimbo_api/client/pellix_api.h"
 #include "nimbo_api/client/reply_decoding.h"
 #include "nimbo_api/client/token_times.h"
+#include "platform/ascii_text.h"
 #include "platform/guarded.h"
 
 namespace nimbo {
@@ -160,8 +160,7 @@ std::string Api::pellixBaseUrl() const {
     const auto first = base.find_first_not_of(" \t\r\n");
     const auto last = base.find_last_not_of(" \t\r\n");
     base = first == std::string::npos ? std::string() : base.substr(first, last - first + 1);
-    std::transform(base.begin(), base.end(), base.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    base = platform::asciiLower(base);
     // The user's PBX password goes there: never over plain HTTP.
     if (base.empty()) throw std::invalid_argument("the domain settings name no service-bus address");
     if (!base.starts_with("https://")) throw std::invalid_argument("the service-bus address is not an https address");

@@ -3,19 +3,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
-#include <algorithm>
-#include <cctype>
+
+#include "platform/ascii_text.h"
 
 namespace nimbo {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\"");
@@ -32,8 +25,8 @@ std::string charsetOf(std::string_view contentType) {
         const std::size_t end = contentType.find(';', at);
         const std::string_view parameter = contentType.substr(at, end - at);
         const std::size_t equals = parameter.find('=');
-        if (equals != std::string_view::npos && lowerCase(trimmed(parameter.substr(0, equals))) == "charset") {
-            return lowerCase(trimmed(parameter.substr(equals + 1)));
+        if (equals != std::string_view::npos && platform::asciiLower(trimmed(parameter.substr(0, equals))) == "charset") {
+            return platform::asciiLower(trimmed(parameter.substr(equals + 1)));
         }
     }
     return {};

@@ -5,10 +5,10 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "nimbo_api/client/log_safety.h"
+#include "platform/ascii_text.h"
 #include "platform/completion.h"
 
 namespace nimbo {
@@ -23,13 +23,6 @@ QSslConfiguration trustedConfiguration() {
     return tls;
 }
 
-std::string lowerCase(const QByteArray& bytes) {
-    std::string out = bytes.toStdString();
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 std::string describeFailure(QNetworkReply& reply, bool timedOut) {
     if (timedOut) return "the reply stalled";
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error());
@@ -40,7 +33,7 @@ HttpReply readReply(QNetworkReply& reply, int status) {
     HttpReply out;
     out.status = status;
     for (const auto& [name, value] : reply.rawHeaderPairs()) {
-        std::string key = lowerCase(name);
+        std::string key = platform::asciiLower(std::string_view(name.constData(), static_cast<size_t>(name.size())));
         // Qt joins the values of repeated Set-Cookie headers with newlines;
         // they are single headers again here.
         if (key == "set-cookie") {

@@ -1,8 +1,9 @@
 #include "nimbo_api/client/log_safety.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
+
+#include "platform/ascii_text.h"
 
 namespace nimbo {
 
@@ -44,9 +45,7 @@ std::string maskUrlCredentials(std::string_view text) {
 }
 
 bool bodyMayBeShown(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lower = platform::asciiLower(text);
     return lower.find("password") == std::string::npos && lower.find("token") == std::string::npos;
 }
 

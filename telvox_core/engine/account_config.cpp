@@ -1,8 +1,6 @@
 #include "telvox_core/engine/account_config.h"
 
-#include <algorithm>
-#include <cctype>
-
+#include "platform/ascii_text.h"
 #include "telvox_core/engine/json_fields.h"
 
 namespace telvox::engine {
@@ -26,11 +24,6 @@ AuthCred readCred(const Json& item, const std::string& path) {
     return cred;
 }
 
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
-
 }  // namespace
 
 bool AccountConfig::registrationDiffers(const AccountConfig& other) const {
@@ -40,7 +33,7 @@ bool AccountConfig::registrationDiffers(const AccountConfig& other) const {
 
 std::string AccountConfig::transport() const {
     const std::string& target = proxies.empty() ? registrarUri : proxies.front();
-    return lower(target).find(";transport=tcp") != std::string::npos ? "tcp" : "udp";
+    return platform::asciiLower(target).find(";transport=tcp") != std::string::npos ? "tcp" : "udp";
 }
 
 AccountConfig AccountConfig::fromJson(const Json& json) {

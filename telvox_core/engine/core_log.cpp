@@ -3,7 +3,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "telvox_core/engine/texts.h"
+#include "platform/ascii_text.h"
 
 namespace telvox::engine {
 
@@ -52,7 +52,7 @@ std::string CoreLog::masked(std::string_view text) {
     while (pos <= text.size()) {
         size_t end = text.find('\n', pos);
         std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        if (startsWithNoCase(line, "Authorization:") || startsWithNoCase(line, "Proxy-Authorization:")) {
+        if (platform::startsWithIgnoringCase(line, "Authorization:") || platform::startsWithIgnoringCase(line, "Proxy-Authorization:")) {
             out.append(line.substr(0, line.find(':') + 1)).append(" <masked>");
             if (line.ends_with('\r')) out.push_back('\r');
         } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/ascii_text.h"
 #include "telvox_core/engine/texts.h"
 
 namespace telvox::engine {
@@ -57,7 +58,7 @@ std::string SipCapture::headerValue(std::string_view message, std::string_view n
         std::string_view line = message.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (trimBlanks(line).empty()) break;  // end of the headers
         for (std::string_view candidate : {name, compact}) {
-            if (candidate.empty() || !startsWithNoCase(line, candidate)) continue;
+            if (candidate.empty() || !platform::startsWithIgnoringCase(line, candidate)) continue;
             std::string_view rest = trimBlanks(line.substr(candidate.size()));
             if (!rest.empty() && rest.front() == ':') return std::string(trimBlanks(rest.substr(1)));
         }
@@ -70,7 +71,7 @@ std::string SipCapture::tagOf(std::string_view value) {
     size_t pos = 0;
     while ((pos = value.find(";", pos)) != std::string_view::npos) {
         std::string_view param = trimBlanks(value.substr(pos + 1));
-        if (startsWithNoCase(param, "tag=")) {
+        if (platform::startsWithIgnoringCase(param, "tag=")) {
             param.remove_prefix(4);
             return std::string(param.substr(0, param.find_first_of(";> \t")));
         }

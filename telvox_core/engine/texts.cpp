@@ -1,7 +1,5 @@
 #include "telvox_core/engine/texts.h"
 
-#include <cctype>
-
 #include <linphone/core.h>
 
 namespace telvox::engine {
@@ -12,16 +10,6 @@ std::string addressText(const LinphoneAddress* address) {
     std::string result = text;
     bctbx_free(text);
     return result;
-}
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 std::string_view trimBlanks(std::string_view text) {
