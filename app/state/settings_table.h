@@ -31,8 +31,6 @@ struct AccountDocumentValue {
 // setting is also the key of its handle.
 template <typename T>
 struct Setting {
-    using Value = T;
-
     std::string_view key;
     std::variant<T, Computed, AccountDocumentValue> byDefault;
 
