@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/instance/global_ref.h"
+#include "app/instance/instance_handles.h"
 #include "app/instance/new_engine_request.h"
 #include "app/instance/stored_settings.h"
 #include "app/instance/tray.h"
@@ -20,6 +21,7 @@
 #include "platform/activity/activity_hook.h"
 #include "platform/guarded.h"
 #include "platform/multiwindow/window_host.h"
+#include "platform/state/scope.h"
 
 namespace corvala {
 namespace {
@@ -76,7 +78,7 @@ WindowSize newWindowDimensions(WindowType windowType, const std::optional<Screen
 }
 
 AppInstance::AppInstance(DeviceInfo deviceInfo, AppData appStorage, double minWindowHeight,
-                         std::optional<AuthorizationData> authData, bool dnd, std::string lang)
+                         std::shared_ptr<AuthorizationData> authData, bool dnd, std::string lang)
     : deviceInfo_(std::move(deviceInfo)),
       appStorage_(std::move(appStorage)),
       configFile_((appStorage_.appData / "config.yaml").string()),
@@ -91,7 +93,7 @@ AppInstance::~AppInstance() {
 
 std::unique_ptr<AppInstance> AppInstance::main(AppData appStorage, DeviceInfo deviceInfo, WindowConfig windowConfig) {
     std::unique_ptr<AppInstance> instance(new AppInstance(std::move(deviceInfo), std::move(appStorage),
-                                                          defaultMinWindowHeight, std::nullopt, false,
+                                                          defaultMinWindowHeight, nullptr, false,
                                                           systemLanguage()));
     instance->windowConfig_ = windowConfig;
     return instance;
@@ -102,7 +104,7 @@ Json AppInstance::toJson() const {
             {"appStorage", appStorage_.toJson()},
             {"configFile", configFile_},
             {"minWindowHeight", minWindowHeight_},
-            {"authData", nullableRecord(authData_)},
+            {"authData", authData_ ? authData_->toJson() : Json(nullptr)},
             {"dnd", dnd_},
             {"lang", lang_},
             {"parentWindowConfig", windowConfig_ ? windowConfig_->toJson() : Json(nullptr)}};
@@ -118,9 +120,9 @@ std::unique_ptr<AppInstance> AppInstance::fromJson(const Json& json) {
     if (storage == json.end() || !storage->is_object()) {
         throw RecordJsonError("AppInstance", "appStorage", "must be an object");
     }
-    std::optional<AuthorizationData> authData;
+    std::shared_ptr<AuthorizationData> authData;
     if (const auto found = json.find("authData"); found != json.end() && !found->is_null()) {
-        authData = AuthorizationData::fromJson(*found);
+        authData = std::make_shared<AuthorizationData>(AuthorizationData::fromJson(*found));
     }
     if (const auto parent = json.find("parentWindowConfig"); parent != json.end() && !parent->is_null()) {
         WindowConfig::fromJson(*parent);  // checked, not kept: the child gets its own
@@ -215,8 +217,6 @@ void AppInstance::attachMainWindow(std::unique_ptr<WindowPort> window,
                                    std::unique_ptr<platform::multiwindow::WindowHost> windowHost) {
     window_ = std::move(window);
     windowHost_ = std::move(windowHost);
-    connect(this, &AppInstance::dndChanged, this, &AppInstance::rebuildTray);
-    connect(this, &AppInstance::authDataChanged, this, &AppInstance::rebuildTray);
 }
 
 void AppInstance::followStoredLang() {
@@ -235,21 +235,31 @@ const WindowConfig& AppInstance::windowConfig() const {
 }
 
 void AppInstance::setAuthData(std::optional<AuthorizationData> authData) {
-    // Sessions have no value equality: every assignment is a change.
-    authData_ = std::move(authData);
-    emit authDataChanged();
+    auto session = authData ? std::make_shared<AuthorizationData>(std::move(*authData)) : nullptr;
+    if (state_) {
+        state_->set(authorizationDataProvider, std::move(session));
+        return;
+    }
+    authData_ = std::move(session);
+    if (window_) rebuildTray();
 }
 
 void AppInstance::setDnd(bool dnd) {
+    if (state_) {
+        state_->set(dndProvider, dnd);
+        return;
+    }
     if (dnd_ == dnd) return;
     dnd_ = dnd;
-    emit dndChanged();
+    if (window_) rebuildTray();
 }
 
 void AppInstance::setLang(std::string lang) {
-    if (lang_ == lang) return;
+    if (state_) {
+        state_->set(langProvider, std::move(lang));
+        return;
+    }
     lang_ = std::move(lang);
-    emit langChanged();
 }
 
 AppBoxes& AppInstance::boxes() const { return mainOnly(boxes_, "boxes"); }
@@ -266,8 +276,16 @@ WindowPort& AppInstance::window() const { return mainOnly(window_, "window"); }
 platform::multiwindow::WindowHost& AppInstance::windowHost() const { return mainOnly(windowHost_, "windowHost"); }
 
 void AppInstance::refreshLang(const std::string& code) {
+    if (state_) {
+        setLang(code);
+        return;
+    }
     const auto texts = l10n::CorvalaLocalizations::load(QString::fromStdString(code));
-    setLang(code);
+    lang_ = code;
+    showValues(texts);
+}
+
+void AppInstance::showValues(const l10n::CorvalaLocalizations& texts) {
     window().setTitle(texts.appName());
     rebuildTray();
 }
@@ -280,7 +298,7 @@ Tray& AppInstance::tray() {
 
 void AppInstance::rebuildTray() {
     const bool showWindowEntry = window().isMinimized() || !window().isVisible();
-    tray().apply(trayMenuFor(authData_, dnd_, showWindowEntry));
+    tray().apply(trayMenuFor(authData_ ? std::optional(*authData_) : std::nullopt, dnd_, showWindowEntry));
 }
 
 void AppInstance::onTrayAction(TrayAction action) {

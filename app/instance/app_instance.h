@@ -19,14 +19,21 @@
 #include "app/models/authorization_data.h"
 #include "app/storage/app_data.h"
 #include "app/store/box_event.h"
+#include "platform/state/subscription.h"
 
 class QWidget;
 
+namespace l10n {
+class CorvalaLocalizations;
+}
 namespace platform::activity {
 class ActivityHook;
 }
 namespace platform::multiwindow {
 class WindowHost;
+}
+namespace platform::state {
+class Scope;
 }
 namespace store {
 class Box;
@@ -57,6 +64,10 @@ WindowSize newWindowDimensions(WindowType windowType, const std::optional<Screen
 // instance, installed once when the window starts. The main window's
 // instance also holds the local store, the screen, the package information,
 // the window manager and the host of the child windows.
+//
+// The session, do-not-disturb and the language are the instance's own until
+// the window's state scope exists; from followState on the scope's handles
+// (instance_handles.h) hold them and the instance mirrors them.
 class AppInstance : public QObject {
     Q_OBJECT
 public:
@@ -102,7 +113,16 @@ public:
     // Throws std::logic_error until initMain or initChild set it.
     const WindowConfig& windowConfig() const;
 
-    const std::optional<AuthorizationData>& authData() const { return authData_; }
+    // From the window's scope on, hands the session, do-not-disturb and the
+    // language to its handles, which windowOverrides started from this
+    // instance: the getters below mirror them, the setters write them, and the
+    // main window's title and tray follow them. Null takes them back; the
+    // root view does so before its scope ends.
+    void followState(platform::state::Scope* scope);
+
+    // The same record as authorizationDataProvider's, so a token renewal shows here too.
+    const std::shared_ptr<AuthorizationData>& authData() const { return authData_; }
+    // Every assignment is a new session, also one equal to the current.
     void setAuthData(std::optional<AuthorizationData> authData);
     bool dnd() const { return dnd_; }
     void setDnd(bool dnd);
@@ -123,7 +143,8 @@ public:
     Tray& tray();
 
     // Loads the texts of a language, makes it the window's, retitles the
-    // window and rebuilds the tray.
+    // window and rebuilds the tray; once the scope is followed, by setting
+    // langProvider, whose change does the rest.
     void refreshLang(const std::string& code);
     // Tooltip and menu of the tray from the current state.
     void rebuildTray();
@@ -141,23 +162,20 @@ public:
     // newWindowDimensions on this window's screen, logged.
     WindowSize newWindowDimensions(WindowType windowType) const;
 
-signals:
-    void authDataChanged();
-    void dndChanged();
-    void langChanged();
-
 private:
     AppInstance(DeviceInfo deviceInfo, AppData appStorage, double minWindowHeight,
-                std::optional<AuthorizationData> authData, bool dnd, std::string lang);
+                std::shared_ptr<AuthorizationData> authData, bool dnd, std::string lang);
 
     void followStoredLang();
     void onTrayAction(TrayAction action);
+    // The title and the tray of the main window after a change of the values.
+    void showValues(const l10n::CorvalaLocalizations& texts);
 
     DeviceInfo deviceInfo_;
     AppData appStorage_;
     std::string configFile_;
     double minWindowHeight_;
-    std::optional<AuthorizationData> authData_;
+    std::shared_ptr<AuthorizationData> authData_;
     bool dnd_;
     std::string lang_;
     std::optional<WindowConfig> windowConfig_;
@@ -174,6 +192,9 @@ private:
     ShutdownSequence shutdownSequence_;
     bool shuttingDown_ = false;
     store::Subscription langWatch_;
+    platform::state::Scope* state_ = nullptr;
+    // Ends first: its build reaches the window and the tray.
+    platform::state::Subscription mirror_;
 };
 
 }  // namespace corvala

@@ -12,6 +12,7 @@ MessageLookup& MessageLookup::instance() {
 }
 
 void MessageLookup::load(const QString& languageCode, const QString& countryCode) {
+    ++loads_;
     const QString name = canonicalLocaleName(localeName(languageCode, countryCode));
     language_ = resolveLanguage(name).value_or(Language::english);
     QLocale::setDefault(QLocale(name));

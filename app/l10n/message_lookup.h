@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 
@@ -35,6 +36,9 @@ public:
     void load(const QString& languageCode, const QString& countryCode = {});
 
     Language language() const { return language_; }
+    // How many loads this lookup has made, each resetting QLocale's default;
+    // a window makes one per switch of language.
+    std::uint64_t loads() const { return loads_; }
     // The canonical locale name of the last load; "en_US" before the first.
     QString defaultLanguage() const;
 
@@ -48,6 +52,7 @@ signals:
 
 private:
     Language language_ = Language::english;
+    std::uint64_t loads_ = 0;
     std::optional<QString> defaultLanguage_;
 };
 

@@ -4,29 +4,24 @@
 
 #include "app/instance/app_instance.h"
 #include "app/instance/global_ref.h"
-#include "app/l10n/corvala_localizations.h"
 
 namespace corvala {
 
 CorvalaMaterialTheme::CorvalaMaterialTheme(platform::state::Scope& scope, QWidget* page, QWidget& window)
-    : QWidget(&window), scope_(scope) {
+    : QWidget(&window), scope_(scope), instance_(AppInstance::current()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (page) layout->addWidget(page);
     auto* windowLayout = new QVBoxLayout(&window);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->addWidget(this);
-    connect(&AppInstance::current(), &AppInstance::langChanged, this, &CorvalaMaterialTheme::build);
-    build();
+    setGlobalRef(&scope_);
+    instance_.followState(&scope_);
 }
 
 CorvalaMaterialTheme::~CorvalaMaterialTheme() {
+    instance_.followState(nullptr);
     if (globalRef() == &scope_) setGlobalRef(nullptr);
-}
-
-void CorvalaMaterialTheme::build() {
-    setGlobalRef(&scope_);
-    l10n::CorvalaLocalizations::load(QString::fromStdString(AppInstance::current().lang()));
 }
 
 }  // namespace corvala

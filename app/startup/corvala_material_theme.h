@@ -8,10 +8,12 @@ class Scope;
 
 namespace corvala {
 
+class AppInstance;
+
 // The root view of every window, filling its top-level window: it holds the
 // window's state scope (published as globalRef while it lives) and shows the
-// given page, or the main window's screens when there is none. It follows
-// the window's language.
+// given page, or the main window's screens when there is none. While it
+// lives the window's instance follows the scope's handles.
 class CorvalaMaterialTheme : public QWidget {
     Q_OBJECT
 public:
@@ -19,9 +21,8 @@ public:
     ~CorvalaMaterialTheme() override;
 
 private:
-    void build();
-
     platform::state::Scope& scope_;
+    AppInstance& instance_;
 };
 
 }  // namespace corvala

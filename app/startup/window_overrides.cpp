@@ -1,16 +1,13 @@
 #include "app/startup/window_overrides.h"
 
-#include <memory>
-
 #include "app/instance/app_instance.h"
-#include "app/state/authorization_data.h"
+#include "app/instance/instance_handles.h"
 
 namespace corvala {
 
 std::vector<platform::state::Override> windowOverrides(const AppInstance& instance) {
-    const auto& authData = instance.authData();
-    return {authorizationDataProvider.overrideWithValue(authData ? std::make_shared<AuthorizationData>(*authData)
-                                                                 : nullptr)};
+    return {authorizationDataProvider.overrideWithValue(instance.authData()),
+            dndProvider.overrideWithValue(instance.dnd()), langProvider.overrideWithValue(instance.lang())};
 }
 
 }  // namespace corvala

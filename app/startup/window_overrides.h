@@ -9,8 +9,9 @@ namespace corvala {
 class AppInstance;
 
 // What a window's state scope starts from instead of the handles' own
-// defaults: the sign-in state is the instance's, so a child window starts
-// signed in as the window that opened it.
+// defaults: the session, do-not-disturb and the language are the instance's,
+// so a child window starts signed in, and in the language of, the window that
+// opened it.
 std::vector<platform::state::Override> windowOverrides(const AppInstance& instance);
 
 }  // namespace corvala

@@ -5,8 +5,8 @@
 #include <QCoroTask>
 #include <optional>
 
+#include "app/instance/instance_handles.h"
 #include "app/models/domain.h"
-#include "app/state/authorization_data.h"
 #include "nimbo_api/domain_settings.h"
 #include "platform/state/async.h"
 #include "platform/state/declare.h"

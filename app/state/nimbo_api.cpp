@@ -1,6 +1,6 @@
 #include "app/state/nimbo_api.h"
 
-#include "app/state/authorization_data.h"
+#include "app/instance/instance_handles.h"
 #include "app/state/domain.h"
 #include "app/state/token_notifier.h"
 #include "nimbo_api/client/api.h"

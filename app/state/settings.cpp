@@ -6,15 +6,12 @@
 #include <utility>
 
 #include "app/l10n/corvala_localizations.h"
-#include "app/state/settings_keys.h"
 #include "app/state/sip_config_documents.h"
 #include "app/state/transport_proxies.h"
 #include "platform/guarded.h"
 
 namespace corvala {
 namespace {
-
-namespace key = settings_key;
 
 constexpr std::string_view udp = "udp";
 constexpr int maxPort = 65535;
@@ -112,6 +109,51 @@ T Settings::storedOr(std::string_view key, T fallback) const {
     return value ? std::move(*value) : std::move(fallback);
 }
 
+template <typename T>
+T Settings::get(const Setting<T>& setting) const {
+    if constexpr (std::is_same_v<T, OptionalText>) {
+        if (auto text = stored<std::string>(setting.key)) return text;
+    } else {
+        if (auto value = stored<T>(setting.key)) return std::move(*value);
+    }
+    return byDefault(setting);
+}
+
+template <typename T>
+T Settings::byDefault(const Setting<T>& setting) const {
+    if (const T* constant = std::get_if<T>(&setting.byDefault)) return *constant;
+    if constexpr (std::is_same_v<T, int>) {
+        if (const auto* document = std::get_if<AccountDocumentValue>(&setting.byDefault)) {
+            return narrowed(setting.key, accountConfig_->intAt(document->path));
+        }
+    }
+    if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) {
+        if (const auto* computed = std::get_if<Computed>(&setting.byDefault)) {
+            return std::get<T>(computedDefault(*computed));
+        }
+    }
+    throw std::logic_error("the setting \"" + std::string(setting.key) + "\" has a default of another type");
+}
+
+std::variant<std::string, bool> Settings::computedDefault(Computed source) const {
+    switch (source) {
+        case Computed::accountPage:
+            return "https://" + environment_->apiEndpoint() + "/lk_new/#/user?corvala";
+        case Computed::engineDownloadsPath:
+            return engine_->downloadsPath();
+        case Computed::engineRecordsPath:
+            return engine_->recordsPath();
+        case Computed::engineAutoRecord:
+            return engine_->isAutoRecord();
+    }
+    throw std::logic_error("an unknown kind of default");
+}
+
+template int Settings::get(const Setting<int>&) const;
+template bool Settings::get(const Setting<bool>&) const;
+template std::string Settings::get(const Setting<std::string>&) const;
+template OptionalText Settings::get(const Setting<OptionalText>&) const;
+
 void Settings::put(std::string_view key, store::Value value) { settings_.put(key, std::move(value)); }
 
 void Settings::apply(std::string_view what, const std::function<void()>& effect) noexcept {
@@ -137,11 +179,11 @@ void Settings::writeAccountConfig(std::string_view path, int value) {
 
 void Settings::reapplyAccountConfig() { engine_->modifyAccountConfig(accountConfig_->text()); }
 
-int Settings::awaySecs() const { return storedOr(key::awaySecs, 320); }
+int Settings::awaySecs() const { return get(setting::awaySecs); }
 
 void Settings::setAwaySecs(int seconds) {
-    requireRange(key::awaySecs, seconds, 0, std::numeric_limits<int>::max());
-    put(key::awaySecs, seconds);
+    requireRange(setting::awaySecs.key, seconds, 0, std::numeric_limits<int>::max());
+    put(setting::awaySecs.key, seconds);
     apply("re-arming the away timer", [&] {
         const auto own = environment_->presence();
         if (!own || own->status != telvox::PjsuaBuddyStatus::pjsuaBuddyStatusOffline) {
@@ -150,89 +192,71 @@ void Settings::setAwaySecs(int seconds) {
     });
 }
 
-bool Settings::presence() const { return storedOr(key::presence, true); }
-void Settings::setPresence(bool enabled) { put(key::presence, enabled); }
+bool Settings::presence() const { return get(setting::presence); }
+void Settings::setPresence(bool enabled) { put(setting::presence.key, enabled); }
 
-std::string Settings::accountUrl() const {
-    if (auto url = stored<std::string>(key::accountUrl)) return *url;
-    return "https://" + environment_->apiEndpoint() + "/lk_new/#/user?corvala";
-}
+std::string Settings::accountUrl() const { return get(setting::accountUrl); }
 
-std::string Settings::downloadsPath() const {
-    if (auto path = stored<std::string>(key::downloadsPath)) return *path;
-    return engine_->downloadsPath();
-}
+std::string Settings::downloadsPath() const { return get(setting::downloadsPath); }
 
-void Settings::setDownloadsPath(const std::string& path) { put(key::downloadsPath, path); }
+void Settings::setDownloadsPath(const std::string& path) { put(setting::downloadsPath.key, path); }
 
-int Settings::afterCallTimeAfterOutgoing() const { return storedOr(key::afterCallTimeAfterOutgoing, 600); }
+int Settings::afterCallTimeAfterOutgoing() const { return get(setting::afterCallTimeAfterOutgoing); }
 
-int Settings::autoAnswerSecs() const { return storedOr(key::autoAnswerSecs, -1); }
-void Settings::setAutoAnswerSecs(int seconds) { put(key::autoAnswerSecs, seconds); }
+int Settings::autoAnswerSecs() const { return get(setting::autoAnswerSecs); }
+void Settings::setAutoAnswerSecs(int seconds) { put(setting::autoAnswerSecs.key, seconds); }
 
-bool Settings::jumpInviteTabs() const { return storedOr(key::jumpInviteTabs, false); }
-void Settings::setJumpInviteTabs(bool enabled) { put(key::jumpInviteTabs, enabled); }
+bool Settings::jumpInviteTabs() const { return get(setting::jumpInviteTabs); }
+void Settings::setJumpInviteTabs(bool enabled) { put(setting::jumpInviteTabs.key, enabled); }
 
-std::string Settings::recordsPath() const {
-    if (auto path = stored<std::string>(key::recordsPath)) return *path;
-    return engine_->recordsPath();
-}
+std::string Settings::recordsPath() const { return get(setting::recordsPath); }
 
 void Settings::setRecordsPath(const std::string& path) {
-    put(key::recordsPath, path);
+    put(setting::recordsPath.key, path);
     apply("setting the recordings folder", [&] { engine_->setRecordsPath(path); });
 }
 
-int Settings::rtpPortRage() const {
-    if (auto ports = stored<int>(key::rtpPortRage)) return *ports;
-    return narrowed(key::rtpPortRage, accountConfig_->intAt(config_path::rtpPortRange));
-}
+int Settings::rtpPortRage() const { return get(setting::rtpPortRage); }
 
 void Settings::setRtpPortRage(int ports) {
-    requireRange(key::rtpPortRage, ports, 0, maxPort);
-    put(key::rtpPortRage, ports);
+    requireRange(setting::rtpPortRage.key, ports, 0, maxPort);
+    put(setting::rtpPortRage.key, ports);
     apply("applying the RTP port range", [&] { writeAccountConfig(config_path::rtpPortRange, ports); });
 }
 
-int Settings::rtpStartPortRange() const {
-    if (auto port = stored<int>(key::rtpStartPortRange)) return *port;
-    return narrowed(key::rtpStartPortRange, accountConfig_->intAt(config_path::rtpPort));
-}
+int Settings::rtpStartPortRange() const { return get(setting::rtpStartPortRange); }
 
 void Settings::setRtpStartPortRange(int port) {
-    requireRange(key::rtpStartPortRange, port, 0, maxPort);
-    put(key::rtpStartPortRange, port);
+    requireRange(setting::rtpStartPortRange.key, port, 0, maxPort);
+    put(setting::rtpStartPortRange.key, port);
     apply("applying the first RTP port", [&] { writeAccountConfig(config_path::rtpPort, port); });
 }
 
-int Settings::logLevel() const { return storedOr(key::logLevel, 3); }
+int Settings::logLevel() const { return get(setting::logLevel); }
 
 void Settings::setLogLevel(int level) {
-    put(key::logLevel, level);
+    put(setting::logLevel.key, level);
     apply("setting the engine's log level", [&] { engine_->setLoggingLevel(level); });
 }
 
-std::string Settings::keepAliveType() const { return storedOr(key::keepAliveType, std::string(udp)); }
+std::string Settings::keepAliveType() const { return get(setting::keepAliveType); }
 
 void Settings::setKeepAliveType(const std::string& kind) {
-    requireOneOf(key::keepAliveType, kind, {udp, "sip_options"});
+    requireOneOf(setting::keepAliveType.key, kind, {udp, "sip_options"});
     std::optional<int> interval;
     apply("switching the old keep-alive off", [&] {
         interval = keepAliveInterval();
         changeKeepAliveInterval(0, keepAliveType());
     });
-    put(key::keepAliveType, kind);
+    put(setting::keepAliveType.key, kind);
     if (interval) setKeepAliveInterval(*interval);
 }
 
-int Settings::keepAliveInterval() const {
-    if (auto seconds = stored<int>(key::keepAliveInterval)) return *seconds;
-    return narrowed(key::keepAliveInterval, accountConfig_->intAt(config_path::udpKaIntervalSec));
-}
+int Settings::keepAliveInterval() const { return get(setting::keepAliveInterval); }
 
 void Settings::setKeepAliveInterval(int seconds) {
-    requireRange(key::keepAliveInterval, seconds, 0, std::numeric_limits<int>::max());
-    put(key::keepAliveInterval, seconds);
+    requireRange(setting::keepAliveInterval.key, seconds, 0, std::numeric_limits<int>::max());
+    put(setting::keepAliveInterval.key, seconds);
     apply("applying the keep-alive interval", [&] { changeKeepAliveInterval(seconds, keepAliveType()); });
 }
 
@@ -244,31 +268,28 @@ void Settings::changeKeepAliveInterval(int seconds, const std::string& kind) {
     }
 }
 
-bool Settings::plc() const { return storedOr(key::plc, false); }
+bool Settings::plc() const { return get(setting::plc); }
 
 void Settings::setPlc(bool enabled) {
-    put(key::plc, enabled);
+    put(setting::plc.key, enabled);
     apply("setting packet-loss concealment", [&] { engine_->setPlc(enabled); });
 }
 
-bool Settings::noise() const { return storedOr(key::noise, false); }
+bool Settings::noise() const { return get(setting::noise); }
 
 void Settings::setNoise(bool enabled) {
-    put(key::noise, enabled);
+    put(setting::noise.key, enabled);
     apply("setting comfort noise", [&] { engine_->setCng(enabled); });
 }
 
-bool Settings::autoRecord() const {
-    if (auto enabled = stored<bool>(key::autoRecord)) return *enabled;
-    return engine_->isAutoRecord();
-}
+bool Settings::autoRecord() const { return get(setting::autoRecord); }
 
 void Settings::setAutoRecord(bool enabled) {
-    put(key::autoRecord, enabled);
+    put(setting::autoRecord.key, enabled);
     apply("setting automatic recording", [&] { engine_->setAutoRecord(enabled); });
 }
 
-std::string Settings::transport() const { return storedOr(key::transport, std::string("UDP")); }
+std::string Settings::transport() const { return get(setting::transport); }
 
 // The account is taken down and set up again around the change, one step
 // every two seconds under a wait overlay: its subscriptions dropped, then
@@ -277,7 +298,7 @@ std::string Settings::transport() const { return storedOr(key::transport, std::s
 // while one runs is ignored; a failed step ends the change and closes the
 // overlay.
 void Settings::setTransport(const std::string& transport) {
-    requireOneOf(key::transport, transport, {"UDP", "TCP"});
+    requireOneOf(setting::transport.key, transport, {"UDP", "TCP"});
     if (transportChange_.isRunning()) {
         log_(LogLevel::info, "settings: a transport change is under way; \"" + transport + "\" is ignored");
         return;
@@ -308,7 +329,7 @@ void Settings::applyTransport(const std::string& transport) {
         current.push_back(proxy.get<std::string>());
     }
     const auto proxies = proxiesForTransport(transport, current, environment_->domain().domainName);
-    put(key::transport, transport);
+    put(setting::transport.key, transport);
     // The list keeps its place in the document; only its content changes.
     list = proxies;
     log_(LogLevel::info, "proxies are " + listText(proxies));
@@ -335,83 +356,84 @@ void Settings::resubscribe() {
     }
 }
 
-std::optional<std::string> Settings::videoDeviceId() const { return stored<std::string>(key::videoDeviceId); }
-std::optional<std::string> Settings::playbackDeviceId() const { return stored<std::string>(key::playbackDeviceId); }
-std::optional<std::string> Settings::captureDeviceId() const { return stored<std::string>(key::captureDeviceId); }
-std::optional<std::string> Settings::ringingDeviceId() const { return stored<std::string>(key::ringingDeviceId); }
+std::optional<std::string> Settings::videoDeviceId() const { return get(setting::videoDeviceId); }
+std::optional<std::string> Settings::playbackDeviceId() const { return get(setting::playbackDeviceId); }
+std::optional<std::string> Settings::captureDeviceId() const { return get(setting::captureDeviceId); }
+std::optional<std::string> Settings::ringingDeviceId() const { return get(setting::ringingDeviceId); }
 
 void Settings::setVideoDeviceId(const std::optional<std::string>& device) {
-    putOrRemove(settings_, key::videoDeviceId, device);
+    putOrRemove(settings_, setting::videoDeviceId.key, device);
 }
 void Settings::setPlaybackDeviceId(const std::optional<std::string>& device) {
-    putOrRemove(settings_, key::playbackDeviceId, device);
+    putOrRemove(settings_, setting::playbackDeviceId.key, device);
 }
 void Settings::setCaptureDeviceId(const std::optional<std::string>& device) {
-    putOrRemove(settings_, key::captureDeviceId, device);
+    putOrRemove(settings_, setting::captureDeviceId.key, device);
 }
 void Settings::setRingingDeviceId(const std::optional<std::string>& device) {
-    putOrRemove(settings_, key::ringingDeviceId, device);
+    putOrRemove(settings_, setting::ringingDeviceId.key, device);
 }
 
-int Settings::inVolume() const { return storedOr(key::inVolume, 100); }
+int Settings::inVolume() const { return get(setting::inVolume); }
 
 void Settings::setInVolume(int percent) {
-    requireRange(key::inVolume, percent, 0, 100);
-    put(key::inVolume, percent);
+    requireRange(setting::inVolume.key, percent, 0, 100);
+    put(setting::inVolume.key, percent);
 }
 
-int Settings::outVolume() const { return storedOr(key::outVolume, 100); }
+int Settings::outVolume() const { return get(setting::outVolume); }
 
 void Settings::setOutVolume(int percent) {
-    requireRange(key::outVolume, percent, 0, 100);
-    put(key::outVolume, percent);
+    requireRange(setting::outVolume.key, percent, 0, 100);
+    put(setting::outVolume.key, percent);
 }
 
-int Settings::regExpiresSec() const {
-    if (auto seconds = stored<int>(key::regExpiresMin)) return *seconds;
-    return narrowed(key::regExpiresMin, accountConfig_->intAt(config_path::timeoutSec));
-}
+int Settings::regExpiresSec() const { return get(setting::regExpiresMin); }
 
 void Settings::setRegExpiresSec(int seconds) {
-    requireRange(key::regExpiresMin, seconds, 0, std::numeric_limits<int>::max());
-    put(key::regExpiresMin, seconds);
+    requireRange(setting::regExpiresMin.key, seconds, 0, std::numeric_limits<int>::max());
+    put(setting::regExpiresMin.key, seconds);
     apply("applying the registration expiry", [&] { writeAccountConfig(config_path::timeoutSec, seconds); });
 }
 
-bool Settings::systemNotifications() const { return storedOr(key::systemNotifications, true); }
+bool Settings::systemNotifications() const { return get(setting::systemNotifications); }
 
 void Settings::setSystemNotifications(bool enabled) {
-    put(key::systemNotifications, enabled);
+    put(setting::systemNotifications.key, enabled);
     apply("pausing or resuming notifications", [&] { environment_->pauseNotificationsCenter(!enabled); });
 }
 
-bool Settings::autoLogin() const { return storedOr(key::autoLogin, false); }
-void Settings::setAutoLogin(bool enabled) { put(key::autoLogin, enabled); }
+bool Settings::autoLogin() const { return get(setting::autoLogin); }
+void Settings::setAutoLogin(bool enabled) { put(setting::autoLogin.key, enabled); }
 
-void Settings::setLang(const std::string& language) { put(key::lang, language); }
+void Settings::setLang(const std::string& language) { put(setting::lang.key, language); }
 
-int Settings::microSense() const { return storedOr(key::microSense, 3); }
-void Settings::setMicroSense(int step) { put(key::microSense, step); }
-bool Settings::noiseCancel() const { return storedOr(key::noiseCancel, true); }
-void Settings::setNoiseCancel(bool enabled) { put(key::noiseCancel, enabled); }
-bool Settings::autoVolume() const { return storedOr(key::autoVolume, true); }
-void Settings::setAutoVolume(bool enabled) { put(key::autoVolume, enabled); }
+int Settings::microSense() const { return get(setting::microSense); }
+void Settings::setMicroSense(int step) { put(setting::microSense.key, step); }
+bool Settings::noiseCancel() const { return get(setting::noiseCancel); }
+void Settings::setNoiseCancel(bool enabled) { put(setting::noiseCancel.key, enabled); }
+bool Settings::autoVolume() const { return get(setting::autoVolume); }
+void Settings::setAutoVolume(bool enabled) { put(setting::autoVolume.key, enabled); }
 
-std::vector<std::string> Settings::proxies() const { return storedOr(key::proxies, store::Value::TextList{}); }
+std::vector<std::string> Settings::proxies() const {
+    return storedOr(settings_key::proxies, store::Value::TextList{});
+}
 
 std::optional<std::uint32_t> Settings::lastCredentials() const {
-    return authDataKey(key::lastCredentials, stored<int>(key::lastCredentials));
+    return authDataKey(settings_key::lastCredentials, stored<int>(settings_key::lastCredentials));
 }
 
 void Settings::setLastCredentials(std::optional<std::uint32_t> authDataKey) {
-    put(key::lastCredentials, authDataKey ? store::Value(*authDataKey) : store::Value(nullptr));
+    put(settings_key::lastCredentials, authDataKey ? store::Value(*authDataKey) : store::Value(nullptr));
 }
 
 std::optional<std::uint32_t> Settings::backingLastCredentials() const {
-    return authDataKey(key::backingLastCredentials, stored<int>(key::backingLastCredentials));
+    return authDataKey(settings_key::backingLastCredentials, stored<int>(settings_key::backingLastCredentials));
 }
 
-void Settings::setBackingLastCredentials(std::uint32_t authDataKey) { put(key::backingLastCredentials, authDataKey); }
+void Settings::setBackingLastCredentials(std::uint32_t authDataKey) {
+    put(settings_key::backingLastCredentials, authDataKey);
+}
 
 std::string Settings::favouritesKey(std::string_view userName, ContactType type) {
     return std::string(userName) + platform::enumText(type) + "favs";

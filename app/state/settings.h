@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/models/contact_type.h"
@@ -15,6 +16,7 @@
 #include "app/state/engine_settings_port.h"
 #include "app/state/log_sink.h"
 #include "app/state/settings_environment.h"
+#include "app/state/settings_table.h"
 #include "app/state/timed_steps.h"
 #include "app/store/box.h"
 
@@ -55,6 +57,11 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     const store::Box& box() const { return settings_; }
+
+    // A setting of the table (settings_table.h): the stored value or its
+    // default. The getters below read their settings so.
+    template <typename T>
+    T get(const Setting<T>& setting) const;
 
     int awaySecs() const;
     void setAwaySecs(int seconds);
@@ -152,6 +159,9 @@ private:
     std::optional<T> stored(std::string_view key) const;
     template <typename T>
     T storedOr(std::string_view key, T fallback) const;
+    template <typename T>
+    T byDefault(const Setting<T>& setting) const;
+    std::variant<std::string, bool> computedDefault(Computed source) const;
     void put(std::string_view key, store::Value value);
     // Runs what a setter does after storing; a failure is logged, not thrown.
     void apply(std::string_view what, const std::function<void()>& effect) noexcept;

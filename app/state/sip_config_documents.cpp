@@ -8,8 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
+#include <variant>
 
-#include "app/state/settings_keys.h"
+#include "app/state/settings_table.h"
 #include "app/store/box.h"
 #include "app/store/store_error.h"
 
@@ -41,13 +42,9 @@ void requireContainers(const ConfigDocument& document, std::initializer_list<std
     }
 }
 
-// Settings keys whose stored values replace the shipped ones, in this order.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> storedAccountValues = {{
-    {settings_key::regExpiresMin, config_path::timeoutSec},
-    {settings_key::keepAliveInterval, config_path::udpKaIntervalSec},
-    {settings_key::rtpPortRage, config_path::rtpPortRange},
-    {settings_key::rtpStartPortRange, config_path::rtpPort},
-}};
+// Settings whose stored values replace the shipped ones (their defaults), in this order.
+constexpr std::array<const Setting<int>*, 4> storedAccountValues = {
+    &setting::regExpiresMin, &setting::keepAliveInterval, &setting::rtpPortRage, &setting::rtpStartPortRange};
 
 }  // namespace
 
@@ -68,14 +65,14 @@ ConfigDocument loadAccountDocument(const std::filesystem::path& assetFolder, con
     requireContainers(document, {config_path::registrarUri, config_path::timeoutSec, config_path::proxies,
                                  config_path::authCreds, config_path::udpKaIntervalSec, config_path::rtpPort,
                                  config_path::rtpPortRange, config_path::defaultCaptureDevice});
-    for (const auto& [key, path] : storedAccountValues) {
-        const auto value = settings.get(key);
+    for (const Setting<int>* stored : storedAccountValues) {
+        const auto value = settings.get(stored->key);
         if (value.isNull()) continue;
         if (!value.is<std::int64_t>()) {
-            throw ConfigDocumentError("the setting \"" + std::string(key) + "\" holds " + value.kindName() +
+            throw ConfigDocumentError("the setting \"" + std::string(stored->key) + "\" holds " + value.kindName() +
                                       ", not an integer");
         }
-        document.set(path, value.asInt());
+        document.set(std::get<AccountDocumentValue>(stored->byDefault).path, value.asInt());
     }
     return document;
 }

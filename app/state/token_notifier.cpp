@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/state/authorization_data.h"
+#include "app/instance/instance_handles.h"
 #include "app/state/pellix.h"
 #include "platform/guarded.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "app/instance/instance_handles.h"
 #include "app/models/app_user.h"
-#include "app/state/authorization_data.h"
 #include "app/state/domain.h"
 #include "nimbo_api/user_settings.h"
 #include "platform/state/async.h"

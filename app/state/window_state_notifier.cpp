@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/instance/app_instance.h"
+#include "app/instance/instance_handles.h"
 #include "app/instance/tray.h"
-#include "app/state/authorization_data.h"
 #include "app/state/details_panel.h"
 
 namespace corvala {

@@ -32,6 +32,14 @@ public:
         graph_->set(handle.node(*graph_), detail::wrap<T>(std::move(value)));
     }
 
+    // Sets the cell and notifies even when the value equals the current one:
+    // for the rare assignment that is news by itself (the same text sent twice).
+    template <typename T, typename K>
+    void force(const StateHandle<T, K>& handle, std::type_identity_t<T> value) {
+        detail::Batch batch(graph());
+        graph_->set(handle.node(*graph_), detail::wrap<T>(std::move(value)), detail::Assign::force);
+    }
+
     // Sets the cell to change(current value).
     template <typename T, typename K, typename F>
     void update(const StateHandle<T, K>& handle, F&& change) {

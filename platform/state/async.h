@@ -85,7 +85,7 @@ template <typename F>
 auto async(F compute, Options options = {}) {
     using T = typename detail::TaskResult<std::invoke_result_t<F&, Ref&>>::type;
     return DerivedHandle<AsyncValue<T>>(
-        detail::Make{}, detail::recipe<AsyncValue<T>>(options, Notify::whenChanged,
+        detail::Make{}, detail::recipe<AsyncValue<T>>(options,
                                                       [compute = std::move(compute)](Ref& ref, const void*) mutable {
                                                           return detail::startAsync<T>(ref, compute(ref));
                                                       }));
@@ -99,7 +99,7 @@ auto asyncFamily(F compute, Options options = {}) {
     using T = typename detail::TaskResult<std::invoke_result_t<F&, Ref&, const K&>>::type;
     return Family<DerivedHandle<AsyncValue<T>, K>>(
         detail::Make{},
-        detail::recipe<AsyncValue<T>>(options, Notify::whenChanged,
+        detail::recipe<AsyncValue<T>>(options,
                                       [compute = std::move(compute)](Ref& ref, const void* key) mutable {
                                           auto held = std::make_shared<const K>(detail::unwrap<K>(key));
                                           detail::contextOf(ref).hold = held;

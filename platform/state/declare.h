@@ -26,10 +26,9 @@ namespace platform::state {
 template <typename T>
     requires(!std::invocable<T&, Ref&>)
 StateHandle<T> cell(T initial, Options options = {}) {
-    return StateHandle<T>(detail::Make{}, detail::recipe<T>(options, Notify::always,
-                                                            [initial = std::move(initial)](Ref&, const void*) {
-                                                                return detail::wrap<T>(initial);
-                                                            }));
+    return StateHandle<T>(detail::Make{}, detail::recipe<T>(options, [initial = std::move(initial)](Ref&, const void*) {
+                              return detail::wrap<T>(initial);
+                          }));
 }
 
 // A settable cell whose initial value is init(ref). What init watches resets
@@ -38,7 +37,7 @@ template <typename T, typename F>
     requires std::invocable<F&, Ref&>
 StateHandle<T> cell(F init, Options options = {}) {
     return StateHandle<T>(detail::Make{},
-                          detail::recipe<T>(options, Notify::always, [init = std::move(init)](Ref& ref, const void*) mutable {
+                          detail::recipe<T>(options, [init = std::move(init)](Ref& ref, const void*) mutable {
                               return detail::wrap<T>(init(ref));
                           }));
 }
@@ -55,7 +54,7 @@ template <typename F>
 auto derived(F compute, Options options = {}) {
     using T = std::decay_t<std::invoke_result_t<F&, Ref&>>;
     return DerivedHandle<T>(detail::Make{},
-                            detail::recipe<T>(options, Notify::whenChanged,
+                            detail::recipe<T>(options,
                                               [compute = std::move(compute)](Ref& ref, const void*) mutable {
                                                   return detail::wrap<T>(compute(ref));
                                               }));
@@ -65,7 +64,7 @@ auto derived(F compute, Options options = {}) {
 template <typename N>
 NotifierHandle<N> notifier(Options options = {}) {
     return NotifierHandle<N>(detail::Make{},
-                             detail::recipe<typename N::State>(options, Notify::always, [](Ref& ref, const void*) {
+                             detail::recipe<typename N::State>(options, [](Ref& ref, const void*) {
                                  return detail::adoptNotifier<N>(ref, std::make_shared<N>(ref));
                              }));
 }
@@ -78,7 +77,7 @@ template <typename K, typename F>
 auto cellFamily(F init, Options options = {}) {
     using T = std::decay_t<std::invoke_result_t<F&, Ref&, const K&>>;
     return Family<StateHandle<T, K>>(
-        detail::Make{}, detail::recipe<T>(options, Notify::always, [init = std::move(init)](Ref& ref, const void* key) mutable {
+        detail::Make{}, detail::recipe<T>(options, [init = std::move(init)](Ref& ref, const void* key) mutable {
             return detail::wrap<T>(init(ref, detail::unwrap<K>(key)));
         }));
 }
@@ -89,7 +88,7 @@ auto derivedFamily(F compute, Options options = {}) {
     using T = std::decay_t<std::invoke_result_t<F&, Ref&, const K&>>;
     return Family<DerivedHandle<T, K>>(
         detail::Make{},
-        detail::recipe<T>(options, Notify::whenChanged, [compute = std::move(compute)](Ref& ref, const void* key) mutable {
+        detail::recipe<T>(options, [compute = std::move(compute)](Ref& ref, const void* key) mutable {
             return detail::wrap<T>(compute(ref, detail::unwrap<K>(key)));
         }));
 }
@@ -98,7 +97,7 @@ auto derivedFamily(F compute, Options options = {}) {
 template <typename K, typename N>
 Family<NotifierHandle<N, K>> notifierFamily(Options options = {}) {
     return Family<NotifierHandle<N, K>>(
-        detail::Make{}, detail::recipe<typename N::State>(options, Notify::always, [](Ref& ref, const void* key) {
+        detail::Make{}, detail::recipe<typename N::State>(options, [](Ref& ref, const void* key) {
             return detail::adoptNotifier<N>(ref, std::make_shared<N>(ref, detail::unwrap<K>(key)));
         }));
 }

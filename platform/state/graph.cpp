@@ -147,19 +147,22 @@ const void* Graph::watch(BuildContext& context, Node& source) {
     return known->pinned.get();
 }
 
-void Graph::assign(Node& node, Value value) {
-    if (node.recipe->equal && node.value && !node.error && node.recipe->equal(node.value.get(), value.get())) return;
+void Graph::assign(Node& node, Value value, Assign how) {
+    if (how == Assign::byRule && node.recipe->equal && node.value && !node.error &&
+        node.recipe->equal(node.value.get(), value.get())) {
+        return;
+    }
     Value previous = std::move(node.value);
     node.value = std::move(value);
     node.error = nullptr;
     changed(node, std::move(previous));
 }
 
-void Graph::set(Node& node, Value value) {
+void Graph::set(Node& node, Value value, Assign how) {
     // A cell set before its first read still runs its initial build, so that
     // listeners get that value as the previous one.
     refresh(node);
-    assign(node, std::move(value));
+    assign(node, std::move(value), how);
 }
 
 void Graph::commit(BuildContext& context, Value value) {

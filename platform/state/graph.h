@@ -26,6 +26,9 @@ using Equal = bool (*)(const void*, const void*);
 class Graph;
 struct Node;
 
+// Whether an assignment follows the value's notification rule or notifies regardless.
+enum class Assign { byRule, force };
+
 // How a handle's value is made. One recipe serves a plain handle or a whole
 // family; a family passes the member's key, a plain handle passes null.
 struct Recipe {
@@ -134,7 +137,7 @@ public:
     Value read(Node& node);
     std::shared_ptr<void> object(Node& node);
     const void* watch(BuildContext& context, Node& source);
-    void set(Node& node, Value value);
+    void set(Node& node, Value value, Assign how = Assign::byRule);
     void commit(BuildContext& context, Value value);
     void invalidate(Node& node);
 
@@ -150,7 +153,7 @@ public:
 private:
     class SingleTable;
 
-    void assign(Node& node, Value value);
+    void assign(Node& node, Value value, Assign how = Assign::byRule);
     void refresh(Node& node);
     void rebuild(Node& node);
     void changed(Node& node, Value previous);

@@ -18,6 +18,9 @@
 namespace platform::state {
 
 // Whether a new value that equals the old one notifies listeners and dependents.
+// Every kind of value notifies only when it changed, if its type has ==; a
+// value whose every assignment is news (a repeated event) is declared with
+// `always`, and a single assignment can insist with Access::force.
 enum class Notify { always, whenChanged };
 
 // Whether a listener is also called at once with the current value.
@@ -26,8 +29,7 @@ enum class Fire { onChange, immediately };
 struct Options {
     // Dispose the value as soon as nothing watches or listens to it.
     bool autoDispose = false;
-    // Default: cells and notifiers notify on every assignment, derived and
-    // async values only when the new value differs (when the type has ==).
+    // Default: whenChanged for a type with ==, always for one without.
     std::optional<Notify> notify = std::nullopt;
     // Shown in errors such as a dependency cycle.
     const char* name = nullptr;
@@ -72,13 +74,13 @@ bool equalValues(const void* a, const void* b) {
 }
 
 template <typename T>
-std::shared_ptr<const Recipe> recipe(const Options& options, Notify byKind, Build build) {
+std::shared_ptr<const Recipe> recipe(const Options& options, Build build) {
     auto made = std::make_shared<Recipe>();
     made->build = std::move(build);
     made->autoDispose = options.autoDispose;
     if (options.name) made->name = options.name;
     if constexpr (std::equality_comparable<T>) {
-        if (options.notify.value_or(byKind) == Notify::whenChanged) made->equal = &equalValues<T>;
+        if (options.notify.value_or(Notify::whenChanged) == Notify::whenChanged) made->equal = &equalValues<T>;
     } else if (options.notify == Notify::whenChanged) {
         throw std::logic_error("state: Notify::whenChanged needs a value type with ==");
     }

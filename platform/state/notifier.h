@@ -44,7 +44,8 @@ private:
 };
 
 // Base of the app's notifier classes: it owns one immutable state and
-// replaces it with setState, which notifies listeners with previous and next.
+// replaces it with setState, which notifies listeners with previous and next
+// when the state changed (a notifier declared with Notify::always: on every call).
 //
 //   class OperatorGroupQueuesSum : public state::Notifier<int> {
 //   public:

@@ -1,8 +1,8 @@
 // A window's state scope starts signed in as its instance.
 #include <gtest/gtest.h>
 
+#include "app/instance/instance_handles.h"
 #include "app/startup/window_overrides.h"
-#include "app/state/authorization_data.h"
 #include "platform/state/scope.h"
 #include "support/main_instance.h"
 

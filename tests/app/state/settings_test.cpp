@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/state/settings_keys.h"
+#include "app/state/settings_table.h"
 #include "settings_fixture.h"
 
 namespace corvala::test {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/state/authorization_data.h"
+#include "app/instance/instance_handles.h"
 #include "app/state/endpoint.h"
 #include "app/state/nimbo_api.h"
 #include "app/state/token_notifier.h"

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "app/instance/instance_handles.h"
 #include "app/instance/tray.h"
-#include "app/state/authorization_data.h"
 #include "app/state/details_panel.h"
 #include "app/state/window_state_notifier.h"
 #include "support/main_instance.h"

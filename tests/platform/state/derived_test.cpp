@@ -30,9 +30,9 @@ TEST(StateDerived, RecomputesExactlyWhenAWatchedInputChanges) {
 
     scope.set(watched, 2);
     EXPECT_EQ(computed, 2);
-    // The cell notifies again with an equal value; the sum recomputes to the
-    // same value and, comparing by default, tells nobody.
-    scope.set(watched, 2);
+    // The cell is forced to notify with an equal value; the sum recomputes to
+    // the same value and, comparing by default, tells nobody.
+    scope.force(watched, 2);
     EXPECT_EQ(computed, 3);
     EXPECT_EQ(seen, std::vector<int>{22});
 }

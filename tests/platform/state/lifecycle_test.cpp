@@ -151,6 +151,16 @@ TEST(StateLifecycle, FamiliesKeepOneValuePerKeyOfEveryKind) {
     EXPECT_EQ(scope.read(byOrdered(Slot{3, 2})), 32);
 }
 
+TEST(StateNotifier, SetStateWithAnEqualStateNotifiesNobody) {
+    state::Scope scope;
+    int changes = 0;
+    auto subscription = scope.listen(counterProvider, [&](const int&) { ++changes; });
+    const auto counter = scope.notifier(counterProvider);
+    counter->reset();
+    counter->reset();
+    EXPECT_EQ(changes, 1);
+}
+
 TEST(StateNotifier, SetStateNotifiesAndAWatchedChangeRecreatesTheNotifier) {
     Counter::constructed = 0;
     Counter::destroyed = 0;

@@ -82,8 +82,9 @@ TEST(StateScope, TheNotifyRuleDecidesWhetherAnEqualValueNotifies) {
         std::vector<int> expected;
     };
     const std::vector<Case> cases{
-        {"cells notify on every set by default", std::nullopt, {1, 2, 2}},
+        {"cells notify only on a change by default", std::nullopt, {2}},
         {"declared to compare", state::Notify::whenChanged, {2}},
+        {"declared to notify on every set", state::Notify::always, {1, 2, 2}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -94,6 +95,26 @@ TEST(StateScope, TheNotifyRuleDecidesWhetherAnEqualValueNotifies) {
         for (int value : {1, 2, 2}) scope.set(number, value);
         EXPECT_EQ(seen, testCase.expected);
     }
+}
+
+TEST(StateScope, AForcedSetNotifiesAnEqualValueAndTypesWithoutEqualityAlwaysNotify) {
+    struct Opaque {
+        int value;
+    };
+    const auto number = state::cell(1);
+    const auto opaque = state::cell(Opaque{1});
+    state::Scope scope;
+    int numbers = 0;
+    int opaques = 0;
+    auto a = scope.listen(number, [&](const int&) { ++numbers; });
+    auto b = scope.listen(opaque, [&](const Opaque&) { ++opaques; });
+
+    scope.force(number, 1);
+    scope.set(number, 1);
+    scope.set(opaque, Opaque{1});
+    EXPECT_EQ(numbers, 1);
+    EXPECT_EQ(opaques, 1);
+    EXPECT_THROW(state::cell(Opaque{1}, {.notify = state::Notify::whenChanged}), std::logic_error);
 }
 
 TEST(StateScope, OverridesReplaceTheRecipeAndTheDefaultIsNeverBuilt) {

@@ -1,0 +1,151 @@
+// A window's session, do-not-disturb and language live in its state scope:
+// widgets follow them with state::watch alone, the instance mirrors them
+// while its root view lives, and a switch of language loads the texts once.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "app/instance/instance_handles.h"
+#include "app/instance/tray.h"
+#include "app/l10n/message_lookup.h"
+#include "app/startup/corvala_material_theme.h"
+#include "app/startup/window_overrides.h"
+#include "platform/state/bind.h"
+#include "platform/state/scope.h"
+#include "support/main_instance.h"
+
+namespace corvala {
+namespace {
+
+namespace state = platform::state;
+
+// The main window as its start leaves it: an instance in English, its scope
+// started from it and the root view over that scope.
+struct MainWindow {
+    MainWindow() { main.instance->refreshLang("en"); }
+
+    test::MainInstance main;
+    QWidget window;
+    state::Scope scope{windowOverrides(*main.instance)};
+    std::unique_ptr<CorvalaMaterialTheme> root = std::make_unique<CorvalaMaterialTheme>(scope, nullptr, window);
+};
+
+// A label that shows what show(ref) gives, and counts its builds.
+struct WatchingLabel {
+    WatchingLabel(state::Scope& scope, std::function<QString(state::Ref&)> show) {
+        state::watch(&label, scope, [this, show = std::move(show)](state::Ref& ref) {
+            ++builds;
+            label.setText(show(ref));
+        });
+    }
+
+    QLabel label;
+    int builds = 0;
+};
+
+std::vector<QString> trayTexts(Tray& tray) {
+    std::vector<QString> texts;
+    for (const QAction* action : tray.menu().actions()) {
+        if (!action->isSeparator()) texts.push_back(action->text());
+    }
+    return texts;
+}
+
+TEST(WindowValues, AWidgetFollowsEachWithWatchAloneOncePerChange) {
+    struct Case {
+        const char* name;
+        std::function<QString(state::Ref&)> show;
+        std::function<void(MainWindow&)> change;
+        QString before;
+        QString after;
+    };
+    const auto session = std::make_shared<AuthorizationData>(test::MainInstance::user(false));
+    const Case cases[] = {
+        {"the session, signed in through the scope",
+         [](state::Ref& ref) {
+             const auto& session = ref.watch(authorizationDataProvider);
+             return session ? QString::fromStdString(session->userName) : QString("signed out");
+         },
+         [&session](MainWindow& w) { w.scope.set(authorizationDataProvider, session); },
+         "signed out", "ivanov"},
+        {"do-not-disturb, switched on the instance as the tray does",
+         [](state::Ref& ref) { return QString(ref.watch(dndProvider) ? "busy" : "free"); },
+         [](MainWindow& w) { w.main.instance->setDnd(true); }, "free", "busy"},
+        {"the language, refreshed on the instance as a change of the setting does",
+         [](state::Ref& ref) { return ref.watch(textsProvider).appName(); },
+         [](MainWindow& w) { w.main.instance->refreshLang("ru"); }, "Orvanta Nimbo", QString::fromUtf8("Орванта НИМБО")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainWindow w;
+        WatchingLabel shown(w.scope, c.show);
+        EXPECT_EQ(shown.label.text(), c.before);
+        c.change(w);
+        EXPECT_EQ(shown.label.text(), c.after);
+        c.change(w);
+        EXPECT_EQ(shown.builds, 2) << "the same value again rebuilds nothing";
+    }
+}
+
+TEST(WindowValues, TheInstanceMirrorsTheHandlesWhileTheRootViewLives) {
+    MainWindow w;
+    const auto session = std::make_shared<AuthorizationData>(test::MainInstance::user(false));
+    w.scope.set(authorizationDataProvider, session);
+    w.scope.set(dndProvider, true);
+    w.scope.set(langProvider, "ru");
+    EXPECT_EQ(w.main.instance->authData(), session) << "the same record, so a token renewal shows on both";
+    EXPECT_TRUE(w.main.instance->dnd());
+    EXPECT_EQ(w.main.instance->lang(), "ru");
+    EXPECT_EQ(w.main.window->title, QString::fromUtf8("Орванта НИМБО"));
+    EXPECT_EQ(trayTexts(w.main.instance->tray()),
+              (std::vector<QString>{"ivanov", QString::fromUtf8("DND (Не беспокоить)"), QString::fromUtf8("Спрятать"),
+                                    QString::fromUtf8("Выход")}));
+    EXPECT_TRUE(w.main.instance->tray().menu().actions()[1]->isChecked());
+
+    w.main.instance->setDnd(false);
+    w.main.instance->setAuthData(std::nullopt);
+    EXPECT_FALSE(w.scope.read(dndProvider));
+    EXPECT_EQ(w.scope.read(authorizationDataProvider), nullptr);
+
+    w.root.reset();
+    w.main.instance->setDnd(true);
+    EXPECT_TRUE(w.main.instance->dnd());
+    EXPECT_FALSE(w.scope.read(dndProvider)) << "without its root view the window's instance holds the values again";
+}
+
+TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce) {
+    test::MainInstance main;  // as a chat window's instance: never loaded its language
+    main.instance->setLang("ru");
+    main.instance->setDnd(true);
+    const auto before = l10n::MessageLookup::instance().loads();
+    QWidget window;
+    state::Scope scope(windowOverrides(*main.instance));
+    CorvalaMaterialTheme root(scope, nullptr, window);
+    EXPECT_EQ(l10n::MessageLookup::instance().loads() - before, 1u);
+    EXPECT_EQ(scope.read(textsProvider).appName(), QString::fromUtf8("Орванта НИМБО"));
+    EXPECT_EQ(scope.read(langProvider), "ru");
+    EXPECT_TRUE(scope.read(dndProvider));
+}
+
+TEST(WindowValues, ASwitchOfLanguageLoadsTheTextsOnce) {
+    const auto loads = [] { return l10n::MessageLookup::instance().loads(); };
+    MainWindow w;
+    auto before = loads();
+    w.main.instance->refreshLang("ru");
+    EXPECT_EQ(loads() - before, 1u);
+    EXPECT_EQ(w.main.instance->lang(), "ru");
+    EXPECT_EQ(w.main.window->title, QString::fromUtf8("Орванта НИМБО"));
+
+    before = loads();
+    w.main.instance->refreshLang("ru");
+    w.main.instance->refreshLang("en");
+    EXPECT_EQ(loads() - before, 1u) << "the same language again is no switch";
+    EXPECT_EQ(w.main.window->title, "Orvanta Nimbo");
+}
+
+}  // namespace
+}  // namespace corvala
