@@ -2,12 +2,15 @@
 
 #include <vector>
 
+#include "telvox_core/engine/log_tap.h"
+
 namespace telvox::engine {
 
 namespace {
 // How long the loop sleeps when nothing is queued: the stack's timers and
 // sockets are serviced at least this often.
 constexpr auto kIteratePeriod = std::chrono::milliseconds(10);
+constexpr const char* kStackThrew = "the SIP stack threw on received input and may serve no more";
 }  // namespace
 
 EngineLoop::~EngineLoop() {
@@ -116,7 +119,18 @@ void EngineLoop::loop(std::function<void()> iterate) {
             std::lock_guard stack(stackLock());
             for (auto& task : batch) task();
             runDueTimers();
-            if (iterate) iterate();
+            // liblinphone throws on some malformed input that it parses itself.
+            // Uncaught, that ends the process. Caught, the process and this
+            // thread go on, but belle-sip's loop stays marked as running and
+            // the stack serves no more. A last resort only: the message bodies
+            // known to do this are refused before liblinphone parses them.
+            try {
+                if (iterate) iterate();
+            } catch (const std::exception& error) {
+                LogTap::instance().write(1, std::string(kStackThrew) + ": " + error.what());
+            } catch (...) {
+                LogTap::instance().write(1, kStackThrew);
+            }
         }
         if (stopping) break;
     }

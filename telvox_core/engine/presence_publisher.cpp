@@ -9,6 +9,7 @@ namespace telvox::engine {
 namespace {
 
 constexpr int kPublishExpires = 600;
+constexpr int kWithoutRefresher = -1;
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -95,8 +96,35 @@ void PresencePublisher::stop() {
     if (!event_) return;
     LinphoneEvent* event = event_;
     event_ = nullptr;
-    linphone_event_terminate(event);
+    if (linphone_event_get_publish_state(event) == LinphonePublishOk) {
+        withdraw(event);
+    } else {
+        linphone_event_terminate(event);
+    }
+    // Stops refreshing; nothing more goes on the wire for this publication.
     linphone_event_unref(event);
+}
+
+// The removal of RFC 3903: Expires 0 and the entity tag, no body. liblinphone's
+// own removal carries no Content-Length, which servers refuse (kamailio with
+// 400). A PUBLISH without refresher gets it as a header of ours (belle-sip takes
+// an empty body for one of unknown size and aborts). Its transaction outlives
+// the event; a one-shot event instead would stay behind if the core stopped
+// before the answer.
+void PresencePublisher::withdraw(LinphoneEvent* publication) {
+    const char* etag = linphone_event_get_custom_header(publication, "SIP-ETag");
+    LinphoneAddress* resource = linphone_factory_create_address(linphone_factory_get(), entity_.c_str());
+    if (!etag || !resource) {
+        if (resource) linphone_address_unref(resource);
+        return;  // the server's entry expires on its own
+    }
+    LinphoneEvent* removal = linphone_core_create_publish(core_, resource, "presence", kWithoutRefresher);
+    linphone_address_unref(resource);
+    linphone_event_add_custom_header(removal, "Expires", "0");
+    linphone_event_add_custom_header(removal, "SIP-If-Match", etag);
+    linphone_event_add_custom_header(removal, "Content-Length", "0");
+    linphone_event_send_publish(removal, nullptr);
+    linphone_event_unref(removal);
 }
 
 }  // namespace telvox::engine

@@ -30,6 +30,7 @@ public:
 
 private:
     static void onStateChanged(_LinphoneCore* core, _LinphoneEvent* event, int state);
+    void withdraw(_LinphoneEvent* publication);
 
     _LinphoneCore* core_;
     std::unique_ptr<CoreCallbacks> callbacks_;

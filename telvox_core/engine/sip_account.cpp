@@ -74,6 +74,20 @@ LinphoneAccountParams* makeParams(LinphoneCore* core, const AccountConfig& confi
     return params;
 }
 
+bool sameAddress(const LinphoneAddress* a, const LinphoneAddress* b) {
+    return a == b || (a && b && linphone_address_equal(a, b));
+}
+
+// Whether liblinphone registers anew by itself when an account's parameters
+// change from `before` to `after`: only for another identity or server, expiry
+// or registration switch. Credentials are no account parameters.
+bool registersByItself(const LinphoneAccountParams* before, const LinphoneAccountParams* after) {
+    return !sameAddress(linphone_account_params_get_identity_address(before), linphone_account_params_get_identity_address(after)) ||
+           !sameAddress(linphone_account_params_get_server_address(before), linphone_account_params_get_server_address(after)) ||
+           linphone_account_params_get_expires(before) != linphone_account_params_get_expires(after) ||
+           linphone_account_params_get_register_enabled(before) != linphone_account_params_get_register_enabled(after);
+}
+
 }  // namespace
 
 SipAccount::SipAccount(int id, LinphoneCore* core) : id_(id), core_(core) {}
@@ -101,7 +115,11 @@ void SipAccount::configure(const AccountConfig& config) {
         // The same liblinphone account takes the new parameters: it unregisters
         // the old binding and registers anew. A new account object instead would
         // leave requests outside calls routed by the removed one.
+        const bool registersAnew = registersByItself(linphone_account_get_params(account_), params);
         linphone_account_set_params(account_, params);
+        // New credentials, new routes or the same document again must reach
+        // the registrar too (a corrected password after a refusal).
+        if (!registersAnew && linphone_account_params_get_register_enabled(params)) linphone_account_refresh_register(account_);
     } else {
         account_ = linphone_core_create_account(core_, params);
         if (linphone_core_add_account(core_, account_) != 0) {

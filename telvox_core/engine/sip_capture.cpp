@@ -138,7 +138,7 @@ void SipCapture::keep(std::string text) {
     } else if (text.starts_with("NOTIFY ")) {
         const size_t body = text.find("\r\n\r\n");
         if (body == std::string::npos || text.compare(body + 4, 8, "SIP/2.0 ") != 0) return;
-        const size_t lineEnd = text.find("\r\n", body + 4);
+        const size_t lineEnd = text.find_first_of("\r\n", body + 4);  // some agents end it with a bare LF
         std::string callId = headerValue(text, "Call-ID", "i");
         if (!callId.empty()) keepLast(sipfrags_, std::move(callId), text.substr(body + 4, lineEnd - body - 4));
     }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/loopback_network.h"
+
 namespace test_support {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -60,6 +62,14 @@ void ChildProcess::stop() {
     if (!waitForExit(std::chrono::seconds(3))) {
         kill(pid_, SIGKILL);
         waitForExit(std::chrono::seconds(3));
+    }
+}
+
+void ChildProcess::awaitListening(int port, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!acceptsConnections(port)) {
+        if (waitForExit(std::chrono::milliseconds(20))) throw std::runtime_error("the peer did not start:\n" + output());
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("the peer did not start in time:\n" + output());
     }
 }
 

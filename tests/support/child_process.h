@@ -22,6 +22,9 @@ public:
     // The exit code once the program ended within `timeout`; nothing otherwise.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     void stop();
+    // Waits until the program accepts TCP connections on 127.0.0.1 at `port`;
+    // throws, with its output, when it ends or is not ready within `limit`.
+    void awaitListening(int port, std::chrono::milliseconds limit);
     const std::string& outputFile() const { return outputFile_; }
     std::string output() const;
 

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "support/loopback_network.h"
 #include "support/peer_files.h"
@@ -31,13 +30,7 @@ Kamailio::Kamailio(const std::string& config, std::map<std::string, std::string>
         "kamailio", std::vector<std::string>{"-f", path, "-DD", "-E", "-Y", folder_, "-w", folder_, "-m", "32", "-M", "8"},
         folder_ + "/output.log");
     // kamailio is ready once it accepts TCP connections; it starts within a second.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!acceptsConnections(port_)) {
-        if (process_->waitForExit(std::chrono::milliseconds(20))) {
-            throw std::runtime_error("kamailio did not start:\n" + process_->output());
-        }
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("kamailio did not start in time");
-    }
+    process_->awaitListening(port_, std::chrono::seconds(10));
 }
 
 Kamailio::~Kamailio() {

@@ -66,13 +66,19 @@ int freePort() {
     return 0;
 }
 
-bool acceptsConnections(int port) {
+int connectToLoopback(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return -1;
     const sockaddr_in address = loopbackAddress(port);
-    const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
     close(fd);
-    return ok;
+    return -1;
+}
+
+bool acceptsConnections(int port) {
+    const int fd = connectToLoopback(port);
+    if (fd >= 0) close(fd);
+    return fd >= 0;
 }
 
 }  // namespace test_support

@@ -14,5 +14,7 @@ int freePort();
 
 // Whether something accepts TCP connections on 127.0.0.1 at `port` now.
 bool acceptsConnections(int port);
+// A TCP connection to 127.0.0.1 at `port` (the caller closes it); -1 when refused.
+int connectToLoopback(int port);
 
 }  // namespace test_support

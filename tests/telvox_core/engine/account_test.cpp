@@ -102,6 +102,30 @@ TEST_F(AccountTest, RegistrationFailuresReportTheServersCode) {
     }
 }
 
+TEST_F(AccountTest, ACorrectedPasswordAloneRegistersAgain) {
+    Kamailio registrar("registrar.cfg", {{"PASSWORD", kPassword}});
+    AccountConfig config = accountAt("101", registrar.address(), "wrong");
+    const int id = addAccount(*engine_, config);
+    auto refused = nextRegistration(events_, id);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->reg.code, 403u) << refused->reg.reason;
+
+    // Only the credentials differ; then the very same document comes again.
+    config.authCreds = accountAt("101", registrar.address()).authCreds;
+    const std::pair<const char*, void (Engine::*)(int, const std::string&)> steps[] = {
+        {"modify with the corrected password", &Engine::modifyAccount},
+        {"the same document configured again", &Engine::configureAccount},
+    };
+    for (const auto& [name, apply] : steps) {
+        (engine_.get()->*apply)(id, config.toJson().dump());
+        auto outcome = nextRegistration(events_, id);
+        ASSERT_TRUE(outcome) << name << ": no REGISTER, or no outcome reported";
+        EXPECT_EQ(outcome->reg.code, 200u) << name << ": " << outcome->reg.reason;
+        EXPECT_EQ(outcome->reg.expiration, 300u) << name;
+        EXPECT_TRUE(engine_->accountInfo(id).regIsActive) << name;
+    }
+}
+
 TEST_F(AccountTest, AnHa1CredentialForAnyRealmRegisters) {
     Kamailio registrar("registrar.cfg", {{"PASSWORD", kPassword}});
     AccountConfig config = accountAt("101", registrar.address());
@@ -156,6 +180,12 @@ TEST_F(AccountTest, NotifyBodiesOfEveryPackageArriveUnchanged) {
         {"x-queuestatus", "application/json", "{group_id: 7, qlength: 3}"},
         {"x-lostcalls", "application/x-lostcalls", "{action:\"add\",group_id:7,from:\"+74951234567\"}"},
         {"x-operatormessages", "text/plain", "new"},
+        // Malformed bodies of the types liblinphone knows reach the app untouched, unparsed.
+        {"presence", "application/pidf+xml", "<presence><tuple>&&<<</presence"},
+        {"dialog", "application/dialog-info+xml", "<dialog-info><dialog>&<</dialog-info"},
+        {"presence", "multipart/related;type=\"application/rlmi+xml\";boundary=b1",
+         "--b1\r\nContent-Type: application/rlmi+xml\r\n\r\n<list>&&<<\r\n--b1--"},
+        {"presence", "application/resource-lists+xml", "<resource-lists><list>&&<<</resource-lists"},
     };
     // One account, pointed at each server in turn as a transport change would.
     const int id = engine_->createAccount();
@@ -215,7 +245,7 @@ TEST_F(AccountTest, ReceivedMessagesReportTypeSenderAndWholeMessage) {
         {"application/file-transfer", "application/file-transfer", "<file-transfer><id>7</id></file-transfer>"},
     };
     for (const Case& c : cases) {
-        Sipp client(Sipp::Options("message_uac").to("127.0.0.1:" + std::to_string(port)).key("content_type", c.wireType).key("body", c.body));
+        Sipp client(Sipp::Options("message_uac").to("127.0.0.1:" + std::to_string(port)).fill("code", "200").key("content_type", c.wireType).key("body", c.body));
         auto message = events_.next(Kind::InstantMessage);
         ASSERT_TRUE(message) << c.wireType;
         EXPECT_EQ(message->message.contentType, c.reportedType);
@@ -224,6 +254,26 @@ TEST_F(AccountTest, ReceivedMessagesReportTypeSenderAndWholeMessage) {
         EXPECT_EQ(message->message.rdata.wholeMsg.rfind("MESSAGE sip:101@", 0), 0u) << message->message.rdata.wholeMsg;
         EXPECT_TRUE(client.passed()) << client.output();
     }
+}
+
+TEST_F(AccountTest, AReceivedMessageGetsNoDeliveryNotification) {
+    // liblinphone sends its notifications through the account's proxy once the
+    // account is registered; here one sipp is registrar and proxy. A
+    // notification would reach it before the message the test sends next.
+    Sipp server(Sipp::Options("registrar_proxy_uas").times(2));
+    AccountConfig config = accountAt("101", "127.0.0.1:" + std::to_string(server.port()));
+    config.authCreds.clear();
+    const int id = addAccount(*engine_, config);
+    ASSERT_EQ(nextRegistration(events_, id)->reg.code, 200u);
+    Sipp client(Sipp::Options("message_uac").to("127.0.0.1:" + std::to_string(engine_->listeningPort("udp")))
+                    .fill("code", "200").key("content_type", "text/plain").key("body", "Hello"));
+    ASSERT_TRUE(events_.next(Kind::InstantMessage));
+    EXPECT_TRUE(client.passed()) << client.output();
+    engine_->sendMessage(id, "102@127.0.0.1", "text/plain", "Seen");
+    EXPECT_TRUE(server.passed()) << server.output();
+    const std::string wire = server.messages();
+    EXPECT_NE(wire.find("\r\n\r\nSeen"), std::string::npos) << wire;
+    EXPECT_EQ(wire.find("imdn"), std::string::npos) << wire;
 }
 
 TEST_F(AccountTest, PublishedPresenceReachesAWatcher) {
@@ -243,6 +293,31 @@ TEST_F(AccountTest, PublishedPresenceReachesAWatcher) {
     });
     ASSERT_TRUE(notify) << "the watcher never saw the published note";
     EXPECT_NE(notify->notify.msg.find("<note>op_aftercall</note>"), std::string::npos) << notify->notify.msg;
+}
+
+TEST_F(AccountTest, ShuttingDownWithdrawsThePublishedPresenceAtOnce) {
+    Kamailio server("registrar.cfg", {{"PASSWORD", kPassword}});
+    const int id = addAccount(*engine_, accountAt("101", server.address()));
+    ASSERT_EQ(nextRegistration(events_, id)->reg.code, 200u);
+    engine_->setOnlineStatus(id, PresenceStatus{number(BuddyStatus::Online), "", number(RpidActivity::Busy), "op_talking"});
+
+    EventRecorder watcherEvents;
+    Engine watcher(watcherEvents);
+    start(watcher, watcherEvents);
+    const int watcherId = addAccount(watcher, accountAt("102", server.address()));
+    ASSERT_EQ(nextRegistration(watcherEvents, watcherId)->reg.code, 200u);
+    watcher.subscribe(watcherId, "sip:101@127.0.0.1", "presence", true);
+    auto published = watcherEvents.next([](const EventRecorder::Event& e) {
+        return e.kind == Kind::BuddyNotify && e.notify.msg.find("op_talking") != std::string::npos;
+    });
+    ASSERT_TRUE(published) << "the watcher never saw the published note";
+
+    engine_->shutdown();
+    auto withdrawn = watcherEvents.next([&](const EventRecorder::Event& e) {
+        return e.kind == Kind::BuddyNotify && e.seq > published->seq && e.notify.msg.find("op_talking") == std::string::npos;
+    });
+    ASSERT_TRUE(withdrawn) << "the server still shows the note\n" << server.log();
+    EXPECT_NE(withdrawn->notify.msg.find("<basic>closed</basic>"), std::string::npos) << withdrawn->notify.msg;
 }
 
 }  // namespace

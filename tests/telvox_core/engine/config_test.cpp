@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,22 @@ TEST(SipCaptureTest, KeepsMessagesByFromTag) {
     SipCapture capture;
     capture.feed(chunk("UDP", message));
     EXPECT_EQ(capture.message("t-77"), message);
+}
+
+TEST(SipCaptureTest, KeepsTheStatusLineOfTheLastSipfragWithoutItsLineEnd) {
+    const std::pair<const char*, const char*> bodies[] = {
+        {"CRLF", "SIP/2.0 404 Not Found\r\n"},
+        {"bare LF (baresip)", "SIP/2.0 404 Not Found\n"},
+        {"no line end", "SIP/2.0 404 Not Found"},
+        {"headers after it", "SIP/2.0 404 Not Found\nContent-Length: 0\n"},
+    };
+    for (const auto& [name, body] : bodies) {
+        const std::string notify = std::string("NOTIFY sip:101@127.0.0.1 SIP/2.0\r\ni: x-1\r\nEvent: refer\r\nl: ") +
+                                   std::to_string(std::strlen(body)) + "\r\n\r\n" + body;
+        SipCapture capture;
+        capture.feed(chunk("UDP", notify));
+        EXPECT_EQ(capture.lastSipfrag("x-1"), "SIP/2.0 404 Not Found") << name;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "support/kamailio.h"
 #include "support/rtp_sink.h"
@@ -14,13 +13,6 @@ namespace {
 
 using Kind = EventRecorder::Kind;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 using EndpointTest = EngineFixture;
 
 TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
@@ -28,7 +20,7 @@ TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
     EXPECT_TRUE(engine_->running());
     EXPECT_GT(engine_->listeningPort("udp"), 0);
     EXPECT_GT(engine_->listeningPort("tcp"), 0);
-    const std::string log = readFile(logFile_);
+    const std::string log = coreLog();
     EXPECT_NE(log.find("engine started: EpConfig(userAgent: corvala-windows-9.8.7"), std::string::npos) << log;
 
     engine_->shutdown();
@@ -52,7 +44,7 @@ TEST_F(EndpointTest, AnUnusableDocumentIsLoggedAndNoReadyFollows) {
     start(*engine_, events_);
     for (const Case& c : cases) {
         engine_->init(c.document);
-        EXPECT_NE(readFile(logFile_).find(c.logged), std::string::npos) << c.document;
+        EXPECT_NE(coreLog().find(c.logged), std::string::npos) << c.document;
     }
     EXPECT_FALSE(events_.next(Kind::EndpointReady, std::chrono::milliseconds(0)));
 }
@@ -192,7 +184,7 @@ TEST_F(EndpointTest, SipTrafficReachesTheLogFromLevelFourOnlyWithDigestsMasked) 
         const int account = addAccount(engine, accountAt("101", registrar.address()));
         ASSERT_EQ(nextRegistration(events, account)->reg.code, 200u);
         engine.shutdown();
-        const std::string log = readFile(logFile_);
+        const std::string log = coreLog();
         EXPECT_EQ(log.find("REGISTER sip:") != std::string::npos, level >= 4) << "level " << level;
         EXPECT_EQ(log.find("Authorization: <masked>") != std::string::npos, level >= 4) << "level " << level;
         EXPECT_EQ(log.find("response=\""), std::string::npos) << "a digest answer was logged at level " << level;

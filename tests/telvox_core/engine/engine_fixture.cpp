@@ -1,7 +1,9 @@
 #include "telvox_core/engine/engine_fixture.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,13 @@ void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLev
     if (const char* level = std::getenv("TELVOX_TEST_LOG_LEVEL")) logLevel = static_cast<unsigned>(std::atoi(level));
     engine.init(endpointDocument(logLevel));
     ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady)) << "no endpointReady";
+}
+
+std::string EngineFixture::coreLog() const {
+    std::ifstream in(logFile_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 AccountConfig EngineFixture::accountAt(const std::string& user, const std::string& server, const std::string& password) {

@@ -40,6 +40,8 @@ protected:
         std::string calleeUri;
     };
     DirectPeers startDirectPeers(Engine& callee, EventRecorder& calleeEvents);
+    // What the engines of the test wrote to their core log so far.
+    std::string coreLog() const;
     // Waits for the next registration outcome of the account.
     static std::optional<EventRecorder::Event> nextRegistration(EventRecorder& events, int accountId);
 
