@@ -21,6 +21,9 @@ public:
     // Fires what is due now (zero-delay timers) without moving the clock.
     void runDue() { advance(Duration::zero()); }
     std::size_t pendingCount() const;
+    // Timers armed so far: a test sees by it that the code armed one again
+    // (an inactivity timer after a byte arrived, say).
+    std::uint64_t armedCount() const { return armed_; }
 
 protected:
     void arm(const std::shared_ptr<detail::TimerState>& timer) override;
@@ -31,6 +34,7 @@ private:
 
     WallClock::time_point now_;
     std::uint64_t sequence_ = 0;
+    std::uint64_t armed_ = 0;
     std::map<Key, std::shared_ptr<detail::TimerState>> queue_;
 };
 

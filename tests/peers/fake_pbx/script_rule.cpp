@@ -18,7 +18,10 @@ ordered_json ScriptRule::toJson() const {
             {"body", body ? ordered_json(*body) : ordered_json()},
             {"delayMs", delayMs},
             {"stall", stall},
-            {"times", times}};
+            {"times", times},
+            {"padTo", delivery.padTo},
+            {"trickleMs", delivery.trickleMs},
+            {"chunked", delivery.chunked}};
 }
 
 ScriptRule ScriptRule::fromJson(const ordered_json& json) {
@@ -31,6 +34,9 @@ ScriptRule ScriptRule::fromJson(const ordered_json& json) {
     rule.delayMs = json.value("delayMs", 0);
     rule.stall = json.value("stall", false);
     rule.times = json.value("times", 0);
+    rule.delivery.padTo = json.value("padTo", 0LL);
+    rule.delivery.trickleMs = json.value("trickleMs", 0);
+    rule.delivery.chunked = json.value("chunked", false);
     return rule;
 }
 
@@ -39,7 +45,9 @@ std::string ScriptRule::toString() const {
            ", status: " + (status ? std::to_string(*status) : "none") + ", headers: " + std::to_string(headers.size()) +
            ", body: " + (body ? std::to_string(body->size()) + " bytes" : "none") +
            ", delayMs: " + std::to_string(delayMs) + ", stall: " + (stall ? "true" : "false") +
-           ", times: " + std::to_string(times) + ")";
+           ", times: " + std::to_string(times) + ", padTo: " + std::to_string(delivery.padTo) +
+           ", trickleMs: " + std::to_string(delivery.trickleMs) + ", chunked: " + (delivery.chunked ? "true" : "false") +
+           ")";
 }
 
 }  // namespace fakepbx
