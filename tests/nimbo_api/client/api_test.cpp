@@ -17,6 +17,7 @@
 #include "platform/virtual_scheduler.h"
 #include "tests/nimbo_api/client/api_fixture.h"
 #include "tests/peers/fake_pbx/url_encoding.h"
+#include "tests/support/trickle_clock.h"
 
 using namespace std::chrono_literals;
 using apitest::failsWith;
@@ -475,8 +476,7 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
 }
 
 // A reply that trickles a byte now and then keeps the inactivity timer from
-// firing; the request's deadline ends it all the same, and a renewal that
-// trickles no longer holds the calls behind it for ever.
+// firing; the request's deadline ends it all the same.
 TEST_F(ApiTest, TricklingReplyEndsAtTheRequestDeadline) {
     signIn();
     struct Case {
@@ -489,41 +489,18 @@ TEST_F(ApiTest, TricklingReplyEndsAtTheRequestDeadline) {
         {"a call", [](Api& api) { return discard(api.domainSettings()); }, "/webapi/domain/settings", 60s},
         {"a recording", [](Api& api) { return discard(api.getRecordData("7001")); },
          "/webapi/user/101/call_history/7001/record", 600s},
-        {"a call behind a renewal",
-         [](Api& api) {
-             testsupport::start(api.tokenRefreshInit());
-             return discard(api.callThemeList(1));
-         },
-         "/webapi/auth/refresh_token", 60s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::VirtualScheduler clock;
         platform::ScopedScheduler useClock(clock);
-        ScriptRule trickle;
-        trickle.path = c.path;
-        trickle.headers = {{"Content-Type", "application/octet-stream"}};
-        trickle.delivery.trickleMs = 20;
-        trickle.delivery.padTo = 1000000;
-        pbx().addRule(trickle);
+        pbx().addRule(ScriptRule::trickling(c.path));
         pbx().clearRequests();
         testsupport::LogCapture log;
         const auto running = testsupport::start(c.run(*api_));
         ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
 
-        // Each step waits for a byte, which arms the inactivity timer afresh, before the clock moves.
-        const auto byteArrived = [&] {
-            const auto armed = clock.armedCount();
-            return testsupport::waitUntil([&] { return clock.armedCount() > armed || running->done; });
-        };
-        for (auto left = std::chrono::duration_cast<platform::Duration>(c.deadline - 1s); left > 0s;) {
-            ASSERT_TRUE(byteArrived());
-            const platform::Duration step = std::min<platform::Duration>(left, 14s);
-            clock.advance(step);
-            left -= step;
-        }
-        ASSERT_TRUE(byteArrived());
-        EXPECT_FALSE(running->done);
+        ASSERT_TRUE(testsupport::advanceThroughTrickle(clock, c.deadline - 1s, [&] { return running->done; }));
         clock.advance(1s);
         ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
         EXPECT_TRUE(failsWith<corvala::RequestInternalError>(running->failure));

@@ -10,6 +10,14 @@ bool ScriptRule::matches(const Request& request) const {
     return path == request.path;
 }
 
+ScriptRule ScriptRule::trickling(std::string path) {
+    ScriptRule rule;
+    rule.path = std::move(path);
+    rule.headers = {{"Content-Type", "application/octet-stream"}};
+    rule.delivery = {.padTo = 1000000, .trickleMs = 20};
+    return rule;
+}
+
 ordered_json ScriptRule::toJson() const {
     return {{"method", method},
             {"path", path},

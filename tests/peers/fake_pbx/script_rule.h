@@ -35,6 +35,10 @@ struct ScriptRule {
     bool matches(const Request& request) const;
     bool replacesReply() const { return status.has_value() || body.has_value(); }
 
+    // The normal reply to `path`, padded to a megabyte and trickled a byte
+    // every 20 ms, with a content type the fake does not compress.
+    static ScriptRule trickling(std::string path);
+
     nlohmann::ordered_json toJson() const;
     static ScriptRule fromJson(const nlohmann::ordered_json& json);
     std::string toString() const;
