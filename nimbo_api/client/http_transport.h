@@ -33,7 +33,8 @@ struct RequestLimits {
 // Sends one request and reads its whole reply over Qt Network, the way the
 // PBX clients need it: redirects are handed back rather than followed, no
 // cookie is stored or added (the API keeps its one cookie itself), TLS is
-// always verified, and a reply that moves no byte for 15 seconds is given up.
+// always verified, and a reply that moves no byte for 15 seconds is given up,
+// as is one that outlasts its request's deadline or outgrows its size bound.
 class HttpTransport {
 public:
     static constexpr platform::Duration kInactivityTimeout{15000};
