@@ -8,6 +8,7 @@ namespace platform {
 VirtualScheduler::VirtualScheduler(WallClock::time_point start) : now_(start) {}
 
 void VirtualScheduler::arm(const std::shared_ptr<detail::TimerState>& timer) {
+    ++armed_;
     schedule(now_ + timer->interval, timer);
 }
 

@@ -25,6 +25,9 @@ public:
     // periodic one goes on one interval after now, as Qt's timers do.
     void stall(Duration by);
     std::size_t pendingCount() const;
+    // Timers armed so far: a test sees by it that the code armed one again
+    // (an inactivity timer after a byte arrived, say).
+    std::uint64_t armedCount() const { return armed_; }
 
 protected:
     void arm(const std::shared_ptr<detail::TimerState>& timer) override;
@@ -35,6 +38,7 @@ private:
 
     WallClock::time_point now_;
     std::uint64_t sequence_ = 0;
+    std::uint64_t armed_ = 0;
     std::map<Key, std::shared_ptr<detail::TimerState>> queue_;
 };
 

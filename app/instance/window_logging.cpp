@@ -6,6 +6,7 @@
 #include "app/instance/stored_settings.h"
 #include "app/logging/log_storage_output.h"
 #include "app/store/box.h"
+#include "nimbo_api/client/api_log.h"
 
 namespace corvala {
 namespace {
@@ -31,12 +32,31 @@ void forwardQtMessage(QtMsgType, const QMessageLogContext&, const QString& messa
     if (logging::hasAppLog()) logging::appLog().debug(message.toStdString());
 }
 
+// The REST client's lines are the window's, under its filter and into its file.
+void forwardApiLine(nimbo::LogLevel level, std::string_view line) {
+    switch (level) {
+        case nimbo::LogLevel::debug:
+            logging::appLog().debug(line);
+            return;
+        case nimbo::LogLevel::info:
+            logging::appLog().info(line);
+            return;
+        case nimbo::LogLevel::warning:
+            logging::appLog().warning(line);
+            return;
+        case nimbo::LogLevel::error:
+            logging::appLog().error(line);
+            return;
+    }
+}
+
 }  // namespace
 
 WindowLogging::WindowLogging(const AppInstance& instance)
     : filter_(filterFor(instance.windowConfig().windowType)),
       installation_(loggerFor(instance, filter_)),
       previousHandler_(qInstallMessageHandler(forwardQtMessage)) {
+    nimbo::ApiLog::setSink(forwardApiLine);
     if (instance.windowConfig().windowType != WindowType::main) return;
     store::Box& settings = instance.settings();
     filter_->setLogLevel(storedLogLevel(settings));
@@ -45,7 +65,10 @@ WindowLogging::WindowLogging(const AppInstance& instance)
         {"logLevel"});
 }
 
-WindowLogging::~WindowLogging() { qInstallMessageHandler(previousHandler_); }
+WindowLogging::~WindowLogging() {
+    nimbo::ApiLog::setSink(nullptr);
+    qInstallMessageHandler(previousHandler_);
+}
 
 std::unique_ptr<WindowLogging> initLogger(const AppInstance& instance) {
     return std::make_unique<WindowLogging>(instance);

@@ -13,7 +13,8 @@ class AppInstance;
 
 // A window's appLog for as long as this lives: "ui-<kind>.log" in the logs
 // folder, lines coloured when the console is a terminal, Qt's own messages
-// forwarded as debug lines with their text only. The main window's filter
+// forwarded as debug lines with their text only, the REST client's lines at
+// their own levels. The main window's filter
 // follows the stored "logLevel"; other windows write everything.
 class WindowLogging {
 public:

@@ -1,5 +1,6 @@
 #include "app/logging/mask.h"
 
+#include <algorithm>
 #include <array>
 
 namespace logging {
@@ -48,6 +49,10 @@ std::string maskQuery(std::string_view query) {
     return out;
 }
 
+bool isPort(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 bool isSecretName(std::string_view name) {
@@ -64,29 +69,43 @@ bool isSecretName(std::string_view name) {
     return false;
 }
 
+std::size_t userInfoEnd(std::string_view url, std::string_view authorityEnds) {
+    // An IP literal that opens the authority has no user information before it.
+    if (url.starts_with('[')) return std::string_view::npos;
+    const std::string_view authority = url.substr(0, url.find_first_of(authorityEnds));
+    const auto colon = authority.find(':');
+    if (colon != std::string_view::npos && !isPort(authority.substr(colon + 1))) {
+        const auto last = url.rfind('@');
+        if (last != std::string_view::npos && last > colon) return last;
+    }
+    return authority.rfind('@');
+}
+
 std::string maskUrl(std::string_view url) {
-    std::string out;
     const auto colon = url.find(':');
     const bool hierarchical = colon != std::string_view::npos && url.substr(colon + 1, 2) == "//";
     const std::size_t authorityStart = hierarchical ? colon + 3 : (colon == std::string_view::npos ? 0 : colon + 1);
-    auto authorityEnd = url.find_first_of(hierarchical ? "/?#" : ";?#", authorityStart);
-    if (authorityEnd == std::string_view::npos) authorityEnd = url.size();
-    const std::string_view authority = url.substr(authorityStart, authorityEnd - authorityStart);
+    const std::string_view authorityEnds = hierarchical ? "/?#" : ";?#";
+    const auto userInfoLength = userInfoEnd(url.substr(authorityStart), authorityEnds);
 
-    out += url.substr(0, authorityStart);
-    const auto at = authority.rfind('@');
-    if (at == std::string_view::npos) {
-        out += authority;
-    } else if (hierarchical) {
-        out += std::string(masked) + std::string(authority.substr(at));
-    } else {
-        const std::string_view userInfo = authority.substr(0, at);
+    std::string out(url.substr(0, authorityStart));
+    std::size_t hostStart = authorityStart;
+    if (userInfoLength != std::string_view::npos) {
+        const std::string_view userInfo = url.substr(authorityStart, userInfoLength);
         const auto passwordStart = userInfo.find(':');
-        out += passwordStart == std::string_view::npos
-                   ? std::string(userInfo)
-                   : std::string(userInfo.substr(0, passwordStart + 1)) + std::string(masked);
-        out += authority.substr(at);
+        // A SIP address keeps its user; other URLs keep nothing of theirs.
+        if (hierarchical) {
+            out += masked;
+        } else if (passwordStart == std::string_view::npos) {
+            out += userInfo;
+        } else {
+            out += std::string(userInfo.substr(0, passwordStart + 1)) + std::string(masked);
+        }
+        hostStart += userInfoLength;
     }
+    auto authorityEnd = url.find_first_of(authorityEnds, hostStart);
+    if (authorityEnd == std::string_view::npos) authorityEnd = url.size();
+    out += url.substr(hostStart, authorityEnd - hostStart);
 
     std::string_view rest = url.substr(authorityEnd);
     const auto question = rest.find('?');

@@ -27,6 +27,14 @@ bool isSecretName(std::string_view name);
 // gives "sip:101:***@example".
 std::string maskUrl(std::string_view url);
 
+// Where a URL's user information ends: the position of the "@" that closes
+// it in `url`, which begins at the authority and runs to the end of the URL;
+// npos when there is none. `authorityEnds` are the characters that end an
+// authority ("/?#", or ";?#" in a SIP address). Passwords are often written
+// unescaped, so once the authority holds a ":" that does not begin a port,
+// the user information runs to the last "@" of the URL.
+std::size_t userInfoEnd(std::string_view url, std::string_view authorityEnds);
+
 // "a=1; b=2" (a Cookie header) gives "a=***; b=***".
 std::string maskCookies(std::string_view cookies);
 // "sid=abc; Path=/; HttpOnly" (a Set-Cookie header) gives "sid=***; Path=/; HttpOnly".

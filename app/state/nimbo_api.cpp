@@ -47,7 +47,8 @@ private:
 
 std::shared_ptr<nimbo::Api> buildApi(state::Ref& ref) {
     const std::optional<int> timeout = ref.watch(apiTimoutProvider);
-    auto api = nimbo::Api::create(std::make_unique<ScopeApiEnvironment>(ref), timeout);
+    const std::optional<int> deadline = ref.watch(apiDeadlineProvider);
+    auto api = nimbo::Api::create(std::make_unique<ScopeApiEnvironment>(ref), timeout, deadline);
     std::weak_ptr<nimbo::Api> weak = api;
     ref.listen(authorizationDataProvider, [weak](const std::shared_ptr<AuthorizationData>& session) {
         if (auto live = weak.lock()) live->sessionChanged(session != nullptr);

@@ -29,6 +29,7 @@ namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 constexpr platform::Duration kDefaultTimeout{15000};
+constexpr platform::Duration kDefaultDeadline{60000};
 constexpr platform::Duration kRenewBeforeExpiry{10000};
 // A renewal that follows a renewal waits at least this long, so that a clock
 // running ahead of the server cannot chain renewals back to back.
@@ -75,13 +76,16 @@ auto listReader(const char* record) {
 
 }  // namespace
 
-std::shared_ptr<Api> Api::create(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds) {
-    return std::shared_ptr<Api>(new Api(std::move(environment), timeoutSeconds));
+std::shared_ptr<Api> Api::create(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds,
+                                 std::optional<int> deadlineSeconds) {
+    return std::shared_ptr<Api>(new Api(std::move(environment), timeoutSeconds, deadlineSeconds));
 }
 
-Api::Api(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds)
+Api::Api(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds,
+         std::optional<int> deadlineSeconds)
     : environment_(std::move(environment)),
       transport_(timeoutSeconds ? platform::Duration(std::chrono::seconds(*timeoutSeconds)) : kDefaultTimeout),
+      deadline_(deadlineSeconds ? platform::Duration(std::chrono::seconds(*deadlineSeconds)) : kDefaultDeadline),
       tokenOk_(settledGate(true)) {}
 
 template <class T>
@@ -127,32 +131,41 @@ Headers Api::nimboHeaders() const {
     return headers;
 }
 
-QCoro::Task<HttpReply> Api::exchange(std::string baseUrl, const HttpRequest& request, Headers headers) {
-    const std::string url = baseUrl + request.target();
+RequestLimits Api::limitsFor(const HttpRequest& request) const {
+    if (request.carriesRecording) return {deadline_ * kRecordingDeadlineFactor, kMaxRecordingReplyBytes};
+    return {deadline_, kMaxReplyBytes};
+}
+
+QCoro::Task<Api::Exchanged> Api::exchange(std::string baseUrl, const HttpRequest& request, Headers headers) {
+    std::string url = baseUrl + request.target();
     if (!request.contentType.empty()) headers.emplace_back("content-type", request.contentType);
-    HttpLoggingInterceptorProtected logger;
-    logger.onRequest(request.method, url, request.body);
+    HttpLoggingInterceptorProtected().onRequest(request.method, url, request.body);
     auto sending = transport_.send(QUrl(QString::fromStdString(url), QUrl::StrictMode), request.method,
-                                   std::move(headers), request.body);
+                                   std::move(headers), request.body, limitsFor(request));
     HttpReply reply = co_await sending;
-    logger.onResponse(reply, request.method, url);
-    co_return reply;
+    co_return Exchanged{std::move(reply), std::move(url)};
+}
+
+void Api::logReply(const Exchanged& exchanged, const HttpRequest& request) {
+    HttpLoggingInterceptorProtected().onResponse(exchanged.reply, request.method, exchanged.url);
 }
 
 QCoro::Task<std::optional<Json>> Api::sendNimbo(HttpRequest request) {
     auto exchanging = exchange(environment_->nimboApiBaseUrl(), request, nimboHeaders());
-    HttpReply reply = co_await exchanging;
-    if (reply.status == 401) {
+    Exchanged exchanged = co_await exchanging;
+    if (exchanged.reply.status == 401) {
         // One renewal and one resend with the new token; a second 401 stands.
+        // The 401 that is answered by a renewal is not logged.
         ApiLog::info("nimboapi 401 returned, trying to refresh token");
         auto renewing = tokenRefreshInit();
         if (co_await renewing) {
             auto resending = exchange(environment_->nimboApiBaseUrl(), request, nimboHeaders());
-            reply = co_await resending;
+            exchanged = co_await resending;
         }
     }
-    nimboStatusStep(reply);
-    co_return decodeReplyBody(reply);
+    logReply(exchanged, request);
+    nimboStatusStep(exchanged.reply);
+    co_return decodeReplyBody(exchanged.reply);
 }
 
 std::string Api::pellixBaseUrl() const {
@@ -171,23 +184,37 @@ QCoro::Task<std::optional<Json>> Api::sendPellix(HttpRequest request) {
     Headers headers{{"User-Agent", kUserAgent}};
     if (const auto token = environment_->pellixToken()) headers.emplace_back("Authorization", "Bearer " + *token);
     auto exchanging = exchange(pellixBaseUrl(), request, std::move(headers));
-    const HttpReply reply = co_await exchanging;
-    if (reply.status != 200) throw corvala::ApiReturnedPellixException(reply.status);
-    co_return decodeReplyBody(reply);
+    const Exchanged exchanged = co_await exchanging;
+    logReply(exchanged, request);
+    if (exchanged.reply.status != 200) throw corvala::ApiReturnedPellixException(exchanged.reply.status);
+    co_return decodeReplyBody(exchanged.reply);
 }
 
 void Api::nimboStatusStep(const HttpReply& reply) {
     if (reply.status == 307) {
-        const std::string location = reply.header("location");
-        environment_->setEndpoint(location.empty() ? std::string()
-                                                   : QUrl(QString::fromStdString(location)).host().toStdString());
+        // The bare host; an IPv6 literal keeps its brackets, which the endpoint's address needs.
+        const QUrl location(QString::fromStdString(reply.header("location")));
+        const std::string host = location.host().toStdString();
+        environment_->setEndpoint(host.find(':') == std::string::npos ? host : "[" + host + "]");
         throw corvala::ApiRedirectException();
     }
-    const std::vector<std::string> cookies = reply.headerValues("set-cookie");
-    if (!cookies.empty()) storedCookie_ = joined(cookies, ",");
+    storeCookie(reply);
     if (reply.status != 200) {
         std::rethrow_exception(corvala::ApiReturnedCodeWithDetailsException::fromReply(reply.bodyText(), reply.status));
     }
+}
+
+void Api::storeCookie(const HttpReply& reply) {
+    const std::vector<std::string> cookies = reply.headerValues("set-cookie");
+    if (cookies.empty()) return;
+    std::string cookie = joined(cookies, ",");
+    // It goes back with every request: a huge one would make every request huge.
+    if (cookie.size() > kMaxCookieBytes) {
+        ApiLog::warning("nimboapi cookie of " + std::to_string(cookie.size()) + " bytes dropped, more than " +
+                        std::to_string(kMaxCookieBytes) + " bytes are not kept");
+        return;
+    }
+    storedCookie_ = std::move(cookie);
 }
 
 std::int64_t Api::requireUserId() const {
@@ -279,7 +306,9 @@ QCoro::Task<Json> Api::getUrl() {
     return executor<Json>(
         "pellix auth", [] { return NimboApi::getDomainToolsIframeUrl(DomainToolsIframeUrlGetTool::userWebCab); },
         [](const std::optional<Json>& body) {
-            if (!body) throw ReplyShapeError("the reply to the personal-account address has no body");
+            if (!body || !body->is_object()) {
+                throw ReplyShapeError("the reply to the personal-account address is not a JSON object");
+            }
             return *body;
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +38,20 @@ class Api : public std::enable_shared_from_this<Api> {
 public:
     static constexpr const char* kUserAgent = "corvala win32 [QtNetwork]";
 
-    // `timeoutSeconds`: how long a reply may move no byte (15 s when none).
-    static std::shared_ptr<Api> create(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds);
+    // Bounds of one reply body, held in memory whole: a call record's audio
+    // comes base64-encoded inside its JSON.
+    static constexpr std::size_t kMaxReplyBytes = 32 * 1024 * 1024;
+    static constexpr std::size_t kMaxRecordingReplyBytes = 256 * 1024 * 1024;
+    // A call record's download may take this many times the deadline.
+    static constexpr int kRecordingDeadlineFactor = 10;
+    // A cookie the PBX sets is kept up to this size; a larger one is dropped.
+    static constexpr std::size_t kMaxCookieBytes = 4096;
+
+    // `timeoutSeconds`: how long a reply may move no byte (15 s when none);
+    // `deadlineSeconds`: how long a request may take in all (60 s when none),
+    // after which it fails like a lost connection.
+    static std::shared_ptr<Api> create(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds,
+                                       std::optional<int> deadlineSeconds = std::nullopt);
 
     // Signs in; stores the reply's user_id for the /user/... operations.
     QCoro::Task<AuthData> auth(std::string domain, std::string username, std::string password, std::string fingerprint,
@@ -55,7 +68,7 @@ public:
                                                   std::int64_t pageSize, std::optional<std::string> search = {});
     QCoro::Task<FileData> getRecordData(std::string callId);
     QCoro::Task<User> userSettings();
-    // The personal-account page's address, as the PBX returns it.
+    // The personal-account page's address: the JSON object the PBX returns.
     QCoro::Task<Json> getUrl();
     QCoro::Task<Errors> s112Redirect(PushS112RedirectCommandRequest request);
     QCoro::Task<std::vector<Calltheme>> callThemeList(std::int64_t groupId);
@@ -96,7 +109,8 @@ private:
     template <class T>
     using Reader = std::function<T(const std::optional<Json>& body)>;
 
-    Api(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds);
+    Api(std::unique_ptr<ApiEnvironment> environment, std::optional<int> timeoutSeconds,
+        std::optional<int> deadlineSeconds);
 
     enum class Service { nimbo, pellix };
 
@@ -108,8 +122,17 @@ private:
     QCoro::Task<std::optional<Json>> sendPellix(HttpRequest request);
     // The trimmed, lower-cased service-bus address; throws unless it is https.
     std::string pellixBaseUrl() const;
-    QCoro::Task<HttpReply> exchange(std::string baseUrl, const HttpRequest& request,
+    struct Exchanged {
+        HttpReply reply;
+        std::string url;
+    };
+    // Sends the request and logs it; the reply is logged by the caller, since
+    // a 401 that leads to a renewal is not.
+    QCoro::Task<Exchanged> exchange(std::string baseUrl, const HttpRequest& request,
                                     std::vector<std::pair<std::string, std::string>> headers);
+    static void logReply(const Exchanged& exchanged, const HttpRequest& request);
+    RequestLimits limitsFor(const HttpRequest& request) const;
+    void storeCookie(const HttpReply& reply);
     std::vector<std::pair<std::string, std::string>> nimboHeaders() const;
     void nimboStatusStep(const HttpReply& reply);
     // /user/{userId}/... needs a signed-in user; nothing is sent without one.
@@ -121,6 +144,7 @@ private:
 
     std::unique_ptr<ApiEnvironment> environment_;
     HttpTransport transport_;
+    platform::Duration deadline_;
     std::optional<std::int64_t> userId_;
     std::optional<std::string> storedCookie_;
     std::shared_ptr<platform::Completion<bool>> tokenOk_;

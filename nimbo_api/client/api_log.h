@@ -5,11 +5,11 @@
 
 namespace nimbo {
 
-enum class LogLevel { debug, info, error };
+enum class LogLevel { debug, info, warning, error };
 
 // Where the REST client writes its log lines. The window's logger takes it
-// over at start; until then info and error lines go to standard error and
-// debug lines are dropped. Nothing secret is ever handed to it: bodies that
+// over at start; until then debug lines are dropped and the others go to
+// standard error. Nothing secret is ever handed to it: bodies that
 // name a password or token are left out, URL credentials are masked and
 // headers are never logged.
 class ApiLog {
@@ -21,6 +21,7 @@ public:
 
     static void debug(std::string_view line) { write(LogLevel::debug, line); }
     static void info(std::string_view line) { write(LogLevel::info, line); }
+    static void warning(std::string_view line) { write(LogLevel::warning, line); }
     static void error(std::string_view line) { write(LogLevel::error, line); }
 
 private:

@@ -14,6 +14,7 @@ struct HttpRequest {
     std::vector<std::pair<std::string, std::string>> query;  // in order; pairs without a value left out
     std::string body;                                        // bytes, "" without a body
     std::string contentType;                                 // "" without a body
+    bool carriesRecording = false;                           // the reply holds a call's audio: more bytes and time
 
     // The path and, when there is one, "?" and the encoded query.
     std::string target() const;

@@ -23,8 +23,29 @@ QSslConfiguration trustedConfiguration() {
     return tls;
 }
 
-std::string describeFailure(QNetworkReply& reply, bool timedOut) {
-    if (timedOut) return "the reply stalled";
+std::string seconds(platform::Duration duration) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(duration).count()) + " s";
+}
+
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+
+// One request on its way. The reply's handlers hold it, so it outlives a
+// waiting coroutine that is destroyed first.
+struct Exchange {
+    QNetworkReply* reply = nullptr;
+    std::string givenUp;  // why the reply was aborted; "" when it was not
+    platform::TimerHandle inactivity;
+    platform::TimerHandle deadline;
+    std::shared_ptr<platform::Completion<bool>> finished = std::make_shared<platform::Completion<bool>>();
+
+    void giveUp(std::string why) {
+        if (!givenUp.empty()) return;
+        givenUp = std::move(why);
+        reply->abort();
+    }
+};
+
+std::string describeFailure(QNetworkReply& reply) {
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply.error());
     return maskUrlCredentials(std::string(name ? name : "NetworkError") + ": " + reply.errorString().toStdString());
 }
@@ -52,7 +73,8 @@ HttpTransport::HttpTransport(platform::Duration inactivityTimeout)
     : inactivityTimeout_(inactivityTimeout), tls_(trustedConfiguration()) {}
 
 QCoro::Task<HttpReply> HttpTransport::send(QUrl url, std::string method,
-                                           std::vector<std::pair<std::string, std::string>> headers, std::string body) {
+                                           std::vector<std::pair<std::string, std::string>> headers, std::string body,
+                                           RequestLimits limits) {
     if (!url.isValid() || url.host().isEmpty()) throw TransportError("the request address is not valid");
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -68,29 +90,51 @@ QCoro::Task<HttpReply> HttpTransport::send(QUrl url, std::string method,
                                          : manager_.sendCustomRequest(request, verb, QByteArray::fromStdString(body)),
         [](QNetworkReply* done) { done->deleteLater(); });
 
-    auto finished = std::make_shared<platform::Completion<bool>>();
-    bool timedOut = false;
-    platform::TimerHandle inactivity;
-    QNetworkReply* raw = reply.get();
-    const auto rearm = [&inactivity, &timedOut, raw, timeout = inactivityTimeout_] {
-        inactivity = platform::scheduler().singleShot(timeout, [&timedOut, raw] {
-            timedOut = true;
-            raw->abort();
+    auto exchange = std::make_shared<Exchange>();
+    exchange->reply = reply.get();
+    const std::weak_ptr<Exchange> weak = exchange;
+    const auto rearm = [weak, timeout = inactivityTimeout_] {
+        const auto live = weak.lock();
+        if (!live) return;
+        live->inactivity = platform::scheduler().singleShot(timeout, [weak, timeout] {
+            if (const auto stalled = weak.lock()) stalled->giveUp("no byte of the reply for " + seconds(timeout));
         });
     };
     rearm();
-    QObject::connect(raw, &QNetworkReply::downloadProgress, raw, rearm);
-    QObject::connect(raw, &QNetworkReply::uploadProgress, raw, rearm);
-    QObject::connect(raw, &QNetworkReply::finished, raw, [finished] { finished->complete(true); });
-    co_await *finished;
-    inactivity.cancel();
+    exchange->deadline = platform::scheduler().singleShot(limits.deadline, [weak, limits] {
+        if (const auto late = weak.lock()) late->giveUp("no whole reply within " + seconds(limits.deadline));
+    });
+    // Qt holds back progress signals to a few a second, so arriving bytes are
+    // seen by readyRead: the body waits unread in the reply until it is whole.
+    const auto checkSize = [weak, limit = static_cast<qint64>(limits.maxReplyBytes)](qint64 bytes) {
+        const auto live = weak.lock();
+        if (!live || bytes <= limit) return true;
+        live->giveUp("the reply is larger than " + mebibytes(static_cast<std::size_t>(limit)));
+        return false;
+    };
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), rearm);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [raw = reply.get(), rearm, checkSize] {
+        const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (checkSize(announced.isValid() ? announced.toLongLong() : 0)) rearm();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [raw = reply.get(), rearm, checkSize] {
+        if (checkSize(raw->bytesAvailable())) rearm();
+    });
+    // Once the reply is whole no timer may judge it any more, even before the waiting code resumes.
+    QObject::connect(reply.get(), &QNetworkReply::finished, reply.get(), [exchange] {
+        exchange->inactivity.cancel();
+        exchange->deadline.cancel();
+        exchange->finished->complete(true);
+    });
+    co_await *exchange->finished;
 
     // Errors below 100 are of the connection (refused, TLS, cut off); the
     // others only restate an HTTP status, which the caller judges.
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool connectionFailed = raw->error() != QNetworkReply::NoError && raw->error() < 100;
-    if (timedOut || connectionFailed || !status.isValid()) throw TransportError(describeFailure(*raw, timedOut));
-    co_return readReply(*raw, status.toInt());
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!exchange->givenUp.empty()) throw TransportError(exchange->givenUp);
+    const bool connectionFailed = reply->error() != QNetworkReply::NoError && reply->error() < 100;
+    if (connectionFailed || !status.isValid()) throw TransportError(describeFailure(*reply));
+    co_return readReply(*reply, status.toInt());
 }
 
 }  // namespace nimbo

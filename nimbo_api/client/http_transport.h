@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QSslConfiguration>
 #include <QUrl>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,16 +16,25 @@
 namespace nimbo {
 
 // A request that got no HTTP reply: no connection, a TLS failure, a reply cut
-// off, or nothing received for the inactivity time.
+// off, nothing received for the inactivity time, no whole reply by the
+// request's deadline, or a reply over its size bound.
 class TransportError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// What one request may take: all of its time, and the bytes of its reply
+// body, which is held in memory whole.
+struct RequestLimits {
+    platform::Duration deadline;
+    std::size_t maxReplyBytes;
+};
+
 // Sends one request and reads its whole reply over Qt Network, the way the
 // PBX clients need it: redirects are handed back rather than followed, no
 // cookie is stored or added (the API keeps its one cookie itself), TLS is
-// always verified, and a reply that moves no byte for 15 seconds is given up.
+// always verified, and a reply that moves no byte for 15 seconds is given up,
+// as is one that outlasts its request's deadline or outgrows its size bound.
 class HttpTransport {
 public:
     static constexpr platform::Duration kInactivityTimeout{15000};
@@ -35,7 +45,7 @@ public:
 
     // Any HTTP status is a reply; only a missing reply throws TransportError.
     QCoro::Task<HttpReply> send(QUrl url, std::string method, std::vector<std::pair<std::string, std::string>> headers,
-                                std::string body);
+                                std::string body, RequestLimits limits);
 
 private:
     platform::Duration inactivityTimeout_;

@@ -1,16 +1,24 @@
 #include "nimbo_api/client/log_safety.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "app/logging/mask.h"
 #include "platform/ascii_text.h"
 
 namespace nimbo {
 
 namespace {
 
-bool endsAuthority(char c) {
-    return std::strchr("/?#@\"'<>\\", c) != nullptr || std::isspace(static_cast<unsigned char>(c));
+bool endsUrl(char c) { return std::strchr("\"'<>", c) != nullptr || std::isspace(static_cast<unsigned char>(c)); }
+
+// Where the URL that begins at `start` ends in the text. A backslash escapes
+// the character after it, as in JSON text ("\/", "\"").
+std::size_t urlEnd(std::string_view text, std::size_t start) {
+    std::size_t end = start;
+    while (end < text.size() && !endsUrl(text[end])) end += text[end] == '\\' ? 2 : 1;
+    return std::min(end, text.size());
 }
 
 // Length of the scheme separator at `at` ("://" or the JSON-escaped ":\/\/"), 0 when there is none.
@@ -31,12 +39,13 @@ std::string maskUrlCredentials(std::string_view text) {
         const std::size_t separator = separatorAt(text, at);
         if (separator == 0) continue;
         const std::size_t authority = at + separator;
-        std::size_t end = authority;
-        while (end < text.size() && !endsAuthority(text[end])) ++end;
-        if (end < text.size() && text[end] == '@') {
+        const std::size_t end = urlEnd(text, authority);
+        // In JSON text a "/" may come escaped, so a backslash ends the authority too.
+        const std::size_t userInfo = logging::userInfoEnd(text.substr(authority, end - authority), "/?#\\");
+        if (userInfo != std::string_view::npos) {
             out.append(text.substr(copied, authority - copied));
             out += "***";
-            copied = end;
+            copied = authority + userInfo;
         }
         at = end - 1;
     }

@@ -9,7 +9,7 @@ namespace nimbo {
 namespace {
 
 HttpRequest request(std::string method, std::string path) {
-    return HttpRequest{std::move(method), std::move(path), {}, {}, {}};
+    return HttpRequest{std::move(method), std::move(path), {}, {}, {}, false};
 }
 
 std::string segment(std::int64_t number) { return std::to_string(number); }
@@ -85,6 +85,7 @@ HttpRequest NimboApi::downloadUserCallRecord(std::int64_t userId, const std::str
                                              UserIdCallHistoryCallIdRecordGetFormat format) {
     HttpRequest out = request("GET", userPath(userId, "/call_history/" + encodePathSegment(callId) + "/record"));
     addEnum(out, "format", format);
+    out.carriesRecording = true;
     return out;
 }
 

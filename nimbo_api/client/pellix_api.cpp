@@ -5,7 +5,7 @@
 namespace nimbo {
 
 HttpRequest PellixApi::auth(const AuthRequest& body) {
-    return withJsonBody(HttpRequest{"POST", "/auth/token", {}, {}, {}}, body.toJson());
+    return withJsonBody(HttpRequest{"POST", "/auth/token", {}, {}, {}, false}, body.toJson());
 }
 
 }  // namespace nimbo

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kStartMillis = 20000;
 constexpr int kStopMillis = 10000;
+// Longer than any wait a test asks the fake for.
+constexpr std::chrono::seconds kControlReadTimeout{60};
 
 std::string program() {
     const char* override = std::getenv("CORVALA_FAKE_PBX");
@@ -118,6 +120,7 @@ ordered_json FakePbx::control(const std::string& method, const std::string& what
     httplib::SSLClient client(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
     client.set_ca_cert_path(caFile_.c_str());
     client.enable_server_certificate_verification(true);
+    client.set_read_timeout(kControlReadTimeout);
     const std::string path = "/_control/" + what;
     const std::string text = body.is_null() ? std::string() : body.dump();
     httplib::Result result = method == "GET"      ? client.Get(path)
@@ -148,6 +151,14 @@ std::vector<fakepbx::Request> FakePbx::requests() const {
     std::vector<fakepbx::Request> requests;
     for (const ordered_json& entry : control("GET", "log")) requests.push_back(fakepbx::Request::fromJson(entry));
     return requests;
+}
+
+bool FakePbx::waitForRequests(const std::string& path, std::size_t count, std::chrono::milliseconds timeout) const {
+    const std::string query = httplib::detail::encode_query_param(path);
+    return control("GET", "log/wait?path=" + query + "&count=" + std::to_string(count) +
+                              "&timeoutMs=" + std::to_string(timeout.count()))
+        .at("seen")
+        .get<bool>();
 }
 
 void FakePbx::clearRequests() {

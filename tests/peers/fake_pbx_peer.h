@@ -54,6 +54,10 @@ public:
     void clearRules();
     void releaseStalled();
     std::vector<fakepbx::Request> requests() const;
+    // Waits, in the fake, until it has logged `count` requests to `path` (""
+    // for any path); false when `timeout` (at most 50 s) ran out first.
+    bool waitForRequests(const std::string& path, std::size_t count,
+                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
     void clearRequests();
     void setTokenLifetime(std::chrono::seconds lifetime);
     void setCaptchaRequired(bool required);

@@ -392,18 +392,41 @@ TEST_F(FakePbxTest, ScriptedRulesReplaceOrAmendRepliesAndCanStall) {
         return other.send("GET", "/webapi/domain/contacts", token)->status;
     });
     // The request is logged before it waits, so once it shows it is held.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    auto seen = [&] {
-        for (const fakepbx::Request& request : pbx.requests()) {
-            if (request.path == "/webapi/domain/contacts") return true;
-        }
-        return false;
-    };
-    while (!seen() && std::chrono::steady_clock::now() < deadline) {
-    }
+    ASSERT_TRUE(pbx.waitForRequests("/webapi/domain/contacts", 1));
     ASSERT_EQ(stalled.wait_for(0s), std::future_status::timeout);
     pbx.clearRules();
     EXPECT_EQ(stalled.get(), 200);
+}
+
+TEST_F(FakePbxTest, ScriptedBodiesCanBePaddedSentChunkedOrTrickled) {
+    const std::string token = signIn(FakePbx::kOperator)["token"];
+    const std::string body = R"({"id":1})";
+    struct Case {
+        const char* name;
+        fakepbx::Delivery delivery;
+        std::size_t size;
+        bool withLength;
+    };
+    const Case cases[] = {
+        {"padded", {.padTo = 100000}, 100000, true},
+        {"padded and chunked", {.padTo = 100000, .chunked = true}, 100000, false},
+        {"trickled", {.trickleMs = 5}, body.size(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakepbx::ScriptRule rule;
+        rule.path = "/webapi/domain/settings";
+        rule.body = body;
+        rule.headers = {{"Content-Type", "application/octet-stream"}};
+        rule.delivery = c.delivery;
+        pbx.addRule(rule);
+        const httplib::Result reply = client.send("GET", "/webapi/domain/settings", token);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->body.size(), c.size);
+        EXPECT_EQ(ordered_json::parse(reply->body), ordered_json::parse(body));
+        EXPECT_EQ(reply->has_header("Content-Length"), c.withLength);
+        pbx.clearRules();
+    }
 }
 
 TEST_F(FakePbxTest, RequestLogKeepsMethodPathRawQueryHeadersAndBody) {
@@ -416,6 +439,8 @@ TEST_F(FakePbxTest, RequestLogKeepsMethodPathRawQueryHeadersAndBody) {
 
     const std::vector<fakepbx::Request> log = pbx.requests();
     ASSERT_EQ(log.size(), 2u);
+    EXPECT_TRUE(pbx.waitForRequests("", 2, 0ms));
+    EXPECT_FALSE(pbx.waitForRequests("/webapi/user/101/call_history", 2, 100ms));
     EXPECT_EQ(log[0].method, "GET");
     EXPECT_EQ(log[0].path, "/webapi/user/101/call_history");
     EXPECT_EQ(log[0].query, query);

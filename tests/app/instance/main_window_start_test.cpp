@@ -16,6 +16,7 @@
 #include "app/startup/error_hooks.h"
 #include "support/data_home.h"
 #include "support/event_loop.h"
+#include "tests/nimbo_api/client/api_fixture.h"
 
 namespace corvala {
 namespace {
@@ -132,6 +133,40 @@ TEST_F(MainWindowStartTest, AnExceptionFromASlotIsLoggedAndQtMessagesAreForwarde
 
     EXPECT_THAT(logged("[D]"), Contains("a warning from Qt"));
     EXPECT_THAT(logged("[D]"), Contains(R"(init is successfull for WindowType.main, args: [--child-window, 2, {"windowType":"chat","token":"***"}])"));
+}
+
+// The REST client's lines go through the window's logger: its level filter
+// and its file, with the client's masking of secrets.
+TEST_F(MainWindowStartTest, RestClientLinesReachTheLogFileUnderItsLevel) {
+    peers::FakePbx pbx;
+    setenv("CORVALA_EXTRA_CA_CERTS", pbx.caFile().c_str(), 1);
+    const auto instance = start();
+    auto values = std::make_shared<apitest::EnvironmentValues>();
+    values->endpoint = pbx.endpoint();
+    const auto api = nimbo::Api::create(std::make_unique<apitest::TestEnvironment>(values), 15);
+    unsetenv("CORVALA_EXTRA_CA_CERTS");
+    fakepbx::ScriptRule settings;
+    settings.method = "GET";
+    settings.path = "/webapi/domain/settings";
+    settings.status = 200;
+    settings.body = R"({"id": 7, "s112": {"rabbitUrl": "amqp://rabbit:pa/ss@10.1.1.1:5672/"}})";
+    pbx.addRule(settings);
+    fakepbx::ScriptRule notJson;
+    notJson.path = "/webapi/auth";
+    notJson.body = "ok";
+    pbx.addRule(notJson);
+
+    // The default level writes errors only.
+    testsupport::failureOf(api->checkAuth());
+    const std::string url = "https://" + pbx.endpoint() + "/webapi/";
+    EXPECT_THAT(logged("[E]"), Contains(testing::StartsWith("ApiExecutor 'checkAuth firstEntry': Exception ")));
+    EXPECT_THAT(logged("[D]"), testing::IsEmpty());
+
+    instance->settings().put("logLevel", 5);
+    testsupport::failureOf(api->domainSettings());
+    EXPECT_THAT(logged("[D]"), Contains("--> GET " + url + "domain/settings"));
+    EXPECT_THAT(logged("[D]"), Contains(R"({"id": 7, "s112": {"rabbitUrl": "amqp://***@10.1.1.1:5672/"}})"));
+    for (const auto& line : logLines()) EXPECT_EQ(line.find("pa/ss"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -37,6 +37,23 @@ TEST(Mask, UrlsLoseUserInformationAndSecretParameters) {
     for (const auto& c : cases) EXPECT_EQ(maskUrl(c.input), c.expected) << c.input;
 }
 
+// A password may hold any character unescaped: the user information runs to
+// the last "@", not to the first character that would end an authority.
+TEST(Mask, UrlPasswordsHoldingAuthorityDelimitersAreMaskedWhole) {
+    const TextCase cases[] = {
+        {"amqp://rabbit:pa/ss@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
+        {"amqp://rabbit:pa?ss@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
+        {"amqp://rabbit:pa#ss@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
+        {"amqp://rabbit:p@ss@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
+        {"https://a@b.c:x/y?z#w@bus.example/auth?token=t", "https://***@bus.example/auth?token=***"},
+        {"https://pbx.example:8443/a?mail=a@b.c", "https://pbx.example:8443/a?mail=a@b.c"},
+        {"https://[::1]:8443/a?mail=a@b.c", "https://[::1]:8443/a?mail=a@b.c"},
+        {"sip:101:se;cr?et@example.nimbo;transport=tcp", "sip:101:***@example.nimbo;transport=tcp"},
+        {"sip:example.nimbo:5060;transport=tcp", "sip:example.nimbo:5060;transport=tcp"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maskUrl(c.input), c.expected) << c.input;
+}
+
 TEST(Mask, HeadersKeepTheirSchemesAndCookieNames) {
     struct HeaderCase {
         const char* name;

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "app/exceptions/api_returned_code_exception.h"
+#include "app/exceptions/request_internal_error.h"
 #include "app/exceptions/token_request_exception.h"
 #include "tests/app/state/state_fixture.h"
 #include "tests/support/api_log_capture.h"
+#include "tests/support/trickle_clock.h"
 
 using namespace std::chrono_literals;
 using fakepbx::ScriptRule;
@@ -162,6 +164,24 @@ TEST_F(TokenLifecycleTest, FailedRenewalClosesTheGateUntilARenewalSucceeds) {
     EXPECT_EQ(requestsTo(pbx().requests(), "/webapi/domain/groups/1/callthemes").size(), 0u);
 
     EXPECT_EQ(failureOf(api()->callThemeList(1)), nullptr);
+}
+
+// A renewal that trickles ends at the window's request deadline, and with it
+// the wait of the calls held at the gate.
+TEST_F(TokenLifecycleTest, TricklingRenewalEndsAtTheDeadlineAndReleasesTheCallsBehindIt) {
+    scope_.set(corvala::apiDeadlineProvider, std::optional<int>(30));
+    signIn();
+    pbx().addRule(ScriptRule::trickling("/webapi/auth/refresh_token"));
+    pbx().clearRequests();
+    const auto renewal = testsupport::start(api()->tokenRefreshInit());
+    const auto call = testsupport::start(api()->callThemeList(1));
+    ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx().requests().empty(); }));
+
+    ASSERT_TRUE(testsupport::advanceThroughTrickle(clock_, 29s, [&] { return call->done; }));
+    clock_.advance(1s);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done && renewal->done; }));
+    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(call->failure));
+    EXPECT_TRUE(requestsTo(pbx().requests(), "/webapi/domain/groups/1/callthemes").empty());
 }
 
 TEST_F(TokenLifecycleTest, SignOutClearsTheTokensAndOpensTheGate) {

@@ -3,16 +3,21 @@
 // reaches the log.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/exceptions/api_redirect_exception.h"
+#include "app/exceptions/api_returned_code_exception.h"
 #include "app/exceptions/api_returned_code_with_details_exception.h"
 #include "app/exceptions/request_internal_error.h"
 #include "platform/virtual_scheduler.h"
 #include "tests/nimbo_api/client/api_fixture.h"
 #include "tests/peers/fake_pbx/url_encoding.h"
+#include "tests/support/trickle_clock.h"
 
 using namespace std::chrono_literals;
 using apitest::failsWith;
@@ -222,6 +227,7 @@ TEST_F(ApiTest, ErrorBodyBecomesDetailsInOrder) {
                                       "captcha_image": "data:image/png;base64,AAAA", "count": 3,
                                       "captcha": {"required": "Enter it"}}})"));
     const std::exception_ptr failure = failureOf(api_->auth(FakePbx::kDomain, "operator", "x", "", std::nullopt, true));
+    ASSERT_TRUE(failure) << "the sign-in went through";
     try {
         std::rethrow_exception(failure);
     } catch (const corvala::ApiReturnedCodeWithDetailsException& error) {
@@ -249,6 +255,18 @@ TEST_F(ApiTest, UntypedOperationsAcceptAnEmptyOrNullReplyTypedOnesDoNot) {
     }
     pbx().addRule(reply("GET", "/webapi/domain/groups/1/callthemes", 200, "null"));
     EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->callThemeList(1))));
+}
+
+TEST_F(ApiTest, PersonalAccountAddressIsAJsonObject) {
+    signIn();
+    for (const char* body : {"null", "[]", R"("https://cab.example/")", "3"}) {
+        SCOPED_TRACE(body);
+        pbx().addRule(reply("GET", "/webapi/domain/tools/iframe_url", 200, body));
+        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->getUrl())));
+        pbx().clearRules();
+    }
+    pbx().addRule(reply("GET", "/webapi/domain/tools/iframe_url", 200, R"({"url": "https://cab.example/"})"));
+    EXPECT_EQ(testsupport::awaitTask(api_->getUrl())["url"], "https://cab.example/");
 }
 
 TEST_F(ApiTest, ListRepliesDropNullElements) {
@@ -292,6 +310,35 @@ TEST_F(ApiTest, StalledReplyIsGivenUpAfterFifteenQuietSeconds) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
     EXPECT_TRUE(failsWith<corvala::RequestInternalError>(running->failure));
     pbx().clearRules();
+}
+
+// The HTTP transport resumes the code that waits for a reply from a queued
+// call to the application object. Just before that call runs, the clock moves
+// past the inactivity time: the reply is whole by then and must stand.
+TEST_F(ApiTest, FinishedReplyIsNotGivenUpWhenTheClockMovesBeforeItIsRead) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler useClock(clock);
+    class MoveClockBeforeFirstQueuedCall : public QObject {
+    public:
+        explicit MoveClockBeforeFirstQueuedCall(platform::VirtualScheduler& clock) : clock_(clock) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (!moved_ && watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall) {
+                moved_ = true;
+                clock_.advance(nimbo::HttpTransport::kInactivityTimeout);
+            }
+            return false;
+        }
+        bool moved_ = false;
+
+    private:
+        platform::VirtualScheduler& clock_;
+    } mover(clock);
+    pbx().addRule(reply("DELETE", "/webapi/auth", 200, "{}"));
+    QCoreApplication::instance()->installEventFilter(&mover);
+    const std::exception_ptr failure = failureOf(api_->logout());
+    QCoreApplication::instance()->removeEventFilter(&mover);
+    EXPECT_TRUE(mover.moved_);
+    EXPECT_EQ(failure, nullptr);
 }
 
 TEST_F(ApiTest, ExecutorFramesEachOperationInItsLogLines) {
@@ -341,6 +388,129 @@ TEST_F(ApiTest, NoSecretReachesTheLog) {
         maskedBroker = maskedBroker || line.find("amqp://***@10.1.1.1:5672/") != std::string::npos;
     }
     EXPECT_TRUE(maskedBroker);
+}
+
+TEST_F(ApiTest, UnauthorizedReplyAnsweredByARenewalIsNotLoggedOneThatStandsIs) {
+    signIn();
+    pbx().expireTokens();
+    testsupport::LogCapture log;
+    EXPECT_EQ(failureOf(api_->callThemeList(1)), nullptr);
+    const auto loggedUnauthorized = [&] {
+        const auto lines = log.texts();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("<-- 401 "); });
+    };
+    const auto lines = log.texts();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "nimboapi 401 returned, trying to refresh token"), lines.end());
+    EXPECT_FALSE(loggedUnauthorized());
+
+    log.lines.clear();
+    pbx().expireTokens();
+    pbx().addRule(reply("POST", "/webapi/auth/refresh_token", 500, "{}"));
+    EXPECT_TRUE(failsWith<corvala::ApiReturnedCodeException>(failureOf(api_->callThemeList(1))));
+    EXPECT_TRUE(loggedUnauthorized());
+}
+
+TEST_F(ApiTest, TemporaryRedirectToAnIpv6LiteralKeepsItsBrackets) {
+    pbx().addRule(reply("GET", "/webapi/auth", 307, "", {{"Location", "https://[::1]:8443/elsewhere/webapi/auth"}}));
+    EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
+    EXPECT_EQ(values_->endpoint, "[::1]");
+}
+
+TEST_F(ApiTest, CookieOverFourKibibytesIsDroppedWithAWarning) {
+    const auto setCookie = [&](const std::string& cookie) {
+        pbx().addRule(reply("GET", "/webapi/auth", 200, "{}", {{"Set-Cookie", cookie}}));
+        failureOf(api_->checkAuth());
+        pbx().clearRules();
+    };
+    const std::string largest = "big=" + std::string(Api::kMaxCookieBytes - 4, 'x');
+    setCookie(largest);
+    testsupport::LogCapture log;
+    setCookie(largest + "x");
+    pbx().clearRequests();
+    failureOf(api_->checkAuth());
+
+    const auto requests = pbx().requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Cookie"), largest);
+    const auto warned = std::find_if(log.lines.begin(), log.lines.end(), [](const testsupport::LogLine& line) {
+        return line.level == nimbo::LogLevel::warning;
+    });
+    ASSERT_NE(warned, log.lines.end());
+    EXPECT_EQ(warned->text, "nimboapi cookie of 4097 bytes dropped, more than 4096 bytes are not kept");
+}
+
+TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
+    signIn();
+    constexpr long long kMiB = 1024 * 1024;
+    struct Case {
+        const char* name;
+        Operation run;
+        const char* path;
+        fakepbx::Delivery delivery;
+        const char* bound;
+    };
+    const Operation settings = [](Api& api) { return discard(api.domainSettings()); };
+    const Case cases[] = {
+        {"announced", settings, "/webapi/domain/settings", {.padTo = 32 * kMiB + 1}, "32 MiB"},
+        {"chunked", settings, "/webapi/domain/settings", {.padTo = 32 * kMiB + 1, .chunked = true}, "32 MiB"},
+        {"a call record", [](Api& api) { return discard(api.getRecordData("7001")); },
+         "/webapi/user/101/call_history/7001/record", {.padTo = 256 * kMiB + 1}, "256 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptRule padded;
+        padded.path = c.path;
+        // Not a type the fake compresses: the bytes on the wire are the bytes counted.
+        padded.headers = {{"Content-Type", "application/octet-stream"}};
+        padded.delivery = c.delivery;
+        pbx().addRule(padded);
+        testsupport::LogCapture log;
+        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(c.run(*api_))));
+        pbx().clearRules();
+        const std::string refused = std::string("Exception the reply is larger than ") + c.bound + ", stack:";
+        const auto lines = log.texts();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(refused) != std::string::npos;
+        }));
+    }
+}
+
+// A reply that trickles a byte now and then keeps the inactivity timer from
+// firing; the request's deadline ends it all the same.
+TEST_F(ApiTest, TricklingReplyEndsAtTheRequestDeadline) {
+    signIn();
+    struct Case {
+        const char* name;
+        Operation run;
+        const char* path;
+        std::chrono::seconds deadline;
+    };
+    const Case cases[] = {
+        {"a call", [](Api& api) { return discard(api.domainSettings()); }, "/webapi/domain/settings", 60s},
+        {"a recording", [](Api& api) { return discard(api.getRecordData("7001")); },
+         "/webapi/user/101/call_history/7001/record", 600s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::VirtualScheduler clock;
+        platform::ScopedScheduler useClock(clock);
+        pbx().addRule(ScriptRule::trickling(c.path));
+        pbx().clearRequests();
+        testsupport::LogCapture log;
+        const auto running = testsupport::start(c.run(*api_));
+        ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
+
+        ASSERT_TRUE(testsupport::advanceThroughTrickle(clock, c.deadline - 1s, [&] { return running->done; }));
+        clock.advance(1s);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
+        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(running->failure));
+        const std::string ended = "Exception no whole reply within " + std::to_string(c.deadline.count()) + " s";
+        const auto lines = log.texts();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(ended) != std::string::npos;
+        }));
+        pbx().clearRules();
+    }
 }
 
 // The redirect needs a second listener on port 443, since the endpoint keeps

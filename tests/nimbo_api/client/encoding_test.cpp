@@ -44,6 +44,12 @@ TEST(LogSafety, MasksTheUserInformationOfEveryUrl) {
         {"https://host/path?mail=a@b", "https://host/path?mail=a@b"},
         {"no url: here@there", "no url: here@there"},
         {"https://host", "https://host"},
+        // Passwords are not escaped in the addresses the PBX hands out.
+        {"amqp://rabbit:pa/ss@host:5672/vh", "amqp://***@host:5672/vh"},
+        {"amqp://rabbit:pa?ss@host/ amqp://rabbit:pa#ss@host/", "amqp://***@host/ amqp://***@host/"},
+        {"amqp://rabbit:p@s/s@host/", "amqp://***@host/"},
+        {R"({"u":"amqp:\/\/rabbit:pa\/s\"s@h\/"})", R"({"u":"amqp:\/\/***@h\/"})"},
+        {"https://host:8443/path?mail=a@b", "https://host:8443/path?mail=a@b"},
     };
     for (const Case& c : cases) EXPECT_EQ(nimbo::maskUrlCredentials(c.text), c.masked) << c.text;
 }

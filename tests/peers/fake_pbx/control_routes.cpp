@@ -1,5 +1,7 @@
 #include "control_routes.h"
 
+#include "url_encoding.h"
+
 namespace fakepbx {
 
 using nlohmann::ordered_json;
@@ -15,6 +17,13 @@ Reply ControlRoutes::handle(const Request& request) {
             auto entries = ordered_json::array();
             for (const Request& entry : log_.entries()) entries.push_back(entry.toJson());
             return Reply::json(entries);
+        }
+        if (what == "GET log/wait") {
+            const Pairs query = parseUrlEncoded(request.query);
+            const auto number = [&](const char* key) { return std::stoll(findValue(query, key).value_or("0")); };
+            const bool seen = log_.waitFor(findValue(query, "path").value_or(""), static_cast<size_t>(number("count")),
+                                           std::chrono::milliseconds(number("timeoutMs")));
+            return Reply::json({{"seen", seen}});
         }
         if (what == "DELETE log") {
             log_.clear();
@@ -49,7 +58,7 @@ Reply ControlRoutes::handle(const Request& request) {
             stop_();
             return Reply::json(done);
         }
-    } catch (const ordered_json::exception& error) {
+    } catch (const std::exception& error) {
         return Reply::json({{"error", error.what()}}, 400);
     }
     return Reply::json({{"error", "no such control operation: " + what}}, 404);

@@ -16,6 +16,8 @@ namespace fakepbx {
 //
 //   GET    /_control/log            the request log, oldest first
 //   DELETE /_control/log            empties it
+//   GET    /_control/log/wait       ?path=P&count=N&timeoutMs=T: {"seen": bool}, once the log holds
+//                                   N requests to P (any path without P) or the time ran out
 //   POST   /_control/rules          adds a ScriptRule (JSON)
 //   DELETE /_control/rules          drops every rule, releasing stalled requests
 //   POST   /_control/release        lets stalled requests go on

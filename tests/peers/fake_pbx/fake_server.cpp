@@ -3,6 +3,8 @@
 #include <httplib.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -52,6 +54,7 @@ void FakeServer::start(std::unique_ptr<PbxRoutes> routes, std::function<void()> 
 
 void FakeServer::stop() {
     script_.stop();
+    log_.stop();
     for (const auto& server : servers_) server->stop();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
@@ -69,20 +72,50 @@ void FakeServer::dispatch(const httplib::Request& in, httplib::Response& out) {
     request.body = in.body;
     request.listener = in.local_addr + ":" + std::to_string(in.local_port);
 
-    const Reply reply = answer(request);
+    const auto [reply, delivery] = answer(request);
     out.status = reply.status;
     for (const auto& [name, value] : reply.headers) out.headers.emplace(name, value);
-    if (!reply.body.empty() || !reply.contentType.empty()) out.set_content(reply.body, reply.contentType);
+    if (delivery.streamed()) {
+        sendStreamed(reply, delivery, out);
+    } else if (!reply.body.empty() || !reply.contentType.empty()) {
+        out.set_content(reply.body, reply.contentType);
+    }
 }
 
-Reply FakeServer::answer(const Request& request) {
-    if (request.path.starts_with(ControlRoutes::kPrefix)) return control_->handle(request);
+void FakeServer::sendStreamed(const Reply& reply, const Delivery& delivery, httplib::Response& out) {
+    auto body = std::make_shared<const std::string>(reply.body);
+    const std::size_t size = std::max(body->size(), static_cast<std::size_t>(delivery.padTo));
+    const int trickleMs = delivery.trickleMs;
+    // Writes the padded body from `offset` on, in large pieces or, trickling, one byte after a pause.
+    auto write = [this, body, size, trickleMs](std::size_t offset, httplib::DataSink& sink) {
+        if (trickleMs > 0 && !script_.pause(std::chrono::milliseconds(trickleMs))) return false;
+        const std::size_t count = std::min<std::size_t>(trickleMs > 0 ? 1 : 64 * 1024, size - offset);
+        std::string piece = offset < body->size() ? body->substr(offset, count) : std::string();
+        piece.resize(count, ' ');
+        return sink.write(piece.data(), piece.size());
+    };
+    if (delivery.chunked) {
+        out.set_chunked_content_provider(reply.contentType, [write, size](std::size_t offset, httplib::DataSink& sink) {
+            if (offset < size) return write(offset, sink);
+            sink.done();
+            return true;
+        });
+    } else {
+        out.set_content_provider(size, reply.contentType,
+                                 [write](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                     return write(offset, sink);
+                                 });
+    }
+}
+
+FakeServer::Answer FakeServer::answer(const Request& request) {
+    if (request.path.starts_with(ControlRoutes::kPrefix)) return {control_->handle(request), {}};
     // Taken before the request shows in the log, so that a test which sees
     // a stalled request there and releases it cannot be too early.
     const std::optional<ScriptBook::Taken> taken = script_.take(request);
     log_.append(request);
-    if (!taken) return routes_->handle(request);
-    if (!script_.wait(*taken)) return Reply::errors(503, {{"server", "The fake PBX is stopping"}});
+    if (!taken) return {routes_->handle(request), {}};
+    if (!script_.wait(*taken)) return {Reply::errors(503, {{"server", "The fake PBX is stopping"}}), {}};
     const ScriptRule& rule = taken->rule;
 
     Reply reply;
@@ -100,7 +133,7 @@ Reply FakeServer::answer(const Request& request) {
             reply.headers.emplace_back(name, value);
         }
     }
-    return reply;
+    return {reply, rule.delivery};
 }
 
 }  // namespace fakepbx

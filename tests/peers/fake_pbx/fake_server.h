@@ -38,8 +38,13 @@ public:
     void stop();
 
 private:
+    struct Answer {
+        Reply reply;
+        Delivery delivery;
+    };
     void dispatch(const httplib::Request& in, httplib::Response& out);
-    Reply answer(const Request& request);
+    Answer answer(const Request& request);
+    void sendStreamed(const Reply& reply, const Delivery& delivery, httplib::Response& out);
 
     const TestCertificates& certificates_;
     std::vector<std::unique_ptr<httplib::SSLServer>> servers_;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "request.h"
@@ -14,10 +17,17 @@ public:
     void append(Request request);
     std::vector<Request> entries() const;
     void clear();
+    // Waits until the log holds `count` requests to `path` ("" for any path);
+    // false when the time ran out or the fake stops first.
+    bool waitFor(const std::string& path, std::size_t count, std::chrono::milliseconds timeout);
+    // Ends every wait, now and later.
+    void stop();
 
 private:
     mutable std::mutex mutex_;
+    std::condition_variable grown_;
     std::vector<Request> entries_;
+    bool stopping_ = false;
 };
 
 }  // namespace fakepbx

@@ -39,6 +39,11 @@ bool ScriptBook::wait(const Taken& taken) {
     return !stopping_;
 }
 
+bool ScriptBook::pause(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    return !wake_.wait_for(lock, duration, [this] { return stopping_; });
+}
+
 void ScriptBook::release() {
     {
         std::lock_guard lock(mutex_);

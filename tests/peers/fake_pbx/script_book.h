@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -27,6 +28,8 @@ public:
     // Waits out the rule's delay and, for a stall, the first release after
     // the rule was taken; false when the fake stops meanwhile.
     bool wait(const Taken& taken);
+    // Waits this long; false when the fake stops meanwhile.
+    bool pause(std::chrono::milliseconds duration);
     // Lets the requests stalled so far go on.
     void release();
     // Ends every wait, now and later.

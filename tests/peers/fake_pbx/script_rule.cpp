@@ -10,6 +10,14 @@ bool ScriptRule::matches(const Request& request) const {
     return path == request.path;
 }
 
+ScriptRule ScriptRule::trickling(std::string path) {
+    ScriptRule rule;
+    rule.path = std::move(path);
+    rule.headers = {{"Content-Type", "application/octet-stream"}};
+    rule.delivery = {.padTo = 1000000, .trickleMs = 20};
+    return rule;
+}
+
 ordered_json ScriptRule::toJson() const {
     return {{"method", method},
             {"path", path},
@@ -18,7 +26,10 @@ ordered_json ScriptRule::toJson() const {
             {"body", body ? ordered_json(*body) : ordered_json()},
             {"delayMs", delayMs},
             {"stall", stall},
-            {"times", times}};
+            {"times", times},
+            {"padTo", delivery.padTo},
+            {"trickleMs", delivery.trickleMs},
+            {"chunked", delivery.chunked}};
 }
 
 ScriptRule ScriptRule::fromJson(const ordered_json& json) {
@@ -31,6 +42,9 @@ ScriptRule ScriptRule::fromJson(const ordered_json& json) {
     rule.delayMs = json.value("delayMs", 0);
     rule.stall = json.value("stall", false);
     rule.times = json.value("times", 0);
+    rule.delivery.padTo = json.value("padTo", 0LL);
+    rule.delivery.trickleMs = json.value("trickleMs", 0);
+    rule.delivery.chunked = json.value("chunked", false);
     return rule;
 }
 
@@ -39,7 +53,9 @@ std::string ScriptRule::toString() const {
            ", status: " + (status ? std::to_string(*status) : "none") + ", headers: " + std::to_string(headers.size()) +
            ", body: " + (body ? std::to_string(body->size()) + " bytes" : "none") +
            ", delayMs: " + std::to_string(delayMs) + ", stall: " + (stall ? "true" : "false") +
-           ", times: " + std::to_string(times) + ")";
+           ", times: " + std::to_string(times) + ", padTo: " + std::to_string(delivery.padTo) +
+           ", trickleMs: " + std::to_string(delivery.trickleMs) + ", chunked: " + (delivery.chunked ? "true" : "false") +
+           ")";
 }
 
 }  // namespace fakepbx

@@ -8,6 +8,16 @@
 
 namespace fakepbx {
 
+// How a reply's body goes out.
+struct Delivery {
+    long long padTo = 0;  // spaces added up to this many bytes (JSON stays valid)
+    int trickleMs = 0;    // one byte at a time, with this pause before each
+    bool chunked = false;  // without a Content-Length
+
+    bool streamed() const { return padTo > 0 || trickleMs > 0 || chunked; }
+    friend bool operator==(const Delivery&, const Delivery&) = default;
+};
+
 // A test's override of how the fake answers the requests it matches. Without
 // a status and a body the normal reply goes out, with the rule's headers added
 // and after its delay; with either, the rule's reply replaces the normal one.
@@ -20,9 +30,14 @@ struct ScriptRule {
     int delayMs = 0;                  // wait before answering
     bool stall = false;               // answer only when released, or never if the fake stops first
     int times = 0;                    // how many requests the rule serves; 0 for every one
+    Delivery delivery;                // of the rule's reply or the normal one
 
     bool matches(const Request& request) const;
     bool replacesReply() const { return status.has_value() || body.has_value(); }
+
+    // The normal reply to `path`, padded to a megabyte and trickled a byte
+    // every 20 ms, with a content type the fake does not compress.
+    static ScriptRule trickling(std::string path);
 
     nlohmann::ordered_json toJson() const;
     static ScriptRule fromJson(const nlohmann::ordered_json& json);
