@@ -4,13 +4,19 @@
 
 #include "app/instance/app_instance.h"
 #include "app/state/authorization_data.h"
+#include "app/state/settings_provider.h"
 
 namespace corvala {
 
 std::vector<platform::state::Override> windowOverrides(const AppInstance& instance) {
     const auto& authData = instance.authData();
-    return {authorizationDataProvider.overrideWithValue(authData ? std::make_shared<AuthorizationData>(*authData)
-                                                                 : nullptr)};
+    std::vector<platform::state::Override> overrides = {authorizationDataProvider.overrideWithValue(
+        authData ? std::make_shared<AuthorizationData>(*authData) : nullptr)};
+    if (instance.windowConfig().windowType == WindowType::main) {
+        overrides.push_back(settingsProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowSettings(ref, instance.boxes()); }));
+    }
+    return overrides;
 }
 
 }  // namespace corvala

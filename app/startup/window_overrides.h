@@ -10,7 +10,8 @@ class AppInstance;
 
 // What a window's state scope starts from instead of the handles' own
 // defaults: the sign-in state is the instance's, so a child window starts
-// signed in as the window that opened it.
+// signed in as the window that opened it. The main window's settings stand on
+// the instance's boxes, so the instance must outlive the scope.
 std::vector<platform::state::Override> windowOverrides(const AppInstance& instance);
 
 }  // namespace corvala
