@@ -71,9 +71,10 @@ TEST(BoxRecoveryFiles, EachRecoveryKeepsTheEarlierCopiesUpToFive) {
     TempFolder folder;
     std::vector<Bytes> damaged;
     for (int recovery = 0; recovery < 7; ++recovery) {
-        // Intact entries of their own, so that every damaged file differs.
+        // One whole frame and a torn tail one byte longer each time, so that
+        // every damaged file differs.
         Bytes file = frame({1, 1, 'n', 1, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
-        file.insert(file.end(), static_cast<std::size_t>(recovery) + 1, 0xEE);
+        for (int i = 0; i <= recovery; ++i) file.push_back(0xEE);
         writeFile(folder / "box.cbox", file);
         damaged.push_back(file);
         StoreWithConsole opened(folder.path());
