@@ -8,6 +8,7 @@
 #include "app/startup/child_window.h"
 #include "app/startup/corvala_material_theme.h"
 #include "app/startup/error_hooks.h"
+#include "app/startup/settings_probe.h"
 #include "app/startup/window_overrides.h"
 #include "app/state/window_state_notifier.h"
 #include "platform/state/scope.h"
@@ -31,6 +32,7 @@ int runMainWindow(const std::vector<std::string>& arguments) {
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.
     scope.read(windowStateProvider);
+    runSettingsProbe(scope);
     return QApplication::exec();
 }
 

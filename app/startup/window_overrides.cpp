@@ -2,12 +2,19 @@
 
 #include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
+#include "app/state/settings_provider.h"
 
 namespace corvala {
 
 std::vector<platform::state::Override> windowOverrides(const AppInstance& instance) {
-    return {authorizationDataProvider.overrideWithValue(instance.authData()),
-            dndProvider.overrideWithValue(instance.dnd()), langProvider.overrideWithValue(instance.lang())};
+    std::vector<platform::state::Override> overrides = {authorizationDataProvider.overrideWithValue(instance.authData()),
+                                                        dndProvider.overrideWithValue(instance.dnd()),
+                                                        langProvider.overrideWithValue(instance.lang())};
+    if (instance.windowConfig().windowType == WindowType::main) {
+        overrides.push_back(settingsProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowSettings(ref, instance.boxes()); }));
+    }
+    return overrides;
 }
 
 }  // namespace corvala

@@ -8,18 +8,22 @@
 
 namespace corvala {
 
+class AppBoxes;
+
 // The window's one Settings. Only the main window has the store it stands on,
-// so its scope provides it, built from the handles it needs:
-//
-//   settingsProvider.overrideWith([&](platform::state::Ref& ref) {
-//       return std::make_shared<Settings>(Settings::Dependencies{
-//           .settings = boxes.settings(), .userSubs = boxes.box("user_subs"),
-//           .accountConfig = ref.read(accountConfigProvider), .engine = ..., .environment = ..., .log = ...});
-//   })
+// so its scope provides it (mainWindowSettings); in any other window reading
+// it is an error.
 inline const auto settingsProvider = platform::state::derived(
     [](platform::state::Ref&) -> std::shared_ptr<Settings> {
         throw std::logic_error("settingsProvider: this window has no settings; the main window's scope provides them");
     },
     {.name = "settingsProvider"});
+
+// The main window's Settings over its boxes "settings" and "user_subs", the
+// scope's account document and the window's log. Until the SIP controller and
+// the app-state hub give it theirs, its engine port and environment refuse
+// every call: setters store their values and log that the rest failed, and
+// getters whose default comes from the engine or the session throw.
+std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes);
 
 }  // namespace corvala

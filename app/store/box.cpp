@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include "app/store/binary_writer.h"
-#include "app/store/frame.h"
 #include "app/store/store_error.h"
 #include "app/store/stored_record.h"
 
@@ -66,6 +66,11 @@ private:
     std::size_t filled_ = 0;
 };
 
+// The backup of the given age: 0 the newest, then ".1" ... older.
+std::filesystem::path backupOfAge(const std::filesystem::path& newest, int age) {
+    return age == 0 ? newest : std::filesystem::path(newest.string() + "." + std::to_string(age));
+}
+
 StoredRecord* storedRecordIn(const Value& value) {
     auto* record = std::get_if<RecordPtr>(&value.data());
     return record ? dynamic_cast<StoredRecord*>(record->get()) : nullptr;
@@ -114,21 +119,37 @@ void Box::openFiles() {
 void Box::readFile() {
     auto bytes = data_.readAll();
     FrameReader reader(bytes, registry_, cipher_ ? &*cipher_ : nullptr, directory_);
-    while (auto frame = reader.next()) {
+    while (auto frame = nextFrame(reader)) {
         applyFrame(std::move(frame->key), std::move(frame->value), frame->offset, frame->length);
     }
     writeOffset_ = reader.offset();
     if (reader.atEnd()) return;
 
     console_("Recovering corrupted box.");
-    // Keep the damaged file as it was before cutting it, so whatever lies
-    // behind the damage can still be looked at.
-    {
-        auto backup = FileHandle::open(files_.backup, O_WRONLY | O_CREAT | O_TRUNC);
-        backup.writeAt(0, bytes);
-        backup.sync();
-    }
+    keepDamagedFile(bytes);
     data_.truncate(writeOffset_);
+}
+
+std::optional<Frame> Box::nextFrame(FrameReader& reader) const {
+    try {
+        return reader.next();
+    } catch (const StoreError& error) {
+        // Seven boxes open at start: the reader's own words do not say which one failed.
+        throw StoreError("The box \"" + name_ + "\" in " + files_.data.string() +
+                         " holds an entry that cannot be read: " + error.what());
+    }
+}
+
+// Keeps the damaged file as it was before it is cut, so whatever lies behind
+// the damage can still be looked at; earlier copies move one place older.
+void Box::keepDamagedFile(const std::vector<std::uint8_t>& bytes) {
+    for (int age = backupCopies - 1; age > 0; --age) {
+        const auto younger = backupOfAge(files_.backup, age - 1);
+        if (fileExists(younger)) renameFile(younger, backupOfAge(files_.backup, age));
+    }
+    auto backup = FileHandle::open(files_.backup, O_WRONLY | O_CREAT | O_EXCL);
+    backup.writeAt(0, bytes);
+    backup.sync();
 }
 
 void Box::noteIntegerKey(const Key& key) {
@@ -294,16 +315,23 @@ void Box::writeChanges(std::vector<Change> changes) {
         applyFrame(changes[i].key, changes[i].value, placements[i].first, placements[i].second);
     }
 
-    if (shouldCompact()) {
-        try {
-            compact();
-        } catch (const std::exception& error) {
-            // The write itself is safe in the file; compaction is tried again
-            // after the next write.
-            console_(error.what());
-        }
-    }
+    if (shouldCompact()) compactAfterWrite();
     notify(changes);
+}
+
+void Box::compactAfterWrite() {
+    if (writesBeforeCompaction_ > 0) {
+        --writesBeforeCompaction_;
+        return;
+    }
+    try {
+        compact();
+    } catch (const std::exception& error) {
+        // The write itself is safe in the file.
+        compactionBackoff_ = std::clamp<std::size_t>(compactionBackoff_ * 2, 1, maxCompactionBackoff);
+        writesBeforeCompaction_ = compactionBackoff_;
+        console_(error.what());
+    }
 }
 
 bool Box::shouldCompact() const {
@@ -355,6 +383,8 @@ void Box::compact() {
     }
     writeOffset_ = offset;
     obsoleteFrames_ = 0;
+    compactionBackoff_ = 0;
+    writesBeforeCompaction_ = 0;
     syncDirectory(files_.data.parent_path());
 }
 

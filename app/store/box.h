@@ -14,6 +14,7 @@
 #include "app/store/box_cipher.h"
 #include "app/store/box_event.h"
 #include "app/store/file_handle.h"
+#include "app/store/frame.h"
 #include "app/store/key.h"
 #include "app/store/lock_file.h"
 #include "app/store/value.h"
@@ -37,14 +38,22 @@ public:
         std::filesystem::path data;
         std::filesystem::path compaction;
         std::filesystem::path lock;
+        // The newest copy of a damaged data file; older ones carry ".1" to ".4".
         std::filesystem::path backup;
     };
+
+    // How many copies of damaged data files are kept, and the most writes a
+    // failed compaction waits before it is tried again.
+    static constexpr int backupCopies = 5;
+    static constexpr std::size_t maxCompactionBackoff = 1024;
 
     // The file names of the box named name in folder.
     static Files filesOf(const std::filesystem::path& folder, std::string_view name);
 
     // Opens (creating when missing) and locks the box, reads its file and
-    // repairs a damaged tail. Use BoxStore::openBox.
+    // repairs a damaged tail, keeping the damaged file as the newest backup.
+    // An entry it cannot decode fails the opening with a message that names
+    // the box and its file. Use BoxStore::openBox.
     Box(std::string name, const std::filesystem::path& folder, const TypeRegistry& registry,
         std::optional<BoxCipher> cipher, ConsoleSink console, std::weak_ptr<const BoxDirectory> directory = {});
     Box(const Box&) = delete;
@@ -73,7 +82,11 @@ public:
     void removeAll(const std::vector<Key>& keys);
     void clear();
 
-    // Rewrites the file with only the live frames, copied unchanged.
+    // Rewrites the file with only the live frames, copied unchanged. After a
+    // write this happens by itself once enough frames are obsolete; when that
+    // fails (a full disk), the next tries wait 1, 2, 4 ... up to
+    // maxCompactionBackoff writes, so a full disk does not cost a copy of the
+    // whole file on every write.
     void compact();
     void close();
 
@@ -97,6 +110,8 @@ private:
 
     void openFiles();
     void readFile();
+    std::optional<Frame> nextFrame(FrameReader& reader) const;
+    void keepDamagedFile(const std::vector<std::uint8_t>& bytes);
     void applyFrame(Key key, std::optional<Value> value, std::uint64_t offset, std::uint32_t length);
     void noteIntegerKey(const Key& key);
     // A stored record belongs to one box under one key; checked for all
@@ -105,6 +120,7 @@ private:
     void unbindAll();
     void writeChanges(std::vector<Change> changes);
     bool shouldCompact() const;
+    void compactAfterWrite();
     void copyLiveFrames(const std::vector<Entry*>& entries, const FileHandle& target) const;
     void notify(const std::vector<Change>& changes);
     void checkOpen() const;
@@ -121,6 +137,8 @@ private:
     std::uint64_t writeOffset_ = 0;
     std::map<Key, Entry> index_;
     std::size_t obsoleteFrames_ = 0;
+    std::size_t compactionBackoff_ = 0;
+    std::size_t writesBeforeCompaction_ = 0;
     std::optional<std::uint32_t> largestIntegerKey_;
     std::vector<std::shared_ptr<detail::ListenerSlot>> listeners_;
     bool open_ = false;

@@ -36,14 +36,31 @@ FileHandle::~FileHandle() {
     close();
 }
 
-FileHandle FileHandle::open(const std::filesystem::path& path, int flags) {
+FileHandle FileHandle::openDescriptor(const std::filesystem::path& path, int flags) {
     FileHandle handle;
     handle.path_ = path;
     do {
         handle.fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
     } while (handle.fd_ < 0 && errno == EINTR);
+    if (handle.fd_ < 0 && errno == ELOOP && (flags & O_NOFOLLOW) != 0) {
+        throw StoreError("Could not open " + path.string() + ": it is a symbolic link");
+    }
     if (handle.fd_ < 0) failFor(path, "open", errno);
     return handle;
+}
+
+FileHandle FileHandle::open(const std::filesystem::path& path, int flags) {
+    // O_NONBLOCK keeps a FIFO at the path from stalling the open until it is refused.
+    FileHandle handle = openDescriptor(path, flags | O_NOFOLLOW | O_NONBLOCK);
+    struct stat status {};
+    if (::fstat(handle.fd_, &status) != 0) handle.fail("inspect");
+    if (!S_ISREG(status.st_mode)) throw StoreError("Could not open " + path.string() + ": it is not a regular file");
+    if (::fcntl(handle.fd_, F_SETFL, ::fcntl(handle.fd_, F_GETFL) & ~O_NONBLOCK) != 0) handle.fail("open");
+    return handle;
+}
+
+FileHandle FileHandle::openFolder(const std::filesystem::path& path) {
+    return openDescriptor(path, O_RDONLY | O_DIRECTORY);
 }
 
 void FileHandle::fail(const std::string& action) const {
@@ -101,12 +118,12 @@ void FileHandle::close() {
 }
 
 void syncDirectory(const std::filesystem::path& folder) {
-    FileHandle::open(folder, O_RDONLY | O_DIRECTORY).sync();
+    FileHandle::openFolder(folder).sync();
 }
 
 bool fileExists(const std::filesystem::path& path) {
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) return true;
+    if (::lstat(path.c_str(), &status) == 0) return true;
     if (errno != ENOENT) failFor(path, "inspect", errno);
     return false;
 }

@@ -20,9 +20,14 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle();
 
-    // Opens with O_CLOEXEC added; files it creates are readable by the user
+    // Opens a regular file with O_CLOEXEC and O_NOFOLLOW added: a symbolic
+    // link or anything but a regular file at the path is refused, so that
+    // nothing planted in the store's folder can make a box read, empty or
+    // overwrite a file elsewhere. Files it creates are readable by the user
     // only.
     static FileHandle open(const std::filesystem::path& path, int flags);
+    // Opens a folder for reading (to sync it); it may be reached through links.
+    static FileHandle openFolder(const std::filesystem::path& path);
 
     int fd() const { return fd_; }
     const std::filesystem::path& path() const { return path_; }
@@ -39,6 +44,8 @@ public:
     [[noreturn]] void fail(const std::string& action) const;
 
 private:
+    static FileHandle openDescriptor(const std::filesystem::path& path, int flags);
+
     int fd_ = -1;
     std::filesystem::path path_;
 };
@@ -46,10 +53,11 @@ private:
 // Makes a rename inside the folder durable.
 void syncDirectory(const std::filesystem::path& folder);
 
+// Whether anything, a symbolic link included, is at the path.
 bool fileExists(const std::filesystem::path& path);
 // A missing file is not an error.
 void removeFile(const std::filesystem::path& path);
-// Replaces to when it exists.
+// Replaces to when it exists. A link is moved itself, never what it points at.
 void renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace store

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "support/event_loop.h"
@@ -10,13 +11,16 @@
 namespace testsupport {
 
 // The real program started on the offscreen platform with its data in a
-// given folder; what it prints is collected as it comes.
+// given folder and any further environment variables; what it prints is
+// collected as it comes.
 class CorvalaProcess {
 public:
-    explicit CorvalaProcess(const std::filesystem::path& dataHome, QStringList arguments = {}) {
+    explicit CorvalaProcess(const std::filesystem::path& dataHome, QStringList arguments = {},
+                            const std::map<QString, QString>& variables = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.string()));
+        for (const auto& [name, value] : variables) environment.insert(name, value);
         process_.setProcessEnvironment(environment);
         QObject::connect(&process_, &QProcess::readyReadStandardOutput,
                          [this] { output_ += process_.readAllStandardOutput().toStdString(); });

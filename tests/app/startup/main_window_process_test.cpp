@@ -39,4 +39,36 @@ TEST(MainWindowProcess, StartsWithItsStoreAndLogAndASecondCopyIsRefused) {
     EXPECT_TRUE(first.isRunning());
 }
 
+TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
+    store::test::TempFolder home;
+    const auto persist = home.path() / "corvala" / "persist";
+    {
+        store::BoxStore store(persist);
+        store::Box& settings = store.openBox("settings");
+        settings.put("autoAnswerSecs", 5);
+        settings.put("regExpiresMin", 900);
+        settings.put("logLevel", 4);  // info lines too
+    }
+    {
+        CorvalaProcess program(home.path(), {}, {{"CORVALA_TEST_SETTINGS_PROBE", "7"}});
+        ASSERT_TRUE(program.waitForOutput("settings probe: autoAnswerSecs was 5 and is 7; the account document's "
+                                          "registration expiry is 900 s"))
+            << program.errors();
+    }
+    store::BoxStore store(persist);
+    EXPECT_EQ(store.openBox("settings").get("autoAnswerSecs"), store::Value(7));
+}
+
+TEST(MainWindowProcess, AnEntryItCannotReadStopsTheStartNamingItsBoxAndFile) {
+    store::test::TempFolder home;
+    const auto chats = home.path() / "corvala" / "persist" / "chats.cbox";
+    std::filesystem::create_directories(chats.parent_path());
+    store::test::writeFile(chats, store::test::frame({1, 1, 'x', 200}));
+
+    CorvalaProcess program(home.path());
+    EXPECT_EQ(program.waitForExit(), 1);
+    EXPECT_THAT(program.errors(), HasSubstr("error while loading boxes: The box \"chats\" in " + chats.string() +
+                                            " holds an entry that cannot be read: Cannot read, unknown typeId: 200."));
+}
+
 }  // namespace

@@ -73,6 +73,15 @@ TEST_F(AppBoxesTest, BoxesOpenInOrderAndAFailureLeavesNoneOpen) {
     EXPECT_NO_THROW(AppBoxes::open(folders_));
 }
 
+TEST_F(AppBoxesTest, AnEntryOfANewerBuildStopsTheStartNamingItsBoxAndFile) {
+    AppBoxes::open(folders_);
+    writeFile(boxFile("chats"), store::test::frame({1, 1, 'x', 200}));
+    EXPECT_EQ(errorOf([&] { AppBoxes::open(folders_); }),
+              "The box \"chats\" in " + boxFile("chats").string() +
+                  " holds an entry that cannot be read: Cannot read, unknown typeId: 200. Did you forget to register "
+                  "an adapter?");
+}
+
 TEST_F(AppBoxesTest, AnotherKeyEmptiesOnlyTheSavedLogins) {
     {
         auto boxes = AppBoxes::open(folders_);

@@ -1,6 +1,7 @@
 // AppCodec and SavedAuthData in their stored form, against the golden files
 // of tests/app/store/golden (written by make_golden.py, the encrypted one with the
 // openssl tool).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,7 +57,8 @@ TEST_F(StoredRecords, CodecsWriteTheGoldenBytes) {
 
 TEST_F(StoredRecords, CodecMissingAFieldFailsTheOpening) {
     copyGolden("codecs_missing_field.cbox", "codecs.cbox");
-    EXPECT_EQ(store::test::errorOf([&] { store_.openBox("codecs"); }), "Field 3 of AppCodec is missing.");
+    EXPECT_THAT(store::test::errorOf([&] { store_.openBox("codecs"); }),
+                ::testing::EndsWith(" holds an entry that cannot be read: Field 3 of AppCodec is missing."));
 }
 
 TEST_F(StoredRecords, SavedLoginRoundTripsAndSavesItself) {

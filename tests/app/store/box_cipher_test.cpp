@@ -95,7 +95,9 @@ TEST(BoxCipher, BlockThatDoesNotDecryptFailsTheOpening) {
         body.insert(body.end(), block.begin(), block.end());
         writeFile(folder / "secret.cbox", frame(body, cipher.keyChecksum()));
         BoxStore store(folder.path());
-        EXPECT_EQ(errorOf([&] { store.openBox("secret", cipher); }), "Invalid or corrupted pad block")
+        EXPECT_EQ(errorOf([&] { store.openBox("secret", cipher); }),
+                  "The box \"secret\" in " + (folder / "secret.cbox").string() +
+                      " holds an entry that cannot be read: Invalid or corrupted pad block")
             << block.size() << " bytes";
     }
 }

@@ -83,5 +83,28 @@ TEST(BoxCompactionEdges, FileShorterThanItsFramesFailsCompactionAndKeepsTheFile)
     EXPECT_EQ(box.get("b"), Value("third"));
 }
 
+TEST(BoxCompactionEdges, AfterAFailedCompactionTheNextTriesWaitLongerAndLonger) {
+    TempFolder folder;
+    StoreWithConsole opened(folder.path());
+    Box& box = opened.store.openBox("box");
+    for (int i = 0; i < 61; ++i) box.put("k", i);
+    // Something at the compaction file's path makes every compaction fail
+    // after the write itself went through, as a full disk does.
+    std::filesystem::create_directories(folder / "box.cboxc" / "blocker");
+
+    for (int i = 0; i < 300; ++i) box.put("k", i);
+    const auto failures = opened.console.size();
+    EXPECT_GE(failures, 2u);
+    EXPECT_LE(failures, 10u) << "not one full compaction per write";
+    EXPECT_EQ(box.get("k"), Value(299));
+
+    std::filesystem::remove_all(folder / "box.cboxc");
+    const auto full = std::filesystem::file_size(folder / "box.cbox");
+    int writes = 0;
+    while (std::filesystem::file_size(folder / "box.cbox") >= full && writes < 1000) box.put("k", ++writes);
+    EXPECT_LT(writes, 600) << "the box compacts again once it can";
+    EXPECT_EQ(opened.console.size(), failures);
+}
+
 }  // namespace
 }  // namespace store::test

@@ -183,7 +183,8 @@ TEST_P(BoxFormatErrors, ValidFrameWithUndecodableContentFailsTheOpening) {
     writeFile(folder / "bad.cbox", file);
     BoxStore store(folder.path());
     store.registerAdapter(std::make_shared<NoteAdapter>());
-    EXPECT_EQ(errorOf([&] { store.openBox("bad"); }), GetParam().message);
+    EXPECT_EQ(errorOf([&] { store.openBox("bad"); }), "The box \"bad\" in " + (folder / "bad.cbox").string() +
+                                                          " holds an entry that cannot be read: " + GetParam().message);
     EXPECT_FALSE(store.isBoxOpen("bad"));
     EXPECT_EQ(readFile(folder / "bad.cbox"), file) << "nothing is cut or lost";
     EXPECT_FALSE(std::filesystem::exists(folder / "bad.lock")) << "the lock is given up";

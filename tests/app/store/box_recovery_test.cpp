@@ -67,6 +67,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxRecovery,
                                                   }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BoxRecoveryFiles, EachRecoveryKeepsTheEarlierCopiesUpToFive) {
+    TempFolder folder;
+    std::vector<Bytes> damaged;
+    for (int recovery = 0; recovery < 7; ++recovery) {
+        // One whole frame and a torn tail one byte longer each time, so that
+        // every damaged file differs.
+        Bytes file = frame({1, 1, 'n', 1, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+        for (int i = 0; i <= recovery; ++i) file.push_back(0xEE);
+        writeFile(folder / "box.cbox", file);
+        damaged.push_back(file);
+        StoreWithConsole opened(folder.path());
+        opened.store.openBox("box");
+        ASSERT_THAT(opened.console, ElementsAre("Recovering corrupted box.")) << "recovery " << recovery;
+    }
+
+    // Newest first: ".bak" is the last recovery's file, ".bak.4" the fifth last.
+    const std::vector<std::string> copies = {"box.cbox.bak", "box.cbox.bak.1", "box.cbox.bak.2", "box.cbox.bak.3",
+                                             "box.cbox.bak.4"};
+    for (std::size_t age = 0; age < copies.size(); ++age) {
+        EXPECT_EQ(readFile(folder / copies[age]), damaged[damaged.size() - 1 - age]) << copies[age];
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "box.cbox.bak.5")) << "the oldest copies are dropped";
+}
+
 TEST(BoxRecoveryFiles, LeftoverCompactionFileBesideTheDataFileIsDeleted) {
     TempFolder folder;
     writeFile(folder / "box.cbox", threeFrames());

@@ -49,12 +49,13 @@ TEST(HistoryDateStringToDate, WallClockOfTheTextsOwnZoneAsUtc) {
     }
 }
 
-TEST(PrintDuration, MinutesAndSecondsWithoutHours) {
+TEST(PrintDuration, MinutesAndSecondsWithoutHoursAndNothingBelowZero) {
     const struct {
         std::chrono::milliseconds duration;
         const char* text;
     } cases[] = {
         {0s, "00:00"}, {59s, "00:59"}, {61900ms, "01:01"}, {1h, "00:00"}, {1h + 5min + 3s, "05:03"}, {59min, "59:00"},
+        {-(1min + 5s), "00:00"}, {-1ms, "00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

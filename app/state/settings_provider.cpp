@@ -1,0 +1,65 @@
+#include "app/state/settings_provider.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "app/logging/app_log.h"
+#include "app/storage/app_boxes.h"
+#include "app/state/sip_config_providers.h"
+
+namespace corvala {
+namespace {
+
+[[noreturn]] void refuse(const std::string& what) {
+    throw std::runtime_error(what + " is not available to the settings yet");
+}
+
+class RefusingEngineSettingsPort : public EngineSettingsPort {
+public:
+    bool isAutoRecord() override { refuse("the SIP engine"); }
+    void setAutoRecord(bool) override { refuse("the SIP engine"); }
+    std::string recordsPath() override { refuse("the SIP engine"); }
+    void setRecordsPath(std::string_view) override { refuse("the SIP engine"); }
+    std::string downloadsPath() override { refuse("the SIP engine"); }
+    void setLoggingLevel(int) override { refuse("the SIP engine"); }
+    void setPlc(bool) override { refuse("the SIP engine"); }
+    void setCng(bool) override { refuse("the SIP engine"); }
+    void setSipOptionsPing(int) override { refuse("the SIP engine"); }
+    void modifyAccountConfig(const std::string&) override { refuse("the SIP account"); }
+    void clearBuddies() override { refuse("the SIP account"); }
+    void setRegistration(bool) override { refuse("the SIP account"); }
+    void subscribe(SipNotificationType, const std::string&) override { refuse("the SIP account"); }
+};
+
+class RefusingSettingsEnvironment : public SettingsEnvironment {
+public:
+    std::string apiEndpoint() const override { refuse("the API endpoint"); }
+    AppUser user() const override { refuse("the signed-in user"); }
+    Domain domain() const override { refuse("the signed-in domain"); }
+    std::optional<AppPresence> presence() const override { refuse("the own presence"); }
+    void refreshTimerForAwayStatus() override { refuse("the away timer"); }
+    void pauseNotificationsCenter(bool) override { refuse("the notification centre"); }
+    void showWaitOverlay(const std::string&) override { refuse("the wait overlay"); }
+    void closeWaitOverlay() override { refuse("the wait overlay"); }
+};
+
+void toWindowLog(LogLevel level, std::string_view line) {
+    if (level == LogLevel::error) {
+        logging::appLog().error(line);
+    } else {
+        logging::appLog().info(line);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes) {
+    return std::make_shared<Settings>(Settings::Dependencies{.settings = boxes.settings(),
+                                                             .userSubs = boxes.box("user_subs"),
+                                                             .accountConfig = ref.read(accountConfigProvider),
+                                                             .engine = std::make_shared<RefusingEngineSettingsPort>(),
+                                                             .environment = std::make_shared<RefusingSettingsEnvironment>(),
+                                                             .log = toWindowLog});
+}
+
+}  // namespace corvala
