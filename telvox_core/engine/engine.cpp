@@ -53,19 +53,17 @@ Engine::~Engine() {
 
 std::string Engine::init(const std::string& epConfigJson) {
     LogTap& tap = LogTap::instance();
+    const auto refuse = [&tap](unsigned level, std::string reason) {
+        tap.write(level, reason);
+        return reason;
+    };
     EpConfig config;
     try {
         config = EpConfig::fromJsonText(epConfigJson);
     } catch (const json_fields::ConfigError& error) {
-        const std::string refusal = std::string("endpoint configuration refused: ") + error.what();
-        tap.write(1, refusal);
-        return refusal;
+        return refuse(1, std::string("endpoint configuration refused: ") + error.what());
     }
-    if (loop_.running()) {
-        const std::string refusal = "the engine is already running; a second start is ignored";
-        tap.write(2, refusal);
-        return refusal;
-    }
+    if (loop_.running()) return refuse(2, "the engine is already running; a second start is ignored");
     {
         std::lock_guard lock(mutex_);
         if (loggingLevel_ >= 0) config.logLevel = static_cast<unsigned>(loggingLevel_);
@@ -75,7 +73,7 @@ std::string Engine::init(const std::string& epConfigJson) {
     loop_.start([this] {
         if (session_) session_->stack.iterate();
     });
-    std::string failure = loop_.run([this, &config]() -> std::string {
+    const std::string failure = loop_.run([this, &config]() -> std::string {
         try {
             Calls::Policy policy{[this] { return autoRecord(); }, [this] { return recordsPath(); }, {}};
             session_ = std::make_unique<Session>(config, keepAlivePeriod(nullptr), loop_, sink_, std::move(policy));
@@ -89,11 +87,9 @@ std::string Engine::init(const std::string& epConfigJson) {
         sink_.endpointReady();
         return {};
     });
-    if (!failure.empty()) {
-        loop_.stop();
-        tap.write(1, failure);
-    }
-    return failure;
+    if (failure.empty()) return failure;
+    loop_.stop();
+    return refuse(1, failure);
 }
 
 void Engine::shutdown() {

@@ -225,7 +225,10 @@ TEST_F(CallbackProxy, AReceiverUnregistersAsItsLifeEndsAndGetsNoneOfTheCallbacks
         for (const auto& c : cases()) c.queueGood();
         receiver.reset();
         { const RecordingReceiver neverRegistered; }
-        ASSERT_TRUE(port->runNext()) << "the wake-up for the queued batch";
+        ASSERT_TRUE(port->runNext()) << "a wake-up for the queued callbacks";
+        while (port->runNext(50ms)) {
+            // The waiter may have announced the callbacks in several batches.
+        }
         fake::events().endpointReady();
         EXPECT_FALSE(port->runNext(50ms)) << "nothing is queued once the receiver is gone";
 
