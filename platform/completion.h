@@ -22,6 +22,7 @@ template <typename T>
 class Completion {
 public:
     bool isDone() const { return value_.has_value() || error_ != nullptr; }
+    bool succeeded() const { return value_.has_value(); }
 
     void complete(T value) {
         if (isDone()) return;

@@ -20,7 +20,7 @@ typedef void* telvox_host_ref;
 // The handshake: the host describes the interface it was built against and
 // the core accepts only its own version. `size` lets later versions append
 // fields without breaking older hosts.
-#define TELVOX_CORE_ABI_VERSION 1u
+#define TELVOX_CORE_ABI_VERSION 2u
 typedef struct telvox_host_abi {
     uint32_t version;
     uint32_t size;

@@ -246,6 +246,9 @@
     X(telvox_handle, telvox_pjproject_binds_Endpoint_make, 1, (int32_t))                                      \
     X(telvox_handle, telvox_pjproject_binds_Endpoint_clientEndpoint_get, 1, (int32_t))                        \
     X(void, telvox_pjproject_binds_Endpoint_setAppState__AppStateInterface, 2, (int32_t, telvox_handle))      \
+    /* Unregisters the receiver with this token (create_proxy's first argument)  */                          \
+    /* if it is the registered one; callbacks queued for it are dropped.          */                          \
+    X(void, telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface, 2, (int32_t, uint64_t))         \
     X(void, telvox_pjproject_binds_Endpoint_inputVolume_set__Double, 2, (int32_t, double))                    \
     X(void, telvox_pjproject_binds_Endpoint_outputVolume_set__Double, 2, (int32_t, double))                   \
     X(uint8_t, telvox_pjproject_binds_Endpoint_isAutoRecord_get, 1, (int32_t))                                \
@@ -258,7 +261,8 @@
     X(telvox_handle, telvox_pjproject_binds_Endpoint_applicationProxy_get, 1, (int32_t))                      \
     X(void, telvox_pjproject_binds_Endpoint_setLoggingLevel__Int, 2, (int32_t, int32_t))                      \
     X(void, telvox_pjproject_binds_Endpoint_setRingingDev__Int, 2, (int32_t, int32_t))                        \
-    X(void, telvox_pjproject_binds_Endpoint_init__String_String, 4,                                           \
+    /* Null once the engine runs; otherwise a string that says why it did not start. */                      \
+    X(telvox_handle, telvox_pjproject_binds_Endpoint_init__String_String, 4,                                  \
       (telvox_handle, int32_t, telvox_handle, telvox_handle))                                                 \
     X(void, telvox_pjproject_binds_Endpoint_libRegisterThread__String, 3, (telvox_handle, int32_t, telvox_handle)) \
     X(uint8_t, telvox_pjproject_binds_Endpoint_libIsThreadRegistered, 2, (telvox_handle, int32_t))            \

@@ -26,7 +26,7 @@ QCoro::Task<> AppControllerInterface::initTaskExecutor() {
 
 QCoro::Task<> AppControllerInterface::configureEndpoint(std::string config) {
     const auto ready = endpointReadyCompleter_;
-    post(ConfigureEndpoint{std::move(config)});
+    post(ConfigureEndpoint{std::move(config)}, [ready](std::exception_ptr error) { ready->fail(std::move(error)); });
     co_await *ready;
     endpoint().libRegisterThread("MAIN_THREAD");
     account_ = Account::make();
@@ -38,7 +38,7 @@ void AppControllerInterface::endpointReady() {
 }
 
 bool AppControllerInterface::isEndpointReady() const {
-    return endpointReadyCompleter_->isDone();
+    return endpointReadyCompleter_->succeeded();
 }
 
 void AppControllerInterface::registerAccount(std::string_view config) {
@@ -80,9 +80,9 @@ Account& AppControllerInterface::account() const {
     return *account_;
 }
 
-void AppControllerInterface::post(Task task) {
+void AppControllerInterface::post(Task task, std::function<void(std::exception_ptr)> failed) {
     if (!sendTask_) throw NotInitializedError("Field '_sendTask' has not been initialized.");
-    sendTask_->post(std::move(task));
+    sendTask_->post(std::move(task), std::move(failed));
 }
 
 }  // namespace telvox

@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +34,8 @@ public:
     QCoro::Task<> initTaskExecutor();
     // Starts the engine on the worker from the endpoint configuration
     // document, waits for endpointReady, registers the main thread with the
-    // engine as "MAIN_THREAD" and makes the account.
+    // engine as "MAIN_THREAD" and makes the account. Ends with EngineError
+    // when the engine did not start or the worker cannot reach it.
     QCoro::Task<> configureEndpoint(std::string config);
     void endpointReady() override;
     // Whether the engine has reported that it is ready (read by the shutdown).
@@ -53,7 +56,7 @@ public:
     Account& account() const;
 
 private:
-    void post(Task task);
+    void post(Task task, std::function<void(std::exception_ptr)> failed = {});
 
     std::shared_ptr<Endpoint> endpoint_;
     std::shared_ptr<Account> account_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,6 +41,18 @@ struct ThreadState {
 };
 
 thread_local ThreadState threadState;
+
+// The ports of waiters that could not be stopped. Such a waiter lives until
+// the process ends and holds its owner's port; kept here as well, the port
+// never loses its last reference on the waiter's thread, where the owner's
+// objects must not be deleted. Never destroyed: waiters outlive static
+// destruction.
+void keepUntilExit(std::shared_ptr<OwnerPort> port) {
+    static auto* lock = new std::mutex();
+    static auto* kept = new std::vector<std::shared_ptr<OwnerPort>>();
+    const std::lock_guard guard(*lock);
+    kept->push_back(std::move(port));
+}
 
 void reportWaiterEnd(const char* why) {
     std::fprintf(stderr, "telvox: a SIP callback waiter ended: %s\n", why);
@@ -120,6 +133,7 @@ void LibraryContext::close() {
             // A core that cannot stop its waits keeps the waiter until the
             // process ends.
             waiter.thread.detach();
+            keepUntilExit(std::move(waiter.port));
         }
     }
 }

@@ -20,6 +20,10 @@ uint64_t getObjectToken(const void* object) {
     return it->second;
 }
 
+bool hasObjectToken(const void* object) {
+    return tokenCache.tokens.contains(object);
+}
+
 void forgetObjectToken(const void* object) {
     tokenCache.tokens.erase(object);
 }

@@ -9,6 +9,7 @@ namespace telvox {
 // objects alive at the same time. The map holds no reference to the object;
 // the object forgets its token when its life ends.
 uint64_t getObjectToken(const void* object);
+bool hasObjectToken(const void* object);
 void forgetObjectToken(const void* object);
 
 }  // namespace telvox

@@ -1,5 +1,6 @@
 #include "telvox/src/sip_worker.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 
@@ -29,10 +30,23 @@ SipWorker::~SipWorker() {
     thread_->wait();
 }
 
-void SipWorker::post(Task task) {
-    QMetaObject::invokeMethod(
-        receiver_.get(), [task = std::move(task)] { platform::guarded([&] { runTask(task); }, "SIP worker"); },
-        Qt::QueuedConnection);
+void SipWorker::post(Task task, std::function<void(std::exception_ptr)> failed) {
+    auto run = [thread = thread_.get(), task = std::move(task), failed = std::move(failed)] {
+        try {
+            thread->requireLibraryContext();
+            runTask(task);
+        } catch (...) {
+            const auto error = std::current_exception();
+            if (!failed) {
+                platform::reportException(error, "SIP worker");
+                return;
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [failed, error] { platform::guarded([&] { failed(error); }); },
+                Qt::QueuedConnection);
+        }
+    };
+    QMetaObject::invokeMethod(receiver_.get(), std::move(run), Qt::QueuedConnection);
 }
 
 }  // namespace telvox

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,8 +17,11 @@ class SipWorkerThread;
 
 // The SIP worker: a thread with its own event loop and its own library
 // context that runs posted tasks one at a time, in posting order. Nothing
-// comes back from it but the engine's callbacks on the main thread. A task
-// that throws is reported through the error sink and the next one runs.
+// comes back from it but the engine's callbacks on the main thread and the
+// failures of tasks. A task that throws is handed to its `failed` action, or
+// reported through the error sink when it has none, and the next one runs. A
+// worker whose library context could not be made fails every task with
+// EngineError (nothing runs on another thread instead).
 class SipWorker {
 public:
     // Starts the worker, which loads the core from `libraryPath`; completes
@@ -28,7 +33,8 @@ public:
     // for the thread, whose library context closes as it ends.
     ~SipWorker();
 
-    void post(Task task);
+    // `failed` runs on the main thread with what the task threw.
+    void post(Task task, std::function<void(std::exception_ptr)> failed = {});
 
 private:
     SipWorker(std::unique_ptr<SipWorkerThread> thread, std::unique_ptr<QObject> receiver);

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include "platform/guarded.h"
+#include "telvox/src/engine_error.h"
 #include "telvox/src/library_context.h"
 #include "telvox/src/qt_owner_port.h"
 
@@ -14,21 +15,23 @@ SipWorkerThread::SipWorkerThread(QObject* receiver, std::optional<std::string> l
     : receiver_(receiver), home_(receiver->thread()), libraryPath_(std::move(libraryPath)),
       running_(std::move(running)) {}
 
+void SipWorkerThread::requireLibraryContext() const {
+    if (contextFailure_) {
+        throw EngineError("The SIP worker has no library context: " + platform::describeException(contextFailure_));
+    }
+}
+
 void SipWorkerThread::run() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [running = running_] { running->complete(true); }, Qt::QueuedConnection);
-    bool ready = false;
-    platform::guarded(
-        [&] {
-            LibraryContext::init(ContextOrigin::spawned, libraryPath_, std::make_shared<QtOwnerPort>());
-            ready = true;
-        },
-        "SIP worker start");
-    // A worker without its library context never serves: its tasks stay queued.
-    if (ready) {
-        exec();
-        LibraryContext::close();
+    try {
+        LibraryContext::init(ContextOrigin::spawned, libraryPath_, std::make_shared<QtOwnerPort>());
+    } catch (...) {
+        contextFailure_ = std::current_exception();
+        platform::reportException(contextFailure_, "SIP worker start");
     }
+    exec();
+    LibraryContext::close();
     // Handed back so that its owner can delete it once this thread is gone.
     receiver_->moveToThread(home_);
 }

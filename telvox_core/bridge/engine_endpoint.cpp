@@ -11,8 +11,8 @@ EngineEndpoint::EngineEndpoint(telvox::engine::Engine& engine)
       audio_(std::make_shared<EngineAudioDevices>(engine)),
       video_(std::make_shared<EngineVideoDevices>(engine)) {}
 
-void EngineEndpoint::init(const std::string& config, const std::string&) {
-    engine_.init(config);
+std::string EngineEndpoint::init(const std::string& config, const std::string&) {
+    return engine_.init(config);
 }
 
 void EngineEndpoint::libRegisterThread(const std::string& name) {

@@ -15,7 +15,7 @@ class EngineEndpoint final : public model::Endpoint {
 public:
     explicit EngineEndpoint(telvox::engine::Engine& engine);
 
-    void init(const std::string& config, const std::string& executablePath) override;
+    std::string init(const std::string& config, const std::string& executablePath) override;
     void libRegisterThread(const std::string& name) override;
     bool libIsThreadRegistered() override;
     void hangupAllCalls() override;

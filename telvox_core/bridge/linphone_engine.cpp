@@ -28,7 +28,9 @@ std::shared_ptr<model::Account> LinphoneEngine::lookupAccount(int32_t id) {
 std::shared_ptr<model::Call> LinphoneEngine::makeCall(const std::shared_ptr<model::Account>& account,
                                                       std::optional<int32_t> callId) {
     if (callId) return objects_.call(*callId);
-    return objects_.call(engine_.createCall(account ? account->getId() : -1));
+    const int32_t id = engine_.createCall(account ? account->getId() : -1);
+    // No call object for a call the engine could not make (it is not running).
+    return id < 0 ? nullptr : objects_.call(id);
 }
 
 std::shared_ptr<model::Call> LinphoneEngine::lookupCall(int32_t id) {

@@ -36,11 +36,13 @@ int Accounts::idOf(LinphoneAccount* account) const {
     return -1;
 }
 
-bool Accounts::keepAliveWanted() const {
+unsigned Accounts::keepAliveSeconds() const {
+    unsigned shortest = 0;
     for (const auto& [id, account] : accounts_) {
-        if (account->config() && account->config()->udpKaIntervalSec > 0) return true;
+        const unsigned seconds = account->config() ? account->config()->udpKaIntervalSec : 0;
+        if (seconds > 0 && (shortest == 0 || seconds < shortest)) shortest = seconds;
     }
-    return false;
+    return shortest;
 }
 
 void Accounts::onAuthenticationRequested(LinphoneCore* core, LinphoneAuthInfo* info) {

@@ -27,8 +27,9 @@ public:
     SipAccount* find(int id);
     // The id of the account over this liblinphone account, or -1.
     int idOf(_LinphoneAccount* account) const;
-    // Whether some account asks for UDP keep-alive packets.
-    bool keepAliveWanted() const;
+    // The shortest UDP keep-alive interval that an account asks for, in
+    // seconds; 0 when none asks for one.
+    unsigned keepAliveSeconds() const;
 
 private:
     static void onRegistration(_LinphoneCore* core, _LinphoneAccount* account, int state);

@@ -1,5 +1,9 @@
 #include "telvox_core/engine/core_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 
@@ -21,6 +25,19 @@ std::string timestamp() {
     return text;
 }
 
+// For appending; a new file is readable by its owner only, since it holds
+// SIP traffic and chat texts.
+std::FILE* openPrivately(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file) ::close(fd);
+    return file;
+}
+
 }  // namespace
 
 CoreLog::~CoreLog() {
@@ -30,7 +47,7 @@ CoreLog::~CoreLog() {
 void CoreLog::open(const std::string& path, unsigned level, bool sipTraffic) {
     std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
-    file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    file_ = path.empty() ? nullptr : openPrivately(path);
     level_ = level;
     sipTraffic_ = sipTraffic;
 }

@@ -51,19 +51,19 @@ Engine::~Engine() {
     shutdown();
 }
 
-void Engine::init(const std::string& epConfigJson) {
+std::string Engine::init(const std::string& epConfigJson) {
     LogTap& tap = LogTap::instance();
+    const auto refuse = [&tap](unsigned level, std::string reason) {
+        tap.write(level, reason);
+        return reason;
+    };
     EpConfig config;
     try {
         config = EpConfig::fromJsonText(epConfigJson);
     } catch (const json_fields::ConfigError& error) {
-        tap.write(1, std::string("endpoint configuration refused: ") + error.what());
-        return;
+        return refuse(1, std::string("endpoint configuration refused: ") + error.what());
     }
-    if (loop_.running()) {
-        tap.write(2, "the engine is already running; a second start is ignored");
-        return;
-    }
+    if (loop_.running()) return refuse(2, "the engine is already running; a second start is ignored");
     {
         std::lock_guard lock(mutex_);
         if (loggingLevel_ >= 0) config.logLevel = static_cast<unsigned>(loggingLevel_);
@@ -73,20 +73,23 @@ void Engine::init(const std::string& epConfigJson) {
     loop_.start([this] {
         if (session_) session_->stack.iterate();
     });
-    loop_.post([this, config] {
+    const std::string failure = loop_.run([this, &config]() -> std::string {
         try {
             Calls::Policy policy{[this] { return autoRecord(); }, [this] { return recordsPath(); }, {}};
-            session_ = std::make_unique<Session>(config, loop_, sink_, std::move(policy));
+            session_ = std::make_unique<Session>(config, keepAlivePeriod(nullptr), loop_, sink_, std::move(policy));
         } catch (const std::exception& error) {
-            LogTap::instance().write(1, std::string("the engine could not start: ") + error.what());
-            return;
+            return std::string("the engine could not start: ") + error.what();
         }
         applyVolumes(*session_);
         applyKeepAlive(*session_);
         applyRinging(*session_);
         LogTap::instance().write(3, "engine started: " + session_->config.toString());
         sink_.endpointReady();
+        return {};
     });
+    if (failure.empty()) return failure;
+    loop_.stop();
+    return refuse(1, failure);
 }
 
 void Engine::shutdown() {
@@ -164,14 +167,19 @@ void Engine::setOptionsPing(int seconds) {
     onSession([this](Session& s) { applyKeepAlive(s); });
 }
 
-void Engine::applyKeepAlive(Session& s) {
-    int seconds;
+std::chrono::milliseconds Engine::keepAlivePeriod(const Accounts* accounts) const {
+    unsigned seconds;
     {
         std::lock_guard lock(mutex_);
-        seconds = optionsPing_;
+        seconds = optionsPing_ > 0 ? static_cast<unsigned>(optionsPing_) : 0;
     }
-    const bool wanted = seconds > 0 || s.accounts.keepAliveWanted();
-    linphone_core_enable_keep_alive(s.stack.core(), wanted ? TRUE : FALSE);
+    const unsigned asked = accounts ? accounts->keepAliveSeconds() : 0;
+    if (seconds == 0 || (asked > 0 && asked < seconds)) seconds = asked;
+    return std::chrono::seconds(seconds);
+}
+
+void Engine::applyKeepAlive(Session& s) {
+    s.stack.setKeepAlive(keepAlivePeriod(&s.accounts));
 }
 
 std::string Engine::recordsPath() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@ struct _MSFactory;
 
 namespace telvox::engine {
 
+class Accounts;
 struct AccountConfig;
 struct Session;
 
@@ -31,9 +33,10 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     // Starts the engine from pjsua2's endpoint configuration document and
-    // returns at once; endpointReady follows. A document that cannot be used
-    // is reported in the core log and no endpointReady comes.
-    void init(const std::string& epConfigJson);
+    // returns once the SIP stack runs; endpointReady follows. Returns why the
+    // engine did not start (a document it cannot use, a stack that failed, a
+    // second start), also written to the core log; "" once it runs.
+    std::string init(const std::string& epConfigJson);
     void shutdown();
     bool running() const;
 
@@ -95,7 +98,8 @@ public:
     void clearBuddies(int id);
     void sendMessage(int id, const std::string& destination, const std::string& contentType, const std::string& content);
 
-    // Calls, by the ids the engine hands out (never reused).
+    // Calls, by the ids the engine hands out (never reused); -1 when the
+    // engine is not running.
     int createCall(int accountId);
     bool callExists(int id);
     CallOpParam defaultCallOpParam();
@@ -121,6 +125,9 @@ private:
     template <class F>
     auto onSession(F&& fn);
     void applyVolumes(Session& session);
+    // The period of the transport keep-alive: the shortest interval that the
+    // OPTIONS ping setting or an account asks for; 0 switches it off.
+    std::chrono::milliseconds keepAlivePeriod(const Accounts* accounts) const;
     void applyKeepAlive(Session& session);
     void applyRinging(Session& session);
     void applyAccount(Session& session, const AccountConfig& config);

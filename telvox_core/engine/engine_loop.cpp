@@ -49,7 +49,7 @@ void EngineLoop::stop(Task last) {
     }
     std::lock_guard lock(mutex_);
     running_ = false;
-    threadId_ = {};
+    threadId_ = std::thread::id();
 }
 
 bool EngineLoop::running() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -79,7 +80,8 @@ private:
     bool running_ = false;
     Task last_;
     std::thread thread_;
-    std::thread::id threadId_;
+    // Read without the lock: run() asks it on every call, from any thread.
+    std::atomic<std::thread::id> threadId_;
 };
 
 }  // namespace telvox::engine

@@ -20,9 +20,10 @@ class EventSink;
 // Everything that exists while the engine runs, on the engine thread. Members
 // are destroyed in reverse order, the stack last.
 struct Session {
-    Session(const EpConfig& config, EngineLoop& loop, EventSink& sink, Calls::Policy policy)
+    Session(const EpConfig& config, std::chrono::milliseconds keepAlive, EngineLoop& loop, EventSink& sink,
+            Calls::Policy policy)
         : config(config),
-          stack(config),
+          stack(config, keepAlive),
           tones(stack.mediaFactory(), stack.workFolder()),
           codecs(stack.core()),
           audio(stack.core()),

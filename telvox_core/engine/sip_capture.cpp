@@ -118,11 +118,13 @@ void SipCapture::takeCompleteMessages(std::string& buffer) {
         std::string_view headers(buffer.data() + start, headersEnd + 2 - start);
         const std::string length = headerValue(headers, "Content-Length", "l");
         const size_t bodyLength = length.empty() ? 0 : std::strtoul(length.c_str(), nullptr, 10);
-        const size_t end = headersEnd + 4 + bodyLength;
-        if (buffer.size() < end) {
+        // Compared with what arrived, never added to a position: the length
+        // comes from the network and may be anything.
+        if (bodyLength > buffer.size() - (headersEnd + 4)) {
             buffer.erase(0, start);
             return;
         }
+        const size_t end = headersEnd + 4 + bodyLength;
         keep(buffer.substr(start, end - start));
         buffer.erase(0, end);
     }

@@ -11,6 +11,20 @@
 #include "telvox_core/engine/host_display.h"
 #include "telvox_core/engine/null_sound_card.h"
 
+// liblinphone 5.1 reads its keep-alive period from the configuration only
+// while it makes the core; its public API can switch the keep-alive on and off
+// but not change the period (re-reading the configuration, new transports and
+// a network down and up again all keep the old one). The setter of its SIP
+// layer does, and the library exports it and the accessor, outside its
+// public headers.
+namespace LinphonePrivate {
+class Sal {
+public:
+    void setKeepAlivePeriod(unsigned int periodMs);
+};
+}  // namespace LinphonePrivate
+extern "C" LinphonePrivate::Sal* linphone_core_get_sal(const LinphoneCore* core);
+
 namespace telvox::engine {
 
 namespace {
@@ -22,7 +36,7 @@ std::filesystem::path makePrivateFolder() {
     return pattern;
 }
 
-void configure(LinphoneConfig* config) {
+void configure(LinphoneConfig* config, std::chrono::milliseconds keepAlive) {
     // Nothing stored on disk: liblinphone's database lives in memory only.
     // (Its "null" switch for running without one crashes on the first chat message.)
     linphone_config_set_string(config, "storage", "uri", ":memory:");
@@ -33,16 +47,14 @@ void configure(LinphoneConfig* config) {
     linphone_config_set_int(config, "sound", "tone_indications", 0);
     linphone_config_set_int(config, "misc", "tone_indications", 0);
     linphone_config_set_int(config, "sound", "disable_ringing", 1);
-    // liblinphone reads its keep-alive period only when the core starts and has
-    // no way to change it later: pjsua's default NAT keep-alive interval.
-    linphone_config_set_int(config, "sip", "keepalive_period", 15000);
+    linphone_config_set_int(config, "sip", "keepalive_period", static_cast<int>(keepAlive.count()));
     // An unanswered incoming call rings until the app or the caller ends it.
     linphone_config_set_int(config, "sip", "inc_timeout", 24 * 3600);
 }
 
 }  // namespace
 
-SipStack::SipStack(const EpConfig& config) : folder_(makePrivateFolder()) {
+SipStack::SipStack(const EpConfig& config, std::chrono::milliseconds keepAlive) : folder_(makePrivateFolder()) {
     LinphoneFactory* factory = linphone_factory_get();
     // liblinphone joins file names to these folders without a separator.
     const std::string dir = folder_.string() + "/";
@@ -50,17 +62,21 @@ SipStack::SipStack(const EpConfig& config) : folder_(makePrivateFolder()) {
     linphone_factory_set_config_dir(factory, dir.c_str());
     linphone_factory_set_download_dir(factory, dir.c_str());
 
+    // liblinphone reads most of its configuration while it makes the core
+    // (not when the core starts), so the settings go in first.
+    LinphoneConfig* settings = linphone_factory_create_config_from_string(factory, "");
+    configure(settings, keepAlive);
     const bool nullAudio = config.audioDevices == "null";
     if (nullAudio) NullSoundCard::bypassDetection(true);
-    core_ = linphone_factory_create_core_3(factory, nullptr, nullptr, nullptr);
+    core_ = linphone_factory_create_core_with_config_3(factory, settings, nullptr);
     if (nullAudio) NullSoundCard::bypassDetection(false);
+    linphone_config_unref(settings);
     if (!core_) {
         std::filesystem::remove_all(folder_);
         throw std::runtime_error("liblinphone could not create a core");
     }
     if (nullAudio) NullSoundCard::install(mediaFactory());
 
-    configure(linphone_core_get_config(core_));
     linphone_core_set_ring(core_, nullptr);
     linphone_core_set_ringback(core_, nullptr);
     linphone_core_set_media_resource_mode(core_, LinphoneSharedMediaResources);
@@ -130,6 +146,17 @@ int SipStack::listeningPort(const std::string& transport) const {
     const int port = transport == "tcp" ? linphone_transports_get_tcp_port(used) : linphone_transports_get_udp_port(used);
     linphone_transports_unref(used);
     return port;
+}
+
+void SipStack::setKeepAlive(std::chrono::milliseconds period) {
+    if (period.count() <= 0) {
+        linphone_core_enable_keep_alive(core_, FALSE);
+        return;
+    }
+    // Switching it on first also extends the keep-alive to TCP, as the core's
+    // own start does.
+    linphone_core_enable_keep_alive(core_, TRUE);
+    linphone_core_get_sal(core_)->setKeepAlivePeriod(static_cast<unsigned>(period.count()));
 }
 
 void SipStack::iterate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +18,9 @@ namespace telvox::engine {
 // liblinphone's own tones. Lives on the engine thread only.
 class SipStack {
 public:
-    explicit SipStack(const EpConfig& config);
+    // `keepAlive` is the first period of the transport keep-alive (CRLF
+    // packets to every peer the stack talks to); 0 leaves it off.
+    SipStack(const EpConfig& config, std::chrono::milliseconds keepAlive);
     ~SipStack();  // stops the core cleanly and removes its folder
     SipStack(const SipStack&) = delete;
     SipStack& operator=(const SipStack&) = delete;
@@ -27,6 +30,9 @@ public:
     const std::filesystem::path& workFolder() const { return folder_; }
     // The port the core listens on for a transport ("udp" or "tcp").
     int listeningPort(const std::string& transport) const;
+
+    // A new keep-alive period, in force at once; 0 switches it off.
+    void setKeepAlive(std::chrono::milliseconds period);
 
     void iterate();
 

@@ -5,6 +5,7 @@
 #include "telvox_core/model/aud_dev_manager.h"
 #include "telvox_core/model/engine.h"
 #include "telvox_core/model/vid_dev_manager.h"
+#include "telvox_core/runtime/event_sink.h"
 
 using namespace telvox_core;
 using model::engine;
@@ -27,6 +28,10 @@ telvox_handle telvox_pjproject_binds_Endpoint_clientEndpoint_get(int32_t) {
 
 void telvox_pjproject_binds_Endpoint_setAppState__AppStateInterface(int32_t, telvox_handle proxy) {
     registerReceiver(proxy, __func__);
+}
+
+void telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface(int32_t context, uint64_t token) {
+    events().clearReceiver(context, token);
 }
 
 void telvox_pjproject_binds_Endpoint_inputVolume_set__Double(int32_t, double level) {
@@ -77,11 +82,12 @@ void telvox_pjproject_binds_Endpoint_setRingingDev__Int(int32_t, int32_t index) 
     engine().setRingingDev(index);
 }
 
-void telvox_pjproject_binds_Endpoint_init__String_String(telvox_handle endpoint, int32_t, telvox_handle config,
-                                                         telvox_handle executablePath) {
-    if (const auto target = endpointArgument(endpoint, __func__)) {
-        target->init(stringArgument(config, __func__), stringArgument(executablePath, __func__));
-    }
+telvox_handle telvox_pjproject_binds_Endpoint_init__String_String(telvox_handle endpoint, int32_t,
+                                                                  telvox_handle config, telvox_handle executablePath) {
+    const auto target = endpointArgument(endpoint, __func__);
+    if (!target) return newString("no endpoint to start");
+    const std::string refusal = target->init(stringArgument(config, __func__), stringArgument(executablePath, __func__));
+    return refusal.empty() ? nullptr : newString(refusal);
 }
 
 void telvox_pjproject_binds_Endpoint_libRegisterThread__String(telvox_handle endpoint, int32_t,

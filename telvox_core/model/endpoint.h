@@ -20,8 +20,8 @@ public:
     virtual ~Endpoint() = default;
 
     // Starts the engine from the endpoint configuration document; the engine
-    // reports endpointReady when it is up.
-    virtual void init(const std::string& config, const std::string& executablePath) = 0;
+    // reports endpointReady when it is up. Returns why it did not start, or "".
+    virtual std::string init(const std::string& config, const std::string& executablePath) = 0;
     virtual void libRegisterThread(const std::string& name) = 0;
     virtual bool libIsThreadRegistered() = 0;
     virtual void hangupAllCalls() = 0;

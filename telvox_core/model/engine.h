@@ -45,6 +45,7 @@ public:
     // Null when no account has the id.
     virtual std::shared_ptr<Account> lookupAccount(int32_t id) = 0;
 
+    // Null when the engine cannot make the call (it is not running).
     virtual std::shared_ptr<Call> makeCall(const std::shared_ptr<Account>& account,
                                            std::optional<int32_t> callId) = 0;
     // Null when the engine has no call with the id.

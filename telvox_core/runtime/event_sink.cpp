@@ -26,6 +26,16 @@ void EventSink::setReceiver(std::shared_ptr<const Receiver> receiver) {
     receiver_ = std::move(receiver);
 }
 
+void EventSink::clearReceiver(int32_t context, uint64_t token) {
+    const std::lock_guard lock(mutex_);
+    if (receiver_ && receiver_->context == context && receiver_->token == token) receiver_.reset();
+}
+
+bool EventSink::isRegistered(const Receiver& receiver) const {
+    const std::lock_guard lock(mutex_);
+    return receiver_ && receiver_->context == receiver.context && receiver_->token == receiver.token;
+}
+
 template <typename Deliver>
 void EventSink::post(const char* event, Deliver deliver) {
     std::shared_ptr<const Receiver> receiver;
@@ -35,7 +45,8 @@ void EventSink::post(const char* event, Deliver deliver) {
     }
     if (!receiver) return;
     const int32_t context = receiver->context;
-    queues_.post(context, [event, receiver = std::move(receiver), deliver = std::move(deliver)]() mutable {
+    queues_.post(context, [this, event, receiver = std::move(receiver), deliver = std::move(deliver)]() mutable {
+        if (!isRegistered(*receiver)) return;
         const uint8_t result = deliver(*receiver);
         if (result != TELVOX_CALLBACK_OK) {
             reportProblem(std::string("the host's ") + event + " callback failed (" + std::to_string(result) + ")");

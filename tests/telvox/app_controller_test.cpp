@@ -10,6 +10,7 @@
 #include "platform/guarded.h"
 #include "telvox/src/app_controller_interface.h"
 #include "telvox/src/console.h"
+#include "telvox/src/engine_error.h"
 #include "telvox/src/library_context.h"
 #include "telvox/src/not_initialized_error.h"
 #include "telvox/src/state_error.h"
@@ -20,6 +21,7 @@ namespace fake = telvox_core::fake;
 using namespace telvox;
 using telvox_core::ObjectClass;
 using testsupport::awaitTask;
+using testsupport::waitPolling;
 using testsupport::waitUntil;
 
 namespace {
@@ -91,6 +93,20 @@ protected:
         awaitTask(controller->configureEndpoint("{}"));
     }
 
+    // The engine's start ends with `message` and leaves the controller not ready.
+    void expectTheStartToFailWith(const std::string& message) {
+        awaitTask(controller->initTaskExecutor());
+        try {
+            awaitTask(controller->configureEndpoint("{}"));
+            ADD_FAILURE() << "the start did not fail";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+        EXPECT_FALSE(controller->isEndpointReady());
+        EXPECT_TRUE(fake::calls(symbolOf("Endpoint_libRegisterThread__String")).empty());
+        EXPECT_TRUE(fake::calls(symbolOf("Account_make")).empty());
+    }
+
     Output output;
     std::unique_ptr<TestController> controller;
 };
@@ -158,6 +174,44 @@ TEST_F(AppController, TasksRunInPostingOrderOnOneWorkerThreadAndAFailedOneDoesNo
         << "no \"dbgr hanging up call 3\": the call was unknown";
     ASSERT_EQ(output.errorLines().size(), 1u);
     EXPECT_NE(output.errorLines()[0].find("Expected non-null value."), std::string::npos) << output.errorLines()[0];
+}
+
+TEST_F(AppController, ARefusedEndpointDocumentEndsTheStartWithTheCoresReason) {
+    fake::onCall(symbolOf("Endpoint_init__String_String"), [](const fake::Call&) {});
+    fake::answerNext(symbolOf("Endpoint_init__String_String"),
+                     fake::string("endpoint configuration refused: the endpoint configuration is not valid JSON"));
+    expectTheStartToFailWith(
+        "The SIP engine did not start: endpoint configuration refused: the endpoint configuration is not valid JSON");
+    const auto init = fake::calls(symbolOf("Endpoint_init__String_String"));
+    ASSERT_EQ(init.size(), 1u);
+    EXPECT_NE(init[0].thread, std::this_thread::get_id());
+}
+
+// The main thread's context is made; the worker's is refused.
+TEST_F(AppController, AWorkerWithoutItsLibraryContextEndsTheStartWithTheReasonAndRunsNoTaskElsewhere) {
+    fake::answerHandshake(0);
+    expectTheStartToFailWith(
+        "The SIP worker has no library context: The SIP core does not support this version of its dynamic-link "
+        "native interface; a newer runtime is required.");
+    controller->controlVolume(true, 75);
+    // The error sink hears the worker on the worker's thread; nothing wakes the main loop.
+    ASSERT_TRUE(waitPolling([&] { return output.errorLines().size() >= 2; }));
+    EXPECT_NE(output.errorLines()[0].find("a newer runtime is required"), std::string::npos) << "the worker's start";
+    EXPECT_NE(output.errorLines()[1].find("The SIP worker has no library context"), std::string::npos)
+        << output.errorLines()[1];
+    EXPECT_TRUE(fake::calls(symbolOf("Endpoint_init__String_String")).empty());
+    EXPECT_TRUE(fake::calls(symbolOf("Endpoint_outputVolume_set__Double")).empty());
+}
+
+TEST_F(AppController, ACallPlacedWhileTheEngineIsDownFailsWithTheReason) {
+    fake::answerAlways(symbolOf("Account_lookupAccount__Int"), fake::object(fake::newObject(ObjectClass::Account)));
+    fake::answerNext(symbolOf("Call_make__Account_Int_"), fake::null());
+    startEngine();
+    controller->makeCall("sip:101@pbx.example");
+    ASSERT_TRUE(waitPolling([&] { return !output.errorLines().empty(); }));
+    EXPECT_NE(output.errorLines()[0].find("The SIP engine is not running; the call cannot be made."), std::string::npos)
+        << output.errorLines()[0];
+    EXPECT_TRUE(fake::calls(symbolOf("Call_newCall__String_CallOpParam")).empty());
 }
 
 }  // namespace

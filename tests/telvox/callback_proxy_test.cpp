@@ -213,4 +213,31 @@ TEST_F(CallbackProxy, RegistrationHandsTheCoreTheReceiverWithItsTokenAndContext)
     expectNoHandleLeftAndNoProblem();
 }
 
+// Run under AddressSanitizer, a callback that reached the destroyed receiver
+// would be a use after free.
+TEST_F(CallbackProxy, AReceiverUnregistersAsItsLifeEndsAndGetsNoneOfTheCallbacksQueuedForIt) {
+    onFreshThread([&] {
+        const auto port = initOverFake();
+        auto receiver = std::make_unique<RecordingReceiver>();
+        Endpoint::setAppState(*receiver);
+        const auto registered = fake::calls("telvox_pjproject_binds_Endpoint_setAppState__AppStateInterface");
+        const uint64_t token = std::get<fake::ProxyArgument>(registered.at(0).arguments[1]).receiver->token;
+        for (const auto& c : cases()) c.queueGood();
+        receiver.reset();
+        { const RecordingReceiver neverRegistered; }
+        ASSERT_TRUE(port->runNext()) << "a wake-up for the queued callbacks";
+        while (port->runNext(50ms)) {
+            // The waiter may have announced the callbacks in several batches.
+        }
+        fake::events().endpointReady();
+        EXPECT_FALSE(port->runNext(50ms)) << "nothing is queued once the receiver is gone";
+
+        const auto cleared = fake::calls("telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface");
+        ASSERT_EQ(cleared.size(), 1u) << "a receiver that never registered does not unregister";
+        EXPECT_EQ(cleared[0].arguments,
+                  (std::vector<fake::Argument>{int64_t{LibraryContext::contextId()}, static_cast<int64_t>(token)}));
+    });
+    expectNoHandleLeftAndNoProblem();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "telvox/src/engine_error.h"
 #include "telvox/src/pjproject_binds/account.h"
 #include "telvox/src/pjproject_binds/aud_dev_manager.h"
 #include "telvox/src/pjproject_binds/call.h"
@@ -149,6 +150,39 @@ TEST_F(Classes, ANullObjectResultIsAStateErrorAndItsHandleIsReleased) {
         } catch (const StateError& error) {
             EXPECT_STREQ(error.what(), "Expected non-null value.");
         }
+    });
+    expectNoHandleLeftAndNoProblem();
+}
+
+TEST_F(Classes, AnEngineThatDidNotStartOrIsDownIsAnEngineErrorWithItsReason) {
+    fake::answerNext(symbolOf("Endpoint_init__String_String"),
+                     fake::string("endpoint configuration refused: EpConfig.LogConfig.level: expected a "
+                                  "non-negative integer"));
+    fake::answerNext(symbolOf("Call_make__Account_Int_"), fake::null());
+    onFreshThread([&] {
+        initOverFake();
+        const auto endpoint = Endpoint::make();
+        struct Case {
+            const char* what;
+            std::function<void()> run;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"a refused document", [&] { endpoint->init("{}", "/opt/corvala/bin/corvala"); },
+             "The SIP engine did not start: endpoint configuration refused: EpConfig.LogConfig.level: expected a "
+             "non-negative integer"},
+            {"a call while the engine is down", [&] { Call::make(*Account::make()); },
+             "The SIP engine is not running; the call cannot be made."},
+        };
+        for (const Case& c : cases) {
+            try {
+                c.run();
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const EngineError& error) {
+                EXPECT_STREQ(error.what(), c.message) << c.what;
+            }
+        }
+        endpoint->init("{}", "/opt/corvala/bin/corvala");  // a null answer: the engine runs
     });
     expectNoHandleLeftAndNoProblem();
 }

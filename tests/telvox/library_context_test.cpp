@@ -1,6 +1,10 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "telvox/src/argument_error.h"
 #include "telvox/src/native_strings.h"
@@ -91,6 +95,36 @@ TEST_F(LibraryContextTest, QueuedCallbacksRunOnTheOwnerThreadWhenItIsWoken) {
         ASSERT_TRUE(port->runNext());
         EXPECT_EQ(endpointReadyCalls, 1);
     });
+}
+
+// Where an owner port was deleted; a port may only be deleted on its owner's thread.
+class PortThatTellsWhereItEnds final : public OwnerPort {
+public:
+    explicit PortThatTellsWhereItEnds(std::atomic<std::thread::id>& deletedOn) : deletedOn_(deletedOn) {}
+    ~PortThatTellsWhereItEnds() override { deletedOn_ = std::this_thread::get_id(); }
+    void post(std::function<void()>) override {}
+
+private:
+    std::atomic<std::thread::id>& deletedOn_;
+};
+
+TEST_F(LibraryContextTest, AWaiterThatCannotBeStoppedNeverDeletesItsOwnersPort) {
+    static std::atomic<std::thread::id> deletedOn;
+    std::thread::id owner;
+    onFreshThread([&] {
+        owner = std::this_thread::get_id();
+        LibraryContext::init(ContextOrigin::main, TELVOX_CORE_WITHOUT_STOP_LIBRARY,
+                             std::make_shared<PortThatTellsWhereItEnds>(deletedOn));
+        // The core cannot stop the waiter, so closing leaves it running.
+    });
+    void* core = dlopen(TELVOX_CORE_WITHOUT_STOP_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(core, nullptr);
+    reinterpret_cast<void (*)()>(dlsym(core, "core_without_stop_release_waits"))();
+    const auto waiterEnded = reinterpret_cast<bool (*)(int32_t)>(dlsym(core, "core_without_stop_waiter_ended"));
+    ASSERT_TRUE(waiterEnded(10000));
+    const std::thread::id deleted = deletedOn;
+    EXPECT_TRUE(deleted == std::thread::id() || deleted == owner) << "the port was deleted on the waiter's thread";
+    dlclose(core);
 }
 
 TEST_F(LibraryContextTest, AMissingSymbolIsReportedWithTheLoadersMessageEachTime) {

@@ -128,6 +128,27 @@ uint8_t ignoreEvent(telvox_host_ref, Arguments...) {
     return TELVOX_CALLBACK_OK;
 }
 
+// Before the test below, which starts the process's one engine.
+TEST_F(CoreLibrary, ARefusedDocumentIsAnsweredWithTheReasonAndNoCallIsMadeWithoutTheEngine) {
+    const int32_t context = openContext();
+    const telvox_handle endpoint = core.get<sym::telvox_pjproject_binds_Endpoint_make>()(context);
+    const telvox_handle config =
+        core.get<sym::telvox_std_string_create_handle>()(R"({"EpConfig": {"LogConfig": {"level": "3"}}})");
+    const telvox_handle path = core.get<sym::telvox_std_string_create_handle>()("/usr/bin/corvala");
+    const telvox_handle refusal =
+        core.get<sym::telvox_pjproject_binds_Endpoint_init__String_String>()(endpoint, context, config, path);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(readString(refusal),
+              "endpoint configuration refused: EpConfig.LogConfig.level: expected a non-negative integer");
+    core.get<sym::telvox_std_string_release_handle>()(config);
+    core.get<sym::telvox_std_string_release_handle>()(path);
+    core.get<sym::telvox_pjproject_binds_Endpoint_release_handle>()(endpoint);
+
+    const telvox_handle account = core.get<sym::telvox_pjproject_binds_Account_make>()(context);
+    EXPECT_EQ(core.get<sym::telvox_pjproject_binds_Call_make__Account_Int_>()(context, account, nullptr), nullptr);
+    core.get<sym::telvox_pjproject_binds_Account_release_handle>()(account);
+}
+
 TEST_F(CoreLibrary, WaitReportsTimeOutThenQueuedCallbacksThenStop) {
     const int32_t context = openContext();
     const auto wait = core.get<sym::telvox_library_wait_for_callbacks>();

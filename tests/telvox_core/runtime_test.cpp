@@ -96,6 +96,21 @@ TEST_F(Runtime, EventsBeforeAReceiverIsRegisteredAreDropped) {
     EXPECT_TRUE(received.events.empty());
 }
 
+TEST_F(Runtime, OnlyTheRegisteredReceiverUnregistersAndWhatWasQueuedForItIsDropped) {
+    registerReceiver();  // token 1
+    fake::events().endpointReady();
+    telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface(context, 2);
+    telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface(context + 1, 1);
+    telvox_library_execute_callbacks(context);
+    EXPECT_EQ(received.events, std::vector<std::string>{"endpointReady"}) << "another token or context changes nothing";
+
+    fake::events().endpointReady();
+    telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface(context, 1);
+    fake::events().endpointReady();
+    telvox_library_execute_callbacks(context);
+    EXPECT_EQ(received.events, std::vector<std::string>{"endpointReady"}) << "queued before and after";
+}
+
 TEST_F(Runtime, CallbacksQueuedWhileExecutingRunInTheNextRound) {
     registerReceiver();
     received.whileRunning = [] { fake::events().onCallState(fake::newObject(ObjectClass::Call), CallInfo{}); };

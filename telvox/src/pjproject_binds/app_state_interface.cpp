@@ -6,6 +6,7 @@
 #include "telvox/src/object_tokens.h"
 #include "telvox/src/pjproject_binds/account.h"
 #include "telvox/src/pjproject_binds/call.h"
+#include "telvox/src/pjproject_binds/endpoint.h"
 
 namespace telvox {
 namespace {
@@ -143,6 +144,13 @@ uint8_t onInstantMessage(telvox_host_ref receiver, telvox_handle param) {
 }  // namespace
 
 AppStateInterface::~AppStateInterface() {
+    // Only a receiver that was handed to the core has a token.
+    if (!hasObjectToken(this)) return;
+    try {
+        Endpoint::clearAppState(*this);
+    } catch (...) {
+        // The thread's context is closed: nothing reaches the receiver any more.
+    }
     forgetObjectToken(this);
 }
 

@@ -28,7 +28,8 @@ public:
     AppStateInterface() = default;
     AppStateInterface(const AppStateInterface&) = delete;
     AppStateInterface& operator=(const AppStateInterface&) = delete;
-    // Forgets the receiver's token; runs on the thread that registered it.
+    // Unregisters the receiver from the core, which drops the callbacks still
+    // queued for it, and forgets its token; runs on the thread that registered it.
     virtual ~AppStateInterface();
 
     virtual void endpointReady() = 0;

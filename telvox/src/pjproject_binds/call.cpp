@@ -1,5 +1,6 @@
 #include "telvox/src/pjproject_binds/call.h"
 
+#include "telvox/src/engine_error.h"
 #include "telvox/src/library_context.h"
 #include "telvox/src/native_call.h"
 #include "telvox/src/native_symbols.h"
@@ -33,7 +34,9 @@ std::shared_ptr<Call> Call::make(const Account& account) {
     CallArguments arguments;
     const telvox_handle owner = arguments.copyOf(account);
     const telvox_handle callId = arguments.absentInt();
-    return adoptNativeObject<Call>(make(context, owner, callId));
+    const telvox_handle call = make(context, owner, callId);
+    if (!call) throw EngineError("The SIP engine is not running; the call cannot be made.");
+    return adoptNativeObject<Call>(call);
 }
 
 std::shared_ptr<Call> Call::lookupCall(int32_t id) {

@@ -19,7 +19,8 @@ public:
     TELVOX_NATIVE_CLASS_SYMBOLS(Call);
     explicit Call(telvox_handle handle);
 
-    // A new call object of the account, before newCall. The core picks the id.
+    // A new call object of the account, before newCall. The core picks the
+    // id. EngineError when the engine is not running.
     static std::shared_ptr<Call> make(const Account& account);
     // StateError "Expected non-null value." when the core has no such call.
     static std::shared_ptr<Call> lookupCall(int32_t id);

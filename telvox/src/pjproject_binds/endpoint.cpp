@@ -1,8 +1,10 @@
 #include "telvox/src/pjproject_binds/endpoint.h"
 
+#include "telvox/src/engine_error.h"
 #include "telvox/src/library_context.h"
 #include "telvox/src/native_call.h"
 #include "telvox/src/native_symbols.h"
+#include "telvox/src/object_tokens.h"
 #include "telvox/src/pjproject_binds/app_state_interface.h"
 #include "telvox/src/pjproject_binds/aud_dev_manager.h"
 #include "telvox/src/pjproject_binds/vid_dev_manager.h"
@@ -29,6 +31,11 @@ void Endpoint::setAppState(AppStateInterface& receiver) {
     const telvox_handle proxy = arguments.record<sym::telvox_pjproject_binds_AppStateInterface_release_handle>(
         [&] { return pjprojectBindsAppstateinterfaceToFfi(receiver); });
     set(context, proxy);
+}
+
+void Endpoint::clearAppState(const AppStateInterface& receiver) {
+    const auto clear = lookedUpNow<sym::telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface>();
+    clear(LibraryContext::contextId(), getObjectToken(&receiver));
 }
 
 void Endpoint::setInputVolume(double level) {
@@ -102,7 +109,10 @@ void Endpoint::init(std::string_view config, std::string_view executablePath) {
     CallArguments arguments;
     const telvox_handle nativeConfig = arguments.text(config);
     const telvox_handle nativePath = arguments.text(executablePath);
-    init(handle(), context, nativeConfig, nativePath);
+    HandleBatch received;
+    const telvox_handle refusal = received.take<sym::telvox_std_string_release_handle>(
+        [&] { return init(handle(), context, nativeConfig, nativePath); });
+    if (refusal) throw EngineError("The SIP engine did not start: " + stringFromFfi(refusal));
 }
 
 void Endpoint::libRegisterThread(std::string_view name) {

@@ -29,8 +29,11 @@ public:
     // The engine's client endpoint, the one `init` starts.
     static std::shared_ptr<Endpoint> clientEndpoint();
     // Registers the receiver of the engine's callbacks on this thread; the
-    // receiver must outlive the thread's callback pump.
+    // receiver unregisters itself when its life ends.
     static void setAppState(AppStateInterface& receiver);
+    // Unregisters the receiver if it is the registered one; callbacks already
+    // queued for it are dropped.
+    static void clearAppState(const AppStateInterface& receiver);
     static void setInputVolume(double level);
     static void setOutputVolume(double level);
     static bool isAutoRecord();
@@ -45,7 +48,8 @@ public:
     static void setRingingDev(int32_t index);
 
     // Starts the engine from the endpoint configuration document; the engine
-    // answers later with endpointReady.
+    // answers later with endpointReady. Throws EngineError with the core's
+    // reason when the engine did not start.
     void init(std::string_view config, std::string_view executablePath);
     void libRegisterThread(std::string_view name);
     bool libIsThreadRegistered();

@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::string_view kClassPrefix = "telvox_pjproject_binds_";
 constexpr std::string_view kSetAppState = "telvox_pjproject_binds_Endpoint_setAppState__AppStateInterface";
+constexpr std::string_view kClearAppState = "telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface";
 
 // The class a `make` symbol constructs, if it is one.
 std::optional<ObjectClass> madeClass(std::string_view symbol) {
@@ -64,10 +65,16 @@ Answer FakeState::record(Call call) {
         }
         calls_.push_back(call);
     }
-    // The real core registers the receiver here; the fake must too, or no
-    // callback would ever reach the host.
+    // The real core registers and unregisters the receiver here; the fake
+    // must too, or no callback would ever reach the host (or one would reach
+    // a receiver that is gone).
     if (call.symbol == kSetAppState && call.arguments.size() == 2) {
         if (const auto* proxy = std::get_if<ProxyArgument>(&call.arguments[1])) events().setReceiver(proxy->receiver);
+    }
+    if (call.symbol == kClearAppState && call.arguments.size() == 2) {
+        const auto* context = std::get_if<int64_t>(&call.arguments[0]);
+        const auto* token = std::get_if<int64_t>(&call.arguments[1]);
+        if (context && token) events().clearReceiver(static_cast<int32_t>(*context), static_cast<uint64_t>(*token));
     }
     if (action) action(call);
     if (answer) return *answer;

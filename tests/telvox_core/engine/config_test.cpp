@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -76,6 +77,21 @@ TEST(CoreLogTest, MasksDigestAnswersInRecordsOfEveryLevel) {
     EXPECT_NE(written.str().find("Call-ID: x"), std::string::npos) << written.str();
 }
 
+TEST(CoreLogTest, ANewLogFileIsReadableByItsOwnerOnly) {
+    const auto path = std::filesystem::path(::testing::TempDir()) / "core_log_mode_test.log";
+    std::filesystem::remove(path);
+    const mode_t previous = ::umask(022);
+    CoreLog log;
+    log.open(path.string(), 3, true);
+    ::umask(previous);
+    log.write(1, "belle-sip", "MESSAGE body: a chat text", false);
+    log.open("", 0, false);
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 constexpr const char* kInvite =
     "INVITE sip:101@127.0.0.1:5060 SIP/2.0\r\n"
     "Via: SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK-1\r\n"
@@ -113,6 +129,20 @@ TEST(SipCaptureTest, KeepsReceivedInvitesByCallIdWhateverTheChunking) {
         for (const auto& record : c.records) capture.feed(record);
         EXPECT_EQ(capture.invite("call-1@pbx"), invite) << c.name;
         EXPECT_EQ(capture.invite("other"), "") << c.name;
+    }
+}
+
+TEST(SipCaptureTest, AContentLengthBeyondWhatArrivedKeepsNothing) {
+    std::string invite = kInvite;
+    const std::string declared = "Content-Length: 10";
+    for (const char* length : {"18446744073709551615", "-1", "11"}) {
+        std::string claimed = invite;
+        claimed.replace(claimed.find(declared), declared.size(), std::string("Content-Length: ") + length);
+        SipCapture capture;
+        capture.feed(chunk("UDP", claimed));
+        EXPECT_EQ(capture.invite("call-1@pbx"), "") << length;
+        capture.feed(chunk("UDP", invite));
+        EXPECT_EQ(capture.invite("call-1@pbx"), invite) << length << ": the next datagram is read as before";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "support/kamailio.h"
+#include "support/keep_alive_listener.h"
 #include "support/rtp_sink.h"
 #include "support/sipp.h"
 #include "telvox_core/engine/engine_fixture.h"
@@ -29,7 +30,7 @@ TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << "the work folder was left behind";
 }
 
-TEST_F(EndpointTest, AnUnusableDocumentIsLoggedAndNoReadyFollows) {
+TEST_F(EndpointTest, AnUnusableDocumentIsRefusedWithTheReasonItLogsAndNoReadyFollows) {
     struct Case {
         const char* document;
         const char* logged;
@@ -43,9 +44,11 @@ TEST_F(EndpointTest, AnUnusableDocumentIsLoggedAndNoReadyFollows) {
     // The first start below configures the log file; the refusals land in it.
     start(*engine_, events_);
     for (const Case& c : cases) {
-        engine_->init(c.document);
-        EXPECT_NE(coreLog().find(c.logged), std::string::npos) << c.document;
+        const std::string refusal = engine_->init(c.document);
+        EXPECT_NE(refusal.find(c.logged), std::string::npos) << c.document << ": " << refusal;
+        EXPECT_NE(coreLog().find(refusal), std::string::npos) << c.document;
     }
+    EXPECT_EQ(engine_->init(endpointDocument()), "the engine is already running; a second start is ignored");
     EXPECT_FALSE(events_.next(Kind::EndpointReady, std::chrono::milliseconds(0)));
 }
 
@@ -189,6 +192,40 @@ TEST_F(EndpointTest, SipTrafficReachesTheLogFromLevelFourOnlyWithDigestsMasked) 
         EXPECT_EQ(log.find("Authorization: <masked>") != std::string::npos, level >= 4) << "level " << level;
         EXPECT_EQ(log.find("response=\""), std::string::npos) << "a digest answer was logged at level " << level;
         EXPECT_EQ(log.find(kPassword), std::string::npos) << "the password was logged at level " << level;
+    }
+}
+
+// pjsua's two keep-alive settings both become the transport keep-alive: the
+// account's UDP keep-alive interval and the endpoint's OPTIONS ping interval,
+// whichever is shorter. Three keep-alives within the safety time-out take a
+// period of a few seconds at most.
+TEST_F(EndpointTest, TheConfiguredKeepAliveIntervalAppliesAtTheStartAndWhenItChangesLater) {
+    struct Case {
+        const char* name;
+        int optionsPing;                 // set before the start
+        unsigned accountInterval;        // in the account's first document
+        unsigned laterAccountInterval;   // in a later document; 0 sends none
+    };
+    const Case cases[] = {
+        {"the account's interval", 0, 1, 0},
+        {"the OPTIONS ping interval set before the start", 1, 0, 0},
+        {"the shorter of both", 1, 60, 0},
+        {"the account's interval changed later", 0, 60, 1},
+    };
+    for (const Case& c : cases) {
+        EventRecorder events;
+        Engine engine(events);
+        engine.setOptionsPing(c.optionsPing);
+        start(engine, events);
+        test_support::KeepAliveListener registrar;
+        AccountConfig config = accountAt("101", "127.0.0.1:" + std::to_string(registrar.port()));
+        config.udpKaIntervalSec = c.accountInterval;
+        const int account = addAccount(engine, config);
+        if (c.laterAccountInterval > 0) {
+            config.udpKaIntervalSec = c.laterAccountInterval;
+            engine.modifyAccount(account, config.toJson().dump());
+        }
+        EXPECT_TRUE(registrar.waitForKeepAlives(3, std::chrono::seconds(10))) << c.name;
     }
 }
 

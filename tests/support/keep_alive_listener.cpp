@@ -1,0 +1,55 @@
+#include "support/keep_alive_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string_view>
+
+namespace test_support {
+
+KeepAliveListener::KeepAliveListener() {
+    socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port_ = ntohs(address.sin_port);
+    }
+    thread_ = std::thread([this] { receive(); });
+}
+
+KeepAliveListener::~KeepAliveListener() {
+    stop_ = true;
+    thread_.join();
+    ::close(socket_);
+}
+
+bool KeepAliveListener::waitForKeepAlives(int count, std::chrono::milliseconds safety) {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, safety, [&] { return keepAlives_ >= count; });
+}
+
+void KeepAliveListener::receive() {
+    char datagram[65536];
+    while (!stop_) {
+        pollfd watch{socket_, POLLIN, 0};
+        if (::poll(&watch, 1, 50) <= 0) continue;
+        const ssize_t size = ::recv(socket_, datagram, sizeof datagram, 0);
+        if (size <= 0) continue;
+        if (std::string_view(datagram, static_cast<size_t>(size)).find_first_not_of("\r\n") != std::string_view::npos) {
+            continue;  // a request: the client's REGISTER and its retransmissions
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            ++keepAlives_;
+        }
+        arrived_.notify_all();
+    }
+}
+
+}  // namespace test_support
