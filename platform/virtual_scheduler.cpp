@@ -1,6 +1,7 @@
 #include "platform/virtual_scheduler.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -27,6 +28,21 @@ void VirtualScheduler::advance(Duration by) {
         if (timer->repeating && !timer->cancelled) schedule(due + timer->interval, timer);
     }
     now_ = target;
+}
+
+void VirtualScheduler::stall(Duration by) {
+    now_ += std::max(by, Duration::zero());
+    std::vector<std::shared_ptr<detail::TimerState>> late;
+    while (!queue_.empty() && queue_.begin()->first.first <= now_) {
+        late.push_back(std::move(queue_.begin()->second));
+        queue_.erase(queue_.begin());
+    }
+    for (const auto& timer : late) {
+        if (timer->cancelled) continue;
+        timer->fire();
+        if (timer->repeating && !timer->cancelled) schedule(now_ + timer->interval, timer);
+    }
+    runDue();
 }
 
 std::size_t VirtualScheduler::pendingCount() const {

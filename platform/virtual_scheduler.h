@@ -20,6 +20,10 @@ public:
     void advance(Duration by);
     // Fires what is due now (zero-delay timers) without moving the clock.
     void runDue() { advance(Duration::zero()); }
+    // The thread was busy for `by`: the clock moves on with nothing firing,
+    // then every timer that fell due meanwhile fires once, late, and a
+    // periodic one goes on one interval after now, as Qt's timers do.
+    void stall(Duration by);
     std::size_t pendingCount() const;
 
 protected:

@@ -98,6 +98,18 @@ TEST(VirtualScheduler, PeriodicTimerCanCancelItselfAndDetachedOneShotsStillFire)
     EXPECT_EQ(detached, 1);
 }
 
+TEST(VirtualScheduler, StallFiresOverdueTimersOnceAndPeriodicOnesGoOnFromNow) {
+    VirtualScheduler clock;
+    Recorder log(clock);
+    auto tick = clock.periodic(1s, [&] { log.mark("tick"); });
+    auto shot = clock.singleShot(1500ms, [&] { log.mark("shot"); });
+    auto after = clock.singleShot(5s, [&] { log.mark("after"); });
+    clock.stall(3500ms);
+    clock.advance(1500ms);
+    const decltype(log.fired) expected{{"tick", 3500}, {"shot", 3500}, {"tick", 4500}, {"after", 5000}};
+    EXPECT_EQ(log.fired, expected);
+}
+
 TEST(VirtualScheduler, ThrowingActionIsReportedAndLaterTimersStillRun) {
     VirtualScheduler clock;
     bool later = false;

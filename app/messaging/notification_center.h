@@ -1,0 +1,42 @@
+#pragma once
+
+// Desktop notifications of incoming calls, as the call control reaches them.
+// No notification service is attached yet, so the centre reports itself
+// unsupported and shows nothing.
+
+#include <QCoroTask>
+
+#include "app/models/call_details.h"
+#include "app/models/call_state.h"
+#include "platform/state/declare.h"
+#include "platform/state/notifier.h"
+
+namespace corvala {
+
+enum class NotificationCenterState { loading, error, active, unsupported, paused };
+
+struct NotificationCenter {
+    NotificationCenterState state = NotificationCenterState::loading;
+
+    friend bool operator==(const NotificationCenter&, const NotificationCenter&) = default;
+};
+
+class NotificationCenterNotifier : public platform::state::Notifier<NotificationCenter> {
+public:
+    explicit NotificationCenterNotifier(platform::state::Ref& ref)
+        : Notifier(ref, {NotificationCenterState::unsupported}) {}
+
+    // Registers with the desktop's notification service, once per process;
+    // completes with the resulting state.
+    virtual QCoro::Task<NotificationCenterState> init() { co_return state().state; }
+    // Shows the incoming-call notification of an incoming call, with answer
+    // and hang-up actions, while the centre is active.
+    virtual QCoro::Task<> showCallStateNotification(CallDetails, CallState, int /*callId*/) { co_return; }
+    // Removes the call's notification when one is shown.
+    virtual void cancelCallNotificationsForCallId(int /*callId*/) {}
+};
+
+inline const auto notificationCenterControllerProvider =
+    platform::state::notifier<NotificationCenterNotifier>({.name = "notificationCenterControllerProvider"});
+
+}  // namespace corvala

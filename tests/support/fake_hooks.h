@@ -1,0 +1,210 @@
+#pragma once
+
+// Recording stand-ins for what the call control reaches of the later
+// subsystems: history pagers, chats, file transfers, the notification
+// centre, web panels and campaigns. Each records the calls it receives, in
+// order, in one shared list of short texts. The web-panel registries keep
+// their panels as the real ones do; a panel's readiness is set by the test.
+//
+//   HookFakes hooks;
+//   platform::state::Scope scope(hooks.overrides({campaignId}));
+//   ... run the code under test ...
+//   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"cancelCallNotificationsForCallId(3)"}));
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/history/history_controller.h"
+#include "app/messaging/chats.h"
+#include "app/messaging/file_transfers.h"
+#include "app/messaging/notification_center.h"
+#include "app/webview/campaign.h"
+#include "app/webview/operator_card.h"
+#include "app/webview/webview_ids.h"
+#include "app/webview/webview_state.h"
+#include "platform/enum_table.h"
+#include "platform/state/handle.h"
+
+namespace corvala::test {
+
+using HookCalls = std::vector<std::string>;
+
+inline std::string callText(const std::string& name, const std::string& arguments = {}) {
+    return name + "(" + arguments + ")";
+}
+
+class FakeHistory : public HistoryController {
+public:
+    FakeHistory(platform::state::Ref& ref, CallType type, HookCalls& calls)
+        : HistoryController(ref, type), type_(type), calls_(calls) {}
+
+    QCoro::Task<> fetchLastHistoryAndInsert() override {
+        calls_.push_back(callText("fetchLastHistoryAndInsert", std::string(platform::enumName(type_))));
+        co_return;
+    }
+
+private:
+    CallType type_;
+    HookCalls& calls_;
+};
+
+class FakeChats : public ChatsNotifier {
+public:
+    FakeChats(platform::state::Ref& ref, HookCalls& calls) : ChatsNotifier(ref), calls_(calls) {}
+
+    void newChatMessage(const Contact& from, std::string body) override {
+        calls_.push_back(callText("newChatMessage", std::to_string(from.id) + ", " + body));
+    }
+    QCoro::Task<> showChat(Contact contact) override {
+        calls_.push_back(callText("showChat", std::to_string(contact.id)));
+        co_return;
+    }
+    QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override {
+        calls_.push_back(
+            callText("chats.handleMethodCallback", call.method + ", " + std::to_string(call.fromWindowId)));
+        co_return "chat answer";
+    }
+
+private:
+    HookCalls& calls_;
+};
+
+class FakeFileTransfers : public FileTransferManagerNotifier {
+public:
+    FakeFileTransfers(platform::state::Ref& ref, HookCalls& calls) : FileTransferManagerNotifier(ref), calls_(calls) {}
+
+    void incomingTransferMessage(std::string peerUserId, std::string body) override {
+        calls_.push_back(callText("incomingTransferMessage", peerUserId + ", " + body));
+    }
+    QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override {
+        calls_.push_back(callText("fileTransfers.handleMethodCallback", call.method));
+        co_return "transfer answer";
+    }
+
+private:
+    HookCalls& calls_;
+};
+
+class FakeNotificationCenter : public NotificationCenterNotifier {
+public:
+    FakeNotificationCenter(platform::state::Ref& ref, HookCalls& calls)
+        : NotificationCenterNotifier(ref), calls_(calls) {}
+
+    QCoro::Task<NotificationCenterState> init() override {
+        calls_.push_back(callText("init"));
+        co_return state().state;
+    }
+    QCoro::Task<> showCallStateNotification(CallDetails details, CallState call, int callId) override {
+        calls_.push_back(callText("showCallStateNotification", details.number.number + ", " +
+                                                                   std::string(platform::enumName(call.state)) + ", " +
+                                                                   std::to_string(callId)));
+        co_return;
+    }
+    void cancelCallNotificationsForCallId(int callId) override {
+        calls_.push_back(callText("cancelCallNotificationsForCallId", std::to_string(callId)));
+    }
+
+private:
+    HookCalls& calls_;
+};
+
+class FakeWebviewIds : public WebViewIdsNotifier {
+public:
+    FakeWebviewIds(platform::state::Ref& ref, WebviewUrlType type, HookCalls& calls)
+        : WebViewIdsNotifier(ref, type), type_(type), calls_(calls) {}
+
+    WebviewId addWebview(std::optional<std::string> initialUrl) override {
+        calls_.push_back(
+            callText("addWebview", std::string(platform::enumName(type_)) + ", " + initialUrl.value_or("null")));
+        return WebViewIdsNotifier::addWebview(std::move(initialUrl));
+    }
+    QCoro::Task<> closeAll() override {
+        calls_.push_back(callText("closeAll", std::string(platform::enumName(type_))));
+        return WebViewIdsNotifier::closeAll();
+    }
+
+private:
+    WebviewUrlType type_;
+    HookCalls& calls_;
+};
+
+class FakeWebviewState : public WebViewStateNotifier {
+public:
+    FakeWebviewState(platform::state::Ref& ref, const WebviewId& id, HookCalls& calls)
+        : WebViewStateNotifier(ref, id), type_(id.type), calls_(calls) {}
+
+    QCoro::Task<> executeJavaScript(std::string script) override {
+        calls_.push_back(callText("executeJavaScript", std::string(platform::enumName(type_)) + ", " + script));
+        co_return;
+    }
+    void setReady(bool ready) { setState({.isReady = ready}); }
+
+private:
+    WebviewUrlType type_;
+    HookCalls& calls_;
+};
+
+class FakeCampaign : public CampaignNotifier {
+public:
+    FakeCampaign(platform::state::Ref& ref, std::int64_t campaignId, HookCalls& calls)
+        : CampaignNotifier(ref, campaignId), id_(std::to_string(campaignId)), calls_(calls) {}
+
+    QCoro::Task<> init() override {
+        calls_.push_back(callText("campaign.init", id_));
+        co_return;
+    }
+    void setCallId(int callId) override {
+        calls_.push_back(callText("campaign.setCallId", id_ + ", " + std::to_string(callId)));
+    }
+    void reportCallEnded(int callId) override {
+        calls_.push_back(callText("campaign.reportCallEnded", id_ + ", " + std::to_string(callId)));
+    }
+
+private:
+    std::string id_;
+    HookCalls& calls_;
+};
+
+// The account panel is the panel of its kind without an address.
+inline const WebviewId accountPanelId{std::nullopt, WebviewUrlType::account};
+
+struct HookFakes {
+    HookCalls calls;
+
+    // Replaces every hook in a scope: the history pagers, chats, transfers,
+    // notification centre, the three panel registries, the states of the
+    // account panel and the operator card, and the given campaigns.
+    std::vector<platform::state::Override> overrides(const std::vector<std::int64_t>& campaignIds = {}) {
+        using platform::state::Ref;
+        std::vector<platform::state::Override> all{
+            chatsProvider.overrideWith([this](Ref& ref) { return std::make_shared<FakeChats>(ref, calls); }),
+            fileTransferManagerProvider.overrideWith(
+                [this](Ref& ref) { return std::make_shared<FakeFileTransfers>(ref, calls); }),
+            notificationCenterControllerProvider.overrideWith(
+                [this](Ref& ref) { return std::make_shared<FakeNotificationCenter>(ref, calls); }),
+        };
+        for (CallType type : {CallType::all, CallType::inc, CallType::out, CallType::missing}) {
+            all.push_back(historyProvider(type).overrideWith(
+                [this, type](Ref& ref) { return std::make_shared<FakeHistory>(ref, type, calls); }));
+        }
+        for (WebviewUrlType type : {WebviewUrlType::operatorCard, WebviewUrlType::account, WebviewUrlType::invite}) {
+            all.push_back(webviewIdsProvider(type).overrideWith(
+                [this, type](Ref& ref) { return std::make_shared<FakeWebviewIds>(ref, type, calls); }));
+        }
+        for (const WebviewId& id : {accountPanelId, operatorCardId}) {
+            all.push_back(webviewStateProvider(id).overrideWith(
+                [this, id](Ref& ref) { return std::make_shared<FakeWebviewState>(ref, id, calls); }));
+        }
+        for (std::int64_t campaignId : campaignIds) {
+            all.push_back(campaignProvider(campaignId).overrideWith([this, campaignId](Ref& ref) {
+                return std::make_shared<FakeCampaign>(ref, campaignId, calls);
+            }));
+        }
+        return all;
+    }
+};
+
+}  // namespace corvala::test
