@@ -1,6 +1,7 @@
 #include "platform/state/graph.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/guarded.h"
@@ -26,6 +27,82 @@ constexpr std::size_t deliveryLimit = 1'000'000;
 std::string describe(const Node& node) { return node.recipe->name.empty() ? "a value" : node.recipe->name; }
 
 void report(std::exception_ptr error) noexcept { reportException(error, "state"); }
+
+}  // namespace
+
+// Where each node stands among the dependencies of a build that outgrew the
+// scan: watched by it already (at that position of the sources) or by the
+// previous build only (at that position of the stale edges). Empty until
+// needed, and emptied whenever the sources or the stale edges are swapped or
+// cleared.
+struct SourceIndex {
+    struct Place {
+        bool stale;
+        std::size_t position;
+    };
+    std::unordered_map<const Node*, Place> places;
+};
+
+namespace {
+
+// Up to this many edges in the sources or the stale ones, scanning them is
+// faster than keeping an index; past it, a build that watches n values
+// would cost n² comparisons.
+constexpr std::size_t scanLimit = 32;
+
+// Out of line, so that the check before it inlines into every watch.
+[[gnu::noinline]] SourceIndex& fillIndex(BuildContext& context) {
+    if (!context.index) context.index = std::make_unique<SourceIndex>();
+    const auto& sources = context.node->sources;
+    const auto& stale = context.stale;
+    auto& places = context.index->places;
+    places.reserve(sources.size() + stale.size());
+    for (std::size_t i = 0; i < stale.size(); ++i) {
+        if (stale[i].node) places.emplace(stale[i].node, SourceIndex::Place{true, i});
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) places.emplace(sources[i].node, SourceIndex::Place{false, i});
+    return *context.index;
+}
+
+// The index, filled from the edges on first need; null while scanning is faster.
+SourceIndex* indexOf(BuildContext& context) {
+    if (context.index && !context.index->places.empty()) return context.index.get();
+    if (context.node->sources.size() <= scanLimit && context.stale.size() <= scanLimit) return nullptr;
+    return &fillIndex(context);
+}
+
+inline std::optional<std::size_t> scan(const std::vector<Edge>& edges, const Node& node) {
+    const auto found = std::find_if(edges.begin(), edges.end(), [&](const Edge& edge) { return edge.node == &node; });
+    if (found == edges.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - edges.begin());
+}
+
+// The position of the node in the sources, if this build watched it already.
+std::optional<std::size_t> watchedAt(const BuildContext& context, const SourceIndex* index, const Node& source) {
+    if (!index) return scan(context.node->sources, source);
+    const auto found = index->places.find(&source);
+    if (found == index->places.end() || found->second.stale) return std::nullopt;
+    return found->second.position;
+}
+
+// Removes the previous build's edge to the node; false if it had none.
+bool takeStale(BuildContext& context, const SourceIndex* index, const Node& source) {
+    auto& stale = context.stale;
+    if (!index) {
+        const auto position = scan(stale, source);
+        if (position) stale.erase(stale.begin() + static_cast<std::ptrdiff_t>(*position));
+        return position.has_value();
+    }
+    const auto found = index->places.find(&source);
+    if (found == index->places.end() || !found->second.stale) return false;
+    // A hole rather than an erase keeps the other positions as indexed.
+    stale[found->second.position] = Edge{nullptr, nullptr};
+    return true;
+}
+
+void forgetSources(BuildContext& context) {
+    if (context.index) context.index->places.clear();
+}
 
 }  // namespace
 
@@ -121,8 +198,9 @@ const void* Graph::watch(BuildContext& context, Node& source) {
     Node& watcher = *context.node;
     if (&source == &watcher) throw std::logic_error("state: " + describe(source) + " watches itself");
     auto& sources = watcher.sources;
-    auto known = std::find_if(sources.begin(), sources.end(), [&](const Edge& edge) { return edge.node == &source; });
-    if (known != sources.end()) {
+    SourceIndex* index = indexOf(context);
+    auto position = watchedAt(context, index, source);
+    if (position) {
         refresh(source);
     } else {
         // Bringing the source up to date may mark this watcher (it watched
@@ -131,20 +209,15 @@ const void* Graph::watch(BuildContext& context, Node& source) {
         const Node::Mark before = watcher.mark;
         refresh(source);
         if (context.building) watcher.mark = before;
-        auto& stale = context.stale;
-        auto kept = std::find_if(stale.begin(), stale.end(), [&](const Edge& edge) { return edge.node == &source; });
-        if (kept != stale.end()) {
-            // Watched by the previous build too: its registration stays, so an
-            // auto-dispose source is not dropped and rebuilt in between.
-            stale.erase(kept);
-        } else {
-            source.observers.push_back(&watcher);
-        }
+        // Watched by the previous build too: its registration stays, so an
+        // auto-dispose source is not dropped and rebuilt in between.
+        if (!takeStale(context, index, source)) source.observers.push_back(&watcher);
+        position = sources.size();
         sources.push_back(Edge{&source, source.value});
-        known = sources.end() - 1;
+        if (index) index->places.insert_or_assign(&source, SourceIndex::Place{false, *position});
     }
     if (source.error) std::rethrow_exception(source.error);
-    return known->pinned.get();
+    return sources[*position].pinned.get();
 }
 
 void Graph::assign(Node& node, Value value, Assign how) {
@@ -285,6 +358,7 @@ void Graph::rebuild(Node& node) {
     }
     // Swapped, not moved: both keep their capacity across builds.
     context->stale.swap(node.sources);
+    forgetSources(*context);
     node.mark = Node::Mark::clean;
     node.updating = true;
     Value built;
@@ -297,6 +371,7 @@ void Graph::rebuild(Node& node) {
     node.updating = false;
     context->building = false;
     detachAll(node, context->stale);
+    forgetSources(*context);
     if (node.disposed) return;
     node.builtAt = ++builds_;
 
@@ -435,7 +510,9 @@ void Graph::detach(Node& watcher, Node& source) {
 }
 
 void Graph::detachAll(Node& node, std::vector<Edge>& edges) {
-    for (const Edge& edge : edges) detach(node, *edge.node);
+    for (const Edge& edge : edges) {
+        if (edge.node) detach(node, *edge.node);
+    }
     edges.clear();
 }
 

@@ -25,6 +25,7 @@ using Equal = bool (*)(const void*, const void*);
 
 class Graph;
 struct Node;
+struct SourceIndex;
 
 // Whether an assignment follows the value's notification rule or notifies regardless.
 enum class Assign { byRule, force };
@@ -67,7 +68,8 @@ struct BuildContext : std::enable_shared_from_this<BuildContext> {
     std::uint64_t runs = 0;                 // latest asynchronous run, to drop overtaken results
     std::vector<std::function<void()>> disposers;
     std::vector<std::unique_ptr<Listener>> listeners;
-    std::vector<Edge> stale;                // sources of the previous build not yet watched again
+    std::vector<Edge> stale;                // sources of the previous build not yet watched again, or null
+    std::unique_ptr<SourceIndex> index;     // finds a node in sources and stale once a build watches many
 };
 
 Ref& refOf(BuildContext& context);

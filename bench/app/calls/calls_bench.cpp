@@ -49,7 +49,7 @@ void callStateChangeReachesEveryWatcher(benchmark::State& run) {
     benchmark::DoNotOptimize(seen);
     run.SetItemsProcessed(run.iterations() * watchers);
 }
-BENCHMARK(callStateChangeReachesEveryWatcher)->Arg(0)->Arg(1000);
+BENCHMARK(callStateChangeReachesEveryWatcher)->Arg(0)->Arg(1000)->Arg(4000);
 
 }  // namespace
 

@@ -129,6 +129,58 @@ TEST(StateLifecycle, AnAutoDisposeValueLivesWhileSomethingUsesIt) {
     EXPECT_EQ(scope.read(total), 301);
 }
 
+TEST(StateLifecycle, ABuildWatchingThousandsOfValuesKeepsWhatItWatchesAgainAndDropsTheRest) {
+    Census census;
+    const auto member = state::cellFamily<int>([&](state::Ref& ref, int key) { return census.make(ref, key); },
+                                               {.autoDispose = true});
+    const auto firstKey = state::cell(0);
+    constexpr int count = 3000;
+    int computed = 0;
+    // Watches each member twice, the second time backwards: both passes must
+    // read the same values, or it returns -1.
+    const auto total = state::derived([&](state::Ref& ref) {
+        ++computed;
+        const int first = ref.watch(firstKey);
+        long long forward = 0;
+        long long backward = 0;
+        for (int key = first; key < first + count; ++key) forward += ref.watch(member(key));
+        for (int key = first + count - 1; key >= first; --key) backward += ref.watch(member(key));
+        return forward == backward ? forward : -1LL;
+    });
+    const auto sumFrom = [](int first) {
+        long long sum = 0;
+        for (int key = first; key < first + count; ++key) sum += key * 100 + 1;
+        return sum;
+    };
+    state::Scope scope;
+    std::vector<long long> seen;
+    auto subscription = scope.listen(total, [&](const long long& next) { seen.push_back(next); });
+    EXPECT_EQ(scope.read(total), sumFrom(0));
+
+    // Each member is built once; those left behind are disposed, those
+    // watched again are kept throughout.
+    const auto wrongMembers = [&] {
+        std::vector<int> wrong;
+        for (int key = 0; key < 1000 + count; ++key) {
+            if (census.built[key] != 1 || census.disposed[key] != (key < 1000 ? 1 : 0)) wrong.push_back(key);
+        }
+        return wrong;
+    };
+    scope.set(firstKey, 1000);
+    EXPECT_EQ(computed, 2);
+    EXPECT_EQ(seen, std::vector<long long>{sumFrom(1000)});
+    EXPECT_EQ(wrongMembers(), std::vector<int>{});
+
+    scope.set(member(3999), 7);
+    EXPECT_EQ(computed, 3);
+    EXPECT_EQ(wrongMembers(), std::vector<int>{});
+    scope.set(member(1000), 7);
+    scope.set(member(0), 7);
+    EXPECT_EQ(computed, 4);
+    EXPECT_EQ(seen, (std::vector<long long>{sumFrom(1000), sumFrom(1000) - 399901 + 7,
+                                            sumFrom(1000) - 399901 + 7 - 100001 + 7}));
+}
+
 TEST(StateLifecycle, FamiliesKeepOneValuePerKeyOfEveryKind) {
     const auto byInt = state::cellFamily<int>([](state::Ref&, int key) { return key; });
     const auto byText = state::cellFamily<std::string>([](state::Ref&, const std::string& key) { return key.size(); });
