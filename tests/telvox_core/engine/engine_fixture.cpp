@@ -16,26 +16,7 @@ void EngineFixture::SetUpTestSuite() {
     test_support::enterLoopbackNetwork();
 }
 
-namespace {
-
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void restoreEnvironment(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-        setenv(name, value->c_str(), 1);
-    } else {
-        unsetenv(name);
-    }
-}
-
-}  // namespace
-
 void EngineFixture::SetUp() {
-    savedHome_ = environment("HOME");
-    savedTmpdir_ = environment("TMPDIR");
     folder_ = test_support::makeTempFolder("engine-test");
     home_ = folder_ / "home";
     std::filesystem::create_directories(home_);
@@ -58,8 +39,6 @@ void EngineFixture::TearDown() {
     } else {
         std::filesystem::remove_all(folder_);
     }
-    restoreEnvironment("HOME", savedHome_);
-    restoreEnvironment("TMPDIR", savedTmpdir_);
 }
 
 std::string EngineFixture::endpointDocument(unsigned logLevel) const {

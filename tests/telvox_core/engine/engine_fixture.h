@@ -50,9 +50,6 @@ protected:
     // Waits for the next registration outcome of the account.
     static std::optional<EventRecorder::Event> nextRegistration(EventRecorder& events, int accountId);
 
-    // HOME and TMPDIR as they were before SetUp, restored by TearDown.
-    std::optional<std::string> savedHome_;
-    std::optional<std::string> savedTmpdir_;
     std::filesystem::path folder_;
     std::filesystem::path home_;
     std::filesystem::path tmp_;  // TMPDIR: where the engine keeps its work folder
