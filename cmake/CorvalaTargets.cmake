@@ -1,13 +1,29 @@
-# Helpers shared by every folder: warnings, ccache, test registration.
+# Helpers shared by every folder: warnings, ccache, linker, test registration.
 
+# A launcher given on the command line (a profiler, say) takes its place.
 find_program(CORVALA_CCACHE ccache)
-if(CORVALA_CCACHE)
+if(CORVALA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${CORVALA_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CORVALA_CCACHE})
 endif()
 
+# Linking the test binaries with GNU ld is a good part of a build; mold (or
+# else lld) does it several times faster. Without either, the default linker.
+find_program(CORVALA_MOLD mold)
+find_program(CORVALA_LLD ld.lld)
+if(CORVALA_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(CORVALA_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 function(corvala_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_UNITY_BUILD)
+    # A unity batch includes each source file, so g++ takes classes that use
+    # a file's anonymous namespace for classes of a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(CORVALA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -24,11 +40,12 @@ function(corvala_library name)
   corvala_warnings(${name})
 endfunction()
 
-# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...] [TIMEOUT seconds])
+# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest binary per source folder. QT gives it the shared main that
 # creates a QApplication on the offscreen platform; otherwise gtest_main.
+# SIP_CORE marks tests that start the SIP core (see below).
 function(corvala_test name)
-  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SIP_CORE" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE corvala_test_main)
@@ -44,6 +61,15 @@ function(corvala_test name)
   set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_SIP_CORE)
+    # A core's start loads liblinphone's media libraries, and libsrtp's self
+    # test loads and unloads NSS's softoken a few dozen times; each load or
+    # unload costs ThreadSanitizer a scan of every loaded library. On a busy
+    # machine that took 20 s and more, so NSS stays loaded once loaded, and
+    # these tests, each with a core (or two) of many threads, run one at a
+    # time beside the other tests.
+    list(APPEND properties RESOURCE_LOCK sip_core ENVIRONMENT NSS_DISABLE_UNLOAD=1)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
 endfunction()
