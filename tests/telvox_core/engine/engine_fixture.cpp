@@ -21,13 +21,16 @@ void EngineFixture::SetUp() {
     logFile_ = folder_ / "pjsip_core.log";
     tmp_ = folder_ / "tmp";
     std::filesystem::create_directories(tmp_);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    homeVariable_.emplace("HOME", home_.string());
+    tmpVariable_.emplace("TMPDIR", tmp_.string());
     engine_ = std::make_unique<Engine>(events_);
 }
 
 void EngineFixture::TearDown() {
     engine_.reset();
+    // The next test of the process makes its folder under the usual TMPDIR.
+    tmpVariable_.reset();
+    homeVariable_.reset();
     // TELVOX_KEEP_TEST_FILES keeps the core log and the peers' files for a look after a failure.
     if (std::getenv("TELVOX_KEEP_TEST_FILES")) {
         std::cerr << "test files kept in " << folder_ << "\n";
@@ -49,7 +52,7 @@ std::string EngineFixture::endpointDocument(unsigned logLevel) const {
 void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLevel) {
     if (const char* level = std::getenv("TELVOX_TEST_LOG_LEVEL")) logLevel = static_cast<unsigned>(std::atoi(level));
     engine.init(endpointDocument(logLevel));
-    ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady)) << "no endpointReady";
+    ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady, kStartSafety)) << "no endpointReady";
 }
 
 AccountConfig EngineFixture::accountAt(const std::string& user, const std::string& server, const std::string& password) {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "telvox_core/engine/account_config.h"
 #include "telvox_core/engine/engine.h"
 #include "telvox_core/engine/event_recorder.h"
+#include "support/scoped_env.h"
 
 namespace telvox::engine::testing {
 
@@ -22,8 +24,11 @@ protected:
 
     // The endpoint document of the shipped form with the test's own choices.
     std::string endpointDocument(unsigned logLevel = 3) const;
-    // Starts `engine` and waits for endpointReady.
+    // Starts `engine` and waits for endpointReady. The first start in a process
+    // loads liblinphone's media libraries, which under ThreadSanitizer on a
+    // busy machine has taken longer than the usual safety bound.
     void start(Engine& engine, EventRecorder& events, unsigned logLevel = 3);
+    static constexpr std::chrono::seconds kStartSafety{60};
 
     static constexpr const char* kPassword = "s3cret";
     // An account of `user` at 127.0.0.1 that registers with the server at
@@ -47,6 +52,8 @@ protected:
     std::filesystem::path home_;
     std::filesystem::path tmp_;  // TMPDIR: where the engine keeps its work folder
     std::filesystem::path logFile_;
+    std::optional<test_support::ScopedEnv> homeVariable_;
+    std::optional<test_support::ScopedEnv> tmpVariable_;
     EventRecorder events_;
     std::unique_ptr<Engine> engine_;
 };
