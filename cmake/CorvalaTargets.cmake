@@ -71,7 +71,9 @@ function(corvala_test name)
     # time beside the other tests.
     list(APPEND properties RESOURCE_LOCK sip_core ENVIRONMENT NSS_DISABLE_UNLOAD=1)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+  # Listing the tests starts the binary: a sanitized one that loads the SIP
+  # core's libraries has taken 9 s on a busy machine, past CTest's default 5 s.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 include(GoogleTest)

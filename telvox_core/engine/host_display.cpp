@@ -32,7 +32,7 @@ struct DisplayState {
     std::vector<uint8_t> rgba;
 };
 
-DisplayState* state(MSFilter* f) {
+DisplayState* displayState(MSFilter* f) {
     return static_cast<DisplayState*>(f->data);
 }
 
@@ -41,7 +41,7 @@ void init(MSFilter* f) {
 }
 
 void uninit(MSFilter* f) {
-    delete state(f);
+    delete displayState(f);
 }
 
 int64_t textureOf(void* window) {
@@ -59,7 +59,7 @@ void process(MSFilter* f) {
     if (f->inputs[1]) ms_queue_flush(f->inputs[1]);
     if (!newest) return;
 
-    auto* s = state(f);
+    auto* s = displayState(f);
     MSPicture picture;
     const int64_t texture = textureOf(s->window);
     if (texture != 0 && ms_yuv_buf_init_from_mblk(&picture, newest) == 0) {
@@ -74,12 +74,12 @@ void process(MSFilter* f) {
 }
 
 int setWindow(MSFilter* f, void* arg) {
-    state(f)->window = *static_cast<void**>(arg);
+    displayState(f)->window = *static_cast<void**>(arg);
     return 0;
 }
 
 int getWindow(MSFilter* f, void* arg) {
-    *static_cast<void**>(arg) = state(f)->window;
+    *static_cast<void**>(arg) = displayState(f)->window;
     return 0;
 }
 

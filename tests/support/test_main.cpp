@@ -5,6 +5,15 @@
 
 #include "platform/guarded_application.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// In the sanitized tree the Qt binaries run under ASan and UBSan but without
+// the leak check: coroutine frames that tests leave suspended at their end
+// are reported as leaks. ASAN_OPTIONS still overrides this.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::GuardedApplication application(argc, argv);

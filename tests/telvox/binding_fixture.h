@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "telvox/src/library_context.h"
@@ -22,6 +23,11 @@
 namespace telvox_test {
 
 using namespace std::chrono_literals;
+
+// The core's export name of a bound member.
+inline std::string symbolOf(const std::string& member) {
+    return "telvox_pjproject_binds_" + member;
+}
 
 // Actions posted by a waiter, run when the test says so, on the test's thread.
 class ManualPort final : public telvox::OwnerPort {

@@ -20,10 +20,6 @@ using telvox_core::ObjectClass;
 
 namespace {
 
-std::string symbolOf(const std::string& member) {
-    return "telvox_pjproject_binds_" + member;
-}
-
 // The last call of an operation: after the object handle and the context
 // id, the arguments as the core saw them.
 fake::Call lastCall(const std::string& member) {

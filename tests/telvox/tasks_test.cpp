@@ -16,10 +16,6 @@ using telvox_core::ObjectClass;
 
 namespace {
 
-std::string symbolOf(const std::string& member) {
-    return "telvox_pjproject_binds_" + member;
-}
-
 // The engine operations the fake saw, by member name, thread registration
 // checks left out.
 std::vector<std::string> operations() {

@@ -17,6 +17,7 @@
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
 #include "support/main_instance.h"
+#include "support/watching_label.h"
 
 namespace corvala {
 namespace {
@@ -32,19 +33,6 @@ struct MainWindow {
     QWidget window;
     state::Scope scope{windowOverrides(*main.instance)};
     std::unique_ptr<CorvalaMaterialTheme> root = std::make_unique<CorvalaMaterialTheme>(scope, nullptr, window);
-};
-
-// A label that shows what show(ref) gives, and counts its builds.
-struct WatchingLabel {
-    WatchingLabel(state::Scope& scope, std::function<QString(state::Ref&)> show) {
-        state::watch(&label, scope, [this, show = std::move(show)](state::Ref& ref) {
-            ++builds;
-            label.setText(show(ref));
-        });
-    }
-
-    QLabel label;
-    int builds = 0;
 };
 
 std::vector<QString> trayTexts(Tray& tray) {
@@ -82,7 +70,7 @@ TEST(WindowValues, AWidgetFollowsEachWithWatchAloneOncePerChange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindow w;
-        WatchingLabel shown(w.scope, c.show);
+        test::WatchingLabel shown(w.scope, c.show);
         EXPECT_EQ(shown.label.text(), c.before);
         c.change(w);
         EXPECT_EQ(shown.label.text(), c.after);

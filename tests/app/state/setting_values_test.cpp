@@ -12,6 +12,7 @@
 #include "platform/state/scope.h"
 #include "settings_fixture.h"
 #include "support/error_log.h"
+#include "support/watching_label.h"
 
 namespace corvala::test {
 namespace {
@@ -38,19 +39,6 @@ protected:
         }
         return *scope_;
     }
-
-    // A label that shows what show(ref) gives, and counts its builds.
-    struct WatchingLabel {
-        WatchingLabel(state::Scope& scope, std::function<QString(state::Ref&)> show) {
-            state::watch(&label, scope, [this, show = std::move(show)](state::Ref& ref) {
-                ++builds;
-                label.setText(show(ref));
-            });
-        }
-
-        QLabel label;
-        int builds = 0;
-    };
 
     std::optional<state::Scope> scope_;
 };

@@ -21,6 +21,12 @@ Bytes threeFrames(std::vector<std::size_t>* ends = nullptr) {
     return file;
 }
 
+// Drops the last `count` bytes. (erase rather than resize: g++ 12 cannot
+// tell that resize only shrinks here and warns of a 2^64-byte fill.)
+void cut(Bytes& file, std::size_t count) {
+    file.erase(file.end() - static_cast<std::ptrdiff_t>(count), file.end());
+}
+
 struct Damage {
     const char* name;
     std::function<void(Bytes&)> apply;
@@ -51,18 +57,18 @@ TEST_P(BoxRecovery, DamagedLastFrameIsCutAndEarlierEntriesSurvive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BoxRecovery,
-                         ::testing::Values(Damage{"TornInsideTheFrame", [](Bytes& f) { f.resize(f.size() - 3); }},
-                                           Damage{"TornInsideTheLength", [](Bytes& f) { f.resize(f.size() - 15); }},
+                         ::testing::Values(Damage{"TornInsideTheFrame", [](Bytes& f) { cut(f, 3); }},
+                                           Damage{"TornInsideTheLength", [](Bytes& f) { cut(f, 15); }},
                                            Damage{"FlippedChecksum", [](Bytes& f) { f.back() ^= 1; }},
                                            Damage{"FlippedValue", [](Bytes& f) { f[f.size() - 5] ^= 1; }},
                                            Damage{"LengthBelowEight",
                                                   [](Bytes& f) {
-                                                      f.resize(f.size() - 17);
+                                                      cut(f, 17);
                                                       f.insert(f.end(), {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
                                                   }},
                                            Damage{"LengthPastTheEnd",
                                                   [](Bytes& f) {
-                                                      f.resize(f.size() - 17);
+                                                      cut(f, 17);
                                                       f.insert(f.end(), {0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
                                                   }}),
                          [](const auto& info) { return std::string(info.param.name); });

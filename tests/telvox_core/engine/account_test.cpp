@@ -34,6 +34,29 @@ protected:
         EngineFixture::SetUp();
         start(*engine_, events_);
     }
+
+    // A second engine, registered as 102 at the server, that watches 101's presence.
+    struct Watcher {
+        EventRecorder events;
+        std::unique_ptr<Engine> engine;
+    };
+
+    // Registers 101 at server, publishes status for it and starts a watcher;
+    // returns the first NOTIFY whose body carries the status's note.
+    std::optional<EventRecorder::Event> publishAndWatch(Kamailio& server, const PresenceStatus& status, Watcher& watcher) {
+        const int id = addAccount(*engine_, accountAt("101", server.address()));
+        if (nextRegistration(events_, id)->reg.code != 200u) return std::nullopt;
+        engine_->setOnlineStatus(id, status);
+
+        watcher.engine = std::make_unique<Engine>(watcher.events);
+        start(*watcher.engine, watcher.events);
+        const int watcherId = addAccount(*watcher.engine, accountAt("102", server.address()));
+        if (nextRegistration(watcher.events, watcherId)->reg.code != 200u) return std::nullopt;
+        watcher.engine->subscribe(watcherId, "sip:101@127.0.0.1", "presence", true);
+        return watcher.events.next([&status](const EventRecorder::Event& e) {
+            return e.kind == Kind::BuddyNotify && e.notify.msg.find(status.note) != std::string::npos;
+        });
+    }
 };
 
 TEST(StatusCodeTest, CodesOutsideTheTableBecomeTheirClassBase) {
@@ -278,42 +301,24 @@ TEST_F(AccountTest, AReceivedMessageGetsNoDeliveryNotification) {
 
 TEST_F(AccountTest, PublishedPresenceReachesAWatcher) {
     Kamailio server("registrar.cfg", {{"PASSWORD", kPassword}});
-    const int id = addAccount(*engine_, accountAt("101", server.address()));
-    ASSERT_EQ(nextRegistration(events_, id)->reg.code, 200u);
-    engine_->setOnlineStatus(id, PresenceStatus{number(BuddyStatus::Online), "status changed by client", number(RpidActivity::Away), "op_aftercall"});
-
-    EventRecorder watcherEvents;
-    Engine watcher(watcherEvents);
-    start(watcher, watcherEvents);
-    const int watcherId = addAccount(watcher, accountAt("102", server.address()));
-    ASSERT_EQ(nextRegistration(watcherEvents, watcherId)->reg.code, 200u);
-    watcher.subscribe(watcherId, "sip:101@127.0.0.1", "presence", true);
-    auto notify = watcherEvents.next([](const EventRecorder::Event& e) {
-        return e.kind == Kind::BuddyNotify && e.notify.msg.find("op_aftercall") != std::string::npos;
-    });
+    Watcher watcher;
+    auto notify = publishAndWatch(
+        server,
+        PresenceStatus{number(BuddyStatus::Online), "status changed by client", number(RpidActivity::Away), "op_aftercall"},
+        watcher);
     ASSERT_TRUE(notify) << "the watcher never saw the published note";
     EXPECT_NE(notify->notify.msg.find("<note>op_aftercall</note>"), std::string::npos) << notify->notify.msg;
 }
 
 TEST_F(AccountTest, ShuttingDownWithdrawsThePublishedPresenceAtOnce) {
     Kamailio server("registrar.cfg", {{"PASSWORD", kPassword}});
-    const int id = addAccount(*engine_, accountAt("101", server.address()));
-    ASSERT_EQ(nextRegistration(events_, id)->reg.code, 200u);
-    engine_->setOnlineStatus(id, PresenceStatus{number(BuddyStatus::Online), "", number(RpidActivity::Busy), "op_talking"});
-
-    EventRecorder watcherEvents;
-    Engine watcher(watcherEvents);
-    start(watcher, watcherEvents);
-    const int watcherId = addAccount(watcher, accountAt("102", server.address()));
-    ASSERT_EQ(nextRegistration(watcherEvents, watcherId)->reg.code, 200u);
-    watcher.subscribe(watcherId, "sip:101@127.0.0.1", "presence", true);
-    auto published = watcherEvents.next([](const EventRecorder::Event& e) {
-        return e.kind == Kind::BuddyNotify && e.notify.msg.find("op_talking") != std::string::npos;
-    });
+    Watcher watcher;
+    auto published = publishAndWatch(
+        server, PresenceStatus{number(BuddyStatus::Online), "", number(RpidActivity::Busy), "op_talking"}, watcher);
     ASSERT_TRUE(published) << "the watcher never saw the published note";
 
     engine_->shutdown();
-    auto withdrawn = watcherEvents.next([&](const EventRecorder::Event& e) {
+    auto withdrawn = watcher.events.next([&](const EventRecorder::Event& e) {
         return e.kind == Kind::BuddyNotify && e.seq > published->seq && e.notify.msg.find("op_talking") == std::string::npos;
     });
     ASSERT_TRUE(withdrawn) << "the server still shows the note\n" << server.log();
