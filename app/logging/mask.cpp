@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace logging {
 namespace {
@@ -74,8 +75,17 @@ std::size_t userInfoEnd(std::string_view url, std::string_view authorityEnds) {
     if (url.starts_with('[')) return std::string_view::npos;
     const std::string_view authority = url.substr(0, url.find_first_of(authorityEnds));
     const auto colon = authority.find(':');
-    if (colon != std::string_view::npos && !isPort(authority.substr(colon + 1))) {
-        const auto last = url.rfind('@');
+    if (colon != std::string_view::npos) {
+        // A password of digits followed by "/" looks like a port and a path:
+        // then the user information may still run past the "/", but not into
+        // a query or fragment, where an "@" is more likely a value's.
+        std::string_view reach = url;
+        if (isPort(authority.substr(colon + 1))) {
+            std::string queryEnds(authorityEnds);
+            std::erase(queryEnds, '/');
+            reach = url.substr(0, url.find_first_of(queryEnds));
+        }
+        const auto last = reach.rfind('@');
         if (last != std::string_view::npos && last > colon) return last;
     }
     return authority.rfind('@');

@@ -45,6 +45,7 @@ TEST(Mask, UrlPasswordsHoldingAuthorityDelimitersAreMaskedWhole) {
         {"amqp://rabbit:pa?ss@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
         {"amqp://rabbit:pa#ss@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
         {"amqp://rabbit:p@ss@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
+        {"amqp://rabbit:1234/x@10.0.0.1:5672/vh", "amqp://***@10.0.0.1:5672/vh"},
         {"https://a@b.c:x/y?z#w@bus.example/auth?token=t", "https://***@bus.example/auth?token=***"},
         {"https://pbx.example:8443/a?mail=a@b.c", "https://pbx.example:8443/a?mail=a@b.c"},
         {"https://[::1]:8443/a?mail=a@b.c", "https://[::1]:8443/a?mail=a@b.c"},
