@@ -13,6 +13,13 @@ namespace telvox {
 // The video plugin: answers the "telvox" channel, whose "registerTexture"
 // makes a texture for video, and feeds those textures with the frames the
 // SIP core hands to `host_bridge`.
+//
+// Locks: a frame's delivery holds host_bridge's lock and within it takes, one
+// after another and each released before the next, the outlet map's lock,
+// the outlet's frame lock and the texture registry's lock (to announce the
+// frame); a painter holds the registry's lock while it takes a frame lock.
+// Nothing is locked while a frame lock is held, so the two orders cannot
+// meet in a deadlock.
 class TelvoxPlugin final : public platform::plugins::Plugin {
 public:
     static void RegisterWithRegistrar(platform::plugins::PluginRegistrar& registrar);

@@ -12,7 +12,10 @@ namespace fakepbx {
 struct Delivery {
     long long padTo = 0;  // spaces added up to this many bytes (JSON stays valid)
     int trickleMs = 0;    // one byte at a time, with this pause before each
-    bool chunked = false;  // without a Content-Length
+    // Without a Content-Length. cpp-httplib compresses a chunked JSON reply
+    // for a client that accepts gzip, so a test that counts the bytes of such
+    // a reply gives it another content type.
+    bool chunked = false;
 
     bool streamed() const { return padTo > 0 || trickleMs > 0 || chunked; }
     friend bool operator==(const Delivery&, const Delivery&) = default;
