@@ -37,7 +37,7 @@ struct NullableInt {
 };
 struct ObjectArgument {
     ObjectClass objectClass;
-    const void* identity;
+    int32_t id;
     friend bool operator==(const ObjectArgument&, const ObjectArgument&) = default;
 };
 struct ProxyArgument {
