@@ -8,8 +8,7 @@
 #include "telvox_core/records/account_records.h"
 #include "telvox_core/records/call_records.h"
 #include "telvox_core/records/event_records.h"
-#include "telvox_core/runtime/object_ref.h"
-#include "telvox_core/runtime/receiver.h"
+#include "telvox_core/runtime/handles.h"
 
 namespace telvox_core {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "telvox_core/abi.h"
-#include "telvox_core/runtime/object_ref.h"
+#include "telvox_core/runtime/handles.h"
 
 namespace telvox_core {
 
