@@ -4,7 +4,6 @@
 // every export. `operation` names the export in reports about bad handles.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +34,6 @@ inline telvox_handle newObject(ObjectRef object) {
     return object ? handles().make<ObjectHandle>(std::move(object)) : nullptr;
 }
 
-template <typename T>
-telvox_handle newObject(std::shared_ptr<T> object) {
-    return newObject(ObjectRef::of(std::move(object)));
-}
-
 inline uint8_t abiFlag(bool value) {
     return value ? 1 : 0;
 }
@@ -67,13 +61,8 @@ std::vector<Element> listArgument(telvox_handle handle, std::string_view operati
     return found ? *found->items : std::vector<Element>{};
 }
 
-// The object behind an object handle of the expected class, or null.
+// The object behind an object handle of the expected class, or the empty reference.
 ObjectRef objectArgument(telvox_handle handle, ObjectClass expected, std::string_view operation);
-
-template <typename T>
-std::shared_ptr<T> objectArgument(telvox_handle handle, std::string_view operation) {
-    return std::static_pointer_cast<T>(objectArgument(handle, T::kObjectClass, operation).object);
-}
 
 // Makes the receiver described by a callback proxy the one that gets the
 // engine's events.

@@ -2,60 +2,66 @@
 
 #include "telvox_core/exports/abi_values.h"
 #include "telvox_core/exports/declarations.h"
-#include "telvox_core/model/engine.h"
+#include "telvox_core/exports/engine_instance.h"
 
 using namespace telvox_core;
-using model::engine;
 
 namespace {
 
-std::shared_ptr<model::Account> accountArgument(telvox_handle account, const char* operation) {
-    return objectArgument<model::Account>(account, operation);
+ObjectRef accountArgument(telvox_handle account, const char* operation) {
+    return objectArgument(account, ObjectClass::Account, operation);
+}
+
+// An account made while the engine was not running has the id -1 and does nothing.
+bool engineHasAccount(int32_t id) {
+    return id >= 0 && engine().accountExists(id);
 }
 
 }  // namespace
 
 telvox_handle telvox_pjproject_binds_Account_make(int32_t) {
-    return newObject(engine().makeAccount());
+    return newObject(ObjectRef::of(ObjectClass::Account, engine().createAccount()));
 }
 
 telvox_handle telvox_pjproject_binds_Account_lookupAccount__Int(int32_t, int32_t id) {
-    return newObject(engine().lookupAccount(id));
+    return engineHasAccount(id) ? newObject(ObjectRef::of(ObjectClass::Account, id)) : nullptr;
 }
 
 int32_t telvox_pjproject_binds_Account_getId(telvox_handle account, int32_t) {
     const auto target = accountArgument(account, __func__);
-    return target ? target->getId() : -1;
+    return target ? target.id : -1;
 }
 
 uint8_t telvox_pjproject_binds_Account_isValid(telvox_handle account, int32_t) {
     const auto target = accountArgument(account, __func__);
-    return abiFlag(target && target->isValid());
+    return abiFlag(target && engineHasAccount(target.id));
 }
 
 void telvox_pjproject_binds_Account_configure__String(telvox_handle account, int32_t, telvox_handle config) {
-    if (const auto target = accountArgument(account, __func__)) target->configure(stringArgument(config, __func__));
+    if (const auto target = accountArgument(account, __func__)) {
+        engine().configureAccount(target.id, stringArgument(config, __func__));
+    }
 }
 
 void telvox_pjproject_binds_Account_modifyConfig__String(telvox_handle account, int32_t, telvox_handle config) {
     if (const auto target = accountArgument(account, __func__)) {
-        target->modifyConfig(stringArgument(config, __func__));
+        engine().modifyAccount(target.id, stringArgument(config, __func__));
     }
 }
 
 telvox_handle telvox_pjproject_binds_Account_getInfo(telvox_handle account, int32_t) {
     const auto target = accountArgument(account, __func__);
-    return newRecord(target ? target->getInfo() : AccountInfo{});
+    return newRecord(target ? engine().accountInfo(target.id) : AccountInfo{});
 }
 
 void telvox_pjproject_binds_Account_setRegistration__Boolean(telvox_handle account, int32_t, uint8_t renew) {
-    if (const auto target = accountArgument(account, __func__)) target->setRegistration(renew != 0);
+    if (const auto target = accountArgument(account, __func__)) engine().setRegistration(target.id, renew != 0);
 }
 
 void telvox_pjproject_binds_Account_setOnlineStatus__PresenceStatus(telvox_handle account, int32_t,
                                                                     telvox_handle status) {
     if (const auto target = accountArgument(account, __func__)) {
-        target->setOnlineStatus(recordArgument<PresenceStatus>(status, __func__));
+        engine().setOnlineStatus(target.id, recordArgument<PresenceStatus>(status, __func__));
     }
 }
 
@@ -63,19 +69,20 @@ void telvox_pjproject_binds_Account_subscribeTask__String_String_Boolean(telvox_
                                                                          telvox_handle uri, telvox_handle event,
                                                                          uint8_t subscribe) {
     if (const auto target = accountArgument(account, __func__)) {
-        target->subscribeTask(stringArgument(uri, __func__), stringArgument(event, __func__), subscribe != 0);
+        engine().subscribe(target.id, stringArgument(uri, __func__), stringArgument(event, __func__), subscribe != 0);
     }
 }
 
 void telvox_pjproject_binds_Account_clearBuddies(telvox_handle account, int32_t) {
-    if (const auto target = accountArgument(account, __func__)) target->clearBuddies();
+    if (const auto target = accountArgument(account, __func__)) engine().clearBuddies(target.id);
 }
 
 void telvox_pjproject_binds_Account_sendMessage__String_SendInstantMessageParam(telvox_handle account, int32_t,
                                                                                 telvox_handle destination,
                                                                                 telvox_handle param) {
     if (const auto target = accountArgument(account, __func__)) {
-        target->sendMessage(stringArgument(destination, __func__),
-                            recordArgument<SendInstantMessageParam>(param, __func__));
+        const std::string to = stringArgument(destination, __func__);
+        const auto message = recordArgument<SendInstantMessageParam>(param, __func__);
+        engine().sendMessage(target.id, to, message.contentType, message.content);
     }
 }

@@ -2,19 +2,19 @@
 
 #include "telvox_core/exports/abi_values.h"
 #include "telvox_core/exports/declarations.h"
-#include "telvox_core/model/aud_dev_manager.h"
-#include "telvox_core/model/vid_dev_manager.h"
+#include "telvox_core/exports/engine_instance.h"
 
 using namespace telvox_core;
 
 namespace {
 
-std::shared_ptr<model::AudDevManager> audioArgument(telvox_handle manager, const char* operation) {
-    return objectArgument<model::AudDevManager>(manager, operation);
+// Each manager class has one object, the engine's devices of that kind.
+bool audioArgument(telvox_handle manager, const char* operation) {
+    return static_cast<bool>(objectArgument(manager, ObjectClass::AudDevManager, operation));
 }
 
-std::shared_ptr<model::VidDevManager> videoArgument(telvox_handle manager, const char* operation) {
-    return objectArgument<model::VidDevManager>(manager, operation);
+bool videoArgument(telvox_handle manager, const char* operation) {
+    return static_cast<bool>(objectArgument(manager, ObjectClass::VidDevManager, operation));
 }
 
 // A bad manager handle answers like a failed query.
@@ -29,57 +29,51 @@ Info failedQuery(int32_t index) {
 }  // namespace
 
 void telvox_pjproject_binds_AudDevManager_setPlc__Boolean_Boolean(telvox_handle manager, int32_t, uint8_t enable,
-                                                                  uint8_t keep) {
-    if (const auto target = audioArgument(manager, __func__)) target->setPlc(enable != 0, keep != 0);
+                                                                  uint8_t) {
+    if (audioArgument(manager, __func__)) engine().setPlc(enable != 0);
 }
 
 void telvox_pjproject_binds_AudDevManager_setCng__Boolean_Boolean(telvox_handle manager, int32_t, uint8_t enable,
-                                                                  uint8_t keep) {
-    if (const auto target = audioArgument(manager, __func__)) target->setCng(enable != 0, keep != 0);
+                                                                  uint8_t) {
+    if (audioArgument(manager, __func__)) engine().setCng(enable != 0);
 }
 
 uint8_t telvox_pjproject_binds_AudDevManager_setAsCapture__Int(telvox_handle manager, int32_t, int32_t index) {
-    const auto target = audioArgument(manager, __func__);
-    return abiFlag(target && target->setAsCapture(index));
+    return abiFlag(audioArgument(manager, __func__) && engine().setCaptureDevice(index));
 }
 
 uint8_t telvox_pjproject_binds_AudDevManager_setAsPlayback__Int(telvox_handle manager, int32_t, int32_t index) {
-    const auto target = audioArgument(manager, __func__);
-    return abiFlag(target && target->setAsPlayback(index));
+    return abiFlag(audioArgument(manager, __func__) && engine().setPlaybackDevice(index));
 }
 
 int32_t telvox_pjproject_binds_AudDevManager_lookupDevUtf8__String_String(telvox_handle manager, int32_t,
                                                                           telvox_handle driver,
                                                                           telvox_handle name) {
-    const auto target = audioArgument(manager, __func__);
-    return target ? target->lookupDevUtf8(stringArgument(driver, __func__), stringArgument(name, __func__)) : -1;
+    if (!audioArgument(manager, __func__)) return -1;
+    return engine().lookupAudioDevice(stringArgument(driver, __func__), stringArgument(name, __func__));
 }
 
 telvox_handle telvox_pjproject_binds_AudDevManager_getDevInfoUtf8__Int(telvox_handle manager, int32_t,
                                                                       int32_t index) {
-    const auto target = audioArgument(manager, __func__);
-    return newRecord(target ? target->getDevInfoUtf8(index) : failedQuery<AudioDevInfo>(index));
+    return newRecord(audioArgument(manager, __func__) ? engine().audioDevice(index) : failedQuery<AudioDevInfo>(index));
 }
 
 telvox_handle telvox_pjproject_binds_AudDevManager_enumDev2Utf8(telvox_handle manager, int32_t) {
-    const auto target = audioArgument(manager, __func__);
-    return newList(target ? target->enumDev2Utf8() : std::vector<AudioDevInfo>{});
+    return newList(audioArgument(manager, __func__) ? engine().audioDevices() : std::vector<AudioDevInfo>{});
 }
 
 int32_t telvox_pjproject_binds_VidDevManager_lookupDevUtf8__String_String(telvox_handle manager, int32_t,
                                                                           telvox_handle driver,
                                                                           telvox_handle name) {
-    const auto target = videoArgument(manager, __func__);
-    return target ? target->lookupDevUtf8(stringArgument(driver, __func__), stringArgument(name, __func__)) : -1;
+    if (!videoArgument(manager, __func__)) return -1;
+    return engine().lookupVideoDevice(stringArgument(driver, __func__), stringArgument(name, __func__));
 }
 
 telvox_handle telvox_pjproject_binds_VidDevManager_getDevInfoUtf8__Int(telvox_handle manager, int32_t,
                                                                       int32_t index) {
-    const auto target = videoArgument(manager, __func__);
-    return newRecord(target ? target->getDevInfoUtf8(index) : failedQuery<VideoDevInfo>(index));
+    return newRecord(videoArgument(manager, __func__) ? engine().videoDevice(index) : failedQuery<VideoDevInfo>(index));
 }
 
 telvox_handle telvox_pjproject_binds_VidDevManager_enumDev2Utf8(telvox_handle manager, int32_t) {
-    const auto target = videoArgument(manager, __func__);
-    return newList(target ? target->enumDev2Utf8() : std::vector<VideoDevInfo>{});
+    return newList(videoArgument(manager, __func__) ? engine().videoDevices() : std::vector<VideoDevInfo>{});
 }

@@ -2,28 +2,26 @@
 
 #include "telvox_core/exports/abi_values.h"
 #include "telvox_core/exports/declarations.h"
-#include "telvox_core/model/aud_dev_manager.h"
-#include "telvox_core/model/engine.h"
-#include "telvox_core/model/vid_dev_manager.h"
+#include "telvox_core/exports/engine_instance.h"
 #include "telvox_core/runtime/event_sink.h"
 
 using namespace telvox_core;
-using model::engine;
 
 namespace {
 
-std::shared_ptr<model::Endpoint> endpointArgument(telvox_handle endpoint, const char* operation) {
-    return objectArgument<model::Endpoint>(endpoint, operation);
+// Every endpoint handle stands for the one engine.
+bool endpointArgument(telvox_handle endpoint, const char* operation) {
+    return static_cast<bool>(objectArgument(endpoint, ObjectClass::Endpoint, operation));
 }
 
 }  // namespace
 
 telvox_handle telvox_pjproject_binds_Endpoint_make(int32_t) {
-    return newObject(engine().makeEndpoint());
+    return newObject(ObjectRef::of(ObjectClass::Endpoint));
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_clientEndpoint_get(int32_t) {
-    return newObject(engine().clientEndpoint());
+    return newObject(ObjectRef::of(ObjectClass::Endpoint));
 }
 
 void telvox_pjproject_binds_Endpoint_setAppState__AppStateInterface(int32_t, telvox_handle proxy) {
@@ -43,7 +41,7 @@ void telvox_pjproject_binds_Endpoint_outputVolume_set__Double(int32_t, double le
 }
 
 uint8_t telvox_pjproject_binds_Endpoint_isAutoRecord_get(int32_t) {
-    return abiFlag(engine().isAutoRecord());
+    return abiFlag(engine().autoRecord());
 }
 
 void telvox_pjproject_binds_Endpoint_isAutoRecord_set__Boolean(int32_t, uint8_t enabled) {
@@ -55,7 +53,7 @@ void telvox_pjproject_binds_Endpoint_isReady_set__Boolean(int32_t, uint8_t ready
 }
 
 void telvox_pjproject_binds_Endpoint_sipOptionsPing_set__Int(int32_t, int32_t seconds) {
-    engine().setSipOptionsPing(seconds);
+    engine().setOptionsPing(seconds);
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_recordsPath_get(int32_t) {
@@ -79,63 +77,56 @@ void telvox_pjproject_binds_Endpoint_setLoggingLevel__Int(int32_t, int32_t level
 }
 
 void telvox_pjproject_binds_Endpoint_setRingingDev__Int(int32_t, int32_t index) {
-    engine().setRingingDev(index);
+    engine().setRingingDevice(index);
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_init__String_String(telvox_handle endpoint, int32_t,
                                                                   telvox_handle config, telvox_handle executablePath) {
-    const auto target = endpointArgument(endpoint, __func__);
-    if (!target) return newString("no endpoint to start");
-    const std::string refusal = target->init(stringArgument(config, __func__), stringArgument(executablePath, __func__));
+    if (!endpointArgument(endpoint, __func__)) return newString("no endpoint to start");
+    const std::string document = stringArgument(config, __func__);
+    stringArgument(executablePath, __func__);  // checked only: the engine needs no path
+    const std::string refusal = engine().init(document);
     return refusal.empty() ? nullptr : newString(refusal);
 }
 
 void telvox_pjproject_binds_Endpoint_libRegisterThread__String(telvox_handle endpoint, int32_t,
                                                                telvox_handle name) {
-    if (const auto target = endpointArgument(endpoint, __func__)) {
-        target->libRegisterThread(stringArgument(name, __func__));
-    }
+    if (endpointArgument(endpoint, __func__)) engine().registerThread(stringArgument(name, __func__));
 }
 
 uint8_t telvox_pjproject_binds_Endpoint_libIsThreadRegistered(telvox_handle endpoint, int32_t) {
-    const auto target = endpointArgument(endpoint, __func__);
-    return abiFlag(target && target->libIsThreadRegistered());
+    return abiFlag(endpointArgument(endpoint, __func__) && engine().isThreadRegistered());
 }
 
 void telvox_pjproject_binds_Endpoint_hangupAllCalls(telvox_handle endpoint, int32_t) {
-    if (const auto target = endpointArgument(endpoint, __func__)) target->hangupAllCalls();
+    if (endpointArgument(endpoint, __func__)) engine().hangupAllCalls();
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_audDevManager_get(telvox_handle endpoint, int32_t) {
-    const auto target = endpointArgument(endpoint, __func__);
-    return target ? newObject(target->audDevManager()) : nullptr;
+    return endpointArgument(endpoint, __func__) ? newObject(ObjectRef::of(ObjectClass::AudDevManager)) : nullptr;
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_vidDevManager_get(telvox_handle endpoint, int32_t) {
-    const auto target = endpointArgument(endpoint, __func__);
-    return target ? newObject(target->vidDevManager()) : nullptr;
+    return endpointArgument(endpoint, __func__) ? newObject(ObjectRef::of(ObjectClass::VidDevManager)) : nullptr;
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_codecEnum2(telvox_handle endpoint, int32_t) {
-    const auto target = endpointArgument(endpoint, __func__);
-    return newList(target ? target->codecEnum2() : std::vector<CodecInfo>{});
+    return newList(endpointArgument(endpoint, __func__) ? engine().codecs() : std::vector<CodecInfo>{});
 }
 
 void telvox_pjproject_binds_Endpoint_codecSetPriority__String_UInt(telvox_handle endpoint, int32_t,
                                                                    telvox_handle codecId, uint32_t priority) {
-    if (const auto target = endpointArgument(endpoint, __func__)) {
-        target->codecSetPriority(stringArgument(codecId, __func__), priority);
-    }
+    if (endpointArgument(endpoint, __func__)) engine().setCodecPriority(stringArgument(codecId, __func__), priority);
 }
 
 void telvox_pjproject_binds_Endpoint_playDigit__String(telvox_handle endpoint, int32_t, telvox_handle digit) {
-    if (const auto target = endpointArgument(endpoint, __func__)) target->playDigit(stringArgument(digit, __func__));
+    if (endpointArgument(endpoint, __func__)) engine().playDigit(stringArgument(digit, __func__));
 }
 
 void telvox_pjproject_binds_Endpoint_beepsControl__Boolean(telvox_handle endpoint, int32_t, uint8_t silence) {
-    if (const auto target = endpointArgument(endpoint, __func__)) target->beepsControl(silence != 0);
+    if (endpointArgument(endpoint, __func__)) engine().beepsControl(silence != 0);
 }
 
 void telvox_pjproject_binds_Endpoint_ringingControl__Boolean(telvox_handle endpoint, int32_t, uint8_t silence) {
-    if (const auto target = endpointArgument(endpoint, __func__)) target->ringingControl(silence != 0);
+    if (endpointArgument(endpoint, __func__)) engine().ringingControl(silence != 0);
 }

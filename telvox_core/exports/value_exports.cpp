@@ -36,7 +36,7 @@ void telvox_Int_release_handle_nullable(telvox_handle value) {
 
 void telvox_cache_hostvm_handle(telvox_handle object, int32_t context, telvox_host_ref wrapper) {
     if (const auto* found = handles().find<ObjectHandle>(object, __func__)) {
-        wrappers().remember(found->object.identity(), context, object, wrapper);
+        wrappers().remember(found->object, context, object, wrapper);
     }
 }
 
@@ -46,7 +46,7 @@ telvox_host_ref telvox_get_cached_hostvm_handle(telvox_handle object, telvox_hos
     const auto* found = handles().find<ObjectHandle>(object, __func__);
     const int32_t context = CallbackQueues::currentContext();
     if (!found || context == 0) return fallback;
-    return wrappers().find(found->object.identity(), context, fallback);
+    return wrappers().find(found->object, context, fallback);
 }
 
 telvox_host_bridge host_bridge;

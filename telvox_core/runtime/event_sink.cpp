@@ -58,11 +58,19 @@ void EventSink::endpointReady() {
     post("endpointReady", [](const Receiver& r) { return r.endpointReady(r.ref); });
 }
 
+void EventSink::onRegState(int32_t accountId, const OnRegStateParam& param, const AccountInfo& info) {
+    onRegState(param, ObjectRef::of(ObjectClass::Account, accountId), info);
+}
+
 void EventSink::onRegState(OnRegStateParam param, ObjectRef account, AccountInfo info) {
     post("onRegState", [param = std::move(param), account = std::move(account),
                         info = std::move(info)](const Receiver& r) {
         return r.onRegState(r.ref, recordHandle(param), objectHandle(account), recordHandle(info));
     });
+}
+
+void EventSink::onCallState(int32_t callId, const CallInfo& info) {
+    onCallState(ObjectRef::of(ObjectClass::Call, callId), info);
 }
 
 void EventSink::onCallState(ObjectRef call, CallInfo info) {
@@ -71,10 +79,14 @@ void EventSink::onCallState(ObjectRef call, CallInfo info) {
     });
 }
 
-void EventSink::onVideoFormatChanged(int32_t windowId, MediaFmtChangedEvent event) {
+void EventSink::onVideoFormatChanged(int32_t windowId, const MediaFmtChangedEvent& event) {
     post("onVideoFormatChanged", [windowId, event](const Receiver& r) {
         return r.onVideoFormatChanged(r.ref, windowId, recordHandle(event));
     });
+}
+
+void EventSink::onMediaState(int32_t callId, const CallInfo& info) {
+    onMediaState(ObjectRef::of(ObjectClass::Call, callId), info);
 }
 
 void EventSink::onMediaState(ObjectRef call, CallInfo info) {
@@ -83,21 +95,24 @@ void EventSink::onMediaState(ObjectRef call, CallInfo info) {
     });
 }
 
-void EventSink::onBuddyStateChange(BuddyInfo info) {
-    post("onBuddyStateChange",
-         [info = std::move(info)](const Receiver& r) { return r.onBuddyStateChange(r.ref, recordHandle(info)); });
+void EventSink::onBuddyStateChange(const BuddyInfo& info) {
+    post("onBuddyStateChange", [info](const Receiver& r) { return r.onBuddyStateChange(r.ref, recordHandle(info)); });
 }
 
-void EventSink::onBuddyNotify(BuddyInfo info, OnBuddyNotifyParam param) {
-    post("onBuddyNotify", [info = std::move(info), param = std::move(param)](const Receiver& r) {
+void EventSink::onBuddyNotify(const BuddyInfo& info, const OnBuddyNotifyParam& param) {
+    post("onBuddyNotify", [info, param](const Receiver& r) {
         return r.onBuddyNotify(r.ref, recordHandle(info), recordHandle(param));
     });
 }
 
-void EventSink::onCallTransferStatus(CallInfo info, OnCallTransferStatusParam param) {
-    post("onCallTransferStatus", [info = std::move(info), param = std::move(param)](const Receiver& r) {
+void EventSink::onCallTransferStatus(const CallInfo& info, const OnCallTransferStatusParam& param) {
+    post("onCallTransferStatus", [info, param](const Receiver& r) {
         return r.onCallTransferStatus(r.ref, recordHandle(info), recordHandle(param));
     });
+}
+
+void EventSink::newTransferringCall(const CallInfo& info, int32_t newCallId) {
+    newTransferringCall(info, ObjectRef::of(ObjectClass::Call, newCallId));
 }
 
 void EventSink::newTransferringCall(CallInfo info, ObjectRef call) {
@@ -106,21 +121,24 @@ void EventSink::newTransferringCall(CallInfo info, ObjectRef call) {
     });
 }
 
+void EventSink::newReplacedCall(const CallInfo& info, int32_t newCallId) {
+    newReplacedCall(info, ObjectRef::of(ObjectClass::Call, newCallId));
+}
+
 void EventSink::newReplacedCall(CallInfo info, ObjectRef call) {
     post("newReplacedCall", [info = std::move(info), call = std::move(call)](const Receiver& r) {
         return r.newReplacedCall(r.ref, recordHandle(info), objectHandle(call));
     });
 }
 
-void EventSink::onCallMediaTransportState(CallInfo info, OnCallMediaTransportStateParam param) {
-    post("onCallMediaTransportState", [info = std::move(info), param](const Receiver& r) {
+void EventSink::onCallMediaTransportState(const CallInfo& info, const OnCallMediaTransportStateParam& param) {
+    post("onCallMediaTransportState", [info, param](const Receiver& r) {
         return r.onCallMediaTransportState(r.ref, recordHandle(info), recordHandle(param));
     });
 }
 
-void EventSink::onInstantMessage(OnInstantMessageParam param) {
-    post("onInstantMessage",
-         [param = std::move(param)](const Receiver& r) { return r.onInstantMessage(r.ref, recordHandle(param)); });
+void EventSink::onInstantMessage(const OnInstantMessageParam& param) {
+    post("onInstantMessage", [param](const Receiver& r) { return r.onInstantMessage(r.ref, recordHandle(param)); });
 }
 
 EventSink& events() {

@@ -4,15 +4,15 @@
 
 namespace telvox_core {
 
-void WrapperRegistry::remember(const void* identity, int32_t context, telvox_handle registeredWith,
+void WrapperRegistry::remember(const ObjectRef& object, int32_t context, telvox_handle registeredWith,
                                telvox_host_ref wrapper) {
     const std::lock_guard lock(mutex_);
-    entries_[{identity, context}] = {registeredWith, wrapper};
+    entries_[{object, context}] = {registeredWith, wrapper};
 }
 
-telvox_host_ref WrapperRegistry::find(const void* identity, int32_t context, telvox_host_ref fallback) const {
+telvox_host_ref WrapperRegistry::find(const ObjectRef& object, int32_t context, telvox_host_ref fallback) const {
     const std::lock_guard lock(mutex_);
-    const auto it = entries_.find({identity, context});
+    const auto it = entries_.find({object, context});
     return it == entries_.end() ? fallback : it->second.wrapper;
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "telvox_core/abi.h"
+#include "telvox_core/runtime/handles.h"
 
 namespace telvox_core {
 
@@ -16,8 +17,8 @@ namespace telvox_core {
 // never handed out.
 class WrapperRegistry {
 public:
-    void remember(const void* identity, int32_t context, telvox_handle registeredWith, telvox_host_ref wrapper);
-    telvox_host_ref find(const void* identity, int32_t context, telvox_host_ref fallback) const;
+    void remember(const ObjectRef& object, int32_t context, telvox_handle registeredWith, telvox_host_ref wrapper);
+    telvox_host_ref find(const ObjectRef& object, int32_t context, telvox_host_ref fallback) const;
     void forgetHandle(telvox_handle handle);
 
 private:
@@ -26,7 +27,7 @@ private:
         telvox_host_ref wrapper;
     };
     mutable std::mutex mutex_;
-    std::map<std::pair<const void*, int32_t>, Entry> entries_;
+    std::map<std::pair<ObjectRef, int32_t>, Entry> entries_;
 };
 
 WrapperRegistry& wrappers();

@@ -88,7 +88,7 @@ TEST_F(Classes, InstanceOperationsPassHandleContextAndArgumentsInOrder) {
              {std::string("sip:103@pbx.example"), coreParam(param)},
              {"ListOf_Int", "CallSetting", "std_string", "std_string", "CallOpParam"}},
             {"Call_transfer__Call_CallOpParam", [&] { call->transfer(*other, param); },
-             {fake::ObjectArgument{ObjectClass::Call, nullptr}, coreParam(param)},
+             {fake::ObjectArgument{ObjectClass::Call, 0}, coreParam(param)},
              {"ListOf_Int", "CallSetting", "std_string", "Call", "CallOpParam"}},
         };
         for (const auto& c : cases) {
@@ -104,7 +104,7 @@ TEST_F(Classes, InstanceOperationsPassHandleContextAndArgumentsInOrder) {
                 // The destination crosses as a copy: the same object under a handle of its own.
                 const auto& destination = std::get<fake::ObjectArgument>(arguments[0]);
                 EXPECT_EQ(destination.objectClass, ObjectClass::Call);
-                arguments[0] = fake::ObjectArgument{ObjectClass::Call, nullptr};
+                arguments[0] = fake::ObjectArgument{ObjectClass::Call, 0};
             }
             EXPECT_EQ(arguments, c.arguments);
             EXPECT_EQ(fake::releaseLog(), c.released);

@@ -108,8 +108,8 @@ Answer null() {
 }
 
 ObjectRef newObject(ObjectClass objectClass) {
-    static std::atomic<int> serial{0};
-    return {objectClass, std::make_shared<int>(++serial)};
+    static std::atomic<int32_t> serial{0};
+    return ObjectRef::of(objectClass, ++serial);
 }
 
 void answerNext(std::string_view symbol, Answer answer) {

@@ -23,7 +23,6 @@
 #include "telvox_core/records/event_records.h"
 #include "telvox_core/runtime/event_sink.h"
 #include "telvox_core/runtime/handle_table.h"
-#include "telvox_core/runtime/object_ref.h"
 
 namespace telvox_core::fake {
 
@@ -37,7 +36,7 @@ struct NullableInt {
 };
 struct ObjectArgument {
     ObjectClass objectClass;
-    const void* identity;
+    int32_t id;
     friend bool operator==(const ObjectArgument&, const ObjectArgument&) = default;
 };
 struct ProxyArgument {

@@ -29,7 +29,7 @@ Argument describe(telvox_handle handle) {
     if (const auto* text = dynamic_cast<StringHandle*>(found)) return text->value;
     if (const auto* number = dynamic_cast<NullableIntHandle*>(found)) return NullableInt{number->value};
     if (const auto* object = dynamic_cast<ObjectHandle*>(found)) {
-        return ObjectArgument{object->object.objectClass, object->object.identity()};
+        return ObjectArgument{object->object.objectClass, object->object.id};
     }
     if (const auto* proxy = dynamic_cast<ProxyHandle*>(found)) return ProxyArgument{proxy->receiver};
     if (const auto* param = dynamic_cast<RecordHandle<CallOpParam>*>(found)) return param->value;

@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(*host_));
-        // What the core's bridge does with the engine's frames.
+        // What the core does with its engine's frames.
         HostDisplay::setSink([](const uint8_t* pixels, int32_t width, int32_t height, int32_t length, int64_t id) {
             host_bridge.deliver(pixels, width, height, length, id);
         });

@@ -27,7 +27,15 @@ struct Host {
     std::vector<uint32_t> registrations;               // OnRegStateParam.code
     std::vector<std::pair<int32_t, uint32_t>> states;  // CallInfo.id, CallInfo.state
     std::vector<telvox_handle> callHandles;            // kept until the end, released then
+    int accountWrapper = 0;                            // stand-ins for the host's wrappers
+    int callWrapper = 0;
+    std::vector<bool> wrappersFound;                   // per event: its object's wrapper came back
 };
+
+// Whether the handle an event hands over finds the wrapper the host registered for the object.
+bool findsWrapper(LoadedCore& core, telvox_handle object, const int& wrapper) {
+    return core.get<sym::telvox_get_cached_hostvm_handle>()(object, nullptr) == &wrapper;
+}
 
 uint8_t endpointReady(telvox_host_ref receiver) {
     ++static_cast<Host*>(receiver)->ready;
@@ -38,6 +46,7 @@ uint8_t onRegState(telvox_host_ref receiver, telvox_handle param, telvox_handle 
     auto* host = static_cast<Host*>(receiver);
     LoadedCore& core = *host->core;
     host->registrations.push_back(core.get<sym::telvox_pjproject_binds_OnRegStateParam_get_field_code>()(param));
+    host->wrappersFound.push_back(findsWrapper(core, account, host->accountWrapper));
     core.get<sym::telvox_pjproject_binds_OnRegStateParam_release_handle>()(param);
     core.get<sym::telvox_pjproject_binds_Account_release_handle>()(account);
     core.get<sym::telvox_pjproject_binds_AccountInfo_release_handle>()(info);
@@ -49,6 +58,7 @@ uint8_t onCallState(telvox_host_ref receiver, telvox_handle call, telvox_handle 
     LoadedCore& core = *host->core;
     host->states.emplace_back(core.get<sym::telvox_pjproject_binds_CallInfo_get_field_id>()(info),
                               core.get<sym::telvox_pjproject_binds_CallInfo_get_field_state>()(info));
+    host->wrappersFound.push_back(findsWrapper(core, call, host->callWrapper));
     host->callHandles.push_back(call);
     core.get<sym::telvox_pjproject_binds_CallInfo_release_handle>()(info);
     return TELVOX_CALLBACK_OK;
@@ -62,7 +72,7 @@ uint8_t ignore(telvox_host_ref receiver, Arguments... handles) {
     return TELVOX_CALLBACK_OK;
 }
 
-class CoreBridge : public testing::Test {
+class CoreWithPeers : public testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
 
@@ -104,8 +114,8 @@ protected:
     int32_t context = 0;
 };
 
-TEST_F(CoreBridge, TheHostRegistersAndCallsThroughTheCore) {
-    const std::string folder = test_support::makeTempFolder("core-bridge");
+TEST_F(CoreWithPeers, TheHostRegistersAndCallsThroughTheCore) {
+    const std::string folder = test_support::makeTempFolder("core-peers");
     setenv("HOME", folder.c_str(), 1);
     const telvox_handle endpoint = core.get<sym::telvox_pjproject_binds_Endpoint_make>()(context);
     const telvox_handle config = text(R"({"EpConfig": {"UaConfig": {"userAgent": "corvala-windows-0.1.0"},
@@ -118,6 +128,7 @@ TEST_F(CoreBridge, TheHostRegistersAndCallsThroughTheCore) {
 
     test_support::Kamailio registrar("registrar.cfg", {{"PASSWORD", "s3cret"}});
     const telvox_handle account = core.get<sym::telvox_pjproject_binds_Account_make>()(context);
+    core.get<sym::telvox_cache_hostvm_handle>()(account, context, &host.accountWrapper);
     const telvox_handle document = text(R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
         "AccountRegConfig": {"registrarUri": "sip:)" + registrar.address() + R"(", "timeoutSec": 300},
         "AccountSipConfig": {"proxies": ["sip:)" + registrar.address() + R"("],
@@ -138,6 +149,7 @@ TEST_F(CoreBridge, TheHostRegistersAndCallsThroughTheCore) {
     core.get<sym::telvox_pjproject_binds_Account_modifyConfig__String>()(account, context, direct);
     core.get<sym::telvox_std_string_release_handle>()(direct);
     const telvox_handle call = core.get<sym::telvox_pjproject_binds_Call_make__Account_Int_>()(context, account, nullptr);
+    core.get<sym::telvox_cache_hostvm_handle>()(call, context, &host.callWrapper);
     const telvox_handle uri = text("sip:102@127.0.0.1");
     const telvox_handle param = core.get<sym::telvox_pjproject_binds_Call_defaultCallOpParam_get>()(context);
     core.get<sym::telvox_pjproject_binds_Call_newCall__String_CallOpParam>()(call, context, uri, param);
@@ -152,6 +164,7 @@ TEST_F(CoreBridge, TheHostRegistersAndCallsThroughTheCore) {
         confirmed = confirmed || state == kConfirmed;
     }
     EXPECT_TRUE(confirmed);
+    for (const bool found : host.wrappersFound) EXPECT_TRUE(found) << "an event names the object the host made";
     const telvox_handle ended = core.get<sym::telvox_pjproject_binds_Call_lookupCall__Int>()(context, id);
     EXPECT_EQ(ended, nullptr) << "an ended call is gone";
     core.get<sym::telvox_pjproject_binds_Call_release_handle>()(ended);
