@@ -202,6 +202,8 @@ TEST_F(WebviewTest, TheFirstReadyAsksForThePopupTextureOnceAndSetsTheFlagBeforeA
     ASSERT_TRUE(testsupport::waitUntil([&] { return creating->done; }));
     EXPECT_EQ(creating->failure, nullptr);
     EXPECT_EQ(failureOf(controller->ready()), nullptr);
+    EXPECT_TRUE(testsupport::start(controller->initialize(false, "https://pbx.example/again"))->done);
+    EXPECT_EQ(plugin.callsOf("createBrowser").size(), 1u);
 
     deliver({event("browserState", 3)});
     EXPECT_TRUE(controller->isReady()) << "the browser's own status does not reset the flag";
@@ -292,7 +294,7 @@ TEST_F(WebviewTest, DisposeClosesTheBrowserOnceAndSkipsEveryLaterCall) {
     testsupport::awaitTask(controller->dispose());
     testsupport::awaitTask(controller->loadUrl("https://pbx.example/"));
     testsupport::awaitTask(controller->executeJavaScript("1"));
-    testsupport::awaitTask(controller->initialize(false, "https://pbx.example/again"));
+    EXPECT_TRUE(testsupport::start(controller->initialize(false, "https://pbx.example/again"))->done);
 
     EXPECT_EQ(plugin.methods(), (std::vector<std::string>{"createBrowser", "petTexture", "closeBrowser"}));
     EXPECT_EQ(plugin.callsOf("closeBrowser").at(0).channel, "webpane/1");
