@@ -5,6 +5,7 @@
 #include "app/startup/program_entry.h"
 #include "platform/guarded.h"
 #include "platform/guarded_application.h"
+#include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     // Video textures live as long as the plugins that fill them, and the
     // plugins go before the application object.
     platform::plugins::TextureRegistry textures;
-    platform::plugins::PluginHost plugins(textures);
+    platform::plugins::PluginHost plugins(textures, platform::postToGuiThread);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
 
     std::vector<std::string> arguments;

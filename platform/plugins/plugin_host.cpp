@@ -6,6 +6,8 @@ namespace platform::plugins {
 
 namespace {
 
+using Listeners = std::map<std::string, EventListener>;
+
 // Hands the first answer to the caller; later ones are ignored.
 class ReplyingResult final : public MethodResult {
 public:
@@ -33,9 +35,41 @@ private:
     std::function<void(MethodReply)> onReply_;
 };
 
+// Posts each event to the host's thread, where the channel's listener, if
+// there is one by then, receives it.
+class PostingEventSink final : public EventSink {
+public:
+    PostingEventSink(std::string channel, PostToHostThread post, std::weak_ptr<Listeners> listeners)
+        : channel_(std::move(channel)), post_(std::move(post)), listeners_(std::move(listeners)) {}
+
+    void success(const Json& event) override { deliver(ChannelEvent::succeeded(event)); }
+
+    void error(const std::string& code, const std::string& message) override {
+        deliver(ChannelEvent::failed(code, message));
+    }
+
+private:
+    void deliver(ChannelEvent event) {
+        post_([channel = channel_, listeners = listeners_, event = std::move(event)] {
+            const auto alive = listeners.lock();
+            if (!alive) return;
+            const auto found = alive->find(channel);
+            if (found == alive->end()) return;
+            // A copy, so that a listener that replaces itself keeps running.
+            const EventListener listener = found->second;
+            listener(event);
+        });
+    }
+
+    const std::string channel_;
+    const PostToHostThread post_;
+    const std::weak_ptr<Listeners> listeners_;
+};
+
 }  // namespace
 
-PluginHost::PluginHost(TextureRegistrar& textures) : textures_(textures) {}
+PluginHost::PluginHost(TextureRegistrar& textures, PostToHostThread postToHostThread)
+    : textures_(textures), postToHostThread_(std::move(postToHostThread)) {}
 
 PluginHost::~PluginHost() {
     while (!plugins_.empty()) plugins_.pop_back();
@@ -47,6 +81,18 @@ void PluginHost::addPlugin(std::unique_ptr<Plugin> plugin) {
 
 void PluginHost::setMethodCallHandler(const std::string& channel, MethodCallHandler handler) {
     handlers_[channel] = std::move(handler);
+}
+
+std::shared_ptr<EventSink> PluginHost::eventSink(const std::string& channel) {
+    return std::make_shared<PostingEventSink>(channel, postToHostThread_, eventListeners_);
+}
+
+void PluginHost::setEventListener(const std::string& channel, EventListener listener) {
+    if (listener) {
+        (*eventListeners_)[channel] = std::move(listener);
+    } else {
+        eventListeners_->erase(channel);
+    }
 }
 
 void PluginHost::invokeMethod(const std::string& channel, MethodCall call,

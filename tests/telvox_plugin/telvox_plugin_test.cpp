@@ -15,6 +15,7 @@
 #include "platform/plugins/texture_registry.h"
 #include "telvox_core/host_bridge.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
+#include "tests/support/host_thread_queue.h"
 #include "tests/telvox_plugin/frames.h"
 
 using platform::plugins::MethodReply;
@@ -26,7 +27,7 @@ namespace {
 
 class TelvoxPluginTest : public testing::Test {
 protected:
-    TelvoxPluginTest() : host(std::make_unique<PluginHost>(textures)) {
+    TelvoxPluginTest() : host(std::make_unique<PluginHost>(textures, hostThread.poster())) {
         TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(*host));
     }
 
@@ -61,6 +62,7 @@ protected:
         return frame->pixels[0];
     }
 
+    testsupport::HostThreadQueue hostThread;
     TextureRegistry textures;
     std::unique_ptr<PluginHost> host;
 };

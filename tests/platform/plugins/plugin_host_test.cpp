@@ -5,9 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/plugins/texture_registry.h"
+#include "tests/support/host_thread_queue.h"
 
 using namespace platform::plugins;
 
@@ -22,8 +24,9 @@ protected:
         return reply;
     }
 
+    testsupport::HostThreadQueue hostThread;
     TextureRegistry textures;
-    PluginHost host{textures};
+    PluginHost host{textures, hostThread.poster()};
 };
 
 TEST_F(PluginHostTest, ChannelWithoutHandlerAnswersNotImplemented) {
@@ -63,6 +66,73 @@ TEST_F(PluginHostTest, HandlerAnswersOnceWhenItChooses) {
     EXPECT_EQ(later->value, 42);
 }
 
+// What one channel's listener received, and on which thread.
+struct Heard {
+    std::vector<ChannelEvent> events;
+    std::vector<std::thread::id> threads;
+
+    EventListener listener() {
+        return [this](const ChannelEvent& event) {
+            events.push_back(event);
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+};
+
+TEST_F(PluginHostTest, EventsFromAnotherThreadReachTheListenerInOrderOnTheHostThread) {
+    Heard heard;
+    host.setEventListener("browser/events", heard.listener());
+    const std::shared_ptr<EventSink> sink = host.eventSink("browser/events");
+    constexpr int count = 200;
+    std::thread plugin([&] {
+        for (int i = 0; i < count; ++i) sink->success(Json{{"n", i}});
+        sink->error("gone", "the browser went away");
+    });
+    plugin.join();
+    EXPECT_TRUE(heard.events.empty()) << "delivered inside the plugin's call";
+
+    ASSERT_TRUE(hostThread.runUntil(count + 1));
+    ASSERT_EQ(heard.events.size(), count + 1u);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_FALSE(heard.events[i].isError);
+        EXPECT_EQ(heard.events[i].value, (Json{{"n", i}}));
+    }
+    EXPECT_TRUE(heard.events.back().isError);
+    EXPECT_EQ(heard.events.back().errorCode, "gone");
+    EXPECT_EQ(heard.events.back().errorMessage, "the browser went away");
+    for (const auto thread : heard.threads) EXPECT_EQ(thread, std::this_thread::get_id());
+}
+
+TEST_F(PluginHostTest, AnEventNobodyListensToWhenItArrivesIsDropped) {
+    Heard heard;
+    host.setEventListener("kept", heard.listener());
+    host.setEventListener("stopped", heard.listener());
+    host.eventSink("unheard")->success("to nobody");
+    host.eventSink("stopped")->success("after the listener left");
+    host.eventSink("kept")->success("heard");
+    host.setEventListener("stopped", nullptr);
+
+    EXPECT_EQ(hostThread.runPending(), 3);
+    ASSERT_EQ(heard.events.size(), 1u);
+    EXPECT_EQ(heard.events[0].value, "heard");
+}
+
+TEST(PluginHost, ASinkThatOutlivesItsHostSendsNowhere) {
+    testsupport::HostThreadQueue hostThread;
+    TextureRegistry textures;
+    Heard heard;
+    std::shared_ptr<EventSink> sink;
+    {
+        PluginHost host(textures, hostThread.poster());
+        host.setEventListener("ch", heard.listener());
+        sink = host.eventSink("ch");
+        sink->success("queued before the host went");
+    }
+    sink->success("sent after it went");
+    EXPECT_EQ(hostThread.runPending(), 2);
+    EXPECT_TRUE(heard.events.empty());
+}
+
 TEST(PluginHost, DestroysItsPluginsNewestFirst) {
     std::vector<std::string> destroyed;
     struct Recording : Plugin {
@@ -72,8 +142,9 @@ TEST(PluginHost, DestroysItsPluginsNewestFirst) {
         std::string name;
     };
     {
+        testsupport::HostThreadQueue hostThread;
         TextureRegistry textures;
-        PluginHost host(textures);
+        PluginHost host(textures, hostThread.poster());
         host.addPlugin(std::make_unique<Recording>(destroyed, "first"));
         host.addPlugin(std::make_unique<Recording>(destroyed, "second"));
         EXPECT_TRUE(destroyed.empty());

@@ -17,6 +17,7 @@
 #include "telvox_core/engine/host_display.h"
 #include "telvox_core/host_bridge.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
+#include "tests/support/host_thread_queue.h"
 
 namespace telvox::engine::testing {
 namespace {
@@ -68,8 +69,9 @@ protected:
         return arrived;
     }
 
+    testsupport::HostThreadQueue hostThread_;
     TextureRegistry textures_;
-    std::unique_ptr<PluginHost> host_ = std::make_unique<PluginHost>(textures_);
+    std::unique_ptr<PluginHost> host_ = std::make_unique<PluginHost>(textures_, hostThread_.poster());
 };
 
 TEST_F(VideoTest, AVideoCallPaintsTheRemotePictureIntoTheRegisteredTexture) {
