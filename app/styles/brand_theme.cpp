@@ -44,6 +44,7 @@ QPushButton[outlined="true"]:pressed { background-color: rgba(255, 255, 255, 50)
 QPushButton[outlined="true"]:disabled { color: %4; }
 
 QTabWidget::pane { border: none; }
+QTabBar { qproperty-drawBase: false; }
 QTabBar::tab {
     background: transparent; color: %5; font-size: 12px; font-weight: 500;
     padding: 12px 16px 8px 16px; border: none; border-bottom: 4px solid transparent;

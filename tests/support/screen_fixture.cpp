@@ -74,6 +74,8 @@ ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang) {
 ScreenFixture::~ScreenFixture() { window_.reset(); }
 
 QWidget& ScreenFixture::mount(QWidget* content, QSize size) {
+    // Moving a widget into another window takes the focus from it.
+    QWidget* const focus = content->focusWidget();
     window_ = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,7 +83,9 @@ QWidget& ScreenFixture::mount(QWidget* content, QSize size) {
     layout->addWidget(content);
     window_->setFixedSize(size);
     window_->show();
-    if (!QTest::qWaitForWindowExposed(window_.get())) throw std::runtime_error("the screen's window was not shown");
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get())) throw std::runtime_error("the screen's window was not shown");
+    if (focus) focus->setFocus();
     return *window_;
 }
 

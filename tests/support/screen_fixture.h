@@ -43,7 +43,9 @@ public:
     FakeCallControlPort& port() { return *port_; }
 
     // Shows `content` (taking it over) as the whole of a top-level window of
-    // exactly `size`, once the window is on the screen; returns the window.
+    // exactly `size`, once the window is on the screen and active; the
+    // content's focus widget (set before) then has the keyboard focus.
+    // Returns the window.
     QWidget& mount(QWidget* content, QSize size);
     QWidget* window() { return window_.get(); }
 
