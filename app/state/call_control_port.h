@@ -65,7 +65,8 @@ public:
 // and reading it there is an error.
 inline const auto callControlPortProvider = platform::state::derived(
     [](platform::state::Ref&) -> std::shared_ptr<CallControlPort> {
-        throw std::logic_error("callControlPortProvider: this window has no call control; the main window's scope provides it");
+        throw std::logic_error(
+            "callControlPortProvider: this window has no call control; the main window's scope provides it");
     },
     {.name = "callControlPortProvider"});
 

@@ -57,7 +57,8 @@ ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang) {
     settings_ = std::make_shared<Settings>(Settings::Dependencies{
         .settings = store_.box("settings"),
         .userSubs = store_.box("user_subs"),
-        .accountConfig = std::make_shared<ConfigDocument>(loadAccountDocument(CORVALA_ASSET_DIR, store_.box("settings"))),
+        .accountConfig =
+            std::make_shared<ConfigDocument>(loadAccountDocument(CORVALA_ASSET_DIR, store_.box("settings"))),
         .engine = engine_,
         .environment = environment_,
         .log = [this](LogLevel level, std::string_view line) {

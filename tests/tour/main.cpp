@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     for (const char* lang : {"en", "ru"}) {
         out.mkpath(QLatin1String(lang));
         for (const tour::Scene& scene : tour::scenes()) {
-            const QString file = out.filePath(QStringLiteral("%1/%2.png").arg(QLatin1String(lang), QLatin1String(scene.name)));
+            const QString file =
+                out.filePath(QStringLiteral("%1/%2.png").arg(QLatin1String(lang), QLatin1String(scene.name)));
             bool saved = false;
             {
                 tour::ScreenFixture fixture(scene.who, lang);
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
                 settle();
                 saved = window.grab().save(file);
             }
-            const QString problem = saved ? (check ? flaw(file, scene.size) : QString()) : QStringLiteral("was not written");
+            const QString problem =
+                saved ? (check ? flaw(file, scene.size) : QString()) : QStringLiteral("was not written");
             if (problem.isEmpty()) {
                 std::printf("%s\n", qPrintable(file));
             } else {
