@@ -11,6 +11,7 @@
 #include "app/startup/settings_probe.h"
 #include "app/startup/window_overrides.h"
 #include "app/state/window_state_notifier.h"
+#include "app/styles/brand_font.h"
 #include "platform/state/scope.h"
 
 namespace corvala {
@@ -50,6 +51,7 @@ int runChildWindow(WindowType windowType, const std::vector<std::string>& argume
 }  // namespace
 
 int runProgram(const std::vector<std::string>& arguments) {
+    if (!styles::registerBrandFont()) std::fprintf(stderr, "the brand font could not be read from the resources\n");
     const WindowType windowType = detectWindowType(arguments);
     if (windowType == WindowType::main) return runMainWindow(arguments);
     return runChildWindow(windowType, arguments);

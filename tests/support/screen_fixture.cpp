@@ -1,0 +1,93 @@
+#include "support/screen_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/icons/icon_storage.h"
+#include "app/instance/instance_handles.h"
+#include "app/models/app_user.h"
+#include "app/models/domain.h"
+#include "app/state/settings_provider.h"
+#include "app/state/sip_config_documents.h"
+#include "app/styles/animation.h"
+#include "app/styles/brand_font.h"
+#include "app/styles/brand_theme.h"
+#include "app/styles/design.h"
+
+namespace corvala::test {
+namespace {
+
+void prepareProcess() {
+    static const bool prepared = [] {
+        if (!styles::registerBrandFont()) throw std::runtime_error("the brand font is missing from the resources");
+        icons::IconStorage::setDesign();
+        styles::DesignStorage::setDesign();
+        styles::applyBrandTheme(*qApp);
+        styles::setInstantAnimations(true);
+        return true;
+    }();
+    (void)prepared;
+}
+
+}  // namespace
+
+std::shared_ptr<AuthorizationData> ScreenFixture::session(SignedIn who) {
+    return std::make_shared<AuthorizationData>(AuthorizationData{
+        .userName = "101",
+        .userDisplayName = "Irina Volkova",
+        .userId = 101,
+        .domainName = "example.test",
+        .domainId = 1,
+        .token = "token",
+        .refreshToken = "refresh",
+        .isSupervisor = who == SignedIn::supervisor,
+        .isOperator = who != SignedIn::user,
+    });
+}
+
+ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang) {
+    prepareProcess();
+    store_.openBox("settings");
+    store_.openBox("user_subs");
+    const auto signedIn = session(who);
+    environment_->currentUser = AppUser::fromSession(*signedIn);
+    environment_->currentDomain = Domain::fromSession(*signedIn);
+    settings_ = std::make_shared<Settings>(Settings::Dependencies{
+        .settings = store_.box("settings"),
+        .userSubs = store_.box("user_subs"),
+        .accountConfig =
+            std::make_shared<ConfigDocument>(loadAccountDocument(CORVALA_ASSET_DIR, store_.box("settings"))),
+        .engine = engine_,
+        .environment = environment_,
+        .log = [this](LogLevel level, std::string_view line) {
+            logLines.push_back((level == LogLevel::error ? "error: " : "info: ") + std::string(line));
+        }});
+    scope_ = std::make_unique<platform::state::Scope>(std::vector<platform::state::Override>{
+        authorizationDataProvider.overrideWithValue(signedIn),
+        langProvider.overrideWithValue(lang),
+        settingsProvider.overrideWithValue(settings_),
+        callControlPortProvider.overrideWithValue(std::static_pointer_cast<CallControlPort>(port_)),
+    });
+}
+
+ScreenFixture::~ScreenFixture() { window_.reset(); }
+
+QWidget& ScreenFixture::mount(QWidget* content, QSize size) {
+    // Moving a widget into another window takes the focus from it.
+    QWidget* const focus = content->focusWidget();
+    window_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    window_->setFixedSize(size);
+    window_->show();
+    window_->activateWindow();
+    if (!QTest::qWaitForWindowActive(window_.get())) throw std::runtime_error("the screen's window was not shown");
+    if (focus) focus->setFocus();
+    return *window_;
+}
+
+}  // namespace corvala::test

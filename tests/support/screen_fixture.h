@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QSize>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/models/authorization_data.h"
+#include "app/state/config_document.h"
+#include "app/state/settings.h"
+#include "app/store/box_store.h"
+#include "app/store/store_test_support.h"
+#include "platform/state/scope.h"
+#include "support/fake_call_control_port.h"
+#include "support/fake_settings_ports.h"
+
+namespace corvala::test {
+
+// Who is signed in: user 101 of example.test, as a plain user, an operator
+// or an operator who is also a supervisor.
+enum class SignedIn { user, callOperator, supervisor };
+
+// The world of one screen, shared by the screen tests and the screen tour:
+// a fresh scope in the given language with that session signed in, the fake
+// call-control port, Settings over temporary boxes with fake engine and
+// window (all three journal into `calls`; Settings logs into logLines), and the process made ready for
+// screens once (brand font, icon and design holders, the main window's
+// theme, instant one-shot animations). Widgets mounted here are destroyed
+// before the scope.
+class ScreenFixture {
+public:
+    explicit ScreenFixture(SignedIn who = SignedIn::user, const std::string& lang = "en");
+    ~ScreenFixture();
+    ScreenFixture(const ScreenFixture&) = delete;
+    ScreenFixture& operator=(const ScreenFixture&) = delete;
+
+    static std::shared_ptr<AuthorizationData> session(SignedIn who);
+
+    platform::state::Scope& scope() { return *scope_; }
+    Settings& settings() { return *settings_; }
+    FakeCallControlPort& port() { return *port_; }
+
+    // Shows `content` (taking it over) as the whole of a top-level window of
+    // exactly `size`, once the window is on the screen and active; the
+    // content's focus widget (set before) then has the keyboard focus.
+    // Returns the window.
+    QWidget& mount(QWidget* content, QSize size);
+    QWidget* window() { return window_.get(); }
+
+    CallLog calls;
+    std::vector<std::string> logLines;
+
+private:
+    store::test::TempFolder folder_;
+    store::BoxStore store_{folder_.path()};
+    std::shared_ptr<FakeEngine> engine_ = std::make_shared<FakeEngine>(calls);
+    std::shared_ptr<FakeEnvironment> environment_ = std::make_shared<FakeEnvironment>(calls);
+    std::shared_ptr<FakeCallControlPort> port_ = std::make_shared<FakeCallControlPort>(calls);
+    std::shared_ptr<Settings> settings_;
+    std::unique_ptr<platform::state::Scope> scope_;
+    std::unique_ptr<QWidget> window_;
+};
+
+}  // namespace corvala::test

@@ -1,0 +1,14 @@
+#include "scenes.h"
+
+namespace tour {
+
+const std::vector<Scene>& scenes() {
+    static const std::vector<Scene> table = {
+        {"design-colours", {540, 540}, designColours},
+        {"design-text-styles", {540, 440}, designTextStyles},
+        {"theme-controls", {425, 760}, themeControls},
+    };
+    return table;
+}
+
+}  // namespace tour

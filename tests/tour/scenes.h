@@ -1,0 +1,34 @@
+#pragma once
+
+// The scenes of the screen tour. Each builds its content over a fresh
+// ScreenFixture (signed in as `who`, in the language being rendered); the
+// tour mounts it in a window of exactly `size` and saves what it shows.
+// A new scene is one row of the table in scene_table.cpp.
+
+#include <QSize>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "support/screen_fixture.h"
+
+namespace tour {
+
+using corvala::test::ScreenFixture;
+using corvala::test::SignedIn;
+
+struct Scene {
+    const char* name;
+    QSize size;
+    std::function<QWidget*(ScreenFixture&)> build;
+    SignedIn who = SignedIn::user;
+};
+
+const std::vector<Scene>& scenes();
+
+// Design and theme (design_scenes.cpp).
+QWidget* designColours(ScreenFixture& fixture);
+QWidget* designTextStyles(ScreenFixture& fixture);
+QWidget* themeControls(ScreenFixture& fixture);
+
+}  // namespace tour
