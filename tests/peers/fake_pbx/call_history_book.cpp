@@ -56,7 +56,8 @@ CallHistoryBook::CallHistoryBook(const ordered_json& plan, std::chrono::system_c
     const auto apart = std::chrono::minutes(plan.at("minutesApart").get<int>());
     for (int i = 0; i < count; ++i) {
         const auto when = start - std::chrono::minutes(5) - i * apart;
-        entries_.push_back(makeEntry(static_cast<size_t>(i) % kinds_.size(), std::chrono::system_clock::to_time_t(when)));
+        const std::time_t time = std::chrono::system_clock::to_time_t(when);
+        entries_.push_back(makeEntry(static_cast<size_t>(i) % kinds_.size(), time));
     }
 }
 
