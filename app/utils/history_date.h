@@ -13,4 +13,9 @@ namespace utils {
 // no such date, and no text at all, gives 1999-01-01 local midnight.
 QDateTime historyDateStringToDate(const std::optional<QString>& text);
 
+// The same text as the instant it names, for comparing with the clock:
+// "2024-05-01T10:00:00+03:00" is 07:00 UTC. A text without a zone is taken as
+// local time; the fallback is the same 1999-01-01 local midnight.
+QDateTime historyDateStringToInstant(const std::optional<QString>& text);
+
 }  // namespace utils

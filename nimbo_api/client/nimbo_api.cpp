@@ -75,7 +75,7 @@ HttpRequest NimboApi::getUserCallHistory(std::int64_t userId, UserIdCallHistoryG
     addEnum(out, "direction", direction);
     if (!dateStart.empty()) out.query.emplace_back("dateStart", dateStart);
     if (!dateEnd.empty()) out.query.emplace_back("dateEnd", dateEnd);
-    if (search && !search->empty()) out.query.emplace_back("search", *search);
+    if (search) out.query.emplace_back("search", *search);
     out.query.emplace_back("offset", std::to_string(offset));
     out.query.emplace_back("pageSize", std::to_string(pageSize));
     return out;

@@ -24,7 +24,7 @@ public:
     static HttpRequest getDomainContacts();
     static HttpRequest getDomainContactsUsers(const std::string& domain);
     static HttpRequest getUserContacts(std::int64_t userId);
-    // The status filter of the endpoint is never given; search only when not empty.
+    // The status filter of the endpoint is never given; search whenever given, also empty.
     static HttpRequest getUserCallHistory(std::int64_t userId, UserIdCallHistoryGetDirection direction,
                                           const std::string& dateStart, const std::string& dateEnd,
                                           const std::optional<std::string>& search, std::int64_t offset,

@@ -51,6 +51,10 @@ FakePbx::FakePbx() : FakePbx(Options{}) {}
 FakePbx::FakePbx(const Options& options) {
     std::vector<std::string> arguments{program(), "--listen", "127.0.0.1:0", "--token-lifetime",
                                        std::to_string(options.tokenLifetime.count())};
+    if (options.historyEntries) {
+        arguments.push_back("--history-entries");
+        arguments.push_back(std::to_string(*options.historyEntries));
+    }
     if (options.secondListener) {
         arguments.push_back("--listen");
         arguments.push_back(options.secondListener->first + ":" + std::to_string(options.secondListener->second));
@@ -179,6 +183,20 @@ std::string FakePbx::captchaAnswer() const {
 
 void FakePbx::expireTokens() {
     control("POST", "expire-tokens");
+}
+
+ordered_json FakePbx::addHistoryEntry(HistoryKind kind, std::optional<std::chrono::system_clock::time_point> at) {
+    ordered_json request{{"kind", static_cast<int>(kind)}};
+    if (at) request["at"] = std::chrono::duration_cast<std::chrono::seconds>(at->time_since_epoch()).count();
+    return control("POST", "history", request);
+}
+
+void FakePbx::dropAddedHistory() {
+    control("DELETE", "history");
+}
+
+void FakePbx::setHistoryUtcOffset(std::chrono::minutes offset) {
+    control("PUT", "config", {{"historyUtcOffsetMinutes", offset.count()}});
 }
 
 }  // namespace peers

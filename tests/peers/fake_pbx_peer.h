@@ -32,9 +32,15 @@ public:
     struct Options {
         // A further listener, such as {"127.0.0.2", 443} for a redirect whose
         // location drops the port; port 0 picks a free one.
-        std::optional<std::pair<std::string, int>> secondListener;
+        std::optional<std::pair<std::string, int>> secondListener{};
         std::chrono::seconds tokenLifetime{3600};
+        // How many call-history entries the fake generates; none for the demo's 23.
+        std::optional<int> historyEntries{};
     };
+
+    // The demo's kinds of call-history entries, in the order the generated
+    // history repeats them.
+    enum class HistoryKind { incoming, outgoing, missed, failedOutgoing, voiceMail, group, conference };
 
     FakePbx();
     explicit FakePbx(const Options& options);
@@ -63,6 +69,14 @@ public:
     void setCaptchaRequired(bool required);
     std::string captchaAnswer() const;
     void expireTokens();
+    // Adds a call-history entry of that kind at `at` (the fake's now when
+    // none), before every entry that is not later; returns its JSON.
+    nlohmann::ordered_json addHistoryEntry(HistoryKind kind,
+                                           std::optional<std::chrono::system_clock::time_point> at = std::nullopt);
+    void dropAddedHistory();
+    // The call history's times are written with this offset ("+03:00") and
+    // its days counted in it.
+    void setHistoryUtcOffset(std::chrono::minutes offset);
 
     // Stops the fake and returns its exit status: 0 when it stopped cleanly.
     int stop();

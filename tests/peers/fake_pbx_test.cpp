@@ -350,6 +350,41 @@ TEST_F(FakePbxTest, CallHistoryFiltersAndPages) {
     EXPECT_TRUE(audio->body.starts_with("RIFF"));
 }
 
+TEST_F(FakePbxTest, AddedHistoryEntriesComeInTimeOrderWithTimesAndDaysAtTheChosenOffset) {
+    const std::string token = signIn(FakePbx::kOperator)["token"];
+    // 2030-06-14 22:30 UTC is already the 15th at +03:00.
+    const auto lateEvening = std::chrono::sys_days(std::chrono::year(2030) / 6 / 14) + 22h + 30min;
+    pbx.setHistoryUtcOffset(180min);
+    const ordered_json missed = pbx.addHistoryEntry(FakePbx::HistoryKind::missed, lateEvening);
+    const ordered_json earlier = pbx.addHistoryEntry(FakePbx::HistoryKind::incoming, lateEvening - 3h);
+    EXPECT_EQ(missed["dateTime"], "2030-06-15 01:30:00+03:00");
+    EXPECT_EQ(missed["direction"][0]["title"], "Пропущенный вызов");
+
+    const auto page = [&](const std::string& query) {
+        return jsonOf(client.send("GET", "/webapi/user/101/call_history?" + query, token))["data"];
+    };
+    const ordered_json both = page("dateStart=14.06.2030&dateEnd=15.06.2030");
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0], missed);
+    EXPECT_EQ(both[1], earlier);
+    EXPECT_EQ(page("dateStart=15.06.2030&dateEnd=15.06.2030").size(), 1u);
+    pbx.setHistoryUtcOffset(0min);
+    EXPECT_EQ(page("dateStart=14.06.2030&dateEnd=14.06.2030")[0]["dateTime"], "2030-06-14 22:30:00+00:00");
+
+    pbx.dropAddedHistory();
+    EXPECT_TRUE(page("dateStart=14.06.2030&dateEnd=15.06.2030").empty());
+    EXPECT_EQ(jsonOf(client.send("GET", "/webapi/user/101/call_history", token))["totalCount"], 23);
+}
+
+TEST(FakePbxHistorySize, GeneratesAsManyEntriesAsAsked) {
+    FakePbx pbx(FakePbx::Options{.historyEntries = 3000});
+    Client client(pbx, pbx.endpoint());
+    const httplib::Result signedIn = client.send("POST", "/webapi/auth", {}, signInForm(FakePbx::kOperator, "demo"),
+                                                 "application/x-www-form-urlencoded");
+    const std::string token = jsonOf(signedIn)["token"];
+    EXPECT_EQ(jsonOf(client.send("GET", "/webapi/user/101/call_history?pageSize=1", token))["totalCount"], 3000);
+}
+
 TEST_F(FakePbxTest, ScriptedRulesReplaceOrAmendRepliesAndCanStall) {
     const std::string token = signIn(FakePbx::kOperator)["token"];
     fakepbx::ScriptRule failOnce;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/history/history_controller.h"
+#include "app/state/history/history_controller.h"
 #include "app/messaging/chats.h"
 #include "app/messaging/file_transfers.h"
 #include "app/messaging/notification_center.h"

@@ -22,6 +22,7 @@
 #include "platform/virtual_scheduler.h"
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/pbx_sign_in.h"
 #include "tests/support/task_outcome.h"
 
 namespace statetest {
@@ -60,19 +61,8 @@ protected:
     std::shared_ptr<nimbo::Api> api() { return scope_.read(corvala::apiProvider); }
     std::optional<std::string> currentToken() { return scope_.read(corvala::tokenProvider).nimboApiToken; }
 
-    // Signs in as the sign-in screen does: the session from the token's
-    // claims, then the renewal timer.
     Session signIn(const peers::FakePbx::Account& account = peers::FakePbx::kOperator) {
-        const nimbo::AuthData data = testsupport::awaitTask(
-            api()->auth(peers::FakePbx::kDomain, account.userName, account.password, "", std::nullopt, true));
-        auto session = std::make_shared<corvala::AuthorizationData>(
-            corvala::AuthorizationData::fromJson(nimbo::jwtPayload(data.token)));
-        session->token = data.token;
-        session->refreshToken = data.refreshToken;
-        session->password = account.password;
-        scope_.set(corvala::authorizationDataProvider, session);
-        api()->scheduleTokenRefresh(data.token);
-        return session;
+        return testsupport::signInToPbx(scope_, account);
     }
 
     void signOut() { scope_.set(corvala::authorizationDataProvider, nullptr); }

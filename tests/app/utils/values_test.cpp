@@ -49,6 +49,27 @@ TEST(HistoryDateStringToDate, WallClockOfTheTextsOwnZoneAsUtc) {
     }
 }
 
+TEST(HistoryDateStringToInstant, TheInstantTheTextNamesWithItsOffsetHonoured) {
+    const auto utc = [](int hour, int minute) { return QDateTime(QDate(2024, 5, 1), QTime(hour, minute), Qt::UTC); };
+    const struct {
+        std::optional<QString> text;
+        QDateTime expected;
+    } cases[] = {
+        {QStringLiteral("2024-05-01 10:00:00+03:00"), utc(7, 0)},
+        {QStringLiteral("2024-05-01T10:00:00-05:30"), utc(15, 30)},
+        {QStringLiteral("2024-05-01T10:00:00+0300"), utc(7, 0)},
+        {QStringLiteral("2024-05-01T10:00:00+03"), utc(7, 0)},
+        {QStringLiteral("2024-05-01T10:00:00Z"), utc(10, 0)},
+        {QStringLiteral("2024-05-01 10:00:00"), QDateTime(QDate(2024, 5, 1), QTime(10, 0), Qt::LocalTime)},
+        {QStringLiteral("2024-05-01T10:00:00+24:00"), QDateTime(QDate(1999, 1, 1), QTime(0, 0), Qt::LocalTime)},
+        {std::nullopt, QDateTime(QDate(1999, 1, 1), QTime(0, 0), Qt::LocalTime)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text->toStdString() : "absent");
+        EXPECT_EQ(historyDateStringToInstant(c.text).toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch());
+    }
+}
+
 TEST(PrintDuration, MinutesAndSecondsWithoutHoursAndNothingBelowZero) {
     const struct {
         std::chrono::milliseconds duration;

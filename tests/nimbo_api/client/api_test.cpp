@@ -73,10 +73,17 @@ std::vector<WireCase> wireCases() {
         {"userHistoryWithoutSearchOrDirection",
          [](Api& api) {
              return discard(api.userHistory("14.12.2026", "01.12.2026",
-                                            nimbo::UserIdCallHistoryGetDirection::swaggerGeneratedUnknown, 0, 10, ""));
+                                            nimbo::UserIdCallHistoryGetDirection::swaggerGeneratedUnknown, 0, 10));
          },
          "GET", "/webapi/user/101/call_history", "dateStart=01.12.2026&dateEnd=14.12.2026&offset=0&pageSize=10", "",
          ""},
+        {"userHistoryWithEmptySearch",
+         [](Api& api) {
+             return discard(
+                 api.userHistory("14.12.2026", "01.12.2026", nimbo::UserIdCallHistoryGetDirection::value_3, 0, 10, ""));
+         },
+         "GET", "/webapi/user/101/call_history",
+         "direction=3&dateStart=01.12.2026&dateEnd=14.12.2026&search=&offset=0&pageSize=10", "", ""},
         {"getRecordData", [](Api& api) { return discard(api.getRecordData("call 7/x")); }, "GET",
          "/webapi/user/101/call_history/call%207%2Fx/record", "format=json", "", ""},
         {"userSettings", [](Api& api) { return discard(api.userSettings()); }, "GET", "/webapi/user/101/settings", "",

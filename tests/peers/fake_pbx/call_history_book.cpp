@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "nimbo_api/call_history_records.h"
@@ -21,13 +22,18 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-// "2024-05-01 13:45:10+00:00": the time to the second and the UTC offset.
-std::string dateTimeText(std::time_t time) {
-    std::tm utc{};
-    gmtime_r(&time, &utc);
+// "2024-05-01 16:45:10+03:00": the time to the second as the clock at the
+// offset reads it, and the offset.
+std::string dateTimeText(std::time_t time, std::chrono::minutes offset) {
+    const std::time_t shifted = time + offset.count() * 60;
+    std::tm clock{};
+    gmtime_r(&shifted, &clock);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S+00:00", &utc);
-    return text;
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &clock);
+    const int minutes = std::abs(static_cast<int>(offset.count()));
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "%c%02d:%02d", offset.count() < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return std::string(text) + zone;
 }
 
 std::string durationText(int seconds) {
@@ -43,44 +49,73 @@ bool isShortNumber(const std::string& number) {
 
 }  // namespace
 
-CallHistoryBook::CallHistoryBook(const ordered_json& plan, std::chrono::system_clock::time_point start) {
-    const ordered_json& kinds = plan.at("kinds");
-    const int count = plan.at("entries").get<int>();
+CallHistoryBook::CallHistoryBook(const ordered_json& plan, std::chrono::system_clock::time_point start,
+                                 std::optional<int> entries)
+    : kinds_(plan.at("kinds")) {
+    const int count = entries.value_or(plan.at("entries").get<int>());
     const auto apart = std::chrono::minutes(plan.at("minutesApart").get<int>());
     for (int i = 0; i < count; ++i) {
-        const ordered_json& kind = kinds.at(static_cast<size_t>(i) % kinds.size());
         const auto when = start - std::chrono::minutes(5) - i * apart;
         const std::time_t time = std::chrono::system_clock::to_time_t(when);
-        const std::string callerNumber = kind.at("callerNumber").get<std::string>();
-        const int recordSeconds = kind.at("recordSeconds").get<int>();
-        ordered_json record;
-        if (recordSeconds > 0) {
-            const std::string recordId = std::to_string(7001 + i);
-            record = {{"id", recordId}, {"duration", static_cast<double>(recordSeconds)}};
-            recordSeconds_[recordId] = recordSeconds;
-        }
-        Entry entry;
-        entry.direction = kind.at("direction").get<std::string>();
-        entry.day = static_cast<int>(time / 86400);
-        entry.searchText = lowerAscii(kind.at("caller").get<std::string>() + "\n" + callerNumber);
-        entry.json = {{"id", std::to_string(9001 + i)},
-                      {"direction", {{{"image", kind.at("image")}, {"title", kind.at("title")}}}},
-                      {"dateTime", dateTimeText(time)},
-                      {"abonent",
-                       {{"caller", kind.at("caller")},
-                        {"callerNumber", callerNumber},
-                        {"callerPosition", kind.at("callerPosition")},
-                        {"contactId", kind.at("contactId")},
-                        {"contactType", kind.at("contactType")},
-                        {"isPin", isShortNumber(callerNumber) ? 1 : 0}}},
-                      {"duration", durationText(kind.at("seconds").get<int>())},
-                      {"isFMC", false},
-                      {"isRead", entry.direction == "3" ? 0 : 1},
-                      {"record", record}};
-        // The app's reader must accept what the fake serves.
-        nimbo::CallHistory::fromJson(entry.json);
-        entries_.push_back(std::move(entry));
+        entries_.push_back(makeEntry(static_cast<size_t>(i) % kinds_.size(), time));
     }
+}
+
+CallHistoryBook::Entry CallHistoryBook::makeEntry(size_t kindNumber, std::time_t time) {
+    const ordered_json& kind = kinds_.at(kindNumber);
+    const int number = made_++;
+    const std::string callerNumber = kind.at("callerNumber").get<std::string>();
+    const int recordSeconds = kind.at("recordSeconds").get<int>();
+    ordered_json record;
+    if (recordSeconds > 0) {
+        const std::string recordId = std::to_string(7001 + number);
+        record = {{"id", recordId}, {"duration", static_cast<double>(recordSeconds)}};
+        recordSeconds_[recordId] = recordSeconds;
+    }
+    Entry entry;
+    entry.direction = kind.at("direction").get<std::string>();
+    entry.time = time;
+    entry.searchText = lowerAscii(kind.at("caller").get<std::string>() + "\n" + callerNumber);
+    entry.json = {{"id", std::to_string(9001 + number)},
+                  {"direction", {{{"image", kind.at("image")}, {"title", kind.at("title")}}}},
+                  {"dateTime", ""},
+                  {"abonent",
+                   {{"caller", kind.at("caller")},
+                    {"callerNumber", callerNumber},
+                    {"callerPosition", kind.at("callerPosition")},
+                    {"contactId", kind.at("contactId")},
+                    {"contactType", kind.at("contactType")},
+                    {"isPin", isShortNumber(callerNumber) ? 1 : 0}}},
+                  {"duration", durationText(kind.at("seconds").get<int>())},
+                  {"isFMC", false},
+                  {"isRead", entry.direction == "3" ? 0 : 1},
+                  {"record", record}};
+    // The app's reader must accept what the fake serves.
+    nimbo::CallHistory::fromJson(served(entry));
+    return entry;
+}
+
+ordered_json CallHistoryBook::served(const Entry& entry) const {
+    ordered_json json = entry.json;
+    json["dateTime"] = dateTimeText(entry.time, utcOffset_);
+    return json;
+}
+
+int CallHistoryBook::dayOf(const Entry& entry) const {
+    const std::time_t shifted = entry.time + utcOffset_.count() * 60;
+    return static_cast<int>(shifted / 86400 - (shifted % 86400 < 0 ? 1 : 0));
+}
+
+ordered_json CallHistoryBook::add(size_t kind, std::chrono::system_clock::time_point when) {
+    Entry entry = makeEntry(kind, std::chrono::system_clock::to_time_t(when));
+    entry.added = true;
+    const auto later = std::find_if(entries_.begin(), entries_.end(),
+                                    [&](const Entry& other) { return other.time <= entry.time; });
+    return served(*entries_.insert(later, std::move(entry)));
+}
+
+void CallHistoryBook::dropAdded() {
+    std::erase_if(entries_, [](const Entry& entry) { return entry.added; });
 }
 
 std::optional<int> CallHistoryBook::dayNumber(std::string_view text) {
@@ -102,15 +137,15 @@ ordered_json CallHistoryBook::page(const Filter& filter) const {
     std::vector<const Entry*> matching;
     for (const Entry& entry : entries_) {
         if (filter.direction != "0" && filter.direction != entry.direction) continue;
-        if (filter.firstDay && entry.day < *filter.firstDay) continue;
-        if (filter.lastDay && entry.day > *filter.lastDay) continue;
+        if (filter.firstDay && dayOf(entry) < *filter.firstDay) continue;
+        if (filter.lastDay && dayOf(entry) > *filter.lastDay) continue;
         if (!search.empty() && entry.searchText.find(search) == std::string::npos) continue;
         matching.push_back(&entry);
     }
     auto data = ordered_json::array();
     for (size_t i = static_cast<size_t>(filter.offset);
          i < matching.size() && data.size() < static_cast<size_t>(filter.pageSize); ++i) {
-        data.push_back(matching[i]->json);
+        data.push_back(served(*matching[i]));
     }
     return {{"totalCount", matching.size()}, {"data", data}};
 }

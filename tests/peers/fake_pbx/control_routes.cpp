@@ -47,6 +47,14 @@ Reply ControlRoutes::handle(const Request& request) {
                 pbx_.setTokenLifetime(std::chrono::seconds(config["accessTokenLifetime"].get<long long>()));
             }
             if (config.contains("captchaRequired")) pbx_.setCaptchaRequired(config["captchaRequired"].get<bool>());
+            if (config.contains("historyUtcOffsetMinutes")) {
+                pbx_.setHistoryUtcOffset(std::chrono::minutes(config["historyUtcOffsetMinutes"].get<int>()));
+            }
+            return Reply::json(done);
+        }
+        if (what == "POST history") return Reply::json(pbx_.addHistoryEntry(ordered_json::parse(request.body)));
+        if (what == "DELETE history") {
+            pbx_.dropAddedHistory();
             return Reply::json(done);
         }
         if (what == "POST expire-tokens") {

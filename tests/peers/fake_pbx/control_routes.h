@@ -21,7 +21,11 @@ namespace fakepbx {
 //   POST   /_control/rules          adds a ScriptRule (JSON)
 //   DELETE /_control/rules          drops every rule, releasing stalled requests
 //   POST   /_control/release        lets stalled requests go on
-//   PUT    /_control/config         {"accessTokenLifetime": seconds, "captchaRequired": bool}, each optional
+//   PUT    /_control/config         {"accessTokenLifetime": seconds, "captchaRequired": bool,
+//                                   "historyUtcOffsetMinutes": minutes}, each optional
+//   POST   /_control/history        {"kind": n, "at": seconds since 1970}: adds a call-history entry of
+//                                   the demo's kind n (0 first) at that time (now without "at"), returns it
+//   DELETE /_control/history        drops the added call-history entries
 //   POST   /_control/expire-tokens  makes every access token issued so far stale
 //   GET    /_control/captcha        {"required": bool, "answer": digits}
 //   POST   /_control/stop           stops the fake after answering

@@ -33,9 +33,14 @@ FakeServer::~FakeServer() {
 int FakeServer::bind(const std::string& host, int port) {
     auto server = std::make_unique<httplib::SSLServer>(certificates_.serverCertificate(), certificates_.serverKey());
     if (!server->is_valid()) throw std::runtime_error("cannot set up TLS");
-    // Stalled requests each hold a worker, so there are more than the usual few.
-    server->new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // Stalled requests each hold a worker, and so does every connection a
+    // client left open until the keep-alive time runs out (a test's window
+    // that went leaves a few), so there are many more than the usual few.
+    server->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server->set_keep_alive_max_count(100);
+    // Replies go out at once: otherwise the last segment of a reply waited
+    // for the client's delayed acknowledgement, some 40 ms a request.
+    server->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& in, httplib::Response& out) { dispatch(in, out); };
     const std::string any = ".*";
     server->Get(any, handler).Post(any, handler).Put(any, handler).Patch(any, handler).Delete(any, handler);

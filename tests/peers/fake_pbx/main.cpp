@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,15 +33,18 @@ struct Options {
     std::string certDir;  // "" for a temporary directory removed at exit
     std::string rabbitUrl = "amqp://127.0.0.1:5672/";
     long long tokenLifetime = 3600;
+    std::optional<int> historyEntries;
 };
 
 const char* const kUsage =
     "usage: fake_pbx [--listen ADDRESS:PORT]... [--cert-dir DIR] [--rabbit-url URL] [--token-lifetime SECONDS]\n"
+    "                [--history-entries COUNT]\n"
     "  --listen          loopback address and port to serve on; port 0 picks a free one; may be repeated\n"
     "                    (default 127.0.0.1:0); the first listener is the one the domain settings link to\n"
     "  --cert-dir        where to write ca.pem (default: a temporary directory removed at exit)\n"
     "  --rabbit-url      the AMQP broker named in the domain settings (default amqp://127.0.0.1:5672/)\n"
-    "  --token-lifetime  seconds until an access token expires (default 3600)\n";
+    "  --token-lifetime  seconds until an access token expires (default 3600)\n"
+    "  --history-entries how many call-history entries to generate (default: the demo data's)\n";
 
 // Only loopback: the fake has well-known passwords and no protection.
 bool isLoopback(const std::string& host) {
@@ -68,6 +72,9 @@ Options parseOptions(int argc, char** argv) {
             options.rabbitUrl = value;
         } else if (flag == "--token-lifetime") {
             options.tokenLifetime = std::stoll(value);
+        } else if (flag == "--history-entries") {
+            options.historyEntries = std::stoi(value);
+            if (*options.historyEntries < 0) throw std::invalid_argument("--history-entries needs a count");
         } else {
             throw std::invalid_argument("unknown option " + flag);
         }
@@ -119,7 +126,8 @@ int main(int argc, char** argv) {
         const std::string base = "https://" + addresses.front();
         fakepbx::DemoDomain domain(fakepbx::DemoDomain::defaultData(),
                                    {base + "/pellix", options.rabbitUrl, base + "/s112/card"});
-        auto routes = std::make_unique<fakepbx::PbxRoutes>(std::move(domain), std::chrono::system_clock::now());
+        auto routes = std::make_unique<fakepbx::PbxRoutes>(std::move(domain), std::chrono::system_clock::now(),
+                                                          options.historyEntries);
         routes->setTokenLifetime(std::chrono::seconds(options.tokenLifetime));
         server.start(std::move(routes), [] { kill(getpid(), SIGTERM); });
 

@@ -102,8 +102,11 @@ std::string randomDigits(int count) {
 
 }  // namespace
 
-PbxRoutes::PbxRoutes(DemoDomain domain, std::chrono::system_clock::time_point start)
-    : domain_(std::move(domain)), history_(domain_.callHistory(), start), themes_(domain_.callThemes()) {}
+PbxRoutes::PbxRoutes(DemoDomain domain, std::chrono::system_clock::time_point start,
+                     std::optional<int> historyEntries)
+    : domain_(std::move(domain)),
+      history_(domain_.callHistory(), start, historyEntries),
+      themes_(domain_.callThemes()) {}
 
 const std::vector<PbxRoutes::Route>& PbxRoutes::routes() {
     static const std::vector<Route> table{
@@ -170,6 +173,25 @@ void PbxRoutes::setCaptchaRequired(bool required) {
     std::lock_guard lock(mutex_);
     captchaRequired_ = required;
     if (required && captchaAnswer_.empty()) newCaptcha();
+}
+
+ordered_json PbxRoutes::addHistoryEntry(const ordered_json& request) {
+    const auto now = std::chrono::system_clock::now();
+    const auto at = request.contains("at") ? std::chrono::system_clock::time_point(
+                                                 std::chrono::seconds(request.at("at").get<long long>()))
+                                           : now;
+    std::lock_guard lock(mutex_);
+    return history_.add(request.at("kind").get<size_t>(), at);
+}
+
+void PbxRoutes::dropAddedHistory() {
+    std::lock_guard lock(mutex_);
+    history_.dropAdded();
+}
+
+void PbxRoutes::setHistoryUtcOffset(std::chrono::minutes offset) {
+    std::lock_guard lock(mutex_);
+    history_.setUtcOffset(offset);
 }
 
 ordered_json PbxRoutes::captcha() {

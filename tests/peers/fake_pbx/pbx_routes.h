@@ -21,7 +21,9 @@ namespace fakepbx {
 // domain. One lock serialises the handlers; none of them waits.
 class PbxRoutes {
 public:
-    PbxRoutes(DemoDomain domain, std::chrono::system_clock::time_point start);
+    // `historyEntries`: how many call-history entries to generate; none for the demo's number.
+    PbxRoutes(DemoDomain domain, std::chrono::system_clock::time_point start,
+              std::optional<int> historyEntries = std::nullopt);
 
     Reply handle(const Request& request);
 
@@ -31,6 +33,10 @@ public:
     void setCaptchaRequired(bool required);
     // {"required": bool, "answer": the digits of the current picture}
     nlohmann::ordered_json captcha();
+    // {"kind": the demo's kind number, "at": seconds since 1970 (now when absent)}: the entry added.
+    nlohmann::ordered_json addHistoryEntry(const nlohmann::ordered_json& request);
+    void dropAddedHistory();
+    void setHistoryUtcOffset(std::chrono::minutes offset);
 
 private:
     enum class Access { open, optionalBearer, bearer };
