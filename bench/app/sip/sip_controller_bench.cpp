@@ -3,12 +3,16 @@
 // (taken by a UDP listener that stands in for the proxy), and from an INVITE
 // arriving at the engine's socket to isOneIncoming turning true on the main
 // thread. The hub keeps only the books (the call rules are not measured).
-// One engine per process, so both share it.
+// Each measurement starts with the SIP worker idle, as it is when a user
+// dials: the tones of the call before have been set. One engine per
+// process, so both share it.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "app/sip/sip_state.h"
@@ -16,6 +20,7 @@
 #include "support/event_loop.h"
 #include "support/loopback_network.h"
 #include "tests/app/sip/controller_window.h"
+#include "telvox/src/console.h"
 #include "telvox/src/library_context.h"
 
 namespace {
@@ -28,6 +33,14 @@ struct Session {
     Session()
         : enginePort(test_support::freePort()),
           window(SipConfigSources{CORVALA_ASSET_DIR, "bench"}) {
+        telvox::setConsoleSink([this](std::string_view line) {
+            if (!line.starts_with("setting volume to ")) return;
+            {
+                const std::lock_guard lock(mutex);
+                ++volumesSet;
+            }
+            printed.notify_all();
+        });
         testsupport::awaitTask(controller().initTaskExecutor());
         testsupport::awaitTask(controller().configureEndpoint(
             R"({"EpConfig": {"UaConfig": {"userAgent": "bench"}, "LogConfig": {"level": 0},
@@ -37,7 +50,19 @@ struct Session {
             "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(proxy.port()) + R"("]}}})");
     }
 
+    ~Session() { telvox::setConsoleSink(nullptr); }
+
     SipController& controller() { return window.controller(); }
+
+    // Returns once the worker has run every task posted so far: it runs them
+    // in order and prints the volume it sets.
+    void awaitIdleWorker() {
+        std::unique_lock lock(mutex);
+        const int before = volumesSet;
+        controller().controlVolume(true, 100);
+        printed.wait(lock, [&] { return volumesSet > before; });
+    }
+
     platform::state::Scope& scope() { return *window.scope; }
     // Runs the main loop until `calls` calls have ended.
     void awaitEnded(int calls) {
@@ -53,12 +78,18 @@ struct Session {
     int enginePort;
     test::ControllerWindow window;
     int ended = 0;
+    // INVITEs sent so far; each gets a Call-ID of its own.
+    int invites = 0;
+    std::mutex mutex;
+    std::condition_variable printed;
+    int volumesSet = 0;
 };
 
 Session* session = nullptr;
 
 void BM_MakeCallToInviteOnTheWire(benchmark::State& state) {
     for (auto _ : state) {
+        session->awaitIdleWorker();
         const auto start = Clock::now();
         session->controller().makeCall("sip:102@127.0.0.1");
         const std::string invite = session->proxy.receive("INVITE ");
@@ -70,9 +101,9 @@ void BM_MakeCallToInviteOnTheWire(benchmark::State& state) {
 BENCHMARK(BM_MakeCallToInviteOnTheWire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_InviteToIsOneIncoming(benchmark::State& state) {
-    int n = 0;
     for (auto _ : state) {
-        const std::string invite = bench::inviteTo(session->enginePort, session->caller.port(), n++);
+        const std::string invite = bench::inviteTo(session->enginePort, session->caller.port(), session->invites++);
+        session->awaitIdleWorker();
         const auto start = Clock::now();
         session->caller.send(session->enginePort, invite);
         testsupport::waitUntil([] { return session->scope().read(isOneIncoming); });
