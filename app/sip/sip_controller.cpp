@@ -36,10 +36,12 @@ std::string onOff(bool on) {
 
 SipController::SipController(platform::state::Ref& ref, Setup setup) : ref_(ref), setup_(std::move(setup)) {
     if (!setup_.addShutdownParticipant) return;
-    shutdownSteps_.push_back(setup_.addShutdownParticipant(
-        {.name = "SIP calls and registration", .stage = ShutdownStage::sip, .run = [this] { return hangUpAndUnregister(); }}));
-    shutdownSteps_.push_back(setup_.addShutdownParticipant(
-        {.name = "SIP registration", .stage = ShutdownStage::sipAfterPanels, .run = [this] { return unregisterAgain(); }}));
+    shutdownSteps_.push_back(setup_.addShutdownParticipant({.name = "SIP calls and registration",
+                                                            .stage = ShutdownStage::sip,
+                                                            .run = [this] { return hangUpAndUnregister(); }}));
+    shutdownSteps_.push_back(setup_.addShutdownParticipant({.name = "SIP registration",
+                                                            .stage = ShutdownStage::sipAfterPanels,
+                                                            .run = [this] { return unregisterAgain(); }}));
 }
 
 SipController::~SipController() = default;
@@ -50,6 +52,7 @@ QCoro::Task<> SipController::initSipCore() {
         co_return;
     }
     started_ = true;
+    // The start outlives a scope that ends meanwhile (a window closed during sign-in).
     const auto self = shared_from_this();
     const DocumentLoad accountDocument = ref_.read(initinalAccountConfigProvider);
     co_await *accountDocument;
@@ -86,7 +89,7 @@ void SipController::refreshCallSounds() {
 }
 
 void SipController::onRegState(const telvox::OnRegStateParam& param, const std::shared_ptr<telvox::Account>&,
-                                const telvox::AccountInfo& info) {
+                               const telvox::AccountInfo& info) {
     ref_.set(sipRegStatusProvider, SipRegStatus{param, info});
     if (auto waiting = std::exchange(nextRegistration_, nullptr)) waiting->complete({});
 }
@@ -153,11 +156,11 @@ QCoro::Task<> SipController::hangUpAndUnregister() {
     if (!account().isValid()) co_return;
     // Waiting for the server's answer lets the un-REGISTER leave before the
     // process ends; the exit bounds the wait.
-    const bool registered = account().getInfo().regIsActive;
-    const auto answered = std::make_shared<platform::Completion<std::monostate>>();
-    if (registered) nextRegistration_ = answered;
+    const auto answered =
+        account().getInfo().regIsActive ? std::make_shared<platform::Completion<std::monostate>>() : nullptr;
+    nextRegistration_ = answered;
     account().setRegistration(false);
-    if (registered) co_await *answered;
+    if (answered) co_await *answered;
 }
 
 QCoro::Task<> SipController::unregisterAgain() {
@@ -165,18 +168,42 @@ QCoro::Task<> SipController::unregisterAgain() {
     co_return;
 }
 
-bool SipController::isAutoRecord() { return telvox::Endpoint::isAutoRecord(); }
-void SipController::setAutoRecord(bool enabled) { telvox::Endpoint::setIsAutoRecord(enabled); }
-std::string SipController::recordsPath() { return telvox::Endpoint::recordsPath(); }
-void SipController::setRecordsPath(std::string_view path) { telvox::Endpoint::setRecordsPath(path); }
-std::string SipController::downloadsPath() { return telvox::Endpoint::downloadsPath(); }
-void SipController::setLoggingLevel(int level) { telvox::Endpoint::setLoggingLevel(level); }
-void SipController::setPlc(bool enabled) { endpoint().audDevManager()->setPlc(enabled, true); }
-void SipController::setCng(bool enabled) { endpoint().audDevManager()->setCng(enabled, true); }
-void SipController::setSipOptionsPing(int seconds) { telvox::Endpoint::setSipOptionsPing(seconds); }
-void SipController::modifyAccountConfig(const std::string& accountConfig) { account().modifyConfig(accountConfig); }
-void SipController::clearBuddies() { account().clearBuddies(); }
-void SipController::setRegistration(bool renew) { account().setRegistration(renew); }
+bool SipController::isAutoRecord() {
+    return telvox::Endpoint::isAutoRecord();
+}
+void SipController::setAutoRecord(bool enabled) {
+    telvox::Endpoint::setIsAutoRecord(enabled);
+}
+std::string SipController::recordsPath() {
+    return telvox::Endpoint::recordsPath();
+}
+void SipController::setRecordsPath(std::string_view path) {
+    telvox::Endpoint::setRecordsPath(path);
+}
+std::string SipController::downloadsPath() {
+    return telvox::Endpoint::downloadsPath();
+}
+void SipController::setLoggingLevel(int level) {
+    telvox::Endpoint::setLoggingLevel(level);
+}
+void SipController::setPlc(bool enabled) {
+    endpoint().audDevManager()->setPlc(enabled, true);
+}
+void SipController::setCng(bool enabled) {
+    endpoint().audDevManager()->setCng(enabled, true);
+}
+void SipController::setSipOptionsPing(int seconds) {
+    telvox::Endpoint::setSipOptionsPing(seconds);
+}
+void SipController::modifyAccountConfig(const std::string& accountConfig) {
+    account().modifyConfig(accountConfig);
+}
+void SipController::clearBuddies() {
+    account().clearBuddies();
+}
+void SipController::setRegistration(bool renew) {
+    account().setRegistration(renew);
+}
 
 // The account's side only: the per-type sets of subscribed addresses belong
 // to the subscription holders, which note the address when they arrive.

@@ -37,7 +37,8 @@ CallMedia callMediaOf(const CallMediaInfo& media) {
 void CallMediaStateNotifier::updateMedia(const std::vector<CallMediaInfo>& media) {
     std::string list;
     for (const auto& each : media) list += (list.empty() ? "" : ", ") + textOf(each);
-    logging::appLog().debug("opdbgr -> media update request for " + std::to_string(state().callId) + ": [" + list + "]");
+    logging::appLog().debug("opdbgr -> media update request for " + std::to_string(state().callId) + ": [" + list +
+                            "]");
     CallMediaState next = state();
     if (const auto* audio = firstOf(media, PjmediaType::pjmediaTypeAudio)) {
         next.audio = callMediaOf(*audio);

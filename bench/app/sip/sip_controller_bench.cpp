@@ -19,9 +19,9 @@
 #include "bench/support/udp_peer.h"
 #include "support/event_loop.h"
 #include "support/loopback_network.h"
-#include "tests/app/sip/controller_window.h"
 #include "telvox/src/console.h"
 #include "telvox/src/library_context.h"
+#include "tests/app/sip/controller_window.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ using namespace corvala;
 
 // The controller with a started engine whose account routes every call to `proxy`.
 struct Session {
-    Session()
-        : enginePort(test_support::freePort()),
-          window(SipConfigSources{CORVALA_ASSET_DIR, "bench"}) {
+    Session() : enginePort(test_support::freePort()), window(SipConfigSources{CORVALA_ASSET_DIR, "bench"}) {
         telvox::setConsoleSink([this](std::string_view line) {
             if (!line.starts_with("setting volume to ")) return;
             {
@@ -41,13 +39,15 @@ struct Session {
             }
             printed.notify_all();
         });
+        const std::string endpointDocument = R"({"EpConfig": {"UaConfig": {"userAgent": "bench"},
+            "LogConfig": {"level": 0}, "CoreConfig": {"audioDevices": "null", "sipPort": )" +
+                                             std::to_string(enginePort) + "}}}";
+        const std::string accountDocument = R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
+            "AccountRegConfig": {"registerOnAdd": false}, "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" +
+                                            std::to_string(proxy.port()) + R"("]}}})";
         testsupport::awaitTask(controller().initTaskExecutor());
-        testsupport::awaitTask(controller().configureEndpoint(
-            R"({"EpConfig": {"UaConfig": {"userAgent": "bench"}, "LogConfig": {"level": 0},
-                "CoreConfig": {"audioDevices": "null", "sipPort": )" + std::to_string(enginePort) + "}}}"));
-        controller().registerAccount(R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
-            "AccountRegConfig": {"registerOnAdd": false},
-            "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(proxy.port()) + R"("]}}})");
+        testsupport::awaitTask(controller().configureEndpoint(endpointDocument));
+        controller().registerAccount(accountDocument);
     }
 
     ~Session() { telvox::setConsoleSink(nullptr); }
@@ -68,7 +68,8 @@ struct Session {
     void awaitEnded(int calls) {
         testsupport::waitUntil([&] {
             int ended = 0;
-            for (const auto& change : window.books().changes) ended += change.state == telvox::PjsipInvState::pjsipInvStateDisconnected;
+            for (const auto& change : window.books().changes)
+                ended += change.state == telvox::PjsipInvState::pjsipInvStateDisconnected;
             return ended >= calls;
         });
     }

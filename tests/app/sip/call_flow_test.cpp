@@ -17,8 +17,11 @@ using enum telvox::PjsipInvState;
 using telvox::PjsipRoleE;
 
 telvox::CallMediaInfo audio(telvox::PjsuaCallMediaStatus status) {
-    return {.index = 0, .type = telvox::PjmediaType::pjmediaTypeAudio, .dir = telvox::PjmediaDir::pjmediaDirEncodingDecoding,
-            .status = status, .audioConfSlot = 2};
+    return {.index = 0,
+            .type = telvox::PjmediaType::pjmediaTypeAudio,
+            .dir = telvox::PjmediaDir::pjmediaDirEncodingDecoding,
+            .status = status,
+            .audioConfSlot = 2};
 }
 
 struct Step {
@@ -101,7 +104,9 @@ TEST_F(CallFlowTest, AnOutgoingCallRingsBackUntilItsAudioTurnsActive) {
         {"answered", outgoing(1, pjsipInvStateConfirmed), false, silence, false, true},
         {"ended", outgoing(1, pjsipInvStateDisconnected), false, silence},
         {"the next call", outgoing(2, pjsipInvStateCalling), false, {"beeps on", "ringing off"}},
-        {"answered without early media", withMedia(outgoing(2, pjsipInvStateConfirmed), pjsuaCallMediaActive), true,
+        {"answered without early media",
+         withMedia(outgoing(2, pjsipInvStateConfirmed), pjsuaCallMediaActive),
+         true,
          {"beeps off"}},
     });
     EXPECT_EQ(scope().read(callMediaStateProvider(2)).audio->status, pjsuaCallMediaActive);
@@ -113,7 +118,11 @@ TEST_F(CallFlowTest, AnIncomingCallRingsAndMarksItselfUntilItIsAnswered) {
         {"180 sent", incoming(3, pjsipInvStateEarly), false, {"beeps off", "ringing on"}, true},
         {"answered", incoming(3, pjsipInvStateConnecting), false, {"beeps off", "ringing on"}, true},
         {"confirmed", incoming(3, pjsipInvStateConfirmed), false, silence, false, true},
-        {"a second call while talking", incoming(4, pjsipInvStateIncoming), false, {"beeps off", "ringing on"}, true,
+        {"a second call while talking",
+         incoming(4, pjsipInvStateIncoming),
+         false,
+         {"beeps off", "ringing on"},
+         true,
          true},
         {"the first ends", incoming(3, pjsipInvStateDisconnected), false, {"beeps off", "ringing on"}, true},
         {"the second is given up", incoming(4, pjsipInvStateDisconnected), false, silence},
@@ -130,7 +139,12 @@ TEST_F(CallFlowTest, WhileBusyANewIncomingCallIsEndedAtEarlyAndNeverReachesTheRu
         {"and refused at early", incoming(6, pjsipInvStateEarly), false, {}, true},
         {"and ends", incoming(6, pjsipInvStateDisconnected), false, {}, true},
         {"the call that rang before is answered", incoming(5, pjsipInvStateConfirmed), false, silence, false, true},
-        {"an outgoing call goes on", outgoing(7, pjsipInvStateCalling), false, {"beeps on", "ringing off"}, false, true},
+        {"an outgoing call goes on",
+         outgoing(7, pjsipInvStateCalling),
+         false,
+         {"beeps on", "ringing off"},
+         false,
+         true},
     });
     std::vector<int> ruled;
     for (const auto& change : window.books().changes) ruled.push_back(change.id);

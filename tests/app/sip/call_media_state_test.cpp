@@ -18,19 +18,34 @@ using telvox::PjmediaType;
 using telvox::PjsuaCallMediaStatus;
 
 CallMediaInfo stream(unsigned index, PjmediaType type, PjsuaCallMediaStatus status) {
-    return {.index = index, .type = type, .dir = PjmediaDir::pjmediaDirEncodingDecoding, .status = status,
-            .audioConfSlot = 3, .videoIncomingWindowId = 7, .videoCapDev = 1};
+    return {.index = index,
+            .type = type,
+            .dir = PjmediaDir::pjmediaDirEncodingDecoding,
+            .status = status,
+            .audioConfSlot = 3,
+            .videoIncomingWindowId = 7,
+            .videoCapDev = 1};
 }
 
 TEST(CallMediaState, TakesTheFirstAudioAndVideoStreamOfEachReportAndKeepsWhatAReportLacks) {
     using enum PjmediaType;
     using enum PjsuaCallMediaStatus;
-    const CallMedia activeAudio{.index = 1, .type = pjmediaTypeAudio, .dir = PjmediaDir::pjmediaDirEncodingDecoding,
-                                .status = pjsuaCallMediaActive, .audioConfSlot = 3};
-    const CallMedia heldAudio{.index = 1, .type = pjmediaTypeAudio, .dir = PjmediaDir::pjmediaDirEncodingDecoding,
-                              .status = pjsuaCallMediaLocalHold, .audioConfSlot = 3};
-    const CallMedia video{.index = 2, .type = pjmediaTypeVideo, .dir = PjmediaDir::pjmediaDirEncodingDecoding,
-                          .status = pjsuaCallMediaActive, .videoWindowId = 7, .capDev = 1};
+    const CallMedia activeAudio{.index = 1,
+                                .type = pjmediaTypeAudio,
+                                .dir = PjmediaDir::pjmediaDirEncodingDecoding,
+                                .status = pjsuaCallMediaActive,
+                                .audioConfSlot = 3};
+    const CallMedia heldAudio{.index = 1,
+                              .type = pjmediaTypeAudio,
+                              .dir = PjmediaDir::pjmediaDirEncodingDecoding,
+                              .status = pjsuaCallMediaLocalHold,
+                              .audioConfSlot = 3};
+    const CallMedia video{.index = 2,
+                          .type = pjmediaTypeVideo,
+                          .dir = PjmediaDir::pjmediaDirEncodingDecoding,
+                          .status = pjsuaCallMediaActive,
+                          .videoWindowId = 7,
+                          .capDev = 1};
     struct Report {
         std::string what;
         std::vector<CallMediaInfo> media;
@@ -42,9 +57,15 @@ TEST(CallMediaState, TakesTheFirstAudioAndVideoStreamOfEachReportAndKeepsWhatARe
          {stream(0, pjmediaTypeNone, pjsuaCallMediaNone), stream(1, pjmediaTypeAudio, pjsuaCallMediaActive),
           stream(3, pjmediaTypeAudio, pjsuaCallMediaError)},
          {.audio = activeAudio, .callId = 4}},
-        {"video joins", {stream(2, pjmediaTypeVideo, pjsuaCallMediaActive)}, {.audio = activeAudio, .video = video, .callId = 4}},
-        {"audio held", {stream(1, pjmediaTypeAudio, pjsuaCallMediaLocalHold)}, {.audio = heldAudio, .video = video, .callId = 4}},
-        {"a report of neither", {stream(0, pjmediaTypeNone, pjsuaCallMediaNone)}, {.audio = heldAudio, .video = video, .callId = 4}},
+        {"video joins",
+         {stream(2, pjmediaTypeVideo, pjsuaCallMediaActive)},
+         {.audio = activeAudio, .video = video, .callId = 4}},
+        {"audio held",
+         {stream(1, pjmediaTypeAudio, pjsuaCallMediaLocalHold)},
+         {.audio = heldAudio, .video = video, .callId = 4}},
+        {"a report of neither",
+         {stream(0, pjmediaTypeNone, pjsuaCallMediaNone)},
+         {.audio = heldAudio, .video = video, .callId = 4}},
     };
     testsupport::RecordedLog log;
     platform::state::Scope scope;

@@ -29,14 +29,17 @@ protected:
     FakeCoreFixture() {
         using telvox_core::ObjectClass;
         fake::reset();
-        fake::answerAlways(symbolOf("Endpoint_clientEndpoint_get"), fake::object(fake::newObject(ObjectClass::Endpoint)));
-        fake::answerAlways(symbolOf("Endpoint_audDevManager_get"), fake::object(fake::newObject(ObjectClass::AudDevManager)));
+        fake::answerAlways(symbolOf("Endpoint_clientEndpoint_get"),
+                           fake::object(fake::newObject(ObjectClass::Endpoint)));
+        fake::answerAlways(symbolOf("Endpoint_audDevManager_get"),
+                           fake::object(fake::newObject(ObjectClass::AudDevManager)));
         fake::answerAlways(symbolOf("Account_lookupAccount__Int"), fake::object(fake::newObject(ObjectClass::Account)));
         fake::answerAlways(symbolOf("Call_lookupCall__Int"), fake::object(fake::newObject(ObjectClass::Call)));
         fake::answerAlways(symbolOf("Endpoint_codecEnum2"),
                            fake::list<telvox_core::CodecInfo>({{"PCMA/8000/1", 0, ""}, {"speex/8000/1", 0, ""}}));
         // The engine starts when told to and says so, as the real one does.
-        fake::onCall(symbolOf("Endpoint_init__String_String"), [](const fake::Call&) { fake::events().endpointReady(); });
+        fake::onCall(symbolOf("Endpoint_init__String_String"),
+                     [](const fake::Call&) { fake::events().endpointReady(); });
     }
 
     ~FakeCoreFixture() override {

@@ -40,7 +40,8 @@ TEST_F(SipControllerTest, StartsTheEngineOnceWithItsLogInTheLogsFolderThenGivesI
     const auto config = nlohmann::json::parse(std::get<std::string>(init[0].arguments[2]));
     EXPECT_EQ(config["EpConfig"]["LogConfig"]["filename"], (window.folders.appLogs / "pjsip_core.log").string());
     EXPECT_EQ(config["EpConfig"]["UaConfig"]["userAgent"], "corvala-windows-9.9.9") << "the shipped document, loaded";
-    EXPECT_EQ(scope().read(sipConfigProvider)->at(config_path::logFilename), config["EpConfig"]["LogConfig"]["filename"])
+    EXPECT_EQ(scope().read(sipConfigProvider)->at(config_path::logFilename),
+              config["EpConfig"]["LogConfig"]["filename"])
         << "the window's document keeps the change";
 
     EXPECT_THAT(symbolsOf(fake::calls(), {"Endpoint_init__String_String", "Endpoint_codecSetPriority__String_UInt",
@@ -48,7 +49,8 @@ TEST_F(SipControllerTest, StartsTheEngineOnceWithItsLogInTheLogsFolderThenGivesI
                 ElementsAre("Endpoint_init__String_String", "Endpoint_codecSetPriority__String_UInt",
                             "Endpoint_codecSetPriority__String_UInt", "Endpoint_outputVolume_set__Double",
                             "Endpoint_inputVolume_set__Double"));
-    EXPECT_THAT(lastArguments("Endpoint_codecSetPriority__String_UInt"), ElementsAre(fake::Argument{int64_t{0}}, fake::Argument{int64_t{5}}))
+    EXPECT_THAT(lastArguments("Endpoint_codecSetPriority__String_UInt"),
+                ElementsAre(fake::Argument{int64_t{0}}, fake::Argument{int64_t{5}}))
         << "speex switched off, PCMA first";
     EXPECT_THAT(lastArguments("Endpoint_outputVolume_set__Double"), ElementsAre(fake::Argument{0.7}));
     EXPECT_THAT(lastArguments("Endpoint_inputVolume_set__Double"), ElementsAre(fake::Argument{0.3}));
@@ -78,7 +80,9 @@ TEST_F(SipControllerTest, PlacesACallToTheTrimmedAddressAndNoneToAnEmptyOne) {
         uris.push_back(std::get<std::string>(call.arguments[2]));
     }
     EXPECT_THAT(uris, ElementsAre("101", "sip:102@pbx.example"));
-    EXPECT_EQ(std::count(window.log.lines.begin(), window.log.lines.end(), "[D] sip-controller: cannot make call to empty number"), 4);
+    EXPECT_EQ(std::count(window.log.lines.begin(), window.log.lines.end(),
+                         "[D] sip-controller: cannot make call to empty number"),
+              4);
 }
 
 TEST_F(SipControllerTest, EveryRegistrationResultIsPublishedAlsoWhenItRepeatsTheLast) {
@@ -123,8 +127,7 @@ TEST_F(SipControllerTest, TheExitHangsUpAndUnregistersOnlyOnceTheEngineIsReady) 
     fake::answerAlways(symbolOf("Account_isValid"), int64_t{0});
     testsupport::awaitTask(window.exitSteps[0].run());
     testsupport::awaitTask(window.exitSteps[1].run());
-    EXPECT_THAT(symbolsOf(fake::calls(), effects),
-                ElementsAre(effects[0], effects[1], effects[0], effects[1]))
+    EXPECT_THAT(symbolsOf(fake::calls(), effects), ElementsAre(effects[0], effects[1], effects[0], effects[1]))
         << "an invalid account is not unregistered at first, but after the panels closed it is";
 }
 
@@ -138,7 +141,8 @@ TEST_F(SipControllerTest, SettingsReachTheEngineThroughAControllerMadeOnlyWhenOn
     EXPECT_EQ(fake::calls(symbolOf("Endpoint_make")).size(), 1u);
     const auto plc = fake::calls(symbolOf("AudDevManager_setPlc__Boolean_Boolean"));
     ASSERT_EQ(plc.size(), 1u);
-    EXPECT_THAT(std::vector(plc[0].arguments.end() - 2, plc[0].arguments.end()), ElementsAre(fake::Argument{int64_t{0}}, fake::Argument{int64_t{1}}))
+    EXPECT_THAT(std::vector(plc[0].arguments.end() - 2, plc[0].arguments.end()),
+                ElementsAre(fake::Argument{int64_t{0}}, fake::Argument{int64_t{1}}))
         << "off, and kept for later calls";
     EXPECT_THAT(lastArguments("Endpoint_setLoggingLevel__Int"), ElementsAre(fake::Argument{int64_t{5}}));
 }

@@ -11,11 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/calls/calls.h"
 #include "app/sip/sip_state.h"
@@ -97,9 +96,10 @@ protected:
         account->set(config_path::idUri, "sip:101@127.0.0.1");
         account->set(config_path::registrarUri, server);
         account->set(config_path::proxies, nlohmann::ordered_json::array({server}));
-        account->set(config_path::authCreds, nlohmann::ordered_json::array({{{"scheme", "digest"}, {"realm", "*"},
-                                                                             {"username", "101"}, {"dataType", 0},
-                                                                             {"data", kPassword}}}));
+        account->set(
+            config_path::authCreds,
+            nlohmann::ordered_json::array(
+                {{{"scheme", "digest"}, {"realm", "*"}, {"username", "101"}, {"dataType", 0}, {"data", kPassword}}}));
         controller().registerAccount(account->text());
     }
 
@@ -127,7 +127,8 @@ protected:
     std::vector<std::string> toneLines(std::size_t from) {
         std::vector<std::string> tones;
         for (std::size_t i = from; i < window->log.lines.size(); ++i) {
-            if (window->log.lines[i].rfind("[D] sip-controller: ring-back ", 0) == 0) tones.push_back(window->log.lines[i]);
+            if (window->log.lines[i].rfind("[D] sip-controller: ring-back ", 0) == 0)
+                tones.push_back(window->log.lines[i]);
         }
         return tones;
     }
@@ -138,7 +139,8 @@ protected:
 };
 
 TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCallAndTheRegistration) {
-    auto registrar = std::make_unique<Kamailio>("registrar.cfg", std::map<std::string, std::string>{{"PASSWORD", kPassword}});
+    auto registrar =
+        std::make_unique<Kamailio>("registrar.cfg", std::map<std::string, std::string>{{"PASSWORD", kPassword}});
     test_support::RtpSink media;
     const std::string rtpPort = std::to_string(media.port());
     window->boxes->settings().put("outVolume", store::Value(std::int64_t{70}));
@@ -195,7 +197,8 @@ TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCa
         EXPECT_EQ(line, "[D] sip-controller: ring-back off, ringing off") << "after the audio turned active";
     }
     const std::string trace = answering.messages();
-    EXPECT_TRUE(std::regex_search(trace, std::regex("\nTo: <?sip:102@127\\.0\\.0\\.1>?\r\n"))) << "the number at the domain: " << trace;
+    EXPECT_TRUE(std::regex_search(trace, std::regex("\nTo: <?sip:102@127\\.0\\.0\\.1>?\r\n")))
+        << "the number at the domain: " << trace;
     EXPECT_TRUE(std::regex_search(trace, std::regex("m=audio [0-9]+ RTP/AVP 8[ \r\n]"))) << "PCMA first: " << trace;
     controller().hangupCall(outgoing);
     ASSERT_TRUE(waitUntil([&] { return !scope().read(isOneCallActiveProvider); }));
