@@ -61,7 +61,8 @@ QCoro::Task<> SipController::initSipCore() {
     const auto config = ref_.read(sipConfigProvider);
     co_await initTaskExecutor();
     config->set(config_path::logFilename, (setup_.logsFolder / "pjsip_core.log").string());
-    co_await configureEndpoint(config->text());
+    auto starting = configureEndpoint(config->text());
+    co_await std::move(starting);
     loadDefaultCodecs(setup_.codecs, *this);
     const auto settings = ref_.read(settingsProvider);
     controlVolume(true, settings->outVolume());
