@@ -4,12 +4,6 @@
 // loopback, so the figures are the engine's own.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -18,11 +12,13 @@
 #include <mutex>
 #include <string>
 
+#include "bench/support/udp_peer.h"
 #include "telvox_core/engine/engine.h"
 
 namespace {
 
 using namespace telvox::engine;
+using bench::UdpPeer;
 using Clock = std::chrono::steady_clock;
 
 // Counts the events the benchmarks wait for.
@@ -83,51 +79,6 @@ long residentKb() {
     return 0;
 }
 
-class UdpPeer {
-public:
-    UdpPeer() {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-    }
-    ~UdpPeer() { close(fd_); }
-    int port() const { return port_; }
-
-    // The next datagram that starts with `prefix`, or "" after 5 s.
-    std::string receive(const std::string& prefix) {
-        char buffer[8192];
-        for (;;) {
-            pollfd watch{fd_, POLLIN, 0};
-            if (poll(&watch, 1, 5000) <= 0) return {};
-            const ssize_t size = recv(fd_, buffer, sizeof buffer, 0);
-            if (size > 0 && std::string(buffer, size).rfind(prefix, 0) == 0) return std::string(buffer, size);
-        }
-    }
-    void send(int port, const std::string& text) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sendto(fd_, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-std::string header(const std::string& message, const std::string& name) {
-    const size_t start = message.find("\r\n" + name + ":");
-    if (start == std::string::npos) return {};
-    const size_t end = message.find("\r\n", start + 2);
-    return message.substr(start + 2, end - start - 2);
-}
-
 struct RunningEngine {
     Waiter events;
     Engine engine{events};
@@ -172,10 +123,7 @@ void BM_NewCallToInviteOnTheWire(benchmark::State& state) {
         running.engine.makeCall(call, "sip:102@127.0.0.1", running.engine.defaultCallOpParam());
         const std::string invite = peer.receive("INVITE ");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        // Refuse it, so that the call ends at once.
-        peer.send(enginePort, "SIP/2.0 486 Busy Here\r\n" + header(invite, "Via") + "\r\n" + header(invite, "From") + "\r\n" +
-                                  header(invite, "To") + ";tag=bench\r\n" + header(invite, "Call-ID") + "\r\n" +
-                                  header(invite, "CSeq") + "\r\nContent-Length: 0\r\n\r\n");
+        peer.send(enginePort, bench::busyAnswerTo(invite));
         ++calls;
         running.events.wait([&] { return running.events.ended >= calls; });
     }
@@ -188,15 +136,7 @@ void BM_InviteToIncomingCallback(benchmark::State& state) {
     const int enginePort = running.engine.listeningPort("udp");
     int calls = 0;
     for (auto _ : state) {
-        const std::string callId = "bench-" + std::to_string(calls) + "@127.0.0.1";
-        const std::string sdp = "v=0\r\no=b 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio 40000 RTP/AVP 0\r\n";
-        const std::string invite =
-            "INVITE sip:101@127.0.0.1:" + std::to_string(enginePort) + " SIP/2.0\r\n" +
-            "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(peer.port()) + ";branch=z9hG4bK-bench-" + std::to_string(calls) + "\r\n" +
-            "From: <sip:pbx@127.0.0.1>;tag=b" + std::to_string(calls) + "\r\nTo: <sip:101@127.0.0.1>\r\nCall-ID: " + callId +
-            "\r\nCSeq: 1 INVITE\r\nContact: <sip:pbx@127.0.0.1:" + std::to_string(peer.port()) +
-            ">\r\nMax-Forwards: 70\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) +
-            "\r\n\r\n" + sdp;
+        const std::string invite = bench::inviteTo(enginePort, peer.port(), calls);
         const int before = running.events.incoming;
         const auto start = Clock::now();
         peer.send(enginePort, invite);

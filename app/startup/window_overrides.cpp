@@ -2,6 +2,7 @@
 
 #include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
+#include "app/sip/main_window_sip.h"
 #include "app/state/settings_provider.h"
 
 namespace corvala {
@@ -11,8 +12,11 @@ std::vector<platform::state::Override> windowOverrides(const AppInstance& instan
                                                         dndProvider.overrideWithValue(instance.dnd()),
                                                         langProvider.overrideWithValue(instance.lang())};
     if (instance.windowConfig().windowType == WindowType::main) {
-        overrides.push_back(settingsProvider.overrideWith(
-            [&instance](platform::state::Ref& ref) { return mainWindowSettings(ref, instance.boxes()); }));
+        overrides.push_back(settingsProvider.overrideWith([&instance](platform::state::Ref& ref) {
+            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref));
+        }));
+        overrides.push_back(sipControllerProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowSipController(ref, instance); }));
     }
     return overrides;
 }

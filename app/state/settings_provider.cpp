@@ -14,23 +14,6 @@ namespace {
     throw std::runtime_error(what + " is not available to the settings yet");
 }
 
-class RefusingEngineSettingsPort : public EngineSettingsPort {
-public:
-    bool isAutoRecord() override { refuse("the SIP engine"); }
-    void setAutoRecord(bool) override { refuse("the SIP engine"); }
-    std::string recordsPath() override { refuse("the SIP engine"); }
-    void setRecordsPath(std::string_view) override { refuse("the SIP engine"); }
-    std::string downloadsPath() override { refuse("the SIP engine"); }
-    void setLoggingLevel(int) override { refuse("the SIP engine"); }
-    void setPlc(bool) override { refuse("the SIP engine"); }
-    void setCng(bool) override { refuse("the SIP engine"); }
-    void setSipOptionsPing(int) override { refuse("the SIP engine"); }
-    void modifyAccountConfig(const std::string&) override { refuse("the SIP account"); }
-    void clearBuddies() override { refuse("the SIP account"); }
-    void setRegistration(bool) override { refuse("the SIP account"); }
-    void subscribe(SipNotificationType, const std::string&) override { refuse("the SIP account"); }
-};
-
 class RefusingSettingsEnvironment : public SettingsEnvironment {
 public:
     std::string apiEndpoint() const override { refuse("the API endpoint"); }
@@ -53,11 +36,12 @@ void toWindowLog(LogLevel level, std::string_view line) {
 
 }  // namespace
 
-std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes) {
+std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes,
+                                             std::shared_ptr<EngineSettingsPort> engine) {
     return std::make_shared<Settings>(Settings::Dependencies{.settings = boxes.settings(),
                                                              .userSubs = boxes.box("user_subs"),
                                                              .accountConfig = ref.read(accountConfigProvider),
-                                                             .engine = std::make_shared<RefusingEngineSettingsPort>(),
+                                                             .engine = std::move(engine),
                                                              .environment = std::make_shared<RefusingSettingsEnvironment>(),
                                                              .log = toWindowLog});
 }

@@ -20,10 +20,11 @@ inline const auto settingsProvider = platform::state::derived(
     {.name = "settingsProvider"});
 
 // The main window's Settings over its boxes "settings" and "user_subs", the
-// scope's account document and the window's log. Until the SIP controller and
-// the app-state hub give it theirs, its engine port and environment refuse
-// every call: setters store their values and log that the rest failed, and
-// getters whose default comes from the engine or the session throw.
-std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes);
+// scope's account document, the SIP engine's port and the window's log.
+// Until the app-state hub gives it its environment, that refuses every call:
+// setters that need it store their values and log that the rest failed, and
+// getters whose default comes from the session throw.
+std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes,
+                                             std::shared_ptr<EngineSettingsPort> engine);
 
 }  // namespace corvala

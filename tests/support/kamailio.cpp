@@ -17,7 +17,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 }  // namespace
 
 Kamailio::Kamailio(const std::string& config, std::map<std::string, std::string> values)
-    : port_(freePort()), folder_(makeTempFolder("kamailio")) {
+    : port_(values.contains("PORT") ? std::stoi(values.at("PORT")) : freePort()), folder_(makeTempFolder("kamailio")) {
     std::ifstream in(peerFile("kamailio/" + config));
     std::stringstream text;
     text << in.rdbuf();

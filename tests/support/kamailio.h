@@ -9,8 +9,9 @@
 namespace test_support {
 
 // kamailio with a configuration of tests/peers/kamailio, listening on UDP and
-// TCP at 127.0.0.1:port. "@PORT@" and every "@NAME@" of `values` in the
-// configuration are replaced before it starts.
+// TCP at 127.0.0.1:port, a free port unless `values` names one as "PORT" (a
+// restart in place of an earlier one). "@PORT@" and every "@NAME@" of
+// `values` in the configuration are replaced before it starts.
 class Kamailio {
 public:
     Kamailio(const std::string& config, std::map<std::string, std::string> values = {});

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/models/app_presence.h"
+#include "platform/state/declare.h"
+#include "telvox/src/pjproject_binds/call_info.h"
+
+namespace telvox {
+class Call;
+}
+
+namespace corvala {
+
+// What the SIP controller needs of the app-state hub: the user's own presence
+// (an incoming call is refused while it is "busy") and the call rules, which
+// turn each call-state change into per-call state. The hub implements it and
+// the main window's scope provides it; until then calls get no rules. Main
+// thread only.
+class CallStateHub {
+public:
+    virtual ~CallStateHub() = default;
+
+    // Absent until a presence was chosen.
+    virtual std::optional<AppPresence> presence() const { return std::nullopt; }
+
+    // Applies the call rules to one change; they may go on after it returned.
+    // Before it returns, the call's id is in callIdsProvider and its CallState
+    // and CallDetails are written: the controller derives tones and flags
+    // from them right after.
+    virtual void callStateChanged(const std::shared_ptr<telvox::Call>& /*call*/, const telvox::CallInfo& /*info*/) {}
+};
+
+inline const auto callStateHubProvider = platform::state::derived(
+    [](platform::state::Ref&) -> std::shared_ptr<CallStateHub> { return std::make_shared<CallStateHub>(); },
+    {.name = "callStateHubProvider"});
+
+}  // namespace corvala
