@@ -31,4 +31,7 @@ QWidget* designColours(ScreenFixture& fixture);
 QWidget* designTextStyles(ScreenFixture& fixture);
 QWidget* themeControls(ScreenFixture& fixture);
 
+// Every shipped image (icon_scenes.cpp).
+QWidget* iconsSheet(ScreenFixture& fixture);
+
 }  // namespace tour
