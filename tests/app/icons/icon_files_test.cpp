@@ -109,7 +109,7 @@ std::vector<Folder> everyFolder() {
                    &variable::n6, &variable::n7, &variable::n8, &variable::n9, &variable::star, &variable::lattice,
                    &variable::call, &variable::hangup, &variable::left_panel_closed, &variable::left_panel_opened}),
          24},
-        {":/assets/extra", {extra("check"), extra("chevron"), extra("copy"), extra("do_not_disturb")}, 24},
+        {":/assets/extra", {extra("check"), extra("chevron"), extra("copy"), extra("do_not_disturb"), extra("paste")}, 24},
     };
 }
 
