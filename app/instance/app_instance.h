@@ -19,6 +19,7 @@
 #include "app/models/authorization_data.h"
 #include "app/storage/app_data.h"
 #include "app/store/box_event.h"
+#include "platform/error.h"
 #include "platform/state/subscription.h"
 
 class QWidget;
@@ -49,9 +50,9 @@ class WindowPort;
 // The start of the main window ended because the local store could not be
 // opened (another copy of the app holds it, a box is unreadable...). what()
 // is the line printed before the program ends.
-class BoxesLoadError : public std::runtime_error {
+class BoxesLoadError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // Chat windows open at 400 x 600 and file-transfer windows at 700 x 350, at
