@@ -147,6 +147,10 @@ public:
     // window and rebuilds the tray; once the scope is followed, by setting
     // langProvider, whose change does the rest.
     void refreshLang(const std::string& code);
+    // The texts of a language, loaded unless this instance's last load was of
+    // that language: the main window loads its language before its scope
+    // exists, and the scope's textsProvider starts from that load.
+    l10n::CorvalaLocalizations loadedTexts(const std::string& code);
     // Tooltip and menu of the tray from the current state.
     void rebuildTray();
 
@@ -179,6 +183,7 @@ private:
     std::shared_ptr<AuthorizationData> authData_;
     bool dnd_;
     std::string lang_;
+    std::optional<std::string> loadedLang_;
     std::optional<WindowConfig> windowConfig_;
 
     // Destroyed last: everything else may still log while it goes.
