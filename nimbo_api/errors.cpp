@@ -14,7 +14,8 @@ std::string withStatus(std::string_view kind, int statusCode) {
 }
 
 // Names the keys only: messages may be data (a captcha picture) or echo input.
-std::string describe(int statusCode, const std::vector<FieldErrors>& fields, const std::vector<ErrorData>& others) {
+std::string describeDetails(int statusCode, const std::vector<FieldErrors>& fields,
+                            const std::vector<ErrorData>& others) {
     std::string text =
         "ApiReturnedCodeWithDetailsException(statusCode: " + std::to_string(statusCode) + ", fieldErrors: [";
     for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? ", " : "") + fields[i].key;
@@ -42,7 +43,7 @@ ApiReturnedCodeException::ApiReturnedCodeException(int statusCode, std::string d
 ApiReturnedCodeWithDetailsException::ApiReturnedCodeWithDetailsException(int statusCode,
                                                                          std::vector<FieldErrors> fieldErrors,
                                                                          std::vector<ErrorData> otherErrors)
-    : ApiReturnedCodeException(statusCode, describe(statusCode, fieldErrors, otherErrors)),
+    : ApiReturnedCodeException(statusCode, describeDetails(statusCode, fieldErrors, otherErrors)),
       fieldErrors_(std::move(fieldErrors)),
       otherErrors_(std::move(otherErrors)) {}
 

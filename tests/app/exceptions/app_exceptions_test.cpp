@@ -43,7 +43,8 @@ TEST(FailureText, EachKindReadsAsItsCatalogueText) {
         std::exception_ptr failure;
         QString text;
     } cases[] = {
-        {"registration", std::make_exception_ptr(SipRegException(telvox::PjsipStatusCode::pjsipScForbidden, "Forbidden")),
+        {"registration",
+         std::make_exception_ptr(SipRegException(telvox::PjsipStatusCode::pjsipScForbidden, "Forbidden")),
          "SIP register error [PjsipStatusCode.pjsipScForbidden], detailed: Forbidden"},
         {"PBX status", std::make_exception_ptr(nimbo::ApiReturnedCodeException(500)),
          "Error loading data from API: error code 500"},
