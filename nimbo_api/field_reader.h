@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "nimbo_api/json.h"
-#include "nimbo_api/json_type_error.h"
+#include "nimbo_api/errors.h"
 
 namespace nimbo {
 

@@ -280,9 +280,15 @@ void AppInstance::refreshLang(const std::string& code) {
         setLang(code);
         return;
     }
-    const auto texts = l10n::CorvalaLocalizations::load(QString::fromStdString(code));
+    const auto texts = loadedTexts(code);
     lang_ = code;
     showValues(texts);
+}
+
+l10n::CorvalaLocalizations AppInstance::loadedTexts(const std::string& code) {
+    if (loadedLang_ == code) return l10n::CorvalaLocalizations::current();
+    loadedLang_ = code;
+    return l10n::CorvalaLocalizations::load(QString::fromStdString(code));
 }
 
 void AppInstance::showValues(const l10n::CorvalaLocalizations& texts) {

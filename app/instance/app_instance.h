@@ -19,6 +19,7 @@
 #include "app/models/authorization_data.h"
 #include "app/storage/app_data.h"
 #include "app/store/box_event.h"
+#include "platform/error.h"
 #include "platform/state/subscription.h"
 
 class QWidget;
@@ -49,9 +50,9 @@ class WindowPort;
 // The start of the main window ended because the local store could not be
 // opened (another copy of the app holds it, a box is unreadable...). what()
 // is the line printed before the program ends.
-class BoxesLoadError : public std::runtime_error {
+class BoxesLoadError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // Chat windows open at 400 x 600 and file-transfer windows at 700 x 350, at
@@ -146,6 +147,10 @@ public:
     // window and rebuilds the tray; once the scope is followed, by setting
     // langProvider, whose change does the rest.
     void refreshLang(const std::string& code);
+    // The texts of a language, loaded unless this instance's last load was of
+    // that language: the main window loads its language before its scope
+    // exists, and the scope's textsProvider starts from that load.
+    l10n::CorvalaLocalizations loadedTexts(const std::string& code);
     // Tooltip and menu of the tray from the current state.
     void rebuildTray();
 
@@ -178,6 +183,7 @@ private:
     std::shared_ptr<AuthorizationData> authData_;
     bool dnd_;
     std::string lang_;
+    std::optional<std::string> loadedLang_;
     std::optional<WindowConfig> windowConfig_;
 
     // Destroyed last: everything else may still log while it goes.

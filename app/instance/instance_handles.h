@@ -29,7 +29,9 @@ inline const auto dndProvider = platform::state::cell(false, {.name = "dndProvid
 // follows the "lang" setting; a chat window keeps the one it started with.
 inline const auto langProvider = platform::state::cell(std::string(), {.name = "langProvider"});
 
-// The texts in langProvider's language, loaded here once per change of it.
+// The texts in langProvider's language, loaded once per change of it. A
+// window's scope takes them through its AppInstance (windowOverrides), so the
+// language the main window loaded at its start is not loaded a second time.
 // A widget that shows texts watches this rather than langProvider, so that
 // its build runs after the load:
 //

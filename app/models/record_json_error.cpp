@@ -13,7 +13,7 @@ std::string compose(const std::string& record, const std::string& key, const std
 }  // namespace
 
 RecordJsonError::RecordJsonError(std::string record, std::string key, std::string problem)
-    : std::runtime_error(compose(record, key, problem)),
+    : platform::Error(compose(record, key, problem)),
       record_(std::move(record)),
       key_(std::move(key)),
       problem_(std::move(problem)) {}

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
+
+#include "platform/error.h"
 
 namespace corvala {
 
 // A JSON form that a record reader refuses. The message names the record and
 // the key path ("contact.numbers[2]") and what was wrong, never the value
 // read: a session's JSON holds tokens.
-class RecordJsonError : public std::runtime_error {
+class RecordJsonError : public platform::Error {
 public:
     RecordJsonError(std::string record, std::string key, std::string problem);
 

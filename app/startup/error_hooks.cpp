@@ -1,8 +1,8 @@
 #include "app/startup/error_hooks.h"
 
 #include "app/logging/app_log.h"
-#include "app/logging/mask.h"
 #include "platform/guarded.h"
+#include "platform/log_mask.h"
 
 namespace corvala {
 
@@ -16,7 +16,7 @@ void logWindowStart(WindowType windowType, const std::vector<std::string>& argum
     std::string list = "[";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (i > 0) list += ", ";
-        list += logging::maskJsonText(arguments[i]);
+        list += platform::maskJsonText(arguments[i]);
     }
     logging::appLog().debug("init is successfull for " + platform::enumText(windowType) + ", args: " + list + "]");
 }

@@ -7,10 +7,13 @@
 
 namespace corvala {
 
-std::vector<platform::state::Override> windowOverrides(const AppInstance& instance) {
-    std::vector<platform::state::Override> overrides = {authorizationDataProvider.overrideWithValue(instance.authData()),
-                                                        dndProvider.overrideWithValue(instance.dnd()),
-                                                        langProvider.overrideWithValue(instance.lang())};
+std::vector<platform::state::Override> windowOverrides(AppInstance& instance) {
+    std::vector<platform::state::Override> overrides = {
+        authorizationDataProvider.overrideWithValue(instance.authData()),
+        dndProvider.overrideWithValue(instance.dnd()),
+        langProvider.overrideWithValue(instance.lang()),
+        textsProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return instance.loadedTexts(ref.watch(langProvider)); })};
     if (instance.windowConfig().windowType == WindowType::main) {
         overrides.push_back(settingsProvider.overrideWith([&instance](platform::state::Ref& ref) {
             return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref));

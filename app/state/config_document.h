@@ -2,18 +2,19 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/error.h"
+
 namespace corvala {
 
 // A path that a SIP configuration document lacks or holds in another form.
-class ConfigDocumentError : public std::runtime_error {
+class ConfigDocumentError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // A SIP configuration document: JSON in the persistence form of the engine's

@@ -19,13 +19,14 @@
 #include "app/state/settings_table.h"
 #include "app/state/timed_steps.h"
 #include "app/store/box.h"
+#include "platform/error.h"
 
 namespace corvala {
 
 // A stored setting of the wrong kind (a text where a number belongs).
-class SettingsError : public std::runtime_error {
+class SettingsError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // The typed face of the box "settings": a getter per key, which gives the

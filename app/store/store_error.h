@@ -1,14 +1,14 @@
 #pragma once
 
-#include <stdexcept>
+#include "platform/error.h"
 
 namespace store {
 
 // The one exception family of the store: damaged files, values it cannot
 // encode or decode, boxes it cannot open or write. what() is the message.
-class StoreError : public std::runtime_error {
+class StoreError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 }  // namespace store

@@ -8,11 +8,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/exceptions/api_redirect_exception.h"
-#include "app/exceptions/api_returned_code_with_details_exception.h"
-#include "app/exceptions/api_returned_pellix_exception.h"
-#include "app/exceptions/request_internal_error.h"
-#include "app/exceptions/token_request_exception.h"
 #include "nimbo_api/client/api_log.h"
 #include "nimbo_api/client/http_logging_interceptor_protected.h"
 #include "nimbo_api/client/nimbo_api.h"
@@ -101,7 +96,7 @@ QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> buil
             if (!co_await *gate) {
                 if (!tokenRefreshing_) startRenewal();
                 ApiLog::debug("error performing " + name + " because tokenOk future returned false");
-                throw corvala::TokenRequestException();
+                throw TokenRequestException();
             }
         }
         auto sending = service == Service::nimbo ? sendNimbo(build()) : sendPellix(build());
@@ -114,13 +109,13 @@ QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> buil
     }
     try {
         std::rethrow_exception(failure);
-    } catch (const corvala::ApiException&) {
+    } catch (const ApiException&) {
         logCompletion(name, true);
         throw;
     } catch (...) {
         ApiLog::error("ApiExecutor '" + name + "': Exception " + platform::describeException(failure) + ", stack:");
         logCompletion(name, true);
-        throw corvala::RequestInternalError();
+        throw RequestInternalError();
     }
 }
 
@@ -186,7 +181,7 @@ QCoro::Task<std::optional<Json>> Api::sendPellix(HttpRequest request) {
     auto exchanging = exchange(pellixBaseUrl(), request, std::move(headers));
     const Exchanged exchanged = co_await exchanging;
     logReply(exchanged, request);
-    if (exchanged.reply.status != 200) throw corvala::ApiReturnedPellixException(exchanged.reply.status);
+    if (exchanged.reply.status != 200) throw ApiReturnedPellixException(exchanged.reply.status);
     co_return decodeReplyBody(exchanged.reply);
 }
 
@@ -196,11 +191,11 @@ void Api::nimboStatusStep(const HttpReply& reply) {
         const QUrl location(QString::fromStdString(reply.header("location")));
         const std::string host = location.host().toStdString();
         environment_->setEndpoint(host.find(':') == std::string::npos ? host : "[" + host + "]");
-        throw corvala::ApiRedirectException();
+        throw ApiRedirectException();
     }
     storeCookie(reply);
     if (reply.status != 200) {
-        std::rethrow_exception(corvala::ApiReturnedCodeWithDetailsException::fromReply(reply.bodyText(), reply.status));
+        std::rethrow_exception(ApiReturnedCodeWithDetailsException::fromReply(reply.bodyText(), reply.status));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "nimbo_api/directory_records.h"
 #include "nimbo_api/domain_settings.h"
 #include "nimbo_api/enums.h"
+#include "nimbo_api/errors.h"
 #include "nimbo_api/json.h"
 #include "nimbo_api/operator_records.h"
 #include "nimbo_api/pellix_records.h"

@@ -5,12 +5,12 @@
 #include <QSslConfiguration>
 #include <QUrl>
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "nimbo_api/client/http_reply.h"
+#include "platform/error.h"
 #include "platform/scheduler.h"
 
 namespace nimbo {
@@ -18,9 +18,9 @@ namespace nimbo {
 // A request that got no HTTP reply: no connection, a TLS failure, a reply cut
 // off, nothing received for the inactivity time, no whole reply by the
 // request's deadline, or a reply over its size bound.
-class TransportError : public std::runtime_error {
+class TransportError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // What one request may take: all of its time, and the bytes of its reply

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "app/logging/mask.h"
 #include "platform/ascii_text.h"
+#include "platform/log_mask.h"
 
 namespace nimbo {
 
@@ -41,7 +41,7 @@ std::string maskUrlCredentials(std::string_view text) {
         const std::size_t authority = at + separator;
         const std::size_t end = urlEnd(text, authority);
         // In JSON text a "/" may come escaped, so a backslash ends the authority too.
-        const std::size_t userInfo = logging::userInfoEnd(text.substr(authority, end - authority), "/?#\\");
+        const std::size_t userInfo = platform::userInfoEnd(text.substr(authority, end - authority), "/?#\\");
         if (userInfo != std::string_view::npos) {
             out.append(text.substr(copied, authority - copied));
             out += "***";

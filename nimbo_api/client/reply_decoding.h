@@ -1,21 +1,21 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nimbo_api/client/http_reply.h"
 #include "nimbo_api/json.h"
+#include "platform/error.h"
 
 namespace nimbo {
 
 // A 200 reply whose body is not of the operation's type: a list where a
 // record was expected, a text that is no JSON, an object without a reader.
-class ReplyShapeError : public std::runtime_error {
+class ReplyShapeError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 // The body of a successful reply as JSON: none for an empty body. The body is

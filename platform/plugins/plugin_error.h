@@ -1,16 +1,17 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <utility>
+
+#include "platform/error.h"
 
 namespace platform::plugins {
 
 // A plugin's error answer to a method call, or a call that no plugin
 // implements (code "notImplemented").
-class PluginError : public std::runtime_error {
+class PluginError : public Error {
 public:
-    PluginError(std::string code, const std::string& message) : std::runtime_error(message), code_(std::move(code)) {}
+    PluginError(std::string code, const std::string& message) : Error(message), code_(std::move(code)) {}
 
     const std::string& code() const { return code_; }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <stdexcept>
+#include "platform/error.h"
 
 namespace telvox {
 
 // A native entry point that cannot be found by name.
-class ArgumentError : public std::runtime_error {
+class ArgumentError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 }  // namespace telvox

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <stdexcept>
+#include "platform/error.h"
 
 namespace telvox {
 
 // Something used before the step that sets it up, such as a native call on a
 // thread whose library context was never made.
-class NotInitializedError : public std::logic_error {
+class NotInitializedError : public platform::Error {
 public:
-    using std::logic_error::logic_error;
+    using platform::Error::Error;
 };
 
 }  // namespace telvox

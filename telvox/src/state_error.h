@@ -1,6 +1,6 @@
 #pragma once
 
-#include <stdexcept>
+#include "platform/error.h"
 
 namespace telvox {
 
@@ -8,9 +8,9 @@ namespace telvox {
 // an enumeration number outside its table, a null handle where an object is
 // due. It signals a broken contract between binding and core, not a user
 // error, so callers let it pass after releasing what they hold.
-class StateError : public std::runtime_error {
+class StateError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 }  // namespace telvox

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <stdexcept>
+#include "platform/error.h"
 
 namespace telvox {
 
 // The SIP core refused the binding's interface version at the handshake.
-class UnsupportedError : public std::runtime_error {
+class UnsupportedError : public platform::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using platform::Error::Error;
 };
 
 }  // namespace telvox

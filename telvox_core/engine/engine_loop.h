@@ -9,9 +9,10 @@
 #include <future>
 #include <map>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 #include <type_traits>
+
+#include "platform/error.h"
 
 namespace telvox::engine {
 
@@ -26,8 +27,8 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Raised by run() when the loop is not running or stops before the task ran.
-    struct NotRunning : std::runtime_error {
-        NotRunning() : std::runtime_error("the SIP engine is not running") {}
+    struct NotRunning : platform::Error {
+        NotRunning() : platform::Error("the SIP engine is not running") {}
     };
 
     EngineLoop() = default;

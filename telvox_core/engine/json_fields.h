@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/error.h"
 
 // Reading pjsua2's persistent configuration documents: a missing key keeps the
 // default, a key of the wrong type is an error that names its path.
@@ -12,8 +13,8 @@ namespace telvox::engine::json_fields {
 
 using Json = nlohmann::ordered_json;
 
-struct ConfigError : std::invalid_argument {
-    using std::invalid_argument::invalid_argument;
+struct ConfigError : platform::Error {
+    using platform::Error::Error;
 };
 
 // The object under `key`, or null when the key is absent.

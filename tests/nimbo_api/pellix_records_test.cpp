@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "nimbo_api/json_type_error.h"
+#include "nimbo_api/errors.h"
 
 namespace {
 

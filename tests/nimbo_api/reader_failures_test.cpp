@@ -7,7 +7,7 @@
 #include "nimbo_api/call_history_records.h"
 #include "nimbo_api/directory_records.h"
 #include "nimbo_api/domain_settings.h"
-#include "nimbo_api/json_type_error.h"
+#include "nimbo_api/errors.h"
 #include "nimbo_api/operator_records.h"
 #include "nimbo_api/user_settings.h"
 

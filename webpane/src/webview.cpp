@@ -7,8 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/logging/mask.h"
+#include "platform/error.h"
 #include "platform/guarded.h"
+#include "platform/log_mask.h"
 #include "platform/plugins/method_task.h"
 #include "webpane/src/cursor.h"
 
@@ -66,7 +67,7 @@ E enumOf(const Json& event) {
 // An id the plugin answered with; no answer counts as 0.
 int64_t idOf(const Json& answer, std::string_view method) {
     if (answer.is_null()) return 0;
-    if (!answer.is_number_integer()) throw std::runtime_error(std::string(method) + " answered with no id");
+    if (!answer.is_number_integer()) throw platform::Error(std::string(method) + " answered with no id");
     return answer.get<int64_t>();
 }
 
@@ -227,7 +228,7 @@ QCoro::Task<> CefWebviewController::dispose() {
     co_await *created;
     if (!alive || disposed_) co_return;
     disposed_ = true;
-    creation_->fail(std::make_exception_ptr(std::runtime_error("browser disposed before it was ready")));
+    creation_->fail(std::make_exception_ptr(platform::Error("browser disposed before it was ready")));
     co_await callMethod(host_, methodChannel_, "closeBrowser", true);
 }
 
@@ -298,7 +299,7 @@ QCoro::Task<> CefWebviewController::becomeReady() {
     const std::string channel = methodChannel_;
     becomingReady_ = true;
     try {
-        console_("webpane " + (startIsHTML_ ? std::string() : logging::maskUrl(startUrl_)) +
+        console_("webpane " + (startIsHTML_ ? std::string() : platform::maskUrl(startUrl_)) +
                  " initialization completed");
         const Json answer = co_await callMethod(host_, channel, "petTexture");
         if (!alive) co_return;

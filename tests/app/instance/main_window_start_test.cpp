@@ -9,11 +9,15 @@
 #include <fstream>
 
 #include "app/instance/app_instance.h"
+#include "app/l10n/message_lookup.h"
 #include "app/logging/app_log.h"
 #include "app/storage/app_boxes.h"
 #include "app/store/box.h"
 #include "app/store/store_test_support.h"
+#include "app/startup/corvala_material_theme.h"
 #include "app/startup/error_hooks.h"
+#include "app/startup/window_overrides.h"
+#include "platform/state/scope.h"
 #include "support/data_home.h"
 #include "support/event_loop.h"
 #include "tests/nimbo_api/client/api_fixture.h"
@@ -85,6 +89,21 @@ TEST_F(MainWindowStartTest, StoredLanguageWinsAndAChangeOfItRetitlesTheWindow) {
     instance->settings().put("lang", "en");
     EXPECT_EQ(instance->lang(), "en");
     EXPECT_EQ(window_.windowTitle(), "Orvanta Nimbo");
+}
+
+// As the program starts: the instance, then its scope and the root view over it.
+TEST_F(MainWindowStartTest, TheLanguageIsLoadedOnceAtTheStartAndOncePerSwitch) {
+    const auto loads = [] { return l10n::MessageLookup::instance().loads(); };
+    const auto before = loads();
+    const auto instance = start();
+    platform::state::Scope scope(windowOverrides(*instance));
+    CorvalaMaterialTheme root(scope, nullptr, window_);
+    EXPECT_EQ(loads() - before, 1u);
+
+    const std::string other = instance->lang() == "ru" ? "en" : "ru";
+    instance->settings().put("lang", other);
+    EXPECT_EQ(instance->lang(), other);
+    EXPECT_EQ(loads() - before, 2u);
 }
 
 TEST_F(MainWindowStartTest, StoredLogLevelDecidesWhetherInfoAndDebugLinesAreWritten) {

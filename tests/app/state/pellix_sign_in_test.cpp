@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "app/exceptions/api_returned_pellix_exception.h"
-#include "app/exceptions/request_internal_error.h"
 #include "app/state/domain.h"
 #include "app/state/pellix.h"
+#include "nimbo_api/errors.h"
 #include "tests/app/state/state_fixture.h"
 #include "tests/support/api_log_capture.h"
 
@@ -117,7 +116,7 @@ TEST_F(PellixSignInTest, UnauthorizedIsAPellixFailureWithoutRenewalOrRetry) {
     ASSERT_TRUE(outcome.hasError());
     try {
         std::rethrow_exception(outcome.error);
-    } catch (const corvala::ApiReturnedPellixException& error) {
+    } catch (const nimbo::ApiReturnedPellixException& error) {
         EXPECT_EQ(error.statusCode(), 401);
     } catch (...) {
         ADD_FAILURE() << "not ApiReturnedPellixException";
@@ -135,7 +134,7 @@ TEST_F(PellixSignInTest, PlainHttpAddressIsRefusedWithoutSendingThePassword) {
     serveDomainSettings(2, "amqp://127.0.0.1:5672/", http);
     testsupport::LogCapture log;
     const SignIn outcome = signInAndSettle();
-    EXPECT_TRUE(testsupport::failsWith<corvala::RequestInternalError>(outcome.error));
+    EXPECT_TRUE(testsupport::failsWith<nimbo::RequestInternalError>(outcome.error));
     EXPECT_TRUE(serviceBusRequests().empty());
     for (const std::string& line : log.texts()) EXPECT_EQ(line.find("\"demo\""), std::string::npos) << line;
 }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/exceptions/api_returned_code_exception.h"
 #include "app/state/domain.h"
 #include "app/state/user.h"
+#include "nimbo_api/errors.h"
 #include "tests/app/state/state_fixture.h"
 #include "tests/support/api_log_capture.h"
 
@@ -103,7 +103,7 @@ TEST_F(SignInStateTest, FailedFetchLeavesTheHandleInItsErrorState) {
     signIn();
     clock_.advance(2s);
     ASSERT_TRUE(testsupport::waitUntil([&] { return scope_.read(domainSettingsProvider).hasError(); }));
-    EXPECT_TRUE(testsupport::failsWith<corvala::ApiReturnedCodeException>(scope_.read(domainSettingsProvider).error));
+    EXPECT_TRUE(testsupport::failsWith<nimbo::ApiReturnedCodeException>(scope_.read(domainSettingsProvider).error));
 }
 
 TEST_F(SignInStateTest, SignOutDuringTheWaitSendsNothing) {

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 
-#include "app/exceptions/api_returned_code_exception.h"
-#include "app/exceptions/request_internal_error.h"
-#include "app/exceptions/token_request_exception.h"
+#include "nimbo_api/errors.h"
 #include "tests/app/state/state_fixture.h"
 #include "tests/support/api_log_capture.h"
 #include "tests/support/trickle_clock.h"
@@ -134,7 +132,7 @@ TEST_F(TokenLifecycleTest, SecondUnauthorizedReplyDuringARenewalFailsWithItsStat
     ASSERT_TRUE(testsupport::waitUntil([&] { return one->done || other->done; }));
     const auto& failed = one->done ? one : other;
     const auto& renewed = one->done ? other : one;
-    EXPECT_TRUE(failsWith<corvala::ApiReturnedCodeException>(failed->failure));
+    EXPECT_TRUE(failsWith<nimbo::ApiReturnedCodeException>(failed->failure));
 
     // Released only once it is held: a release before it arrives would be lost.
     ASSERT_TRUE(
@@ -154,12 +152,12 @@ TEST_F(TokenLifecycleTest, FailedRenewalClosesTheGateUntilARenewalSucceeds) {
     refuse.times = 1;
     pbx().addRule(refuse);
 
-    EXPECT_TRUE(failsWith<corvala::ApiReturnedCodeException>(failureOf(api()->callThemeList(1))));
+    EXPECT_TRUE(failsWith<nimbo::ApiReturnedCodeException>(failureOf(api()->callThemeList(1))));
 
     // The closed gate refuses without sending, and starts a renewal.
     pbx().clearRequests();
     const auto old = currentToken();
-    EXPECT_TRUE(failsWith<corvala::TokenRequestException>(failureOf(api()->callThemeList(1))));
+    EXPECT_TRUE(failsWith<nimbo::TokenRequestException>(failureOf(api()->callThemeList(1))));
     ASSERT_TRUE(waitForNewToken(old));
     EXPECT_EQ(requestsTo(pbx().requests(), "/webapi/domain/groups/1/callthemes").size(), 0u);
 
@@ -180,7 +178,7 @@ TEST_F(TokenLifecycleTest, TricklingRenewalEndsAtTheDeadlineAndReleasesTheCallsB
     ASSERT_TRUE(testsupport::advanceThroughTrickle(clock_, 29s, [&] { return call->done; }));
     clock_.advance(1s);
     ASSERT_TRUE(testsupport::waitUntil([&] { return call->done && renewal->done; }));
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(call->failure));
+    EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(call->failure));
     EXPECT_TRUE(requestsTo(pbx().requests(), "/webapi/domain/groups/1/callthemes").empty());
 }
 
@@ -206,7 +204,7 @@ TEST_F(TokenLifecycleTest, SignOutClearsTheTokensAndOpensTheGate) {
     unauthorized.times = 1;
     pbx().addRule(unauthorized);
     pbx().clearRequests();
-    EXPECT_TRUE(failsWith<corvala::ApiReturnedCodeException>(
+    EXPECT_TRUE(failsWith<nimbo::ApiReturnedCodeException>(
         failureOf(api()->auth(peers::FakePbx::kDomain, "operator", "demo", "", std::nullopt, true))));
     signIn();
     EXPECT_EQ(requestsTo(pbx().requests(), "/webapi/auth/refresh_token").size(), 0u);

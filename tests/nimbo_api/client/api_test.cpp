@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/exceptions/api_redirect_exception.h"
-#include "app/exceptions/api_returned_code_exception.h"
-#include "app/exceptions/api_returned_code_with_details_exception.h"
-#include "app/exceptions/request_internal_error.h"
+#include "nimbo_api/errors.h"
 #include "platform/virtual_scheduler.h"
 #include "tests/nimbo_api/client/api_fixture.h"
 #include "tests/peers/fake_pbx/url_encoding.h"
@@ -172,7 +169,7 @@ TEST_F(ApiTest, UserOperationsBeforeSignInSendNothing) {
         [](Api& api) { return discard(api.userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0, 10)); },
     };
     for (const Operation& run : userOperations) {
-        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(run(*api_))));
+        EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(run(*api_))));
     }
     EXPECT_TRUE(pbx().requests().empty());
 }
@@ -202,9 +199,9 @@ TEST_F(ApiTest, RepliesMapToResultsAndExceptions) {
         return [code](std::exception_ptr failure) {
             try {
                 if (failure) std::rethrow_exception(failure);
-            } catch (const corvala::ApiReturnedCodeWithDetailsException&) {
+            } catch (const nimbo::ApiReturnedCodeWithDetailsException&) {
                 return false;
-            } catch (const corvala::ApiReturnedCodeException& error) {
+            } catch (const nimbo::ApiReturnedCodeException& error) {
                 return error.statusCode() == code;
             } catch (...) {
             }
@@ -216,9 +213,9 @@ TEST_F(ApiTest, RepliesMapToResultsAndExceptions) {
         {"204 fails like an error", 204, "", status(204)},
         {"500 with an HTML body", 500, "<html>oops</html>", status(500)},
         {"400 whose errors is a list", 400, R"({"errors": ["a"]})", status(400)},
-        {"200 with no body", 200, "", failsWith<corvala::RequestInternalError>},
-        {"200 that is not JSON", 200, "ok", failsWith<corvala::RequestInternalError>},
-        {"200 that is a list", 200, "[]", failsWith<corvala::RequestInternalError>},
+        {"200 with no body", 200, "", failsWith<nimbo::RequestInternalError>},
+        {"200 that is not JSON", 200, "ok", failsWith<nimbo::RequestInternalError>},
+        {"200 that is a list", 200, "[]", failsWith<nimbo::RequestInternalError>},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,15 +234,15 @@ TEST_F(ApiTest, ErrorBodyBecomesDetailsInOrder) {
     ASSERT_TRUE(failure) << "the sign-in went through";
     try {
         std::rethrow_exception(failure);
-    } catch (const corvala::ApiReturnedCodeWithDetailsException& error) {
+    } catch (const nimbo::ApiReturnedCodeWithDetailsException& error) {
         EXPECT_EQ(error.statusCode(), 400);
-        const std::vector<corvala::FieldErrors> fields{
+        const std::vector<nimbo::FieldErrors> fields{
             {"password", {{"invalid", "Wrong"}, {"short", "Too short"}}},
             {"captcha", {{"required", "Enter it"}}},
         };
         EXPECT_EQ(error.fieldErrors(), fields);
         EXPECT_EQ(error.otherErrors(),
-                  (std::vector<corvala::ErrorData>{{"captcha_image", "data:image/png;base64,AAAA"}}));
+                  (std::vector<nimbo::ErrorData>{{"captcha_image", "data:image/png;base64,AAAA"}}));
     }
     EXPECT_FALSE(api_->userId());
 }
@@ -261,7 +258,7 @@ TEST_F(ApiTest, UntypedOperationsAcceptAnEmptyOrNullReplyTypedOnesDoNot) {
         pbx().clearRules();
     }
     pbx().addRule(reply("GET", "/webapi/domain/groups/1/callthemes", 200, "null"));
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->callThemeList(1))));
+    EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(api_->callThemeList(1))));
 }
 
 TEST_F(ApiTest, PersonalAccountAddressIsAJsonObject) {
@@ -269,7 +266,7 @@ TEST_F(ApiTest, PersonalAccountAddressIsAJsonObject) {
     for (const char* body : {"null", "[]", R"("https://cab.example/")", "3"}) {
         SCOPED_TRACE(body);
         pbx().addRule(reply("GET", "/webapi/domain/tools/iframe_url", 200, body));
-        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->getUrl())));
+        EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(api_->getUrl())));
         pbx().clearRules();
     }
     pbx().addRule(reply("GET", "/webapi/domain/tools/iframe_url", 200, R"({"url": "https://cab.example/"})"));
@@ -287,17 +284,17 @@ TEST_F(ApiTest, ListRepliesDropNullElements) {
 
 TEST_F(ApiTest, ConnectionFailuresBecomeRequestInternalError) {
     values_->endpoint = "127.0.0.1:1";
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->checkAuth())));
+    EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(api_->checkAuth())));
 
     values_->endpoint = "";
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->checkAuth())));
+    EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(api_->checkAuth())));
 
     // A client that does not trust the fake's authority refuses its certificate.
     unsetenv("CORVALA_EXTRA_CA_CERTS");
     auto untrusting = Api::create(std::make_unique<apitest::TestEnvironment>(values_), 15);
     setenv("CORVALA_EXTRA_CA_CERTS", pbx().caFile().c_str(), 1);
     values_->endpoint = pbx().endpoint();
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(untrusting->checkAuth())));
+    EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(untrusting->checkAuth())));
 }
 
 TEST_F(ApiTest, StalledReplyIsGivenUpAfterFifteenQuietSeconds) {
@@ -315,7 +312,7 @@ TEST_F(ApiTest, StalledReplyIsGivenUpAfterFifteenQuietSeconds) {
     EXPECT_FALSE(running->done);
     clock.advance(1s);
     ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(running->failure));
+    EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(running->failure));
     pbx().clearRules();
 }
 
@@ -413,13 +410,13 @@ TEST_F(ApiTest, UnauthorizedReplyAnsweredByARenewalIsNotLoggedOneThatStandsIs) {
     log.lines.clear();
     pbx().expireTokens();
     pbx().addRule(reply("POST", "/webapi/auth/refresh_token", 500, "{}"));
-    EXPECT_TRUE(failsWith<corvala::ApiReturnedCodeException>(failureOf(api_->callThemeList(1))));
+    EXPECT_TRUE(failsWith<nimbo::ApiReturnedCodeException>(failureOf(api_->callThemeList(1))));
     EXPECT_TRUE(loggedUnauthorized());
 }
 
 TEST_F(ApiTest, TemporaryRedirectToAnIpv6LiteralKeepsItsBrackets) {
     pbx().addRule(reply("GET", "/webapi/auth", 307, "", {{"Location", "https://[::1]:8443/elsewhere/webapi/auth"}}));
-    EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
+    EXPECT_TRUE(failsWith<nimbo::ApiRedirectException>(failureOf(api_->checkAuth())));
     EXPECT_EQ(values_->endpoint, "[::1]");
 }
 
@@ -472,7 +469,7 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
         padded.delivery = c.delivery;
         pbx().addRule(padded);
         testsupport::LogCapture log;
-        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(c.run(*api_))));
+        EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(c.run(*api_))));
         pbx().clearRules();
         const std::string refused = std::string("Exception the reply is larger than ") + c.bound + ", stack:";
         const auto lines = log.texts();
@@ -510,7 +507,7 @@ TEST_F(ApiTest, TricklingReplyEndsAtTheRequestDeadline) {
         ASSERT_TRUE(testsupport::advanceThroughTrickle(clock, c.deadline - 1s, [&] { return running->done; }));
         clock.advance(1s);
         ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
-        EXPECT_TRUE(failsWith<corvala::RequestInternalError>(running->failure));
+        EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(running->failure));
         const std::string ended = "Exception no whole reply within " + std::to_string(c.deadline.count()) + " s";
         const auto lines = log.texts();
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -538,7 +535,7 @@ protected:
 
 TEST_F(ApiRedirectTest, TemporaryRedirectMovesTheEndpointToTheBareHostOfItsLocationAndFails) {
     pbx_.addRule(reply("GET", "/webapi/auth", 307, "", {{"Location", "https://127.0.0.2:8443/elsewhere/webapi/auth"}}));
-    EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
+    EXPECT_TRUE(failsWith<nimbo::ApiRedirectException>(failureOf(api_->checkAuth())));
     EXPECT_EQ(values_->endpoint, "127.0.0.2");
 
     pbx_.clearRules();
@@ -550,9 +547,9 @@ TEST_F(ApiRedirectTest, TemporaryRedirectMovesTheEndpointToTheBareHostOfItsLocat
 
     // Without a location the endpoint is left empty and nothing can be reached.
     pbx_.addRule(reply("GET", "/webapi/auth", 307, ""));
-    EXPECT_TRUE(failsWith<corvala::ApiRedirectException>(failureOf(api_->checkAuth())));
+    EXPECT_TRUE(failsWith<nimbo::ApiRedirectException>(failureOf(api_->checkAuth())));
     EXPECT_EQ(values_->endpoint, "");
-    EXPECT_TRUE(failsWith<corvala::RequestInternalError>(failureOf(api_->checkAuth())));
+    EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(api_->checkAuth())));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // What the masking helpers leave of secrets in log texts.
 #include <gtest/gtest.h>
 
-#include "app/logging/mask.h"
+#include "platform/log_mask.h"
 
-namespace logging {
+namespace platform {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -85,4 +85,4 @@ TEST(Mask, JsonMembersWithSecretNamesAreMaskedAtAnyDepth) {
 }
 
 }  // namespace
-}  // namespace logging
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/exceptions/sip_reg_exception.h"
+#include "app/exceptions/app_exceptions.h"
 
 #include <utility>
 

@@ -1,16 +1,21 @@
-#include "app/exceptions/api_returned_code_with_details_exception.h"
+#include "nimbo_api/errors.h"
 
 #include <nlohmann/json.hpp>
-#include <string>
+#include <utility>
 
 #include "platform/ascii_text.h"
 
-namespace corvala {
+namespace nimbo {
 
 namespace {
 
+std::string withStatus(std::string_view kind, int statusCode) {
+    return std::string(kind) + "(statusCode: " + std::to_string(statusCode) + ")";
+}
+
 // Names the keys only: messages may be data (a captcha picture) or echo input.
-std::string describe(int statusCode, const std::vector<FieldErrors>& fields, const std::vector<ErrorData>& others) {
+std::string describeDetails(int statusCode, const std::vector<FieldErrors>& fields,
+                            const std::vector<ErrorData>& others) {
     std::string text =
         "ApiReturnedCodeWithDetailsException(statusCode: " + std::to_string(statusCode) + ", fieldErrors: [";
     for (std::size_t i = 0; i < fields.size(); ++i) text += (i ? ", " : "") + fields[i].key;
@@ -19,12 +24,26 @@ std::string describe(int statusCode, const std::vector<FieldErrors>& fields, con
     return text + "])";
 }
 
+template <class Entry>
+std::optional<Entry> findByKey(const std::vector<Entry>& entries, std::string_view key) {
+    for (const Entry& entry : entries) {
+        if (platform::equalsIgnoringCase(entry.key, key)) return entry;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+ApiReturnedCodeException::ApiReturnedCodeException(int statusCode)
+    : ApiReturnedCodeException(statusCode, withStatus("ApiReturnedCodeException", statusCode)) {}
+
+ApiReturnedCodeException::ApiReturnedCodeException(int statusCode, std::string description)
+    : ApiException(std::move(description)), statusCode_(statusCode) {}
 
 ApiReturnedCodeWithDetailsException::ApiReturnedCodeWithDetailsException(int statusCode,
                                                                          std::vector<FieldErrors> fieldErrors,
                                                                          std::vector<ErrorData> otherErrors)
-    : ApiReturnedCodeException(statusCode, describe(statusCode, fieldErrors, otherErrors)),
+    : ApiReturnedCodeException(statusCode, describeDetails(statusCode, fieldErrors, otherErrors)),
       fieldErrors_(std::move(fieldErrors)),
       otherErrors_(std::move(otherErrors)) {}
 
@@ -54,17 +73,37 @@ std::exception_ptr ApiReturnedCodeWithDetailsException::fromReply(std::string_vi
 }
 
 std::optional<FieldErrors> ApiReturnedCodeWithDetailsException::getFieldErrors(std::string_view key) const {
-    for (const FieldErrors& field : fieldErrors_) {
-        if (platform::equalsIgnoringCase(field.key, key)) return field;
-    }
-    return std::nullopt;
+    return findByKey(fieldErrors_, key);
 }
 
 std::optional<ErrorData> ApiReturnedCodeWithDetailsException::getOtherError(std::string_view key) const {
-    for (const ErrorData& error : otherErrors_) {
-        if (platform::equalsIgnoringCase(error.key, key)) return error;
-    }
-    return std::nullopt;
+    return findByKey(otherErrors_, key);
 }
 
-}  // namespace corvala
+ApiReturnedPellixException::ApiReturnedPellixException(int statusCode)
+    : ApiException(withStatus("ApiReturnedPellixException", statusCode)), statusCode_(statusCode) {}
+
+JsonTypeError::JsonTypeError(std::string record, std::string expected, std::string found)
+    : platform::Error({}), record_(std::move(record)), expected_(std::move(expected)), found_(std::move(found)) {
+    redescribe(compose());
+}
+
+void JsonTypeError::nestUnder(std::string_view record, std::string_view key) {
+    record_ = record;
+    if (path_.empty() || path_.front() == '[') {
+        path_ = std::string(key) + path_;
+    } else {
+        path_ = std::string(key) + "." + path_;
+    }
+    redescribe(compose());
+}
+
+std::string JsonTypeError::compose() const {
+    std::string message = record_ + ": expected " + expected_;
+    if (!path_.empty()) {
+        message += " at \"" + path_ + "\"";
+    }
+    return message + ", found " + found_;
+}
+
+}  // namespace nimbo

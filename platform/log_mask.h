@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace logging {
+namespace platform {
 
 inline constexpr std::string_view masked = "***";
 
@@ -54,4 +54,4 @@ nlohmann::ordered_json maskJson(const nlohmann::ordered_json& value);
 // unchanged when it is not.
 std::string maskJsonText(std::string_view text);
 
-}  // namespace logging
+}  // namespace platform

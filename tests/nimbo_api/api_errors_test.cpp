@@ -4,13 +4,12 @@
 #include <exception>
 #include <string>
 
-#include "app/exceptions/api_returned_code_with_details_exception.h"
-#include "app/exceptions/request_internal_error.h"
+#include "nimbo_api/errors.h"
 
 namespace {
 
-using corvala::ApiReturnedCodeException;
-using corvala::ApiReturnedCodeWithDetailsException;
+using nimbo::ApiReturnedCodeException;
+using nimbo::ApiReturnedCodeWithDetailsException;
 
 // The exception held by `failure` when it is an E; it lives as long as `failure`.
 template <class E>
@@ -43,9 +42,9 @@ TEST(ApiExceptions, ErrorMapGivesFieldAndOtherErrorsInOrder) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->statusCode(), 400);
     ASSERT_EQ(error->fieldErrors().size(), 2u);
-    EXPECT_EQ(error->fieldErrors()[0], (corvala::FieldErrors{"password", {{"invalid", "Wrong"}, {"short", "Short"}}}));
-    EXPECT_EQ(error->fieldErrors()[1], (corvala::FieldErrors{"domain", {}}));
-    EXPECT_EQ(error->otherErrors(), (std::vector<corvala::ErrorData>{{"captcha_image", "AAAA"}}));
+    EXPECT_EQ(error->fieldErrors()[0], (nimbo::FieldErrors{"password", {{"invalid", "Wrong"}, {"short", "Short"}}}));
+    EXPECT_EQ(error->fieldErrors()[1], (nimbo::FieldErrors{"domain", {}}));
+    EXPECT_EQ(error->otherErrors(), (std::vector<nimbo::ErrorData>{{"captcha_image", "AAAA"}}));
     // Look-ups ignore case; the log text names keys, never messages or data.
     EXPECT_EQ(error->getFieldErrors("PASSWORD")->errors.size(), 2u);
     EXPECT_EQ(error->getOtherError("Captcha_Image")->message, "AAAA");
@@ -63,8 +62,8 @@ TEST(ApiExceptions, EmptyErrorMapGivesDetailsWithEmptyLists) {
 }
 
 TEST(ApiExceptions, RequestInternalErrorIsNoApiException) {
-    const corvala::RequestInternalError error;
-    EXPECT_EQ(dynamic_cast<const corvala::ApiException*>(static_cast<const corvala::AppException*>(&error)), nullptr);
+    const nimbo::RequestInternalError error;
+    EXPECT_EQ(dynamic_cast<const nimbo::ApiException*>(static_cast<const platform::AppException*>(&error)), nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "app/logging/mask.h"
+#include "platform/log_mask.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 
-namespace logging {
+namespace platform {
 namespace {
 
 std::string normalisedName(std::string_view name) {
@@ -17,7 +17,7 @@ std::string normalisedName(std::string_view name) {
     return out;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) { return normalisedName(a) == normalisedName(b); }
+bool sameHeaderName(std::string_view a, std::string_view b) { return normalisedName(a) == normalisedName(b); }
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -154,14 +154,14 @@ std::string maskSetCookie(std::string_view setCookie) {
 }
 
 std::string maskHeader(std::string_view name, std::string_view value) {
-    if (equalsIgnoringCase(name, "Authorization") || equalsIgnoringCase(name, "Proxy-Authorization")) {
+    if (sameHeaderName(name, "Authorization") || sameHeaderName(name, "Proxy-Authorization")) {
         const std::string_view credentials = trimmed(value);
         const auto space = credentials.find(' ');
         if (space == std::string_view::npos) return std::string(masked);
         return std::string(credentials.substr(0, space + 1)) + std::string(masked);
     }
-    if (equalsIgnoringCase(name, "Cookie")) return maskCookies(value);
-    if (equalsIgnoringCase(name, "Set-Cookie")) return maskSetCookie(value);
+    if (sameHeaderName(name, "Cookie")) return maskCookies(value);
+    if (sameHeaderName(name, "Set-Cookie")) return maskSetCookie(value);
     if (isSecretName(name)) return std::string(masked);
     return std::string(value);
 }
@@ -186,4 +186,4 @@ std::string maskJsonText(std::string_view text) {
     return maskJson(json).dump();
 }
 
-}  // namespace logging
+}  // namespace platform
