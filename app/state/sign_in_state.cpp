@@ -1,6 +1,11 @@
 // The computations of the asynchronous sign-in handles.
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <chrono>
+#include <coroutine>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "app/state/domain.h"
 #include "app/state/nimbo_api.h"
@@ -26,12 +31,50 @@ QCoro::Task<> untilReplaced(state::Ref& ref) {
     co_await *replaced;
 }
 
+// Sleeps like the scheduler's sleep (the timer resumes the computation at
+// once), except that the build's replacement or disposal ends the sleep too,
+// from the event loop: a computation must not outlive its build, holding what
+// it read, waiting for a timer whose clock may be gone.
+class PauseWhileCurrent {
+public:
+    PauseWhileCurrent(state::Ref& ref, platform::Duration delay) : ref_(ref), delay_(delay) {}
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        auto wake = std::make_shared<Wake>(waiting);
+        wake->timer = platform::scheduler().singleShot(delay_, [weak = std::weak_ptr<Wake>(wake)] {
+            if (const auto live = weak.lock()) live->resume();
+        });
+        ref_.onDispose([wake] {
+            wake->timer.cancel();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [wake] { wake->resume(); }, Qt::QueuedConnection);
+        });
+    }
+    void await_resume() const noexcept {}
+
+private:
+    struct Wake {
+        explicit Wake(std::coroutine_handle<> waiting) : waiting(waiting) {}
+        void resume() {
+            if (std::exchange(resumed, true)) return;
+            timer.cancel();
+            waiting.resume();
+        }
+        std::coroutine_handle<> waiting;
+        platform::TimerHandle timer;
+        bool resumed = false;
+    };
+
+    state::Ref& ref_;
+    platform::Duration delay_;
+};
+
 }  // namespace
 
 QCoro::Task<std::optional<nimbo::DomainSettings>> fetchDomainSettings(state::Ref& ref) {
     if (!ref.watch(authorizationDataProvider)) co_return std::nullopt;
     const auto api = ref.read(apiProvider);
-    co_await platform::scheduler().sleep(kDomainSettingsDelay);
+    co_await PauseWhileCurrent(ref, kDomainSettingsDelay);
     if (!ref.alive()) co_return std::nullopt;  // overtaken: its result would be dropped anyway
     auto fetching = api->domainSettings();
     co_return co_await fetching;

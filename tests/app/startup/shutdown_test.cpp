@@ -76,9 +76,12 @@ TEST_F(ShutdownTest, RunsEveryParticipantInOrderDespiteFailuresClosesTheChildren
     });
     add("card panels", ShutdownStage::operatorCardPanels, recording("cards"));
     add("sip core", ShutdownStage::sip, [this, hanging]() -> QCoro::Task<> {
+        // The frame holds its own copy: the lambda and its captures go with the
+        // instance, before the completion below resumes this coroutine.
+        const auto held = hanging;
         ran.push_back("sip");
         QTimer::singleShot(0, [this] { clock.advance(2s); });  // the BYEs never get their answers
-        co_await *hanging;
+        co_await *held;
     });
     add("sip accounts", ShutdownStage::sip, recording("sip 2"));
     auto gone = main.instance->addShutdownParticipant(participant("gone", ShutdownStage::sip, recording("gone")));

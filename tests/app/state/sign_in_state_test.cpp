@@ -115,4 +115,18 @@ TEST_F(SignInStateTest, SignOutDuringTheWaitSendsNothing) {
     EXPECT_EQ(initiated(log_, "domain settings"), 0u);
 }
 
+TEST_F(SignInStateTest, AWindowClosedDuringTheWaitLetsGoOfItsClientAtOnce) {
+    std::weak_ptr<nimbo::Api> client;
+    {
+        platform::state::Scope window;
+        window.set(corvala::endpointProvider, pbx().endpoint());
+        const auto listening = window.listen(domainSettingsProvider, [](const auto&) {});
+        testsupport::signInToPbx(window, peers::FakePbx::kOperator);
+        ASSERT_TRUE(window.read(domainSettingsProvider).isLoading());
+        client = window.read(corvala::apiProvider);
+    }
+    // Not when the two seconds have passed: the clock may never get there.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return client.expired(); }, 5s));
+}
+
 }  // namespace
