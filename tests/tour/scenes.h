@@ -31,4 +31,7 @@ QWidget* designColours(ScreenFixture& fixture);
 QWidget* designTextStyles(ScreenFixture& fixture);
 QWidget* themeControls(ScreenFixture& fixture);
 
+// The small shared components (component_scenes.cpp).
+QWidget* componentsSmall(ScreenFixture& fixture);
+
 }  // namespace tour
