@@ -16,47 +16,23 @@
 #include "app/icons/svg_icon.h"
 #include "app/instance/instance_handles.h"
 #include "app/styles/design.h"
+#include "scene_parts.h"
 #include "scenes.h"
 
 namespace tour {
-namespace {
 
 using styles::DesignStorage;
 
-QLabel* caption(const QString& shown) {
-    auto* label = new QLabel(shown);
-    label->setFont(DesignStorage::textStyles().medium12());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, DesignStorage::colors().grey());
-    label->setPalette(palette);
-    return label;
-}
+namespace {
 
-QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = 16) {
-    auto* widget = new QWidget;
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    for (QWidget* part : widgets) layout->addWidget(part);
-    layout->addStretch();
-    return widget;
-}
-
-QWidget* badged(bool visible, const QString& text) {
+QWidget* badged(bool visible, const QString& count) {
     auto* icon = new icons::SvgIcon(icons::IconStorage::x16().main_menu_user(), {.height = 24});
-    return new components::NotificationBadge(visible, text, icon, {.top = -6, .end = -10},
+    return new components::NotificationBadge(visible, count, icon, {.top = -6, .end = -10},
                                              DesignStorage::colors().red());
 }
 
-QWidget* swatch(const QColor& colour) {
-    auto* chip = new QLabel;
-    chip->setFixedSize(44, 14);
-    chip->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #E7E7E9; border-radius: 3px;")
-                            .arg(colour.name(QColor::HexRgb)));
-    return chip;
-}
-
 QWidget* presenceSwatches() {
+    const QSize swatchSize(44, 14);
     const char* words[] = {"online",      "op_talking", "op_connected", "op_alerting", "op_aftercall", "op_break",
                            "op_outbound", "op_away",    "busy",         "offline",     "lunch"};
     auto* grid = new QGridLayout;
@@ -68,18 +44,16 @@ QWidget* presenceSwatches() {
     for (int column = 0; column < 4; ++column) grid->addWidget(caption(headings[column]), 0, column);
     int line = 1;
     for (const char* word : words) {
-        auto* name = new QLabel(QLatin1String(word));
-        name->setFont(DesignStorage::textStyles().regular12());
-        grid->addWidget(name, line, 0);
-        grid->addWidget(swatch(components::pjStatusToColor(word)), line, 1);
-        grid->addWidget(swatch(components::getStatusColor(word)), line, 2);
-        grid->addWidget(swatch(components::getStatusColor(word, false)), line, 3);
+        grid->addWidget(
+            text(QLatin1String(word), DesignStorage::textStyles().regular12(), DesignStorage::colors().nearBlack()),
+            line, 0);
+        grid->addWidget(chip(components::pjStatusToColor(word), swatchSize), line, 1);
+        grid->addWidget(chip(components::getStatusColor(word), swatchSize), line, 2);
+        grid->addWidget(chip(components::getStatusColor(word, false), swatchSize), line, 3);
         ++line;
     }
     grid->setColumnStretch(4, 1);
-    auto* widget = new QWidget;
-    widget->setLayout(grid);
-    return widget;
+    return page(grid);
 }
 
 }  // namespace
@@ -95,7 +69,8 @@ QWidget* componentsSmall(ScreenFixture& fixture) {
     column->addWidget(caption(QStringLiteral("Badges: hidden, \"3\", \"120\"; spinners")));
     column->addWidget(
         row({badged(false, QStringLiteral("7")), badged(true, QStringLiteral("3")), badged(true, QStringLiteral("120")),
-             new components::ThreeBounce, new components::CircularProgress(24)}));
+             new components::ThreeBounce, new components::CircularProgress(24)},
+            16));
 
     column->addWidget(caption(QStringLiteral("Copy icon")));
     column->addWidget(row({new SafeTileQueryString({}, QStringLiteral("+7 900 123-45-67")),
@@ -128,9 +103,10 @@ QWidget* componentsSmall(ScreenFixture& fixture) {
     hoverLayout->addWidget(new QLabel(fixture.scope().read(corvala::textsProvider).menuHistory()));
     QEnterEvent enter(QPointF(8, 8), QPointF(8, 8), QPointF(8, 8));
     QCoreApplication::sendEvent(hovered, &enter);
-    column->addWidget(row({new components::ReloadButton(fixture.scope(), [] {}),
-                           new components::CircleIconButton(icons::IconStorage::x16().reload(), colors.green(), 32),
-                           disabled, hovered}));
+    column->addWidget(row(
+        {new components::ReloadButton(fixture.scope(), [] {}),
+         new components::CircleIconButton(icons::IconStorage::x16().reload(), colors.green(), 32), disabled, hovered},
+        16));
 
     column->addWidget(caption(QStringLiteral("Presence colours")));
     column->addWidget(presenceSwatches());
