@@ -13,49 +13,12 @@
 #include "app/styles/brand_theme.h"
 #include "app/styles/design.h"
 #include "app/styles/text_field.h"
+#include "scene_parts.h"
 #include "scenes.h"
 
 namespace tour {
-namespace {
 
 using styles::DesignStorage;
-
-QLabel* text(const QString& shown, const QFont& font, const QColor& colour) {
-    auto* label = new QLabel(shown);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
-
-QLabel* caption(const QString& shown) {
-    return text(shown, DesignStorage::textStyles().medium12(), DesignStorage::colors().grey());
-}
-
-QWidget* page(QLayout* layout) {
-    auto* widget = new QWidget;
-    widget->setLayout(layout);
-    return widget;
-}
-
-QWidget* row(std::initializer_list<QWidget*> widgets) {
-    auto* layout = new QHBoxLayout;
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* widget : widgets) layout->addWidget(widget);
-    layout->addStretch();
-    return page(layout);
-}
-
-QFrame* chip(const QColor& colour) {
-    auto* frame = new QFrame;
-    frame->setFixedSize(36, 36);
-    frame->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #E7E7E9; border-radius: 4px;")
-                             .arg(colour.name(QColor::HexRgb)));
-    return frame;
-}
-
-}  // namespace
 
 QWidget* designColours(ScreenFixture&) {
     const styles::BaseColors& colors = DesignStorage::colors();
@@ -84,7 +47,7 @@ QWidget* designColours(ScreenFixture&) {
     grid->setVerticalSpacing(8);
     int line = 0;
     for (const auto& [name, colour, use] : swatches) {
-        grid->addWidget(chip(colour), line, 0);
+        grid->addWidget(chip(colour, QSize(36, 36)), line, 0);
         grid->addWidget(text(QLatin1String(name), textStyles.medium14(), colors.nearBlack()), line, 1);
         grid->addWidget(text(colour.name(QColor::HexRgb).toUpper(), textStyles.regular12(), colors.grey()), line, 2);
         grid->addWidget(text(QLatin1String(use), textStyles.regular12(), colors.nearBlack()), line, 3);

@@ -8,6 +8,7 @@ const std::vector<Scene>& scenes() {
         {"design-text-styles", {540, 440}, designTextStyles},
         {"theme-controls", {425, 760}, themeControls},
         {"icons-sheet", {1540, 1540}, iconsSheet},
+        {"components-small", {425, 680}, componentsSmall},
     };
     return table;
 }

@@ -34,4 +34,7 @@ QWidget* themeControls(ScreenFixture& fixture);
 // Every shipped image (icon_scenes.cpp).
 QWidget* iconsSheet(ScreenFixture& fixture);
 
+// The small shared components (component_scenes.cpp).
+QWidget* componentsSmall(ScreenFixture& fixture);
+
 }  // namespace tour

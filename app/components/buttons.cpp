@@ -1,0 +1,72 @@
+#include "app/components/buttons.h"
+
+#include <QPainter>
+#include <QStyle>
+
+#include "app/icons/icon_storage.h"
+#include "app/instance/instance_handles.h"
+#include "app/styles/design.h"
+#include "app/utils/color_for_text.h"
+#include "platform/guarded.h"
+#include "platform/state/bind.h"
+
+namespace components {
+
+ReloadButton::ReloadButton(platform::state::Scope& scope, std::function<void()> action, QWidget* parent)
+    : QPushButton(parent) {
+    setIcon(icons::IconStorage::x16().reload().icon({.color = QColor(Qt::white), .height = 16}));
+    setIconSize(QSize(16, 16));
+    connect(this, &QPushButton::clicked, this,
+            [action = std::move(action)] { platform::guarded(action, "ReloadButton"); });
+    platform::state::watch(
+        this, scope, [this](platform::state::Ref& ref) { setText(ref.watch(corvala::textsProvider).buttonReload()); });
+}
+
+CircleIconButton::CircleIconButton(icons::SvgGenImage image, const QColor& colour, int diameter, int imageSize,
+                                   QWidget* parent)
+    : QAbstractButton(parent), image_(std::move(image)), colour_(colour), diameter_(diameter), imageSize_(imageSize) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void CircleIconButton::setImage(icons::SvgGenImage image) {
+    image_ = std::move(image);
+    update();
+}
+
+void CircleIconButton::setColour(const QColor& colour) {
+    colour_ = colour;
+    update();
+}
+
+QColor CircleIconButton::fill() const { return isEnabled() ? colour_ : utils::getColorForText(colour_, false); }
+
+QSize CircleIconButton::sizeHint() const { return {diameter_, diameter_}; }
+
+QRectF CircleIconButton::circle() const {
+    return QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, QSize(diameter_, diameter_), rect());
+}
+
+bool CircleIconButton::hitButton(const QPoint& position) const {
+    const QPointF offset = QPointF(position) - circle().center();
+    return QPointF::dotProduct(offset, offset) <= diameter_ * diameter_ / 4.0;
+}
+
+void CircleIconButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill());
+    painter.drawEllipse(circle());
+    if (isDown()) {
+        QColor splash = styles::DesignStorage::colors().grey();
+        splash.setAlphaF(0.6f);
+        painter.setBrush(splash);
+        painter.drawEllipse(circle());
+    }
+    const QPixmap pixmap = image_.pixmap({.color = QColor(Qt::white), .height = imageSize_}, devicePixelRatioF());
+    if (pixmap.isNull()) return;
+    const QSize logical = pixmap.deviceIndependentSize().toSize();
+    painter.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, logical, circle().toRect()), pixmap);
+}
+
+}  // namespace components

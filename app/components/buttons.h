@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPushButton>
+#include <functional>
+
+#include "app/icons/svg_gen_image.h"
+#include "platform/state/scope.h"
+
+namespace components {
+
+// The raised button with the white reload image and the text of
+// `buttonReload` in the window's language; a click runs the action.
+class ReloadButton : public QPushButton {
+    Q_OBJECT
+public:
+    ReloadButton(platform::state::Scope& scope, std::function<void()> action, QWidget* parent = nullptr);
+};
+
+// A filled circle of the given diameter with the image in white in its
+// middle. Disabled, it takes no input and its colour is lightened
+// (utils::getColorForText); pressed, a grey splash covers it. Only presses
+// inside the circle count.
+class CircleIconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    CircleIconButton(icons::SvgGenImage image, const QColor& colour, int diameter, int imageSize = 16,
+                     QWidget* parent = nullptr);
+
+    void setImage(icons::SvgGenImage image);
+    void setColour(const QColor& colour);
+    // The fill as painted: lightened while disabled.
+    QColor fill() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+
+private:
+    QRectF circle() const;
+
+    icons::SvgGenImage image_;
+    QColor colour_;
+    int diameter_;
+    int imageSize_;
+};
+
+}  // namespace components

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <optional>
+#include <string_view>
+
+namespace components {
+
+// The colour of a presence word as the PBX and the SIP notifications spell
+// it ("online", "OP_BREAK", ...), in any letter case; none and unknown words
+// are grey. Reads DesignStorage's colours.
+QColor pjStatusToColor(std::optional<std::string_view> word);
+
+// The presence colour darkened for text on it, or lightened (darken false)
+// for a background tint (utils::getColorForText).
+QColor getStatusColor(std::optional<std::string_view> word, bool darken = true);
+
+}  // namespace components

@@ -1,0 +1,73 @@
+#include "app/components/badges.h"
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QImage>
+
+#include "support/screen_fixture.h"
+
+namespace components {
+namespace {
+
+const QColor badgeRed = QColor::fromRgb(0xEB3728);
+
+// The bounding box of the badge's colour in the picture; empty without it.
+QRect badgeArea(const QImage& picture) {
+    QRect area;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y) == badgeRed) area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+// Pixels of white ink on the badge's middle rows, which lie inside its
+// rounded shape from end to end: only its text is light there.
+int inkAcrossTheMiddle(const QImage& picture, const QRect& area) {
+    int ink = 0;
+    for (int y = area.center().y() - 1; y <= area.center().y() + 1; ++y) {
+        for (int x = area.left() + 2; x <= area.right() - 2; ++x) {
+            ink += picture.pixelColor(x, y).green() > 150;
+        }
+    }
+    return ink;
+}
+
+TEST(NotificationBadge, HiddenOnlyTheChildShowsAndShownItsTextIsDrawnInTheBadge) {
+    corvala::test::ScreenFixture screen;
+    auto* child = new QWidget;
+    child->setFixedSize(48, 24);
+    auto* badge = new NotificationBadge(false, QStringLiteral("12"), child, {.top = -6, .end = -6}, badgeRed);
+    auto* place = new QWidget;
+    (new QHBoxLayout(place))->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignTop);
+    screen.mount(place, QSize(120, 80));
+
+    const auto visibleParts = [&] {
+        QList<QWidget*> parts;
+        for (QWidget* part : badge->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->isVisible()) parts << part;
+        }
+        return parts;
+    };
+    EXPECT_EQ(visibleParts(), QList<QWidget*>{child});
+    EXPECT_TRUE(badgeArea(badge->grab().toImage()).isEmpty());
+
+    badge->setBadgeVisible(true);
+    const QImage shown = badge->grab().toImage();
+    const QRect area = badgeArea(shown);
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_GE(inkAcrossTheMiddle(shown, area), 3);
+    // It stands out over the child's top right corner, inside the wrapper
+    // (whose edge pixels are the badge's smoothed edge).
+    EXPECT_LE(area.top(), 1);
+    EXPECT_GE(area.right(), badge->width() - 2);
+
+    badge->setBadgeVisible(false);
+    EXPECT_EQ(visibleParts(), QList<QWidget*>{child});
+    EXPECT_TRUE(badgeArea(badge->grab().toImage()).isEmpty());
+}
+
+}  // namespace
+}  // namespace components

@@ -1,0 +1,27 @@
+#pragma once
+
+// Parts the scenes lay themselves out with.
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+#include <QString>
+#include <initializer_list>
+
+class QFrame;
+class QLabel;
+class QLayout;
+class QWidget;
+
+namespace tour {
+
+QLabel* text(const QString& shown, const QFont& font, const QColor& colour);
+// What a part of the scene shows: small grey text.
+QLabel* caption(const QString& shown);
+QWidget* page(QLayout* layout);
+// The widgets side by side from the left; spacing -1 is the style's.
+QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = -1);
+// A swatch of a colour with a light frame.
+QFrame* chip(const QColor& colour, QSize size);
+
+}  // namespace tour
