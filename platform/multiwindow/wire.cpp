@@ -1,10 +1,120 @@
-#include "platform/multiwindow/message.h"
+#include "platform/multiwindow/wire.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/multiwindow/child_arguments.h"
+#include "platform/multiwindow/frame_decoder.h"
+#include "platform/multiwindow/message.h"
 #include "platform/multiwindow/window_error.h"
+#include "platform/multiwindow/window_frame.h"
 
 namespace platform::multiwindow {
 
+namespace {
+
+constexpr char marker[] = "--child-window";
+
+}  // namespace
+
+std::vector<std::string> ChildArguments::toArguments() const {
+    return {marker, std::to_string(windowId), nlohmann::ordered_json{{"windowType", kind}}.dump()};
+}
+
+std::optional<ChildArguments> ChildArguments::fromArguments(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 3) return std::nullopt;
+    const std::string& idText = arguments[1];
+    int windowId = 0;
+    const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), windowId);
+    if (error != std::errc() || end != idText.data() + idText.size() || windowId <= 0) return std::nullopt;
+
+    const auto json = nlohmann::ordered_json::parse(arguments[2], nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    const auto kind = json.find("windowType");
+    if (kind == json.end() || !kind->is_string() || kind->get<std::string>().empty()) return std::nullopt;
+    return ChildArguments{windowId, kind->get<std::string>()};
+}
+
+std::string ChildArguments::toString() const {
+    return "ChildArguments(windowId: " + std::to_string(windowId) + ", kind: " + kind + ")";
+}
+
+namespace {
+
+constexpr std::size_t headerBytes = 4;
+
+}  // namespace
+
+std::string encodeFrame(std::string_view payload) {
+    if (payload.size() > maxFrameBytes) {
+        throw WindowError("message of " + std::to_string(payload.size()) + " bytes exceeds the limit of " +
+                          std::to_string(maxFrameBytes));
+    }
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    std::string frame;
+    frame.reserve(headerBytes + payload.size());
+    for (int shift = 24; shift >= 0; shift -= 8) frame.push_back(static_cast<char>((length >> shift) & 0xff));
+    frame.append(payload);
+    return frame;
+}
+
+void FrameDecoder::append(std::string_view bytes) {
+    // Drop consumed bytes once they make up most of the buffer, so a long-lived
+    // connection does not keep every frame it ever received.
+    if (offset_ > 0 && offset_ >= buffer_.size() / 2) {
+        buffer_.erase(0, offset_);
+        offset_ = 0;
+    }
+    buffer_.append(bytes);
+}
+
+std::optional<std::string> FrameDecoder::next() {
+    if (buffer_.size() - offset_ < headerBytes) return std::nullopt;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < headerBytes; ++i) {
+        length = (length << 8) | static_cast<unsigned char>(buffer_[offset_ + i]);
+    }
+    if (length > limit_) {
+        throw WindowError("peer announced a message of " + std::to_string(length) + " bytes, over the limit of " +
+                          std::to_string(limit_));
+    }
+    if (buffer_.size() - offset_ - headerBytes < length) return std::nullopt;
+    std::string payload = buffer_.substr(offset_ + headerBytes, length);
+    offset_ += headerBytes + length;
+    return payload;
+}
+
 using nlohmann::ordered_json;
+
+namespace {
+
+double number(const ordered_json& json, const char* key) {
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_number() || !std::isfinite(it->get<double>())) {
+        throw WindowError(std::string("window frame lacks a number \"") + key + "\"");
+    }
+    return it->get<double>();
+}
+
+}  // namespace
+
+ordered_json WindowFrame::toJson() const { return {{"x", x}, {"y", y}, {"width", width}, {"height", height}}; }
+
+WindowFrame WindowFrame::fromJson(const ordered_json& json) {
+    if (!json.is_object()) throw WindowError("window frame is not a JSON object");
+    WindowFrame frame{number(json, "x"), number(json, "y"), number(json, "width"), number(json, "height")};
+    if (frame.width < 0 || frame.height < 0) throw WindowError("window frame has a negative size");
+    return frame;
+}
+
+std::string WindowFrame::toString() const {
+    std::ostringstream text;
+    text << "WindowFrame(x: " << x << ", y: " << y << ", width: " << width << ", height: " << height << ")";
+    return text.str();
+}
 
 namespace {
 

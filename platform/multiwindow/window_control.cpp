@@ -1,10 +1,12 @@
-#include "platform/multiwindow/widget_window_control.h"
+#include "platform/multiwindow/window_control.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
 #include <cmath>
 
+#include "platform/multiwindow/widget_window_control.h"
 #include "platform/multiwindow/window_frame.h"
 
 namespace platform::multiwindow {
