@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "app/models/contact.h"
-#include "platform/multiwindow/method_call.h"
+#include "platform/multiwindow/method_channel.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

@@ -11,9 +11,9 @@
 #include "app/instance/app_instance.h"
 #include "app/startup/corvala_material_theme.h"
 #include "app/startup/error_hooks.h"
-#include "platform/multiwindow/child_arguments.h"
 #include "platform/multiwindow/host_link.h"
-#include "platform/multiwindow/widget_window_control.h"
+#include "platform/multiwindow/window_control.h"
+#include "platform/multiwindow/wire.h"
 #include "platform/state/scope.h"
 
 namespace corvala {

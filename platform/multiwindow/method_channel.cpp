@@ -4,9 +4,7 @@
 #include <QPointer>
 
 #include "platform/guarded.h"
-#include "platform/multiwindow/message_socket.h"
-#include "platform/multiwindow/method_call.h"
-#include "platform/multiwindow/window_error.h"
+#include "platform/multiwindow/wire.h"
 
 namespace platform::multiwindow {
 

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "platform/completion.h"
-#include "platform/multiwindow/frame_decoder.h"
-#include "platform/multiwindow/message.h"
+#include "platform/multiwindow/wire.h"
 
 class QLocalSocket;
 
@@ -72,7 +71,6 @@ private:
     bool open_ = true;
     bool finished_ = false;
 };
-
 
 // Method calls in both directions over one authenticated window connection:
 // numbers outgoing calls, matches replies to them, and answers incoming calls

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-#include "platform/multiwindow/widget_window_control.h"
-#include "platform/multiwindow/window_frame.h"
+#include "platform/multiwindow/wire.h"
 
 namespace platform::multiwindow {
 

@@ -6,12 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/multiwindow/child_arguments.h"
-#include "platform/multiwindow/frame_decoder.h"
-#include "platform/multiwindow/message.h"
-#include "platform/multiwindow/window_error.h"
-#include "platform/multiwindow/window_frame.h"
-
 namespace platform::multiwindow {
 
 namespace {
