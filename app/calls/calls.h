@@ -9,7 +9,7 @@
 #include "app/models/call_details.h"
 #include "app/models/call_state.h"
 #include "platform/state/declare.h"
-#include "telvox/src/pjproject_binds/pjsip_inv_state.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace corvala {
 

@@ -9,7 +9,7 @@
 #include "app/models/transfer_type.h"
 #include "platform/state/access.h"
 #include "platform/state/declare.h"
-#include "telvox/src/pjproject_binds/on_call_transfer_status_param.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 
 namespace corvala {
 

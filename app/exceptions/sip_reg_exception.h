@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/exceptions/sip_exception.h"
-#include "telvox/src/pjproject_binds/pjsip_status_code.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace corvala {
 

@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "telvox/src/pjproject_binds/pjrpid_activity.h"
-#include "telvox/src/pjproject_binds/pjsua_buddy_status.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace corvala {
 

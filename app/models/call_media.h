@@ -4,9 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "telvox/src/pjproject_binds/pjmedia_dir.h"
-#include "telvox/src/pjproject_binds/pjmedia_type.h"
-#include "telvox/src/pjproject_binds/pjsua_call_media_status.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace corvala {
 

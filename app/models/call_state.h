@@ -7,8 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/models/call_type.h"
-#include "telvox/src/pjproject_binds/pjsip_inv_state.h"
-#include "telvox/src/pjproject_binds/pjsip_status_code.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace corvala {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "telvox/src/pjproject_binds/pjsip_status_code.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace utils {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "telvox/src/native_list.h"
-#include "telvox/src/pjproject_binds/call_media_info.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 #include "telvox/src/state_error.h"
 #include "tests/telvox/binding_fixture.h"
 

@@ -4,14 +4,6 @@
 #include "telvox/src/native_flag.h"
 #include "telvox/src/native_strings.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/pjproject_binds/account_info.h"
-#include "telvox/src/pjproject_binds/buddy_info.h"
-#include "telvox/src/pjproject_binds/on_buddy_notify_param.h"
-#include "telvox/src/pjproject_binds/on_instant_message_param.h"
-#include "telvox/src/pjproject_binds/on_reg_state_param.h"
-#include "telvox/src/pjproject_binds/presence_status.h"
-#include "telvox/src/pjproject_binds/send_instant_message_param.h"
-#include "telvox/src/pjproject_binds/sip_rx_data.h"
 #include "telvox/src/record_reader.h"
 
 namespace telvox {

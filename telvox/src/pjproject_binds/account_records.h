@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "telvox/src/pjproject_binds/pjrpid_activity.h"
-#include "telvox/src/pjproject_binds/pjsip_evsub_state.h"
-#include "telvox/src/pjproject_binds/pjsip_status_code.h"
-#include "telvox/src/pjproject_binds/pjsua_buddy_status.h"
+#include "telvox/src/pjproject_binds/enums.h"
 #include "telvox_core/abi.h"
 
 // The records of the account (registration, presence, subscriptions, messages)

@@ -5,14 +5,6 @@
 #include "telvox/src/native_list.h"
 #include "telvox/src/native_strings.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/pjproject_binds/call_info.h"
-#include "telvox/src/pjproject_binds/call_media_info.h"
-#include "telvox/src/pjproject_binds/call_op_param.h"
-#include "telvox/src/pjproject_binds/call_setting.h"
-#include "telvox/src/pjproject_binds/media_fmt_changed_event.h"
-#include "telvox/src/pjproject_binds/on_call_media_transport_state_param.h"
-#include "telvox/src/pjproject_binds/on_call_transfer_status_param.h"
-#include "telvox/src/pjproject_binds/time_val.h"
 #include "telvox/src/record_reader.h"
 
 namespace telvox {

@@ -4,13 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/pjproject_binds/pjmedia_dir.h"
-#include "telvox/src/pjproject_binds/pjmedia_type.h"
-#include "telvox/src/pjproject_binds/pjsip_inv_state.h"
-#include "telvox/src/pjproject_binds/pjsip_role_e.h"
-#include "telvox/src/pjproject_binds/pjsip_status_code.h"
-#include "telvox/src/pjproject_binds/pjsua_call_media_status.h"
-#include "telvox/src/pjproject_binds/pjsua_med_tp_st.h"
+#include "telvox/src/pjproject_binds/enums.h"
 #include "telvox_core/abi.h"
 
 // The records of calls as they cross the native boundary: every ...FromFfi reads all fields and

@@ -5,10 +5,6 @@
 #include "telvox/src/native_list.h"
 #include "telvox/src/native_strings.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/pjproject_binds/aud_dev_manager.h"
-#include "telvox/src/pjproject_binds/audio_dev_info.h"
-#include "telvox/src/pjproject_binds/vid_dev_manager.h"
-#include "telvox/src/pjproject_binds/video_dev_info.h"
 #include "telvox/src/record_reader.h"
 
 namespace telvox {

@@ -8,9 +8,7 @@
 #include "telvox/src/native_symbols.h"
 #include "telvox/src/object_tokens.h"
 #include "telvox/src/pjproject_binds/app_state_interface.h"
-#include "telvox/src/pjproject_binds/aud_dev_manager.h"
-#include "telvox/src/pjproject_binds/codec_info.h"
-#include "telvox/src/pjproject_binds/vid_dev_manager.h"
+#include "telvox/src/pjproject_binds/devices.h"
 #include "telvox/src/record_reader.h"
 
 namespace telvox {
