@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "telvox/src/native_base.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/pjproject_binds/account_records.h"
 
 namespace telvox {

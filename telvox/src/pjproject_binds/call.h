@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "telvox/src/native_base.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/pjproject_binds/call_records.h"
 
 namespace telvox {

@@ -1,11 +1,7 @@
 #include "telvox/src/pjproject_binds/call_records.h"
 
-#include "telvox/src/handle_batch.h"
-#include "telvox/src/native_flag.h"
-#include "telvox/src/native_list.h"
-#include "telvox/src/native_strings.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/record_reader.h"
+#include "telvox/src/native_values.h"
 
 namespace telvox {
 

@@ -1,11 +1,9 @@
 #include "telvox/src/pjproject_binds/devices.h"
 
 #include "telvox/src/library_context.h"
-#include "telvox/src/native_call.h"
-#include "telvox/src/native_list.h"
-#include "telvox/src/native_strings.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/record_reader.h"
+#include "telvox/src/native_values.h"
 
 namespace telvox {
 

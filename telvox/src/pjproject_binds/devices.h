@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "telvox/src/native_base.h"
+#include "telvox/src/native_objects.h"
 #include "telvox_core/abi.h"
 
 // The engine's sound and video devices: their managers, and the records that

@@ -1,15 +1,12 @@
 #include "telvox/src/pjproject_binds/endpoint.h"
 
-#include "telvox/src/engine_error.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/library_context.h"
-#include "telvox/src/native_call.h"
-#include "telvox/src/native_list.h"
-#include "telvox/src/native_strings.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/object_tokens.h"
+#include "telvox/src/native_values.h"
 #include "telvox/src/pjproject_binds/app_state_interface.h"
 #include "telvox/src/pjproject_binds/devices.h"
-#include "telvox/src/record_reader.h"
 
 namespace telvox {
 

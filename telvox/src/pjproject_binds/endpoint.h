@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "telvox/src/native_base.h"
+#include "telvox/src/native_objects.h"
 #include "telvox_core/abi.h"
 
 namespace telvox {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/enum_table.h"
-#include "telvox/src/state_error.h"
+#include "telvox/src/errors.h"
 
 // The engine's enumerations: each holds the numbers the SIP core uses and has a
 // table that names its values for logs and records. Every ...FromFfi throws

@@ -1,13 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "telvox/src/errors.h"
 #include "telvox/src/library_context.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/state_error.h"
+#include "telvox/src/native_values.h"
 #include "telvox_core/abi.h"
 
+// The core's objects as the binding holds them: the tokens of app objects
+// handed to the core, the wrappers of core objects, and the parts of the
+// operations called on them.
+
 namespace telvox {
+
+// The token that identifies an app object handed to the core (the callback
+// receiver): the same for the same object on this thread, distinct between
+// objects alive at the same time. The map holds no reference to the object;
+// the object forgets its token when its life ends.
+uint64_t getObjectToken(const void* object);
+bool hasObjectToken(const void* object);
+void forgetObjectToken(const void* object);
 
 // Base of every wrapper of a core object (endpoint, account, call, device
 // managers). The wrapper owns its handle and releases it once, when its life
@@ -62,6 +78,60 @@ std::shared_ptr<Wrapper> wrapperFromNative(telvox_handle handle) {
         if (auto alive = cached->weak_from_this().lock()) return std::static_pointer_cast<Wrapper>(alive);
     }
     return adoptNativeObject<Wrapper>(boundOnce<typename Wrapper::CopyHandle>()(handle));
+}
+
+// The parts of one generated operation: its arguments made for the call and
+// released after it in argument order, and its result converted and released
+// on every path.
+
+// The handles made for one call's arguments; each is added as its argument
+// is converted, so they are released in argument order.
+class CallArguments {
+public:
+    telvox_handle text(std::string_view value) { return made_.text(value); }
+
+    // A record handle built for the call.
+    template <typename ReleaseSymbol, typename Build>
+    telvox_handle record(Build build) {
+        return made_.take<ReleaseSymbol>(build);
+    }
+
+    // A copy of a wrapper's handle: the core gets a handle of its own.
+    template <typename Wrapper>
+    telvox_handle copyOf(const Wrapper& wrapper) {
+        return made_.take<typename Wrapper::ReleaseHandle>(
+            [&] { return boundOnce<typename Wrapper::CopyHandle>()(wrapper.handle()); });
+    }
+
+    // The absent nullable integer: a null handle, released all the same.
+    telvox_handle absentInt() {
+        return made_.take<sym::telvox_Int_release_handle_nullable>([] { return telvox_handle{nullptr}; });
+    }
+
+private:
+    HandleBatch made_;
+};
+
+// A text result: decoded, then its handle released.
+template <typename Obtain>
+std::string textResult(Obtain obtain) {
+    HandleBatch received;
+    return stringFromFfi(received.take<sym::telvox_std_string_release_handle>(obtain));
+}
+
+// A record or list result: read with `read`, then its handle released, also
+// when reading failed.
+template <typename ReleaseSymbol, typename Obtain, typename Read>
+auto handleResult(Obtain obtain, Read read) {
+    HandleBatch received;
+    return read(received.take<ReleaseSymbol>(obtain));
+}
+
+// An object result: the thread's wrapper of that object; the handle received
+// is released in every case.
+template <typename Wrapper, typename Obtain>
+std::shared_ptr<Wrapper> wrapperResult(Obtain obtain) {
+    return handleResult<typename Wrapper::ReleaseHandle>(obtain, wrapperFromNative<Wrapper>);
 }
 
 }  // namespace telvox

@@ -1,8 +1,9 @@
-#include "telvox/src/object_tokens.h"
+#include "telvox/src/native_objects.h"
 
 #include <map>
 
 namespace telvox {
+
 namespace {
 
 struct TokenCache {
@@ -26,6 +27,14 @@ bool hasObjectToken(const void* object) {
 
 void forgetObjectToken(const void* object) {
     tokenCache.tokens.erase(object);
+}
+
+void cacheInstance(telvox_handle handle, NativeBase* wrapper) {
+    boundOnce<sym::telvox_cache_hostvm_handle>()(handle, LibraryContext::contextId(), wrapper);
+}
+
+NativeBase* getCachedInstance(telvox_handle handle) {
+    return static_cast<NativeBase*>(boundOnce<sym::telvox_get_cached_hostvm_handle>()(handle, nullptr));
 }
 
 }  // namespace telvox

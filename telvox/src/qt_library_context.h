@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "telvox/src/owner_port.h"
+#include "telvox/src/library_context.h"
 
 class QObject;
 
@@ -22,5 +22,9 @@ public:
 private:
     std::unique_ptr<QObject> receiver_;
 };
+
+// The main thread's library context: the installed core, woken through the
+// main thread's event loop.
+void initPjsipLibrary();
 
 }  // namespace telvox

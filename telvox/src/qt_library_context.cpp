@@ -1,9 +1,10 @@
-#include "telvox/src/qt_owner_port.h"
+#include "telvox/src/qt_library_context.h"
 
 #include <QMetaObject>
 #include <QObject>
 
 #include "platform/guarded.h"
+#include "telvox/src/library_context.h"
 
 namespace telvox {
 
@@ -15,6 +16,10 @@ void QtOwnerPort::post(std::function<void()> action) {
     QMetaObject::invokeMethod(
         receiver_.get(), [action = std::move(action)] { platform::guarded(action, "SIP callbacks"); },
         Qt::QueuedConnection);
+}
+
+void initPjsipLibrary() {
+    LibraryContext::init(ContextOrigin::main, defaultCoreLibraryPath(), std::make_shared<QtOwnerPort>());
 }
 
 }  // namespace telvox

@@ -1,4 +1,4 @@
-#include "telvox/src/native_strings.h"
+#include "telvox/src/native_values.h"
 
 #include "telvox/src/native_symbols.h"
 
@@ -18,6 +18,17 @@ std::string stringFromFfi(telvox_handle string) {
 
 void stringReleaseFfiHandle(telvox_handle string) {
     boundOnce<sym::telvox_std_string_release_handle>()(string);
+}
+
+std::vector<int32_t> telvoxCorelistofIntFromFfi(telvox_handle list) {
+    return walkNativeList<IntList>(list, [](int32_t value) { return value; });
+}
+
+telvox_handle telvoxCorelistofIntToFfi(const std::vector<int32_t>& values) {
+    const auto insert = boundOnce<sym::telvox_telvox_coreListOf_Int_insert>();
+    const telvox_handle list = boundOnce<sym::telvox_telvox_coreListOf_Int_create_handle>()();
+    for (const int32_t value : values) insert(list, value);
+    return list;
 }
 
 }  // namespace telvox
