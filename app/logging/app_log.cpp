@@ -11,9 +11,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/logging/line_printer.h"
-#include "app/logging/logger.h"
-
 namespace logging {
 
 namespace {

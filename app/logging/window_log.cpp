@@ -9,9 +9,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/logging/corvala_log_filter.h"
-#include "app/logging/log_storage_output.h"
-
 namespace logging {
 
 bool CorvalaLogFilter::shouldLog(const LogEvent& event) const {

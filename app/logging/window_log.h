@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/logging/log_filter.h"
-#include "app/logging/log_output.h"
+#include "app/logging/app_log.h"
 
 // What the window's logger is built from: its filter by the stored level and
 // its output to the log file and the console.
