@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "app/models/call_details.h"
-#include "app/models/transfer_type.h"
+#include "app/models/app_enums.h"
+#include "app/models/call_records.h"
 #include "platform/state/access.h"
 #include "platform/state/declare.h"
 #include "telvox/src/pjproject_binds/call_records.h"

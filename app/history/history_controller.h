@@ -3,7 +3,7 @@
 #include <QCoroTask>
 #include <variant>
 
-#include "app/models/call_type.h"
+#include "app/models/app_enums.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

@@ -16,7 +16,7 @@
 #include "app/instance/tray_menu.h"
 #include "app/instance/window_config.h"
 #include "app/instance/window_size.h"
-#include "app/models/authorization_data.h"
+#include "app/models/session_records.h"
 #include "app/storage/app_data.h"
 #include "app/store/box_event.h"
 #include "platform/state/subscription.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "app/models/contact.h"
+#include "app/models/contact_records.h"
 #include "platform/multiwindow/method_channel.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"

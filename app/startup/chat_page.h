@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/models/contact.h"
+#include "app/models/contact_records.h"
 
 namespace corvala {
 

@@ -5,8 +5,8 @@
 
 #include "app/instance/new_engine_request.h"
 #include "app/logging/app_log.h"
-#include "app/models/contact.h"
-#include "app/models/json_fields.h"
+#include "app/models/contact_records.h"
+#include "app/models/record_forms.h"
 #include "app/startup/chat_page.h"
 #include "app/startup/window_overrides.h"
 

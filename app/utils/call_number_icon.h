@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/models/call_number_type.h"
+#include "app/models/app_enums.h"
 
 namespace utils {
 

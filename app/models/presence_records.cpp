@@ -1,10 +1,11 @@
-#include "app/models/app_presence.h"
+#include "app/models/presence_records.h"
 
 #include <algorithm>
 
-#include "app/models/record_text.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
+
 namespace {
 
 using enum telvox::PjsuaBuddyStatus;
@@ -53,4 +54,24 @@ const AppPresence& opOutboundPresence() {
     return presence;
 }
 
+std::string WebviewId::toString() const {
+    return RecordText("WebviewId").field("initialUrl", initialUrl).field("type", type).str();
+}
+
+std::string AppState::toString() const {
+    return RecordText("AppState")
+        .field("stateCheckLock", stateCheckLock)
+        .field("readyForCalls", readyForCalls)
+        .field("currentStateSecond", currentStateSecond)
+        .field("currentAcdCall", currentAcdCall)
+        .field("appPresence", appPresence)
+        .field("currentCampaignId", currentCampaignId)
+        .field("currentWebview", currentWebview)
+        .str();
+}
+
 }  // namespace corvala
+
+std::size_t std::hash<corvala::WebviewId>::operator()(const corvala::WebviewId& id) const noexcept {
+    return corvala::hashCombine(id.initialUrl, id.type);
+}

@@ -1,6 +1,23 @@
-#include "app/models/json_fields.h"
+#include "app/models/record_forms.h"
+
+#include <utility>
 
 namespace corvala {
+
+namespace {
+
+std::string compose(const std::string& record, const std::string& key, const std::string& problem) {
+    if (key.empty()) return record + ": " + problem;
+    return record + ": \"" + key + "\" " + problem;
+}
+
+}  // namespace
+
+RecordJsonError::RecordJsonError(std::string record, std::string key, std::string problem)
+    : std::runtime_error(compose(record, key, problem)),
+      record_(std::move(record)),
+      key_(std::move(key)),
+      problem_(std::move(problem)) {}
 
 JsonFields::JsonFields(const Json& json, std::string_view record) : json_(json), record_(record) {
     if (!json.is_object()) throw RecordJsonError(std::string(record), {}, "must be a JSON object");

@@ -1,9 +1,9 @@
-#include "app/models/authorization_data.h"
+#include "app/models/session_records.h"
 
-#include "app/models/json_fields.h"
-#include "app/models/record_text.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
+
 namespace {
 
 // The claims carry these flags as counts; written back they are 1 or 0.
@@ -74,6 +74,71 @@ std::string AuthorizationData::toString() const {
         .secret("password", password)
         .field("tariffCategoryId", tariffCategoryId)
         .field("applicationProxy", applicationProxy)
+        .str();
+}
+
+AppUser AppUser::fromSession(const AuthorizationData& session) {
+    return {
+        .anon = false,
+        .userName = session.userName,
+        .userDisplayName = session.userDisplayName,
+        .userId = session.userId,
+        .userType = session.userType,
+        .isRoot = session.isRoot,
+        .isSupervisor = session.isSupervisor,
+        .isOperator = session.isOperator,
+    };
+}
+
+Json AppUser::toJson() const {
+    return Json{
+        {"anon", anon},
+        {"userName", userName},
+        {"userDisplayName", userDisplayName},
+        {"userId", userId},
+        {"userType", userType},
+        {"isRoot", isRoot},
+        {"isSupervisor", isSupervisor},
+        {"isOperator", isOperator},
+    };
+}
+
+std::string AppUser::toString() const {
+    return RecordText("AppUser")
+        .field("anon", anon)
+        .field("userName", userName)
+        .field("userDisplayName", userDisplayName)
+        .field("userId", userId)
+        .field("userType", userType)
+        .field("isRoot", isRoot)
+        .field("isSupervisor", isSupervisor)
+        .field("isOperator", isOperator)
+        .str();
+}
+
+Domain Domain::fromSession(const AuthorizationData& session) {
+    return {.domainName = session.domainName,
+            .domainAccountId = session.domainAccountId,
+            .domainId = session.domainId};
+}
+
+Json Domain::toJson() const {
+    return Json{{"domainName", domainName}, {"domainAccountId", domainAccountId}, {"domainId", domainId}};
+}
+
+std::string Domain::toString() const {
+    return RecordText("Domain")
+        .field("domainName", domainName)
+        .field("domainAccountId", domainAccountId)
+        .field("domainId", domainId)
+        .str();
+}
+
+std::string TokenControl::toString() const {
+    return RecordText("TokenControl")
+        .secret("nimboApiToken", nimboApiToken)
+        .secret("nimboApiRefreshToken", nimboApiRefreshToken)
+        .secret("pellixToken", pellixToken)
         .str();
 }
 
