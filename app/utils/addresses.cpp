@@ -1,8 +1,12 @@
-#include "app/utils/sip_uri.h"
+#include "app/utils/addresses.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 namespace utils {
+
 namespace {
 
 bool matches(const QRegularExpression& pattern, const QString& text) {
@@ -45,6 +49,23 @@ QString toGuiUri(const QString& text, const QString& domain) {
         }
     }
     return shown;
+}
+
+QString randomString() {
+    // Bytes are uniform in 0..254: 255 is drawn again rather than folded onto
+    // another value, which would skew the distribution.
+    QByteArray bytes;
+    bytes.reserve(16);
+    auto* source = QRandomGenerator::system();
+    while (bytes.size() < 16) {
+        const auto value = static_cast<quint8>(source->generate());
+        if (value != 255) bytes.append(static_cast<char>(value));
+    }
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+QString generateMd5(const QString& text) {
+    return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 }  // namespace utils

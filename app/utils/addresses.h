@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// SIP addresses as users type and read them, and the identifiers and digests
+// sent beside them.
+
 namespace utils {
 
 // What a user typed (a number, a user name, a full address) as a SIP URI in
@@ -12,5 +15,14 @@ QString toSipUri(const QString& text, const QString& domain);
 // the own domain and the "sip:" scheme dropped. A call-back call of the PBX
 // (user "__callback") shows the number from its quoted display name.
 QString toGuiUri(const QString& text, const QString& domain);
+
+// A 24-character identifier for chat messages: 16 random bytes from the
+// system's cryptographic source, in URL-safe base64 with padding, so it
+// always ends in "==".
+QString randomString();
+
+// The lower-case hexadecimal MD5 digest of the text's UTF-8 bytes, as the
+// operator card's login form expects it.
+QString generateMd5(const QString& text);
 
 }  // namespace utils
