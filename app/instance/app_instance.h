@@ -17,7 +17,7 @@
 #include "app/instance/window_config.h"
 #include "app/instance/window_size.h"
 #include "app/models/session_records.h"
-#include "app/storage/app_data.h"
+#include "app/storage/app_boxes.h"
 #include "app/store/box_event.h"
 #include "platform/state/subscription.h"
 

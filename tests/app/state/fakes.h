@@ -10,7 +10,7 @@
 
 #include "app/state/engine_settings_port.h"
 #include "app/state/settings_environment.h"
-#include "app/storage/codec_port.h"
+#include "app/storage/stored_records.h"
 
 namespace corvala::test {
 
