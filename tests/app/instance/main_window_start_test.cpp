@@ -10,10 +10,10 @@
 
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
+#include "app/startup/window_root.h"
 #include "app/storage/app_boxes.h"
 #include "app/store/box.h"
 #include "app/store/store_test_support.h"
-#include "app/startup/error_hooks.h"
 #include "support/data_home.h"
 #include "support/event_loop.h"
 #include "tests/nimbo_api/client/api_fixture.h"
