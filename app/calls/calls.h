@@ -6,10 +6,9 @@
 
 #include <vector>
 
-#include "app/models/call_details.h"
-#include "app/models/call_state.h"
+#include "app/models/call_records.h"
 #include "platform/state/declare.h"
-#include "telvox/src/pjproject_binds/pjsip_inv_state.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace corvala {
 

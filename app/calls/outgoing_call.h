@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/models/call_details.h"
+#include "app/models/call_records.h"
 #include "platform/scheduler.h"
 #include "platform/state/declare.h"
 

@@ -5,11 +5,11 @@
 
 #include <optional>
 
-#include "app/models/call_details.h"
-#include "app/models/transfer_type.h"
+#include "app/models/app_enums.h"
+#include "app/models/call_records.h"
 #include "platform/state/access.h"
 #include "platform/state/declare.h"
-#include "telvox/src/pjproject_binds/on_call_transfer_status_param.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 
 namespace corvala {
 

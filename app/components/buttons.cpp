@@ -6,7 +6,7 @@
 #include "app/icons/icon_storage.h"
 #include "app/instance/instance_handles.h"
 #include "app/styles/design.h"
-#include "app/utils/color_for_text.h"
+#include "app/utils/presence_look.h"
 #include "platform/guarded.h"
 #include "platform/state/bind.h"
 

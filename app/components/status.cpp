@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/styles/design.h"
-#include "app/utils/color_for_text.h"
+#include "app/utils/presence_look.h"
 #include "platform/ascii_text.h"
 
 namespace components {

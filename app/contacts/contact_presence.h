@@ -2,7 +2,7 @@
 
 // What SIP notifications tell of each contact: presence and line state.
 
-#include "app/models/contact.h"
+#include "app/models/contact_records.h"
 #include "nimbo_api/enums.h"
 #include "platform/state/declare.h"
 

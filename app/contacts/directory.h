@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/models/contact.h"
-#include "app/models/contact_group.h"
-#include "app/models/contact_type.h"
+#include "app/models/app_enums.h"
+#include "app/models/contact_records.h"
 #include "nimbo_api/directory_records.h"
 #include "platform/state/async.h"
 #include "platform/state/declare.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/models/call_details.h"
-#include "app/models/contact.h"
+#include "app/models/call_records.h"
+#include "app/models/contact_records.h"
 
 namespace corvala {
 

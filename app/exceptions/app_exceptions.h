@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/error.h"
-#include "telvox/src/pjproject_binds/pjsip_status_code.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 namespace corvala {
 

@@ -16,7 +16,7 @@
 #include "app/instance/window_logging.h"
 #include "app/l10n/corvala_localizations.h"
 #include "app/logging/app_log.h"
-#include "app/models/json_fields.h"
+#include "app/models/record_forms.h"
 #include "app/storage/app_boxes.h"
 #include "platform/activity/activity_hook.h"
 #include "platform/guarded.h"

@@ -1,6 +1,6 @@
 #include "app/instance/device_info.h"
 
-#include "app/models/json_fields.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/l10n/corvala_localizations.h"
-#include "app/models/authorization_data.h"
+#include "app/models/session_records.h"
 #include "platform/state/declare.h"
 
 namespace corvala {

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/instance/app_instance.h"
-#include "app/models/json_fields.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
 namespace {

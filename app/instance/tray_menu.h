@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/models/authorization_data.h"
+#include "app/models/session_records.h"
 
 namespace corvala {
 

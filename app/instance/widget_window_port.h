@@ -3,7 +3,7 @@
 #include <QObject>
 
 #include "app/instance/window_port.h"
-#include "platform/multiwindow/widget_window_control.h"
+#include "platform/multiwindow/window_control.h"
 
 class QWidget;
 

@@ -1,7 +1,6 @@
 #include "app/instance/window_config.h"
 
-#include "app/models/json_fields.h"
-#include "app/models/record_text.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
 

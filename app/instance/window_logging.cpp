@@ -4,7 +4,7 @@
 
 #include "app/instance/app_instance.h"
 #include "app/instance/stored_settings.h"
-#include "app/logging/log_storage_output.h"
+#include "app/logging/window_log.h"
 #include "app/store/box.h"
 #include "nimbo_api/client/api_log.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/logging/app_log.h"
-#include "app/logging/corvala_log_filter.h"
+#include "app/logging/window_log.h"
 #include "app/store/box_event.h"
 
 namespace corvala {

@@ -197,7 +197,7 @@ def header(messages):
 
 #include <QString>
 
-#include "app/l10n/message_value.h"
+#include "app/l10n/message_lookup.h"
 
 namespace l10n {{
 
@@ -234,8 +234,6 @@ def source(messages, header_include):
         f"\nQString CorvalaLocalizations::{m.key}({parameters(m)}) const {{\n{accessor_body(m)}}}\n"
         for m in messages)
     return f"""{BANNER}#include "{header_include}"
-
-#include "app/l10n/message_lookup.h"
 
 namespace l10n {{
 

@@ -1,6 +1,9 @@
 #include "app/l10n/locale_name.h"
 
+#include <utility>
+
 namespace l10n {
+
 namespace {
 
 // Where the separator after a two- or three-letter language code stands, or -1.
@@ -30,6 +33,24 @@ QString shortLocaleName(const QString& name) {
     if (separator >= 0) return name.left(separator).toLower();
     if (name.size() == 2 || name.size() == 3) return name.toLower();
     return name;
+}
+
+namespace {
+
+constexpr std::pair<QStringView, Language> kLanguages[] = {
+    {u"en", Language::english},
+    {u"ru", Language::russian},
+};
+
+}  // namespace
+
+std::optional<Language> resolveLanguage(const QString& name) {
+    for (const QString& candidate : {name, canonicalLocaleName(name), shortLocaleName(name)}) {
+        for (const auto& [code, language] : kLanguages) {
+            if (candidate == code) return language;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace l10n

@@ -2,9 +2,20 @@
 
 #include <QString>
 
-// How the name of a locale is formed and compared with the names of the
-// catalogue's languages. "ru_RU", "ru-RU" and "ru-ru" all come to "ru".
+#include <optional>
+
+// The catalogue's languages, and how the name of a locale is formed and
+// compared with theirs. "ru_RU", "ru-RU" and "ru-ru" all come to "ru".
+
 namespace l10n {
+
+// The languages the message catalogue has texts in.
+enum class Language { english, russian };
+
+// The catalogue language of a locale name: the name itself when it is "en" or
+// "ru", else its canonical form, else its short form ("ru_RU" and "RU" give
+// Russian); none for a language without texts, such as "de" or "C".
+std::optional<Language> resolveLanguage(const QString& name);
 
 // The language code alone when the country code is empty, else both joined by "_".
 QString localeName(const QString& languageCode, const QString& countryCode);

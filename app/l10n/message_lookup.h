@@ -4,14 +4,48 @@
 #include <QString>
 #include <QStringView>
 
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
+#include <utility>
 
-#include "app/l10n/language.h"
-#include "app/l10n/message_pattern.h"
+#include "app/l10n/locale_name.h"
+
+// The catalogue at run time: how a message is composed from its pieces and
+// arguments, and which language's texts are the current ones.
 
 namespace l10n {
+
+// One piece of a message as the catalogue generator splits it: literal text,
+// or the place of one of the message's arguments.
+struct MessagePiece {
+    QStringView text;
+    int argument = -1;  // index into the arguments; -1 for literal text
+};
+
+using MessagePattern = std::span<const MessagePiece>;
+
+// Joins the pieces left to right. Arguments are inserted as they are: one that
+// holds "{2}" or "%1" is not looked at again.
+QString compose(MessagePattern pattern, std::initializer_list<QString> arguments);
+
+// An argument of the kind "value": whatever the caller has (a name, a number,
+// a version, a status code), inserted in its text form.
+class MessageValue {
+public:
+    MessageValue(QString text) : text_(std::move(text)) {}
+    MessageValue(const char* text) : text_(QString::fromUtf8(text)) {}
+    template <std::integral Number>
+        requires(!std::same_as<Number, bool> && !std::same_as<Number, char>)
+    MessageValue(Number number) : text_(QString::number(number)) {}
+
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
 
 // The window's language for the message catalogue. Every accessor of
 // CorvalaLocalizations asks it for its text at the moment it is called, so one

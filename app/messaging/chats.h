@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
-#include "app/models/contact.h"
-#include "platform/multiwindow/method_call.h"
+#include "app/models/contact_records.h"
+#include "platform/multiwindow/method_channel.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

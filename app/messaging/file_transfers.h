@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/multiwindow/method_call.h"
+#include "platform/multiwindow/method_channel.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

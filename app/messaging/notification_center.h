@@ -6,8 +6,7 @@
 
 #include <QCoroTask>
 
-#include "app/models/call_details.h"
-#include "app/models/call_state.h"
+#include "app/models/call_records.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/models/app_presence.h"
+#include "app/models/presence_records.h"
 #include "platform/state/declare.h"
-#include "telvox/src/pjproject_binds/call_info.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 
 namespace telvox {
 class Call;

@@ -13,7 +13,7 @@
 #include "platform/enum_table.h"
 #include "telvox/src/console.h"
 #include "telvox/src/pjproject_binds/account.h"
-#include "telvox/src/pjproject_binds/aud_dev_manager.h"
+#include "telvox/src/pjproject_binds/devices.h"
 #include "telvox/src/pjproject_binds/endpoint.h"
 
 namespace corvala {

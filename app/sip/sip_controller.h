@@ -13,8 +13,7 @@
 
 #include "app/instance/shutdown_sequence.h"
 #include "app/state/engine_settings_port.h"
-#include "app/storage/app_codec.h"
-#include "app/storage/codec_port.h"
+#include "app/storage/stored_records.h"
 #include "app/store/record_box.h"
 #include "platform/completion.h"
 #include "platform/state/declare.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/logging/app_log.h"
-#include "app/models/record_text.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
 namespace {

@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/models/call_media_state.h"
+#include "app/models/call_records.h"
 #include "platform/state/declare.h"
-#include "telvox/src/pjproject_binds/account_info.h"
-#include "telvox/src/pjproject_binds/call_media_info.h"
-#include "telvox/src/pjproject_binds/on_reg_state_param.h"
+#include "telvox/src/pjproject_binds/account_records.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 
 namespace corvala {
 

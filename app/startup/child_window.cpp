@@ -1,16 +1,29 @@
 #include "app/startup/child_window.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
 #include <cstdio>
 
 #include "app/instance/new_engine_request.h"
+#include "app/l10n/corvala_localizations.h"
 #include "app/logging/app_log.h"
-#include "app/models/contact.h"
-#include "app/models/json_fields.h"
-#include "app/startup/chat_page.h"
-#include "app/startup/window_overrides.h"
+#include "app/models/contact_records.h"
+#include "app/models/record_forms.h"
+#include "app/startup/window_root.h"
 
 namespace corvala {
+
+ChatPage::ChatPage(std::string chatId, Contact contact, QWidget* parent)
+    : QWidget(parent), chatId_(std::move(chatId)), contact_(std::move(contact)) {
+    auto* title = new QLabel(
+        l10n::CorvalaLocalizations::current().chatWithName(QString::fromStdString(contact_.displayName)), this);
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+}
 
 ChildWindow::ChildWindow(WindowType windowType, platform::multiwindow::ChildArguments arguments,
                          std::vector<std::string> commandLine)

@@ -3,20 +3,36 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QWidget>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/instance/app_instance.h"
-#include "app/startup/corvala_material_theme.h"
-#include "app/startup/error_hooks.h"
-#include "platform/multiwindow/child_arguments.h"
+#include "app/models/contact_records.h"
+#include "app/startup/window_root.h"
 #include "platform/multiwindow/host_link.h"
-#include "platform/multiwindow/widget_window_control.h"
+#include "platform/multiwindow/window_control.h"
+#include "platform/multiwindow/wire.h"
 #include "platform/state/scope.h"
 
 namespace corvala {
+
+// The root page of a chat window. It shows whom the chat is with until the
+// chat view itself arrives with messaging.
+class ChatPage : public QWidget {
+    Q_OBJECT
+public:
+    ChatPage(std::string chatId, Contact contact, QWidget* parent = nullptr);
+
+    const std::string& chatId() const { return chatId_; }
+    const Contact& contact() const { return contact_; }
+
+private:
+    std::string chatId_;
+    Contact contact_;
+};
 
 // A chat or file-transfer window: a process that the main window started
 // with only its id and kind on the command line. It connects to window 0,

@@ -2,20 +2,49 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QtGlobal>
+
 #include <cstdio>
+#include <string>
 
 #include "app/instance/app_instance.h"
+#include "app/logging/app_log.h"
 #include "app/startup/child_window.h"
-#include "app/startup/corvala_material_theme.h"
-#include "app/startup/error_hooks.h"
-#include "app/startup/settings_probe.h"
-#include "app/startup/window_overrides.h"
+#include "app/startup/window_root.h"
+#include "app/state/settings_provider.h"
+#include "app/state/sip_config_providers.h"
 #include "app/state/window_state_notifier.h"
 #include "app/styles/brand_font.h"
+#include "platform/guarded.h"
 #include "platform/state/scope.h"
 
 namespace corvala {
 namespace {
+
+// A check for tests of the whole program, which cannot reach the main
+// window's state otherwise: when the environment variable
+// CORVALA_TEST_SETTINGS_PROBE holds a number, the main window reads
+// "autoAnswerSecs" through the Settings of its scope, stores the number there,
+// loads the account document and logs at info level
+//   "settings probe: autoAnswerSecs was 5 and is 7; the account document's
+//   registration expiry is 300 s".
+// Without the variable it does nothing.
+void runSettingsProbe(platform::state::Scope& scope) {
+    bool isNumber = false;
+    const int stored = qEnvironmentVariableIntValue("CORVALA_TEST_SETTINGS_PROBE", &isNumber);
+    if (!isNumber) return;
+    platform::guarded([&] {
+        const auto settings = scope.read(settingsProvider);
+        const int was = settings->autoAnswerSecs();
+        settings->setAutoAnswerSecs(stored);
+        // The loader runs at once; a failure leaves the document empty, which intAt reports.
+        scope.read(initinalAccountConfigProvider);
+        const auto expiry = scope.read(accountConfigProvider)->intAt(config_path::timeoutSec);
+        logging::appLog().info("settings probe: autoAnswerSecs was " + std::to_string(was) + " and is " +
+                               std::to_string(settings->autoAnswerSecs()) +
+                               "; the account document's registration expiry is " + std::to_string(expiry) + " s");
+    });
+}
 
 int runMainWindow(const std::vector<std::string>& arguments) {
     QWidget window;

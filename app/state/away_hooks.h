@@ -3,8 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/models/app_presence.h"
-#include "app/models/app_state.h"
+#include "app/models/presence_records.h"
 
 namespace platform::activity {
 class ActivityHook;

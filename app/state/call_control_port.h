@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/models/app_presence.h"
+#include "app/models/presence_records.h"
 #include "platform/state/declare.h"
 
 namespace corvala {

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/storage/app_codec.h"
-#include "app/storage/codec_port.h"
+#include "app/storage/stored_records.h"
 #include "app/store/record_box.h"
 
 namespace corvala {

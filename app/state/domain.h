@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/instance/instance_handles.h"
-#include "app/models/domain.h"
+#include "app/models/session_records.h"
 #include "nimbo_api/domain_settings.h"
 #include "platform/state/async.h"
 #include "platform/state/declare.h"

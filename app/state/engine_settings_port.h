@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/models/sip_notification_type.h"
+#include "app/models/app_enums.h"
 
 namespace corvala {
 

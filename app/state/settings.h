@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/models/contact_type.h"
+#include "app/models/app_enums.h"
 #include "app/state/config_document.h"
 #include "app/state/engine_settings_port.h"
 #include "app/state/log_sink.h"

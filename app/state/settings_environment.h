@@ -3,9 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/models/app_presence.h"
-#include "app/models/app_user.h"
-#include "app/models/domain.h"
+#include "app/models/presence_records.h"
+#include "app/models/session_records.h"
 
 namespace corvala {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/models/token_control.h"
+#include "app/models/session_records.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

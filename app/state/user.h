@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/instance/instance_handles.h"
-#include "app/models/app_user.h"
+#include "app/models/session_records.h"
 #include "app/state/domain.h"
 #include "nimbo_api/user_settings.h"
 #include "platform/state/async.h"

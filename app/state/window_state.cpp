@@ -1,7 +1,7 @@
 #include "app/state/window_state.h"
 
 #include "app/instance/screen_info.h"
-#include "app/models/record_text.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
 

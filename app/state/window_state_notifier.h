@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/instance/window_port.h"
-#include "app/models/authorization_data.h"
+#include "app/models/session_records.h"
 #include "app/state/window_state.h"
 #include "platform/state/state.h"
 #include "platform/step_queue.h"

@@ -3,15 +3,40 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 
-#include "app/storage/app_codec.h"
-#include "app/storage/app_data.h"
-#include "app/storage/saved_auth_data.h"
+#include "app/storage/stored_records.h"
 #include "app/store/box_store.h"
 #include "app/store/record_box.h"
 
+// The app's storage: its folders and its boxes over the local store.
+
 namespace corvala {
+
+// The storage folders of the installation.
+struct AppData {
+    // The user's application-data folder as the platform reports it.
+    std::filesystem::path appData;
+    // appData/logs: the window logs and the SIP core's log.
+    std::filesystem::path appLogs;
+    // appData/persist: the local store.
+    std::filesystem::path appDatabase;
+
+    // Finds the application-data folder (XDG) and creates it, "logs" and
+    // "persist" when missing. Throws when a folder cannot be made.
+    static AppData init();
+    // The folders under a given application-data folder, created likewise.
+    static AppData initAt(const std::filesystem::path& appData);
+
+    nlohmann::ordered_json toJson() const;
+    // Makes the folder paths; creates nothing.
+    static AppData fromJson(const nlohmann::ordered_json& json);
+    std::string toString() const;
+
+    friend bool operator==(const AppData&, const AppData&) = default;
+};
 
 // The main window's local store: the record adapters and the seven boxes,
 // open from start-up until the process ends. Child windows have none.

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/models/webview_id.h"
-#include "app/models/webview_url_type.h"
+#include "app/models/app_enums.h"
+#include "app/models/presence_records.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

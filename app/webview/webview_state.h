@@ -5,7 +5,7 @@
 #include <QCoroTask>
 #include <string>
 
-#include "app/models/webview_id.h"
+#include "app/models/presence_records.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 

@@ -6,11 +6,9 @@
 #include <QString>
 
 #include "platform/completion.h"
-#include "platform/multiwindow/message_socket.h"
 #include "platform/multiwindow/method_channel.h"
 #include "platform/multiwindow/window_control.h"
-#include "platform/multiwindow/window_error.h"
-#include "platform/multiwindow/window_frame.h"
+#include "platform/multiwindow/wire.h"
 
 namespace platform::multiwindow {
 

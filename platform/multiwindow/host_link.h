@@ -5,9 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/multiwindow/child_arguments.h"
-#include "platform/multiwindow/message.h"
-#include "platform/multiwindow/method_call.h"
+#include "platform/multiwindow/method_channel.h"
+#include "platform/multiwindow/wire.h"
 
 namespace platform::multiwindow {
 

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,11 +11,66 @@
 #include <string>
 
 #include "platform/completion.h"
-#include "platform/multiwindow/message.h"
+#include "platform/multiwindow/wire.h"
+
+class QLocalSocket;
+
+// One window connection: framed messages over a local socket, the method
+// calls that travel both ways over them, and the handler a window serves
+// calls with.
 
 namespace platform::multiwindow {
 
-class MessageSocket;
+// A named method call from another window, with its one text argument.
+struct MethodCall {
+    std::string method;
+    std::string arg;
+    int fromWindowId = 0;
+};
+
+// A window's handler of calls from other windows; what it returns goes back
+// to the caller, and what it throws reaches the caller as a WindowError.
+using MethodHandler = std::function<QCoro::Task<nlohmann::ordered_json>(MethodCall call)>;
+
+// Runs the handler for a call, or fails when the window has installed none.
+// The handler is taken by value so that replacing it while a call waits
+// cannot pull the callable out from under that call.
+QCoro::Task<nlohmann::ordered_json> runHandler(MethodHandler handler, MethodCall call, int ownWindowId);
+
+// One end of a window connection: sends and receives framed JSON messages.
+// A frame over the limit or a message that breaks the protocol ends the
+// connection. Owners never delete it from inside its own callbacks (use deleteLater).
+class MessageSocket : public QObject {
+    Q_OBJECT
+public:
+    // Takes the connected socket over.
+    explicit MessageSocket(QLocalSocket* socket, std::size_t frameLimit = maxFrameBytes, QObject* parent = nullptr);
+
+    void setFrameLimit(std::size_t limit) { decoder_.setLimit(limit); }
+    // Where received messages go; the receiver may replace itself.
+    void setReceiver(std::function<void(Message)> receiver) { receiver_ = std::move(receiver); }
+
+    bool isOpen() const { return open_; }
+    // Throws WindowError when the connection is closed or the message too large.
+    void send(const Message& message);
+    // Sends what is queued, then disconnects.
+    void close();
+    void abort();
+
+signals:
+    // Emitted once, when the connection is gone for whatever reason.
+    void closed();
+
+private:
+    void readFrames();
+    void finish();
+
+    QLocalSocket* socket_;
+    FrameDecoder decoder_;
+    std::function<void(Message)> receiver_;
+    bool open_ = true;
+    bool finished_ = false;
+};
 
 // Method calls in both directions over one authenticated window connection:
 // numbers outgoing calls, matches replies to them, and answers incoming calls

@@ -1,6 +1,7 @@
 #pragma once
 
 class QString;
+class QWidget;
 
 namespace platform::multiwindow {
 
@@ -20,6 +21,23 @@ public:
     // Shows the window and brings it to the front with the keyboard focus.
     virtual void focus() = 0;
     virtual void close() = 0;
+};
+
+// Window control applied to a child's top-level widget. The frame's position
+// is that of the window's outer frame, its size that of the content.
+class WidgetWindowControl final : public WindowControl {
+public:
+    explicit WidgetWindowControl(QWidget& window) : window_(window) {}
+
+    void setFrame(const WindowFrame& frame) override;
+    void center() override;
+    void setTitle(const QString& title) override;
+    void show() override;
+    void focus() override;
+    void close() override;
+
+private:
+    QWidget& window_;
 };
 
 }  // namespace platform::multiwindow

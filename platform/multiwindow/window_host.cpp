@@ -17,10 +17,8 @@
 
 #include "platform/completion.h"
 #include "platform/guarded.h"
-#include "platform/multiwindow/child_arguments.h"
-#include "platform/multiwindow/message_socket.h"
 #include "platform/multiwindow/method_channel.h"
-#include "platform/multiwindow/window_error.h"
+#include "platform/multiwindow/wire.h"
 #include "platform/scheduler.h"
 
 namespace platform::multiwindow {

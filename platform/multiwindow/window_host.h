@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/multiwindow/message.h"
-#include "platform/multiwindow/method_call.h"
-#include "platform/multiwindow/window_frame.h"
+#include "platform/multiwindow/method_channel.h"
+#include "platform/multiwindow/wire.h"
 
 class QLocalServer;
 class QTemporaryDir;

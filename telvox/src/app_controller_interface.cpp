@@ -1,13 +1,12 @@
 #include "telvox/src/app_controller_interface.h"
 
 #include "telvox/src/console.h"
-#include "telvox/src/init_pjsip_library.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/library_context.h"
-#include "telvox/src/not_initialized_error.h"
 #include "telvox/src/pjproject_binds/account.h"
 #include "telvox/src/pjproject_binds/endpoint.h"
+#include "telvox/src/qt_library_context.h"
 #include "telvox/src/sip_worker.h"
-#include "telvox/src/state_error.h"
 
 namespace telvox {
 

@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "telvox/src/errors.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/not_initialized_error.h"
-#include "telvox/src/unsupported_error.h"
 
 namespace telvox {
 namespace {

@@ -1,14 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "telvox/src/native_library.h"
-#include "telvox/src/owner_port.h"
+#include "telvox/src/native_symbols.h"
 
 namespace telvox {
+
+// The owner thread's side of a callback waiter: runs each posted action on
+// the owner's thread, in posting order. The waiter posts one action per
+// wake-up.
+class OwnerPort {
+public:
+    virtual ~OwnerPort() = default;
+    virtual void post(std::function<void()> action) = 0;
+};
 
 enum class ContextOrigin { main, spawned };
 enum class WaitCallbackResult { stopped, hasIncoming, timedOut };

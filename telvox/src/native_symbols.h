@@ -1,16 +1,34 @@
 #pragma once
 
-// Finding the core's entry points by name. Handles, records, strings, lists,
-// the callback queue and the wrapper registry are bound once per thread; the
-// handshake and the class operations are looked up anew at every call.
-
 #include <string>
 #include <string_view>
 
-#include "telvox/src/argument_error.h"
+#include "telvox/src/errors.h"
 #include "telvox_core/symbol_types.h"
 
+// The core's library and finding its entry points by name. Handles, records, strings, lists,
+// the callback queue and the wrapper registry are bound once per thread; the
+// handshake and the class operations are looked up anew at every call.
+
 namespace telvox {
+
+// A shared library opened by name, or the symbols of the whole process when
+// it cannot be opened: the core may already be in the process, loaded by the
+// video plugin that links it. Opening never fails; a missing core shows at
+// the first symbol it does not hold. Never closed: the core stays loaded
+// until the process ends.
+class NativeLibrary {
+public:
+    static NativeLibrary open(const std::string& name);
+
+    // The address of the named symbol; throws ArgumentError with the loader's
+    // message when it is missing.
+    void* lookup(const char* symbol) const;
+
+private:
+    explicit NativeLibrary(void* library) : library_(library) {}
+    void* library_;
+};
 
 namespace sym = telvox_core::symbols;
 

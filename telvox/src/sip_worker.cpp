@@ -3,12 +3,65 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
 #include "platform/completion.h"
 #include "platform/guarded.h"
-#include "telvox/src/sip_worker_thread.h"
+#include "telvox/src/errors.h"
+#include "telvox/src/library_context.h"
+#include "telvox/src/qt_library_context.h"
 
 namespace telvox {
+
+// The thread of the SIP worker: makes its library context, reports that it
+// is running, then serves queued invocations until it is told to quit. It
+// serves them also when its library context could not be made, so that each
+// task fails there with the reason.
+class SipWorkerThread final : public QThread {
+public:
+    SipWorkerThread(QObject* receiver, std::optional<std::string> libraryPath,
+                    std::shared_ptr<platform::Completion<bool>> running);
+
+    // Throws EngineError when the library context could not be made. On the
+    // worker thread only.
+    void requireLibraryContext() const;
+
+protected:
+    void run() override;
+
+private:
+    QObject* receiver_;
+    QThread* home_;
+    std::optional<std::string> libraryPath_;
+    std::shared_ptr<platform::Completion<bool>> running_;
+    std::exception_ptr contextFailure_;
+};
+
+SipWorkerThread::SipWorkerThread(QObject* receiver, std::optional<std::string> libraryPath,
+                                 std::shared_ptr<platform::Completion<bool>> running)
+    : receiver_(receiver), home_(receiver->thread()), libraryPath_(std::move(libraryPath)),
+      running_(std::move(running)) {}
+
+void SipWorkerThread::requireLibraryContext() const {
+    if (contextFailure_) {
+        throw EngineError("The SIP worker has no library context: " + platform::describeException(contextFailure_));
+    }
+}
+
+void SipWorkerThread::run() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [running = running_] { running->complete(true); }, Qt::QueuedConnection);
+    try {
+        LibraryContext::init(ContextOrigin::spawned, libraryPath_, std::make_shared<QtOwnerPort>());
+    } catch (...) {
+        contextFailure_ = std::current_exception();
+        platform::reportException(contextFailure_, "SIP worker start");
+    }
+    exec();
+    LibraryContext::close();
+    // Handed back so that its owner can delete it once this thread is gone.
+    receiver_->moveToThread(home_);
+}
 
 QCoro::Task<std::unique_ptr<SipWorker>> SipWorker::start(std::optional<std::string> libraryPath) {
     auto receiver = std::make_unique<QObject>();

@@ -6,7 +6,7 @@
 
 #include "app/state/call_control_port.h"
 #include "support/fake_settings_ports.h"
-#include "telvox/src/state_error.h"
+#include "telvox/src/errors.h"
 
 namespace corvala::test {
 

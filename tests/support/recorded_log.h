@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/logging/app_log.h"
-#include "app/logging/corvala_log_filter.h"
+#include "app/logging/window_log.h"
 
 namespace testsupport {
 

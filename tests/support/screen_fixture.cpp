@@ -7,8 +7,7 @@
 
 #include "app/icons/icon_storage.h"
 #include "app/instance/instance_handles.h"
-#include "app/models/app_user.h"
-#include "app/models/domain.h"
+#include "app/models/session_records.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_documents.h"
 #include "app/styles/animation.h"

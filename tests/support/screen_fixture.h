@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/authorization_data.h"
+#include "app/models/session_records.h"
 #include "app/state/config_document.h"
 #include "app/state/settings.h"
 #include "app/store/box_store.h"

@@ -10,10 +10,8 @@
 #include "platform/guarded.h"
 #include "telvox/src/app_controller_interface.h"
 #include "telvox/src/console.h"
-#include "telvox/src/engine_error.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/library_context.h"
-#include "telvox/src/not_initialized_error.h"
-#include "telvox/src/state_error.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_telvox_core/fake_core.h"
 

@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "telvox/src/library_context.h"
-#include "telvox/src/owner_port.h"
 #include "tests/support/fake_telvox_core/fake_core.h"
 
 namespace telvox_test {

@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/engine_error.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/pjproject_binds/account.h"
-#include "telvox/src/pjproject_binds/aud_dev_manager.h"
 #include "telvox/src/pjproject_binds/call.h"
+#include "telvox/src/pjproject_binds/devices.h"
 #include "telvox/src/pjproject_binds/endpoint.h"
-#include "telvox/src/pjproject_binds/vid_dev_manager.h"
-#include "telvox/src/state_error.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

@@ -6,11 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "telvox/src/argument_error.h"
-#include "telvox/src/native_strings.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/not_initialized_error.h"
-#include "telvox/src/unsupported_error.h"
+#include "telvox/src/native_values.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

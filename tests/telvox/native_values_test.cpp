@@ -3,11 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "telvox/src/handle_batch.h"
-#include "telvox/src/native_base.h"
-#include "telvox/src/native_strings.h"
-#include "telvox/src/object_tokens.h"
-#include "telvox/src/state_error.h"
+#include "telvox/src/errors.h"
+#include "telvox/src/native_objects.h"
+#include "telvox/src/native_values.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/pjproject_binds/account_info.h"
-#include "telvox/src/pjproject_binds/buddy_info.h"
-#include "telvox/src/pjproject_binds/call_info.h"
-#include "telvox/src/pjproject_binds/on_call_media_transport_state_param.h"
-#include "telvox/src/pjproject_binds/on_instant_message_param.h"
-#include "telvox/src/pjproject_binds/on_reg_state_param.h"
-#include "telvox/src/state_error.h"
+#include "telvox/src/errors.h"
+#include "telvox/src/pjproject_binds/account_records.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

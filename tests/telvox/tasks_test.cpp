@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "telvox/src/console.h"
-#include "telvox/src/state_error.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/tasks.h"
 #include "tests/telvox/binding_fixture.h"
 

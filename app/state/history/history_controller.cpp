@@ -12,7 +12,7 @@
 #include "app/state/history/history_view_state.h"
 #include "app/state/history/missing_calls.h"
 #include "app/state/nimbo_api.h"
-#include "app/utils/history_date.h"
+#include "app/utils/display_values.h"
 #include "nimbo_api/client/api.h"
 #include "platform/enum_table.h"
 #include "platform/guarded.h"

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/models/call_type.h"
+#include "app/models/app_enums.h"
 #include "app/state/history/paging_controller.h"
 #include "nimbo_api/call_history_records.h"
 #include "nimbo_api/enums.h"

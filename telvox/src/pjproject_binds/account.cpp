@@ -1,7 +1,7 @@
 #include "telvox/src/pjproject_binds/account.h"
 
 #include "telvox/src/library_context.h"
-#include "telvox/src/native_call.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/native_symbols.h"
 
 namespace telvox {

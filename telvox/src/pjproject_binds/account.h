@@ -4,10 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "telvox/src/native_base.h"
-#include "telvox/src/pjproject_binds/account_info.h"
-#include "telvox/src/pjproject_binds/presence_status.h"
-#include "telvox/src/pjproject_binds/send_instant_message_param.h"
+#include "telvox/src/native_objects.h"
+#include "telvox/src/pjproject_binds/account_records.h"
 
 namespace telvox {
 

@@ -1,9 +1,9 @@
 #include "telvox/src/pjproject_binds/app_state_interface.h"
 
-#include "telvox/src/handle_batch.h"
 #include "telvox/src/library_context.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/object_tokens.h"
+#include "telvox/src/native_values.h"
 #include "telvox/src/pjproject_binds/account.h"
 #include "telvox/src/pjproject_binds/call.h"
 #include "telvox/src/pjproject_binds/endpoint.h"

@@ -3,15 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "telvox/src/pjproject_binds/account_info.h"
-#include "telvox/src/pjproject_binds/buddy_info.h"
-#include "telvox/src/pjproject_binds/call_info.h"
-#include "telvox/src/pjproject_binds/media_fmt_changed_event.h"
-#include "telvox/src/pjproject_binds/on_buddy_notify_param.h"
-#include "telvox/src/pjproject_binds/on_call_media_transport_state_param.h"
-#include "telvox/src/pjproject_binds/on_call_transfer_status_param.h"
-#include "telvox/src/pjproject_binds/on_instant_message_param.h"
-#include "telvox/src/pjproject_binds/on_reg_state_param.h"
+#include "telvox/src/pjproject_binds/account_records.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 #include "telvox_core/abi.h"
 
 namespace telvox {

@@ -1,8 +1,8 @@
 #include "telvox/src/pjproject_binds/call.h"
 
-#include "telvox/src/engine_error.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/library_context.h"
-#include "telvox/src/native_call.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/native_symbols.h"
 #include "telvox/src/pjproject_binds/account.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "telvox/src/native_base.h"
-#include "telvox/src/pjproject_binds/call_op_param.h"
+#include "telvox/src/native_objects.h"
+#include "telvox/src/pjproject_binds/call_records.h"
 
 namespace telvox {
 

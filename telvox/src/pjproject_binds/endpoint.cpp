@@ -1,15 +1,36 @@
 #include "telvox/src/pjproject_binds/endpoint.h"
 
-#include "telvox/src/engine_error.h"
+#include "telvox/src/errors.h"
 #include "telvox/src/library_context.h"
-#include "telvox/src/native_call.h"
+#include "telvox/src/native_objects.h"
 #include "telvox/src/native_symbols.h"
-#include "telvox/src/object_tokens.h"
+#include "telvox/src/native_values.h"
 #include "telvox/src/pjproject_binds/app_state_interface.h"
-#include "telvox/src/pjproject_binds/aud_dev_manager.h"
-#include "telvox/src/pjproject_binds/vid_dev_manager.h"
+#include "telvox/src/pjproject_binds/devices.h"
 
 namespace telvox {
+
+namespace {
+
+TELVOX_NATIVE_RECORD_LIST(CodecInfo);
+
+}  // namespace
+
+CodecInfo pjprojectBindsCodecinfoFromFfi(telvox_handle info) {
+    RecordReader read(info);
+    const telvox_handle codecId = read.handle<sym::telvox_pjproject_binds_CodecInfo_get_field_codecId>();
+    const uint8_t priority = read.value<sym::telvox_pjproject_binds_CodecInfo_get_field_priority>();
+    const telvox_handle desc = read.handle<sym::telvox_pjproject_binds_CodecInfo_get_field_desc>();
+    return {
+        .codecId = stringFromFfi(codecId),
+        .priority = priority,
+        .desc = stringFromFfi(desc),
+    };
+}
+
+std::vector<CodecInfo> telvoxCorelistofPjprojectBindsCodecinfoFromFfi(telvox_handle list) {
+    return walkNativeList<CodecInfoList>(list, pjprojectBindsCodecinfoFromFfi);
+}
 
 Endpoint::Endpoint(telvox_handle handle) : NativeBase(handle, boundOnce<ReleaseHandle>()) {}
 

@@ -6,14 +6,29 @@
 #include <string_view>
 #include <vector>
 
-#include "telvox/src/native_base.h"
-#include "telvox/src/pjproject_binds/codec_info.h"
+#include "telvox/src/native_objects.h"
+#include "telvox_core/abi.h"
 
 namespace telvox {
 
 class AppStateInterface;
 class AudDevManager;
 class VidDevManager;
+
+// One codec of the engine, as the core lists it.
+struct CodecInfo {
+    std::string codecId;
+    uint8_t priority = 0;
+    std::string desc;
+
+    friend bool operator==(const CodecInfo&, const CodecInfo&) = default;
+};
+
+// Reads every field; the handle stays with its holder.
+CodecInfo pjprojectBindsCodecinfoFromFfi(telvox_handle info);
+
+// A list of them, in the core's order; the list handle stays with its holder.
+std::vector<CodecInfo> telvoxCorelistofPjprojectBindsCodecinfoFromFfi(telvox_handle list);
 
 // The SIP engine as a whole: starting it, registering threads with it, its
 // settings, codecs, tones and device managers, and the callback receiver.

@@ -7,7 +7,7 @@
 
 #include "app/icons/icon_storage.h"
 #include "app/instance/instance_handles.h"
-#include "app/utils/color_for_text.h"
+#include "app/utils/presence_look.h"
 #include "support/screen_fixture.h"
 
 namespace components {

@@ -5,7 +5,7 @@
 
 #include "app/instance/app_instance.h"
 #include "app/instance/new_engine_request.h"
-#include "app/models/record_json_error.h"
+#include "app/models/record_forms.h"
 
 namespace corvala {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/l10n/message_value.h"
+#include "app/l10n/message_lookup.h"
 
 // Arguments of each kind and position that the catalogue test passes to the
 // accessors. The texts hold placeholders, format markers, braces and blanks,

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "app/l10n/language.h"
 #include "app/l10n/locale_name.h"
 
 using l10n::Language;

@@ -11,8 +11,7 @@
 #include <thread>
 
 #include "app/logging/app_log.h"
-#include "app/logging/corvala_log_filter.h"
-#include "app/logging/log_storage_output.h"
+#include "app/logging/window_log.h"
 #include "app/store/store_test_support.h"
 
 namespace logging {

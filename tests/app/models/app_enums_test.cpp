@@ -3,12 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/call_number_type.h"
-#include "app/models/call_type.h"
-#include "app/models/contact_type.h"
-#include "app/models/sip_notification_type.h"
-#include "app/models/transfer_type.h"
-#include "app/models/webview_url_type.h"
+#include "app/models/app_enums.h"
 
 namespace {
 

@@ -2,12 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/models/call_details.h"
-#include "app/models/call_media_state.h"
-#include "app/models/call_number.h"
-#include "app/models/call_state.h"
-#include "app/models/contact_group.h"
-#include "app/models/record_json_error.h"
+#include "app/models/call_records.h"
+#include "app/models/contact_records.h"
+#include "app/models/record_forms.h"
 
 using namespace corvala;
 using Json = nlohmann::ordered_json;

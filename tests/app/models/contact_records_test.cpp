@@ -7,9 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/models/contact.h"
-#include "app/models/contact_group.h"
-#include "app/models/record_json_error.h"
+#include "app/models/contact_records.h"
+#include "app/models/record_forms.h"
 
 using namespace corvala;
 using Json = nlohmann::ordered_json;

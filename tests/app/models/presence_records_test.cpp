@@ -2,9 +2,7 @@
 
 #include <functional>
 
-#include "app/models/app_presence.h"
-#include "app/models/app_state.h"
-#include "app/models/webview_id.h"
+#include "app/models/presence_records.h"
 
 using namespace corvala;
 using telvox::PjrpidActivity;

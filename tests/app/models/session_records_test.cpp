@@ -5,11 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/models/app_user.h"
-#include "app/models/authorization_data.h"
-#include "app/models/domain.h"
-#include "app/models/record_json_error.h"
-#include "app/models/token_control.h"
+#include "app/models/record_forms.h"
+#include "app/models/session_records.h"
 
 using namespace corvala;
 using Json = nlohmann::ordered_json;

@@ -9,7 +9,7 @@
 #include "app/sip/sip_state.h"
 #include "fake_core_fixture.h"
 #include "support/task_outcome.h"
-#include "telvox/src/engine_error.h"
+#include "telvox/src/errors.h"
 
 namespace corvala::test {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/instance/app_instance.h"
 #include "app/instance/new_engine_request.h"
-#include "app/models/contact.h"
+#include "app/models/contact_records.h"
 #include "app/store/store_test_support.h"
 #include "platform/multiwindow/window_host.h"
 #include "support/event_loop.h"

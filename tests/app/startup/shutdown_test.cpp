@@ -8,7 +8,7 @@
 
 #include "app/instance/global_ref.h"
 #include "app/instance/new_engine_request.h"
-#include "app/models/contact.h"
+#include "app/models/contact_records.h"
 #include "platform/completion.h"
 #include "platform/state/scope.h"
 #include "platform/virtual_scheduler.h"

@@ -1,4 +1,5 @@
-// A window's session, do-not-disturb and language live in its state scope:
+// A window's session, do-not-disturb and language live in its state scope,
+// which starts from its instance (signed in when the instance is):
 // widgets follow them with state::watch alone, the instance mirrors them
 // while its root view lives, and a switch of language loads the texts once.
 #include <gtest/gtest.h>
@@ -12,8 +13,7 @@
 #include "app/instance/instance_handles.h"
 #include "app/instance/tray.h"
 #include "app/l10n/message_lookup.h"
-#include "app/startup/corvala_material_theme.h"
-#include "app/startup/window_overrides.h"
+#include "app/startup/window_root.h"
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
 #include "support/main_instance.h"
@@ -133,6 +133,22 @@ TEST(WindowValues, ASwitchOfLanguageLoadsTheTextsOnce) {
     w.main.instance->refreshLang("en");
     EXPECT_EQ(loads() - before, 1u) << "the same language again is no switch";
     EXPECT_EQ(w.main.window->title, "Orvanta Nimbo");
+}
+
+TEST(WindowOverrides, TheSignInStateStartsFromTheInstance) {
+    test::MainInstance main;
+    {
+        platform::state::Scope signedOut(windowOverrides(*main.instance));
+        EXPECT_EQ(signedOut.read(authorizationDataProvider), nullptr);
+    }
+    main.instance->setAuthData(test::MainInstance::user(false));
+    platform::state::Scope signedIn(windowOverrides(*main.instance));
+    const auto session = signedIn.read(authorizationDataProvider);
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->userName, "ivanov");
+
+    signedIn.set(authorizationDataProvider, nullptr);
+    EXPECT_EQ(signedIn.read(authorizationDataProvider), nullptr) << "the sign-out still clears it";
 }
 
 }  // namespace

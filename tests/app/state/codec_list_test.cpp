@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/state/codec_list.h"
-#include "app/storage/app_record_adapters.h"
+#include "app/storage/stored_records.h"
 #include "app/store/box_store.h"
 #include "app/store/store_test_support.h"
 #include "fakes.h"

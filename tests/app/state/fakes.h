@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/storage/codec_port.h"
+#include "app/storage/stored_records.h"
 #include "support/fake_settings_ports.h"
 
 namespace corvala::test {

@@ -7,8 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/storage/app_codec_adapter.h"
-#include "app/storage/saved_auth_data_adapter.h"
+#include "app/storage/stored_records.h"
 #include "app/store/box_store.h"
 #include "app/store/record_box.h"
 #include "app/store/store_test_support.h"

@@ -3,9 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "app/utils/md5.h"
-#include "app/utils/random_string.h"
-#include "app/utils/sip_uri.h"
+#include "app/utils/addresses.h"
 
 using namespace utils;
 

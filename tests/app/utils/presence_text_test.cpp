@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/l10n/corvala_localizations.h"
-#include "app/utils/sip_status_text.h"
-#include "app/utils/user_state_decor.h"
-#include "app/utils/user_state_text.h"
-#include "app/utils/validate_if_empty.h"
+#include "app/utils/display_values.h"
+#include "app/utils/presence_look.h"
 
 using namespace utils;
 using nimbo::UserState;

@@ -7,12 +7,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/utils/call_number_icon.h"
-#include "app/utils/color_for_text.h"
-#include "app/utils/duration_text.h"
-#include "app/utils/flatten.h"
-#include "app/utils/history_date.h"
-#include "app/utils/image_from_base64.h"
+#include "app/utils/display_values.h"
+#include "app/utils/presence_look.h"
 
 using namespace utils;
 using namespace std::chrono_literals;

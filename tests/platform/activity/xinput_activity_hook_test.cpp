@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "platform/activity/xinput_activity_hook.h"
+#include "platform/activity/activity_hook.h"
 #include "support/event_loop.h"
 
 namespace platform::activity {

@@ -8,13 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/multiwindow/child_arguments.h"
-#include "platform/multiwindow/frame_decoder.h"
 #include "platform/multiwindow/host_link.h"
-#include "platform/multiwindow/message.h"
 #include "platform/multiwindow/window_control.h"
-#include "platform/multiwindow/window_error.h"
-#include "platform/multiwindow/window_frame.h"
+#include "platform/multiwindow/wire.h"
 #include "support/event_loop.h"
 
 using namespace platform::multiwindow;

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/multiwindow/child_arguments.h"
 #include "platform/multiwindow/host_link.h"
-#include "platform/multiwindow/widget_window_control.h"
+#include "platform/multiwindow/window_control.h"
+#include "platform/multiwindow/wire.h"
 
 using namespace platform::multiwindow;
 using nlohmann::ordered_json;

@@ -14,10 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/multiwindow/frame_decoder.h"
-#include "platform/multiwindow/message.h"
-#include "platform/multiwindow/window_error.h"
 #include "platform/multiwindow/window_host.h"
+#include "platform/multiwindow/wire.h"
 #include "platform/virtual_scheduler.h"
 #include "support/event_loop.h"
 

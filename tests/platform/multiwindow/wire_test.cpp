@@ -3,11 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/multiwindow/child_arguments.h"
-#include "platform/multiwindow/frame_decoder.h"
-#include "platform/multiwindow/message.h"
-#include "platform/multiwindow/window_error.h"
-#include "platform/multiwindow/window_frame.h"
+#include "platform/multiwindow/wire.h"
 
 using namespace platform::multiwindow;
 using nlohmann::ordered_json;

@@ -5,17 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/pjproject_binds/pjmedia_dir.h"
-#include "telvox/src/pjproject_binds/pjmedia_type.h"
-#include "telvox/src/pjproject_binds/pjrpid_activity.h"
-#include "telvox/src/pjproject_binds/pjsip_evsub_state.h"
-#include "telvox/src/pjproject_binds/pjsip_inv_state.h"
-#include "telvox/src/pjproject_binds/pjsip_role_e.h"
-#include "telvox/src/pjproject_binds/pjsip_status_code.h"
-#include "telvox/src/pjproject_binds/pjsua_buddy_status.h"
-#include "telvox/src/pjproject_binds/pjsua_call_media_status.h"
-#include "telvox/src/pjproject_binds/pjsua_med_tp_st.h"
-#include "telvox/src/state_error.h"
+#include "telvox/src/errors.h"
+#include "telvox/src/pjproject_binds/enums.h"
 
 using namespace telvox;
 

@@ -1,0 +1,72 @@
+#include "app/startup/window_root.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include "app/icons/icon_storage.h"
+#include "app/instance/app_instance.h"
+#include "app/instance/global_ref.h"
+#include "app/instance/instance_handles.h"
+#include "app/logging/app_log.h"
+#include "app/sip/main_window_sip.h"
+#include "app/state/settings_provider.h"
+#include "app/styles/brand_theme.h"
+#include "app/styles/design.h"
+#include "platform/guarded.h"
+#include "platform/log_mask.h"
+
+namespace corvala {
+
+std::vector<platform::state::Override> windowOverrides(AppInstance& instance) {
+    std::vector<platform::state::Override> overrides = {
+        authorizationDataProvider.overrideWithValue(instance.authData()),
+        dndProvider.overrideWithValue(instance.dnd()),
+        langProvider.overrideWithValue(instance.lang()),
+        textsProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return instance.loadedTexts(ref.watch(langProvider)); })};
+    if (instance.windowConfig().windowType == WindowType::main) {
+        overrides.push_back(settingsProvider.overrideWith([&instance](platform::state::Ref& ref) {
+            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref));
+        }));
+        overrides.push_back(sipControllerProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowSipController(ref, instance); }));
+    }
+    return overrides;
+}
+
+ErrorHooks::ErrorHooks() {
+    platform::setErrorSink([](std::string_view message) { logging::appLog().error(std::string(message)); });
+}
+
+ErrorHooks::~ErrorHooks() { platform::setErrorSink(nullptr); }
+
+void logWindowStart(WindowType windowType, const std::vector<std::string>& arguments) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) list += ", ";
+        list += platform::maskJsonText(arguments[i]);
+    }
+    logging::appLog().debug("init is successfull for " + platform::enumText(windowType) + ", args: " + list + "]");
+}
+
+CorvalaMaterialTheme::CorvalaMaterialTheme(platform::state::Scope& scope, QWidget* page, QWidget& window)
+    : QWidget(&window), scope_(scope), instance_(AppInstance::current()) {
+    icons::IconStorage::setDesign();
+    styles::DesignStorage::setDesign();
+    if (instance_.windowConfig().windowType == WindowType::main) styles::applyBrandTheme(*qApp);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (page) layout->addWidget(page);
+    auto* windowLayout = new QVBoxLayout(&window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->addWidget(this);
+    setGlobalRef(&scope_);
+    instance_.followState(&scope_);
+}
+
+CorvalaMaterialTheme::~CorvalaMaterialTheme() {
+    instance_.followState(nullptr);
+    if (globalRef() == &scope_) setGlobalRef(nullptr);
+}
+
+}  // namespace corvala
