@@ -1,5 +1,6 @@
 #include "app/startup/window_overrides.h"
 
+#include "app/hub/main_window_hub.h"
 #include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
 #include "app/sip/main_window_sip.h"
@@ -17,6 +18,8 @@ std::vector<platform::state::Override> windowOverrides(const AppInstance& instan
         }));
         overrides.push_back(sipControllerProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowSipController(ref, instance); }));
+        const auto hub = mainWindowHubOverrides(instance);
+        overrides.insert(overrides.end(), hub.begin(), hub.end());
     }
     return overrides;
 }
