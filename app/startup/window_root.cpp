@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "app/hub/main_window_hub.h"
 #include "app/icons/icon_storage.h"
 #include "app/instance/app_instance.h"
 #include "app/instance/global_ref.h"
@@ -30,6 +31,8 @@ std::vector<platform::state::Override> windowOverrides(AppInstance& instance) {
         }));
         overrides.push_back(sipControllerProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowSipController(ref, instance); }));
+        const auto hub = mainWindowHubOverrides(instance);
+        overrides.insert(overrides.end(), hub.begin(), hub.end());
     }
     return overrides;
 }

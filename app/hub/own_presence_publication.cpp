@@ -1,0 +1,73 @@
+#include "app/hub/own_presence_publication.h"
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "app/logging/app_log.h"
+#include "app/state/user.h"
+#include "app/webview/webview_ids.h"
+#include "app/webview/webview_state.h"
+
+namespace corvala {
+namespace {
+
+bool isSeparator(char c) { return c == ' ' || c == '.' || c == '/' || c == '_' || c == '\\' || c == '-'; }
+
+char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+}  // namespace
+
+std::string presenceCamelCase(std::string_view word) {
+    std::string camel;
+    bool wordStart = false;
+    for (char c : word) {
+        if (isSeparator(c)) {
+            wordStart = !camel.empty();
+            continue;
+        }
+        camel += wordStart ? upper(c) : lower(c);
+        wordStart = false;
+    }
+    return camel;
+}
+
+std::string presencePageMessage(std::int64_t userId, std::string_view word) {
+    const nlohmann::ordered_json message = {
+        {"type", "presence_status"}, {"id", userId}, {"status", presenceCamelCase(word)}};
+    return "window.postMessage(" + message.dump() + ")";
+}
+
+OwnPresencePublication::OwnPresencePublication(platform::state::Ref& ref,
+                                               std::function<void(const telvox::PresenceStatus&)> publish)
+    : ref_(ref), publish_(std::move(publish)) {}
+
+void OwnPresencePublication::presenceChanged(const std::optional<AppPresence>& previous,
+                                             const std::optional<AppPresence>& next) {
+    if (!next) {
+        repeat_.cancel();
+        return;
+    }
+    if (next == previous) return;
+    if (ref_.read(userProvider).isOperator) tellAccountPage(*next);
+    const telvox::PresenceStatus status{.status = next->status,
+                                        .statusText = "status changed by client",
+                                        .activity = next->activity,
+                                        .note = next->statusText};
+    repeat_.cancel();
+    publish_(status);
+    // A PUBLISH that crossed the ringing one on the way may leave the server
+    // with the ringing state; the break is sent again to settle it.
+    if (previous && previous->statusText == "op_alerting" && next->statusText == "op_break") {
+        repeat_ = platform::scheduler().singleShot(repeatAfterBreak, [this, status] { publish_(status); });
+    }
+}
+
+void OwnPresencePublication::tellAccountPage(const AppPresence& next) {
+    if (!ref_.notifier(webviewIdsProvider(WebviewUrlType::account))->getFirst()) return;
+    std::string script = presencePageMessage(ref_.read(userProvider).userId, next.statusText);
+    logging::appLog().debug("sending " + script + " to webview");
+    postToAccountPage(ref_, std::move(script));
+}
+
+}  // namespace corvala

@@ -1,0 +1,92 @@
+#pragma once
+
+// The hub in a scope of its own: Settings over temporary boxes, timers on a
+// virtual clock, and parts that record what the hub publishes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/hub/app_state_notifier.h"
+#include "app/instance/instance_handles.h"
+#include "app/state/settings_provider.h"
+#include "app/state/sip_config_documents.h"
+#include "app/store/box_store.h"
+#include "app/store/store_test_support.h"
+#include "platform/state/state.h"
+#include "platform/virtual_scheduler.h"
+#include "support/fake_settings_ports.h"
+
+namespace corvala::test {
+
+class HubFixture : public ::testing::Test {
+protected:
+    HubFixture() {
+        store_.openBox("settings");
+        store_.openBox("user_subs");
+    }
+
+    static std::shared_ptr<AuthorizationData> session(bool isOperator) {
+        return std::make_shared<AuthorizationData>(AuthorizationData{
+            .userName = "101", .userId = 7, .domainName = "example.test", .isOperator = isOperator});
+    }
+
+    void setSetting(const std::string& key, store::Value value) { store_.box("settings").put(key, std::move(value)); }
+
+    // The scope, made on first use so that a test can choose settings first.
+    platform::state::Scope& scope() {
+        if (!scope_) {
+            scope_.emplace(std::vector<platform::state::Override>{
+                settingsProvider.overrideWith([this](platform::state::Ref&) { return settings(); }),
+                hubPartsProvider.overrideWith([this](platform::state::Ref&) {
+                    return HubParts{.publishOperatorState =
+                                        [this](const std::string& login, const std::string& state) {
+                                            operatorStates.push_back(login + " " + state);
+                                        },
+                                    .eventBusTeardown = [this] { ++teardowns; },
+                                    .publishOwnPresence =
+                                        [this](const telvox::PresenceStatus& status) { published.push_back(status); }};
+                }),
+            });
+        }
+        return *scope_;
+    }
+    AppStateNotifier& hub() { return *scope().notifier(appStateControllerProvider); }
+    const AppState& state() { return hub().state(); }
+    std::string word() { return state().appPresence ? state().appPresence->statusText : "(none)"; }
+
+    // The hub exists first, as in the main window.
+    void signIn(bool isOperator) {
+        hub();
+        scope().set(authorizationDataProvider, session(isOperator));
+    }
+    void advance(std::chrono::milliseconds by) { clock.advance(by); }
+
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler useClock{clock};
+    std::vector<std::string> operatorStates;
+    std::vector<telvox::PresenceStatus> published;
+    int teardowns = 0;
+    std::optional<platform::state::Scope> scope_;
+
+private:
+    std::shared_ptr<Settings> settings() {
+        return std::make_shared<Settings>(Settings::Dependencies{
+            .settings = store_.box("settings"),
+            .userSubs = store_.box("user_subs"),
+            .accountConfig = std::make_shared<ConfigDocument>(
+                loadAccountDocument(CORVALA_ASSET_DIR, store_.box("settings"))),
+            .engine = std::make_shared<FakeEngine>(calls_),
+            .environment = std::make_shared<FakeEnvironment>(calls_),
+            .log = [](LogLevel, std::string_view) {}});
+    }
+
+    store::test::TempFolder folder_;
+    store::BoxStore store_{folder_.path()};
+    CallLog calls_;
+};
+
+}  // namespace corvala::test
