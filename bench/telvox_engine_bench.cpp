@@ -1,16 +1,21 @@
 // The SIP engine's start time and idle memory, and the delays a softphone user
 // feels: from placing a call to the INVITE on the wire, and from a received
-// INVITE to the incoming-call callback. Peers are plain UDP sockets on
-// loopback, so the figures are the engine's own.
+// INVITE to the incoming-call callback; and what a signed-in engine with no
+// call costs while it waits. Peers are plain UDP sockets on loopback, so the
+// figures are the engine's own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/support/udp_peer.h"
 #include "telvox_core/engine/engine.h"
@@ -25,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 class Waiter : public EventSink {
 public:
     void endpointReady() override { bump([&] { ++ready; }); }
-    void onRegState(int32_t, const OnRegStateParam&, const AccountInfo&) override {}
+    void onRegState(int32_t, const OnRegStateParam& param, const AccountInfo&) override {
+        bump([&] { registered = param.code == 200; });
+    }
     void onCallState(int32_t id, const CallInfo& info) override {
         bump([&] {
             if (info.state == InvState::Incoming) incoming = id;
@@ -51,6 +58,7 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     int ready = 0;
+    bool registered = false;
     int incoming = -1;
     int ended = 0;
 
@@ -77,6 +85,37 @@ long residentKb() {
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return 0;
+}
+
+// Times on a CPU and CPU time of all the process's threads, from
+// /proc/<pid>/task/<tid>/schedstat: each time a thread is put on a CPU, it woke.
+struct SchedTotals {
+    unsigned long long cpuNs = 0;
+    unsigned long long slices = 0;
+};
+
+SchedTotals processSchedTotals() {
+    SchedTotals totals;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "schedstat");
+        unsigned long long cpuNs = 0;
+        unsigned long long waitNs = 0;
+        unsigned long long slices = 0;
+        if (stat >> cpuNs >> waitNs >> slices) {
+            totals.cpuNs += cpuNs;
+            totals.slices += slices;
+        }
+    }
+    return totals;
+}
+
+// With a second engine loop in the process no loop may sleep in its stack's
+// poll, so the engine turns at its short period: the cost the sleep saves.
+std::unique_ptr<EngineLoop> neighbourFor(const benchmark::State& state) {
+    if (state.range(0) == 0) return nullptr;
+    auto loop = std::make_unique<EngineLoop>();
+    loop->start();
+    return loop;
 }
 
 struct RunningEngine {
@@ -131,23 +170,68 @@ void BM_NewCallToInviteOnTheWire(benchmark::State& state) {
 BENCHMARK(BM_NewCallToInviteOnTheWire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_InviteToIncomingCallback(benchmark::State& state) {
+    const auto neighbour = neighbourFor(state);
     RunningEngine running;
     UdpPeer peer;
     const int enginePort = running.engine.listeningPort("udp");
     int calls = 0;
+    std::vector<double> delays;
     for (auto _ : state) {
         const std::string invite = bench::inviteTo(enginePort, peer.port(), calls);
         const int before = running.events.incoming;
         const auto start = Clock::now();
         peer.send(enginePort, invite);
         running.events.wait([&] { return running.events.incoming != before; });
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        delays.push_back(seconds * 1000.0);
         running.engine.hangup(running.events.incoming, running.engine.defaultCallOpParam());
         ++calls;
         running.events.wait([&] { return running.events.ended >= calls; });
     }
+    std::sort(delays.begin(), delays.end());
+    state.counters["median_ms"] = delays[delays.size() / 2];
+    state.counters["p90_ms"] = delays[delays.size() * 9 / 10];
 }
-BENCHMARK(BM_InviteToIncomingCallback)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_InviteToIncomingCallback)
+    ->ArgName("polled")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
+
+// Registered at a registrar that keeps the binding for an hour, no call: the
+// engine should sleep until something arrives. The bench's own thread sleeps
+// through the window too and counts one wake-up.
+void BM_RegisteredIdle(benchmark::State& state) {
+    const auto neighbour = neighbourFor(state);
+    RunningEngine running;
+    UdpPeer registrar;
+    const int account = running.engine.createAccount();
+    running.engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
+        "AccountRegConfig": {"registrarUri": "sip:127.0.0.1:)" + std::to_string(registrar.port()) + R"(",
+        "timeoutSec": 3600}}})");
+    registrar.send(running.engine.listeningPort("udp"), bench::registeredAnswerTo(registrar.receive("REGISTER ")));
+    if (!running.events.wait([&] { return running.events.registered; })) {
+        state.SkipWithError("the account did not register");
+        return;
+    }
+    constexpr auto kWindow = std::chrono::seconds(30);
+    double wakeupsPerSecond = 0;
+    double cpuPercent = 0;
+    for (auto _ : state) {
+        const SchedTotals before = processSchedTotals();
+        std::this_thread::sleep_for(kWindow);
+        const SchedTotals after = processSchedTotals();
+        const double seconds = std::chrono::duration<double>(kWindow).count();
+        wakeupsPerSecond = static_cast<double>(after.slices - before.slices) / seconds;
+        cpuPercent = static_cast<double>(after.cpuNs - before.cpuNs) / 1e9 / seconds * 100.0;
+    }
+    state.counters["wakeups_per_s"] = wakeupsPerSecond;
+    state.counters["cpu_percent"] = cpuPercent;
+}
+BENCHMARK(BM_RegisteredIdle)->ArgName("polled")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -71,6 +71,13 @@ inline std::string busyAnswerTo(const std::string& invite) {
            "\r\nContent-Length: 0\r\n\r\n";
 }
 
+// A 200 answer to a received REGISTER that keeps the binding for an hour.
+inline std::string registeredAnswerTo(const std::string& request) {
+    return "SIP/2.0 200 OK\r\n" + header(request, "Via") + "\r\n" + header(request, "From") + "\r\n" +
+           header(request, "To") + ";tag=bench\r\n" + header(request, "Call-ID") + "\r\n" + header(request, "CSeq") +
+           "\r\n" + header(request, "Contact") + ";expires=3600\r\nContent-Length: 0\r\n\r\n";
+}
+
 // An INVITE with an audio offer from the peer at `peerPort` to user 101 at
 // the engine's `enginePort`; `n` keeps its Call-ID, tag and branch apart.
 inline std::string inviteTo(int enginePort, int peerPort, int n) {

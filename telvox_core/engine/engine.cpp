@@ -70,13 +70,12 @@ std::string Engine::init(const std::string& epConfigJson) {
     }
     tap.configure(config.logLevel, config.msgLogging != 0, config.logFilename);
     tap.install();
-    loop_.start([this] {
-        if (session_) session_->stack.iterate();
-    });
+    loop_.start();
     const std::string failure = loop_.run([this, &config]() -> std::string {
         try {
             Calls::Policy policy{[this] { return autoRecord(); }, [this] { return recordsPath(); }, {}};
             session_ = std::make_unique<Session>(config, keepAlivePeriod(nullptr), loop_, sink_, std::move(policy));
+            loop_.attach(&session_->pump);
         } catch (const std::exception& error) {
             return std::string("the engine could not start: ") + error.what();
         }
@@ -93,7 +92,10 @@ std::string Engine::init(const std::string& epConfigJson) {
 }
 
 void Engine::shutdown() {
-    loop_.stop([this] { session_.reset(); });
+    loop_.stop([this] {
+        loop_.attach(nullptr);
+        session_.reset();
+    });
 }
 
 bool Engine::running() const {

@@ -1,5 +1,6 @@
 #include "telvox_core/engine/engine_loop.h"
 
+#include <set>
 #include <vector>
 
 #include "telvox_core/engine/log_tap.h"
@@ -7,10 +8,24 @@
 namespace telvox::engine {
 
 namespace {
-// How long the loop sleeps when nothing is queued: the stack's timers and
-// sockets are serviced at least this often.
-constexpr auto kIteratePeriod = std::chrono::milliseconds(10);
+// The stack's iteration period while it is busy, or while it cannot sleep in
+// its own poll; media events and call timers are served this often.
+constexpr auto kBusyPeriod = std::chrono::milliseconds(10);
+// The longest sleep of an idle stack: its own timers and sockets wake it
+// earlier, this only bounds the work it does on its iteration alone.
+constexpr auto kIdlePeriod = std::chrono::milliseconds(1000);
 constexpr const char* kStackThrew = "the SIP stack threw on received input and may serve no more";
+
+// The loops that run in this process. Never destroyed: engines stop during
+// static destruction at process exit.
+std::mutex& runningLock() {
+    static std::mutex* lock = new std::mutex();
+    return *lock;
+}
+std::set<EngineLoop*>& runningLoops() {
+    static auto* loops = new std::set<EngineLoop*>();
+    return *loops;
+}
 }  // namespace
 
 EngineLoop::~EngineLoop() {
@@ -23,13 +38,40 @@ std::mutex& EngineLoop::stackLock() {
     return *lock;
 }
 
-void EngineLoop::start(std::function<void()> iterate) {
+void EngineLoop::start() {
+    {
+        std::lock_guard lock(mutex_);
+        if (running_) return;
+        stopping_ = false;
+        running_ = true;
+        thread_ = std::thread([this] { loop(); });
+        threadId_ = thread_.get_id();
+    }
+    // A loop asleep in its pump holds the stack lock: it wakes and from now on
+    // turns at the short period, so that this one gets its turns.
+    std::lock_guard running(runningLock());
+    runningLoops().insert(this);
+    for (EngineLoop* other : runningLoops()) {
+        if (other == this) continue;
+        std::lock_guard lock(other->mutex_);
+        other->interruptPumpWait();
+    }
+}
+
+bool EngineLoop::alone() const {
+    std::lock_guard running(runningLock());
+    return runningLoops().size() == 1;
+}
+
+void EngineLoop::attach(Pump* pump) {
     std::lock_guard lock(mutex_);
-    if (running_) return;
-    stopping_ = false;
-    running_ = true;
-    thread_ = std::thread([this, iterate = std::move(iterate)] { loop(iterate); });
-    threadId_ = thread_.get_id();
+    pump_ = pump;
+}
+
+void EngineLoop::interruptPumpWait() {
+    if (!pumpWaiting_ || pumpInterrupted_) return;
+    pumpInterrupted_ = true;
+    pump_->interrupt();
 }
 
 void EngineLoop::stop(Task last) {
@@ -38,6 +80,7 @@ void EngineLoop::stop(Task last) {
         if (!running_) return;
         stopping_ = true;
         last_ = std::move(last);
+        interruptPumpWait();
     }
     wake_.notify_all();
     if (thread_.joinable()) {
@@ -47,8 +90,13 @@ void EngineLoop::stop(Task last) {
             thread_.join();
         }
     }
+    {
+        std::lock_guard running(runningLock());
+        runningLoops().erase(this);
+    }
     std::lock_guard lock(mutex_);
     running_ = false;
+    pump_ = nullptr;
     threadId_ = std::thread::id();
 }
 
@@ -70,15 +118,22 @@ bool EngineLoop::enqueue(Task task) {
         std::lock_guard lock(mutex_);
         if (!running_ || stopping_) return false;
         tasks_.push_back(std::move(task));
+        interruptPumpWait();
     }
     wake_.notify_one();
     return true;
 }
 
 uint64_t EngineLoop::postDelayed(std::chrono::milliseconds delay, Task task) {
-    std::lock_guard lock(mutex_);
-    const uint64_t id = nextTimerId_++;
-    timers_.emplace(Clock::now() + delay, std::make_pair(id, std::move(task)));
+    uint64_t id;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextTimerId_++;
+        timers_.emplace(Clock::now() + delay, std::make_pair(id, std::move(task)));
+        // The loop's sleep may end after the new timer is due.
+        interruptPumpWait();
+    }
+    wake_.notify_one();
     return id;
 }
 
@@ -90,6 +145,50 @@ void EngineLoop::cancel(uint64_t timerId) {
             return;
         }
     }
+}
+
+void EngineLoop::iteratePump() {
+    if (!pump_) return;
+    // liblinphone throws on some malformed input that it parses itself.
+    // Uncaught, that ends the process. Caught, the process and this thread go
+    // on, but belle-sip's loop stays marked as running and the stack serves no
+    // more. A last resort only: the message bodies known to do this are
+    // refused before liblinphone parses them.
+    try {
+        pump_->iterate();
+    } catch (const std::exception& error) {
+        LogTap::instance().write(1, std::string(kStackThrew) + ": " + error.what());
+    } catch (...) {
+        LogTap::instance().write(1, kStackThrew);
+    }
+}
+
+void EngineLoop::waitForWork(bool pumpBusy) {
+    std::unique_lock lock(mutex_);
+    const auto workWaits = [this] { return !tasks_.empty() || stopping_; };
+    if (workWaits()) return;
+    pumpWaiting_ = pump_ != nullptr;
+    pumpInterrupted_ = false;
+    lock.unlock();
+    // Asked once pumpWaiting_ is set: a loop that starts from now on
+    // interrupts the wait below.
+    const bool sleepInPump = pump_ && alone();
+    lock.lock();
+    auto until = Clock::now() + (pump_ && (pumpBusy || !sleepInPump) ? kBusyPeriod : kIdlePeriod);
+    if (!timers_.empty()) until = std::min(until, timers_.begin()->first);
+    if (!sleepInPump) {
+        pumpWaiting_ = false;
+        wake_.wait_until(lock, until, workWaits);
+        return;
+    }
+    lock.unlock();
+    const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    if (timeout.count() > 0) {
+        std::lock_guard stack(stackLock());
+        pump_->wait(timeout);
+    }
+    lock.lock();
+    pumpWaiting_ = false;
 }
 
 void EngineLoop::runDueTimers() {
@@ -105,13 +204,13 @@ void EngineLoop::runDueTimers() {
     for (auto& task : due) task();
 }
 
-void EngineLoop::loop(std::function<void()> iterate) {
+void EngineLoop::loop() {
     for (;;) {
         std::deque<Task> batch;
         bool stopping = false;
+        bool pumpBusy = false;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait_for(lock, kIteratePeriod, [this] { return !tasks_.empty() || stopping_; });
+            std::lock_guard lock(mutex_);
             batch.swap(tasks_);
             stopping = stopping_;
         }
@@ -119,20 +218,11 @@ void EngineLoop::loop(std::function<void()> iterate) {
             std::lock_guard stack(stackLock());
             for (auto& task : batch) task();
             runDueTimers();
-            // liblinphone throws on some malformed input that it parses itself.
-            // Uncaught, that ends the process. Caught, the process and this
-            // thread go on, but belle-sip's loop stays marked as running and
-            // the stack serves no more. A last resort only: the message bodies
-            // known to do this are refused before liblinphone parses them.
-            try {
-                if (iterate) iterate();
-            } catch (const std::exception& error) {
-                LogTap::instance().write(1, std::string(kStackThrew) + ": " + error.what());
-            } catch (...) {
-                LogTap::instance().write(1, kStackThrew);
-            }
+            iteratePump();
+            pumpBusy = pump_ && pump_->busy();
         }
         if (stopping) break;
+        waitForWork(pumpBusy);
     }
     Task last;
     {

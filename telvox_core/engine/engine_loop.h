@@ -21,10 +21,31 @@ namespace telvox::engine {
 // queued tasks, the due timers and then the stack's own iteration, again and
 // again. Callers on other threads either post and go on, or run and wait for
 // the result. The loop never waits for any other thread.
+//
+// Between rounds the loop sleeps in the stack's own poll, so that it wakes for
+// the stack's sockets and timers, a task or a timer of its own, and turns at
+// a short period only while the stack is busy. With several stacks in one
+// process (tests) none can sleep in its poll while holding the lock they
+// share, so all of them turn at the short period instead.
 class EngineLoop {
 public:
     using Task = std::function<void()>;
     using Clock = std::chrono::steady_clock;
+
+    // The stack the loop drives. Loop thread only, but for interrupt().
+    class Pump {
+    public:
+        virtual ~Pump() = default;
+        virtual void iterate() = 0;
+        // Whether the stack has work between its events (calls and their
+        // media): the loop then turns at the short period.
+        virtual bool busy() const = 0;
+        // Serves the stack's sockets and timers for up to `timeout`; returns
+        // earlier after interrupt() or when the stack wants a turn.
+        virtual void wait(std::chrono::milliseconds timeout) = 0;
+        // Any thread: ends a wait() now or, when none runs, the next one.
+        virtual void interrupt() = 0;
+    };
 
     // Raised by run() when the loop is not running or stops before the task ran.
     struct NotRunning : platform::Error {
@@ -36,8 +57,10 @@ public:
     EngineLoop(const EngineLoop&) = delete;
     EngineLoop& operator=(const EngineLoop&) = delete;
 
-    // Starts the thread; `iterate` is called on it after every round of tasks.
-    void start(std::function<void()> iterate);
+    void start();
+    // Loop thread only: the stack to iterate after every round of tasks and
+    // to sleep in between; null before the stack exists and after it ended.
+    void attach(Pump* pump);
     // Runs `last` on the loop thread after the queued tasks, then ends the thread.
     void stop(Task last = {});
     bool running() const;
@@ -69,8 +92,14 @@ public:
 
 private:
     bool enqueue(Task task);
-    void loop(std::function<void()> iterate);
+    void loop();
+    void iteratePump();
     void runDueTimers();
+    void waitForWork(bool pumpBusy);
+    // Caller holds mutex_: a wait in the pump ends to serve new work.
+    void interruptPumpWait();
+    // Whether this loop is the only one running in the process.
+    bool alone() const;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
@@ -79,6 +108,10 @@ private:
     uint64_t nextTimerId_ = 1;
     bool stopping_ = false;
     bool running_ = false;
+    // Set on the loop thread under mutex_, so the loop thread reads it freely.
+    Pump* pump_ = nullptr;
+    bool pumpWaiting_ = false;
+    bool pumpInterrupted_ = false;
     Task last_;
     std::thread thread_;
     // Read without the lock: run() asks it on every call, from any thread.

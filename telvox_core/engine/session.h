@@ -8,6 +8,7 @@
 #include "telvox_core/engine/messenger.h"
 #include "telvox_core/engine/presence_publisher.h"
 #include "telvox_core/engine/sip_stack.h"
+#include "telvox_core/engine/stack_pump.h"
 #include "telvox_core/engine/subscriptions.h"
 #include "telvox_core/engine/tone_player.h"
 #include "telvox_core/engine/video_devices.h"
@@ -24,6 +25,7 @@ struct Session {
             Calls::Policy policy)
         : config(config),
           stack(config, keepAlive),
+          pump(stack.core()),
           tones(stack.mediaFactory(), stack.workFolder()),
           codecs(stack.core()),
           audio(stack.core()),
@@ -41,6 +43,7 @@ struct Session {
 
     EpConfig config;
     SipStack stack;
+    StackPump pump;
     TonePlayer tones;
     CodecTable codecs;
     AudioDevices audio;

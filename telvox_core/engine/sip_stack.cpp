@@ -9,21 +9,8 @@
 #include <thread>
 
 #include "telvox_core/engine/host_display.h"
+#include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/null_sound_card.h"
-
-// liblinphone 5.1 reads its keep-alive period from the configuration only
-// while it makes the core; its public API can switch the keep-alive on and off
-// but not change the period (re-reading the configuration, new transports and
-// a network down and up again all keep the old one). The setter of its SIP
-// layer does, and the library exports it and the accessor, outside its
-// public headers.
-namespace LinphonePrivate {
-class Sal {
-public:
-    void setKeepAlivePeriod(unsigned int periodMs);
-};
-}  // namespace LinphonePrivate
-extern "C" LinphonePrivate::Sal* linphone_core_get_sal(const LinphoneCore* core);
 
 namespace telvox::engine {
 
@@ -154,13 +141,12 @@ void SipStack::setKeepAlive(std::chrono::milliseconds period) {
         return;
     }
     // Switching it on first also extends the keep-alive to TCP, as the core's
-    // own start does.
+    // own start does. liblinphone 5.1 reads the period from its configuration
+    // only while it makes the core, and its public API cannot change it (new
+    // transports and a network down and up again keep the old one); the
+    // setter of its SIP layer can.
     linphone_core_enable_keep_alive(core_, TRUE);
     linphone_core_get_sal(core_)->setKeepAlivePeriod(static_cast<unsigned>(period.count()));
-}
-
-void SipStack::iterate() {
-    linphone_core_iterate(core_);
 }
 
 }  // namespace telvox::engine

@@ -34,8 +34,6 @@ public:
     // A new keep-alive period, in force at once; 0 switches it off.
     void setKeepAlive(std::chrono::milliseconds period);
 
-    void iterate();
-
 private:
     std::filesystem::path folder_;
     _LinphoneCore* core_ = nullptr;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "telvox_core/engine/engine_loop.h"
@@ -24,7 +27,7 @@ TEST(EngineLoopTest, RunFromAnotherThreadWhileTheLoopStartsAndStopsRunsTheTaskOr
         }
     });
     for (int round = 0; round < 50; ++round) {
-        loop.start({});
+        loop.start();
         EXPECT_TRUE(loop.run([&] { return loop.onLoopThread(); }));
         EXPECT_FALSE(loop.onLoopThread());
         loop.stop();
@@ -32,6 +35,111 @@ TEST(EngineLoopTest, RunFromAnotherThreadWhileTheLoopStartsAndStopsRunsTheTaskOr
     done = true;
     caller.join();
     EXPECT_GT(ran.load(), 0);
+}
+
+using namespace std::chrono_literals;
+
+// A stack whose wait sleeps until interrupted or for the given time, and
+// keeps what the loop asked of it.
+class FakePump : public EngineLoop::Pump {
+public:
+    void iterate() override { change([this] { ++iterations_; }); }
+    bool busy() const override { return busy_; }
+    void wait(std::chrono::milliseconds timeout) override {
+        change([&] {
+            lastTimeout_ = timeout;
+            ++waits_;
+        });
+        std::unique_lock lock(mutex_);
+        lastWaitInterrupted_ = changed_.wait_for(lock, timeout, [this] { return interrupted_; });
+        interrupted_ = false;
+    }
+    void interrupt() override { change([this] { interrupted_ = true; }); }
+
+    void setBusy() { busy_ = true; }
+    // Each waits, within a safety bound, until the loop has slept in the pump
+    // or iterated the stack `n` times in all; false when it never did.
+    bool waited(int n) { return until([&] { return waits_ >= n; }); }
+    bool iterated(int n) { return until([&] { return iterations_ >= n; }); }
+    int waits() { return read(waits_); }
+    int iterations() { return read(iterations_); }
+    std::chrono::milliseconds lastTimeout() { return read(lastTimeout_); }
+    bool lastWaitInterrupted() { return read(lastWaitInterrupted_); }
+
+private:
+    template <class F>
+    void change(F f) {
+        {
+            std::lock_guard lock(mutex_);
+            f();
+        }
+        changed_.notify_all();
+    }
+    template <class P>
+    bool until(P done) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 20s, done);
+    }
+    template <class T>
+    T read(const T& value) {
+        std::lock_guard lock(mutex_);
+        return value;
+    }
+
+    std::atomic<bool> busy_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool interrupted_ = false;
+    bool lastWaitInterrupted_ = false;
+    int waits_ = 0;
+    int iterations_ = 0;
+    std::chrono::milliseconds lastTimeout_{0};
+};
+
+struct PumpedLoop {
+    PumpedLoop() {
+        loop.start();
+        loop.run([this] { loop.attach(&pump); });
+    }
+    ~PumpedLoop() {
+        loop.stop([this] { loop.attach(nullptr); });
+    }
+    FakePump pump;
+    EngineLoop loop;
+};
+
+TEST(EngineLoopTest, AnIdleStackSleepsLongInItsPumpAndTasksAndTimersWakeIt) {
+    PumpedLoop pumped;
+    ASSERT_TRUE(pumped.pump.waited(1));
+    EXPECT_GE(pumped.pump.lastTimeout(), 500ms);
+    EXPECT_TRUE(pumped.loop.run([] { return true; }));
+    EXPECT_TRUE(pumped.pump.lastWaitInterrupted());
+    ASSERT_TRUE(pumped.pump.waited(2));
+    pumped.loop.postDelayed(50ms, [] {});
+    ASSERT_TRUE(pumped.pump.waited(3));
+    EXPECT_LE(pumped.pump.lastTimeout(), 50ms);
+}
+
+TEST(EngineLoopTest, ABusyStackTurnsAtTheShortPeriod) {
+    PumpedLoop pumped;
+    pumped.pump.setBusy();
+    pumped.loop.run([] {});
+    ASSERT_TRUE(pumped.pump.waited(pumped.pump.waits() + 2));
+    EXPECT_LE(pumped.pump.lastTimeout(), 10ms);
+}
+
+// Two stacks share one lock, so neither may hold it asleep in its poll: a
+// second loop wakes the first, and both then turn without their pumps' waits.
+TEST(EngineLoopTest, WithASecondLoopInTheProcessNoStackSleepsInItsPump) {
+    PumpedLoop first;
+    ASSERT_TRUE(first.pump.waited(1));
+    PumpedLoop second;
+    ASSERT_TRUE(first.pump.iterated(first.pump.iterations() + 3));
+    EXPECT_TRUE(first.pump.lastWaitInterrupted());
+    const int waits = first.pump.waits();
+    ASSERT_TRUE(first.pump.iterated(first.pump.iterations() + 5));
+    EXPECT_EQ(first.pump.waits(), waits);
+    EXPECT_EQ(second.pump.waits(), 0);
 }
 
 }  // namespace
