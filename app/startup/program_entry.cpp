@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/hub/app_state_notifier.h"
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
 #include "app/startup/child_window.h"
@@ -62,6 +63,8 @@ int runMainWindow(const std::vector<std::string>& arguments) {
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.
     scope.read(windowStateProvider);
+    // The hub follows sign-in, do-not-disturb and presence from the start.
+    scope.read(appStateControllerProvider);
     runSettingsProbe(scope);
     return QApplication::exec();
 }
