@@ -40,6 +40,18 @@ function(corvala_library name)
   corvala_warnings(${name})
 endfunction()
 
+# corvala_beside_sip_core(<target> <root>)
+# Puts the executable in <root>/bin beside a <root>/lib that holds the SIP
+# core, as the app is installed, so the binding finds the core on its own.
+function(corvala_beside_sip_core target root)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${root}/bin)
+  add_dependencies(${target} telvox_core)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${root}/lib
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:telvox_core> ${root}/lib/libtelvox_core.so
+    VERBATIM)
+endfunction()
+
 # corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest binary per source folder. QT gives it the shared main that
 # creates a QApplication on the offscreen platform; otherwise gtest_main.
