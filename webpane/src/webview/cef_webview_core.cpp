@@ -52,7 +52,10 @@ void CefWebviewCore::moveEvent(QMoveEvent* event) {
 
 // Reports made before the browser is ready wait for it and go out in their order.
 void CefWebviewCore::reportLayout() {
-    reported(sendWhenReady(controller_, size(), mapTo(window(), QPoint())), "webpane layout");
+    const QRect layout(mapTo(window(), QPoint()), size());
+    if (layout == reported_) return;
+    reported_ = layout;
+    reported(sendWhenReady(controller_, layout.size(), layout.topLeft()), "webpane layout");
 }
 
 }  // namespace webpane

@@ -12,8 +12,8 @@ class CefWebviewController;
 
 // The page inside a browser view: the plugin's widget for the browser,
 // embedded as soon as the browser is ready and filling this widget. After
-// each layout it reports its size (unless empty) and its position in the
-// window to the browser, once the browser is ready.
+// each layout that moved or resized it, it reports its size (unless empty)
+// and its position in the window to the browser, once the browser is ready.
 class CefWebviewCore : public QWidget {
     Q_OBJECT
 
@@ -38,6 +38,8 @@ private:
     BrowserViews& views_;
     QVBoxLayout* layout_;
     QPointer<QWidget> page_;
+    // Where the last report placed it, in the window.
+    QRect reported_;
 };
 
 }  // namespace webpane
