@@ -7,6 +7,7 @@ const std::vector<Scene>& scenes() {
         {"design-colours", {540, 540}, designColours},
         {"design-text-styles", {540, 440}, designTextStyles},
         {"theme-controls", {425, 760}, themeControls},
+        {"browser-view", {480, 320}, browserView},
     };
     return table;
 }

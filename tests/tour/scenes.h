@@ -31,4 +31,7 @@ QWidget* designColours(ScreenFixture& fixture);
 QWidget* designTextStyles(ScreenFixture& fixture);
 QWidget* themeControls(ScreenFixture& fixture);
 
+// Embedded browsers (browser_scenes.cpp).
+QWidget* browserView(ScreenFixture& fixture);
+
 }  // namespace tour
