@@ -15,7 +15,7 @@ using platform::plugins::MethodCall;
 using platform::plugins::MethodReply;
 using platform::plugins::MethodResult;
 
-constexpr const char* globalChannel = "webpane";
+constexpr const char* pluginChannel = "webpane";
 
 void toWindowLog(std::string_view line) {
     if (logging::hasAppLog()) logging::appLog().debug(std::string(line));
@@ -48,7 +48,7 @@ BrowserPluginLoader& BrowserPluginLoader::registerWith(platform::plugins::Plugin
 
 BrowserPluginLoader::BrowserPluginLoader(platform::plugins::PluginHost& host, QString libraryPath, DebugLog debugLog)
     : host_(host), library_(std::move(libraryPath)), debugLog_(std::move(debugLog)) {
-    host_.setMethodCallHandler(globalChannel, [this](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+    host_.setMethodCallHandler(pluginChannel, [this](const MethodCall& call, std::unique_ptr<MethodResult> result) {
         handle(call, std::move(result));
     });
 }
@@ -73,7 +73,7 @@ void BrowserPluginLoader::handle(const MethodCall& call, std::unique_ptr<MethodR
         return;
     }
     // The plugin has the channel now.
-    host_.invokeMethod(globalChannel, call,
+    host_.invokeMethod(pluginChannel, call,
                        [result = std::shared_ptr<MethodResult>(std::move(result))](const MethodReply& reply) {
                            answer(reply, *result);
                        });

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -158,6 +162,35 @@ TEST(BrowserHost, AKilledRenderProcessIsAnError) {
     EXPECT_TRUE(browser.waitFor("status error"));
 }
 
+// Stands in for the desktop's web browser.
+class DesktopBrowser : public QObject {
+    Q_OBJECT
+
+public:
+    DesktopBrowser() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~DesktopBrowser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
+    Q_INVOKABLE void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
+
+    std::vector<std::string> opened;
+};
+
+TEST(BrowserHost, PermissionRequestsAreDeniedAndNewWindowsOpenInTheDesktopsBrowser) {
+    world().servePage("/ask/page", page("Asking",
+                                        "Notification.requestPermission().then(function (answer) {"
+                                        "  postToCorvala(JSON.stringify({notifications: answer}));"
+                                        "});"));
+    DesktopBrowser desktop;
+    RecordedBrowser browser;
+    browser.open(world().origin() + "/ask/page", options("pbx-token", {world().origin()}));
+    EXPECT_TRUE(browser.waitFor(R"(webMessage {"notifications":"denied"})"));
+
+    browser.run("window.open('" + world().otherOrigin() + "/elsewhere', '_blank')");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !desktop.opened.empty(); }));
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{world().otherOrigin() + "/elsewhere"});
+    EXPECT_TRUE(world().requestsTo("/elsewhere", 0).empty());
+}
+
 TEST(BrowserHost, ShutdownReportsToEveryBrowserClosesThemAndAnswers) {
     world().servePage("/shutdown/page", page("Shutting down"));
     RecordedBrowser first;
@@ -173,3 +206,5 @@ TEST(BrowserHost, ShutdownReportsToEveryBrowserClosesThemAndAnswers) {
 }
 
 }  // namespace
+
+#include "host_test.moc"
