@@ -10,12 +10,13 @@ namespace webpane::host {
 // Gives a browser's token to its page as "Authorization: Bearer <token>",
 // only over https, only to the browser's allowed origins, and only on the
 // page's navigations and its scripts' requests (fetch, XMLHttpRequest).
-// The engine keeps such a header when a server redirects the request
-// elsewhere: images, scripts and styles, which load without CORS, get no
-// token, a script's request redirected to another origin needs CORS first
-// (which the token's header never passes unasked), and a navigation that
-// carried the token may be redirected only where the token may go
-// (mayRedirectTo). Runs on the GUI thread.
+// The engine keeps a header set here when a server redirects the request
+// elsewhere, and asks again too late to take it off. So images, scripts and
+// styles, which load without CORS, get no token; a script's request that is
+// redirected to another origin meets the engine's CORS checks, which do not
+// let it out with the header; and a navigation that carried the token may
+// be redirected only where the token may go (mayRedirectTo). Runs on the
+// GUI thread.
 class BearerInterceptor final : public QWebEngineUrlRequestInterceptor {
 public:
     BearerInterceptor(AllowedOrigins origins, QObject* parent);

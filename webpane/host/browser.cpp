@@ -149,11 +149,12 @@ void Browser::handle(const platform::plugins::MethodCall& call, platform::plugin
     } else if (method == "setHidden") {
         // A view the app has not embedded would show as a window of its own.
         const bool hidden = boolOf(call);
-        if (hidden || view_->parentWidget()) view_->setVisible(!hidden);
+        if (view_ && (hidden || view_->parentWidget())) view_->setVisible(!hidden);
     } else if (method == "setFocus") {
-        if (boolOf(call)) {
+        const bool focused = boolOf(call);
+        if (view_ && focused) {
             view_->setFocus(Qt::OtherFocusReason);
-        } else {
+        } else if (view_) {
             view_->clearFocus();
         }
     } else if (method == "paste") {
@@ -188,7 +189,6 @@ void Browser::send(const char* type) {
 }
 
 void Browser::setToken(const QString& token) {
-    (tokenIsAccessToken_ ? start_.accessToken : start_.token) = token;
     interceptor_->setToken(token);
     report(tokenIsAccessToken_ ? CefWebviewEvent::accessTokenUpdated : CefWebviewEvent::tokenUpdated);
 }

@@ -87,7 +87,8 @@ private:
     std::unique_ptr<QWebChannel> channel_;
     BearerInterceptor* interceptor_ = nullptr;  // a child of this
     std::unique_ptr<QWebEnginePage> page_;
-    // Embedded in the app's widgets, it could be deleted with them.
+    // Embedded in the app's widgets, it could go with them (the app's views
+    // hand it back first).
     QPointer<QWebEngineView> view_;
 };
 
