@@ -1,5 +1,6 @@
 #include "webpane/src/webview/cef_webview_core.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "webpane/src/webview.h"
@@ -11,7 +12,9 @@ namespace webpane {
 namespace {
 
 QCoro::Task<> sendWhenReady(CefWebviewController& controller, QSize size, QPoint origin) {
+    const QPointer<CefWebviewController> alive(&controller);
     co_await controller.ready();
+    if (!alive) co_return;
     if (size.width() != 0 && size.height() != 0) reported(controller._setSize(QSizeF(size)), "webpane setSize");
     reported(controller._setOffset(QPointF(origin)), "webpane setOffset");
 }
