@@ -9,12 +9,16 @@
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
+#include "webpane/src/browser_plugin_loader.h"
 
 int main(int argc, char** argv) {
     platform::installTerminateHandler();
     // Every log line also goes to standard output; a reader that went away
     // must not end the app.
     std::signal(SIGPIPE, SIG_IGN);
+    // The web engine, loaded with the first browser, shares its OpenGL
+    // contexts with the application's, which must know it from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvala"));
 
@@ -23,8 +27,10 @@ int main(int argc, char** argv) {
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost plugins(textures, platform::postToGuiThread);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
+    webpane::BrowserPluginLoader::registerWith(
+        plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"));
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
-    return corvala::runProgram(arguments);
+    return corvala::runProgram(arguments, plugins);
 }

@@ -52,12 +52,15 @@ function(corvala_beside_sip_core target root)
     VERBATIM)
 endfunction()
 
-# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [LABELS ...] [TIMEOUT seconds])
+# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [LABELS ...] [TIMEOUT seconds])
 # One GoogleTest binary per source folder. QT gives it the shared main that
 # creates a QApplication on the offscreen platform; otherwise gtest_main.
-# SIP_CORE marks tests that start the SIP core (see below).
+# SIP_CORE marks tests that start the SIP core (see below). CTest runs each
+# test in a process of its own, unless ONE_PROCESS: then the binary is one
+# CTest test, for tests that share a fixture too costly to start per test
+# (the web engine).
 function(corvala_test name)
-  cmake_parse_arguments(ARG "QT;SIP_CORE" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SIP_CORE;ONE_PROCESS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE corvala_test_main)
@@ -82,6 +85,11 @@ function(corvala_test name)
     # these tests, each with a core (or two) of many threads, run one at a
     # time beside the other tests.
     list(APPEND properties RESOURCE_LOCK sip_core ENVIRONMENT NSS_DISABLE_UNLOAD=1)
+  endif()
+  if(ARG_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ${properties})
+    return()
   endif()
   # Listing the tests starts the binary: a sanitized one that loads the SIP
   # core's libraries has taken 9 s on a busy machine, past CTest's default 5 s.

@@ -21,7 +21,7 @@ set(layers
   "telvox: platform telvox_core telvox"
   "telvox_plugin: platform telvox_core telvox_plugin"
   "nimbo_api: platform nimbo_api"
-  "webpane: platform webpane")
+  "webpane: platform app webpane")
 
 # Folders of the program itself (not its tests, peers or benchmarks).
 set(program_folders app nimbo_api platform telvox telvox_core telvox_plugin webpane)

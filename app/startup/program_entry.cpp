@@ -18,6 +18,7 @@
 #include "app/styles/brand_font.h"
 #include "platform/guarded.h"
 #include "platform/state/scope.h"
+#include "webpane/src/webview.h"
 
 namespace corvala {
 namespace {
@@ -47,7 +48,7 @@ void runSettingsProbe(platform::state::Scope& scope) {
     });
 }
 
-int runMainWindow(const std::vector<std::string>& arguments) {
+int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins) {
     QWidget window;
     std::unique_ptr<AppInstance> instance;
     try {
@@ -59,6 +60,8 @@ int runMainWindow(const std::vector<std::string>& arguments) {
     }
     ErrorHooks errorHooks;
     logWindowStart(WindowType::main, arguments);
+    const ShutdownRegistration browserExit = instance->addShutdownParticipant(
+        {"browser plugin", ShutdownStage::browser, [&plugins] { return webpane::shutdownCEF(plugins); }});
     platform::state::Scope scope(windowOverrides(*instance));
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.
@@ -82,10 +85,10 @@ int runChildWindow(WindowType windowType, const std::vector<std::string>& argume
 
 }  // namespace
 
-int runProgram(const std::vector<std::string>& arguments) {
+int runProgram(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins) {
     if (!styles::registerBrandFont()) std::fprintf(stderr, "the brand font could not be read from the resources\n");
     const WindowType windowType = detectWindowType(arguments);
-    if (windowType == WindowType::main) return runMainWindow(arguments);
+    if (windowType == WindowType::main) return runMainWindow(arguments, plugins);
     return runChildWindow(windowType, arguments);
 }
 

@@ -3,12 +3,17 @@
 #include <string>
 #include <vector>
 
+namespace platform::plugins {
+class PluginHost;
+}
+
 namespace corvala {
 
 // The program entry of every window, run inside the application object with
 // the start arguments after the program name: the main window when they
-// name no child window, else the child window they name. Returns the exit
-// code: 1 when the start failed.
-int runProgram(const std::vector<std::string>& arguments);
+// name no child window, else the child window they name. The main window's
+// exit ends the browser plugin of `plugins` last. Returns the exit code: 1
+// when the start failed.
+int runProgram(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins);
 
 }  // namespace corvala

@@ -1,11 +1,14 @@
 // corvala_screen_tour [--check] <out>: renders every scene of the tour in
 // English and Russian and writes <out>/<lang>/<scene>.png, printing each
-// file's path. With --check it then reads each file back and fails unless it
-// has its scene's size and is not one flat colour. scripts/screen-tour runs
-// it on its own X server.
+// file's path; menus open over a scene's window are in its picture. With
+// --check it then reads each file back and fails unless it has its scene's
+// size and is not one flat colour. scripts/screen-tour runs it on its own
+// X server.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 #include <cstdio>
 #include <string>
@@ -19,6 +22,17 @@ void settle() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+// What the window shows, with the menus and other popups open over it.
+QPixmap picture(QWidget& window) {
+    QPixmap shown = window.grab();
+    QPainter painter(&shown);
+    for (QWidget* popup : QApplication::topLevelWidgets()) {
+        if (popup->windowType() != Qt::Popup || !popup->isVisible()) continue;
+        painter.drawPixmap(popup->pos() - window.mapToGlobal(QPoint()), popup->grab());
+    }
+    return shown;
 }
 
 // Why the picture fails the check, or nothing.
@@ -63,7 +77,7 @@ int main(int argc, char** argv) {
                 tour::ScreenFixture fixture(scene.who, lang);
                 QWidget& window = fixture.mount(scene.build(fixture), scene.size);
                 settle();
-                saved = window.grab().save(file);
+                saved = picture(window).save(file);
             }
             const QString problem =
                 saved ? (check ? flaw(file, scene.size) : QString()) : QStringLiteral("was not written");

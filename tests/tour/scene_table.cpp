@@ -9,6 +9,7 @@ const std::vector<Scene>& scenes() {
         {"theme-controls", {425, 760}, themeControls},
         {"icons-sheet", {1540, 1540}, iconsSheet},
         {"components-small", {425, 680}, componentsSmall},
+        {"browser-view", {480, 320}, browserView},
     };
     return table;
 }

@@ -37,4 +37,7 @@ QWidget* iconsSheet(ScreenFixture& fixture);
 // The small shared components (component_scenes.cpp).
 QWidget* componentsSmall(ScreenFixture& fixture);
 
+// Embedded browsers (browser_scenes.cpp).
+QWidget* browserView(ScreenFixture& fixture);
+
 }  // namespace tour

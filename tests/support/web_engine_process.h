@@ -1,0 +1,36 @@
+#pragma once
+
+// What a test or benchmark process sets up before the web engine starts in
+// it; make one before the application object (a static object does). The
+// engine renders without a GPU on the offscreen platform, and Chromium
+// cannot sandbox its processes when run as root, so there (and only in
+// tests, scripts and benchmarks) the sandbox is off. The user's folders
+// point into a temporary one, so Chromium's certificate database and caches
+// stay out of the real home and go with the process.
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+class WebEngineProcess {
+public:
+    WebEngineProcess() {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+        if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("HOME", home_.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")).toUtf8());
+        qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral(".local/share")).toUtf8());
+        qputenv("XDG_CACHE_HOME", home_.filePath(QStringLiteral(".cache")).toUtf8());
+        // As the app does: the engine, loaded late, shares OpenGL contexts.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+
+private:
+    QTemporaryDir home_;
+};
+
+}  // namespace testsupport

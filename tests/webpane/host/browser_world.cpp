@@ -1,0 +1,127 @@
+#include "tests/webpane/host/browser_world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/enum_table.h"
+#include "platform/gui_thread.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/web_engine_process.h"
+
+namespace webtest {
+
+namespace {
+
+const testsupport::WebEngineProcess engineProcess;
+
+std::unique_ptr<BrowserWorld> theWorld;
+
+class WorldEnvironment : public testing::Environment {
+public:
+    void TearDown() override { theWorld.reset(); }
+};
+
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new WorldEnvironment);
+
+}  // namespace
+
+BrowserWorld& world() {
+    if (!theWorld) theWorld = std::make_unique<BrowserWorld>();
+    return *theWorld;
+}
+
+BrowserWorld::BrowserWorld()
+    : pbx(peers::FakePbx::Options{.secondListener = std::pair{std::string("127.0.0.2"), 0}}),
+      host(textures, platform::postToGuiThread),
+      loader(webpane::BrowserPluginLoader::registerWith(host, CORVALA_WEBPANE_LIBRARY,
+                                                        [this](std::string_view line) { debugLines.emplace_back(line); })) {
+    setenv("CORVALA_EXTRA_CA_CERTS", pbx.caFile().c_str(), 1);
+}
+
+void BrowserWorld::servePage(const std::string& path, const std::string& html, fakepbx::Pairs headers) {
+    headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    fakepbx::ScriptRule rule;
+    rule.path = path;
+    rule.headers = std::move(headers);
+    rule.body = html;
+    pbx.addRule(rule);
+}
+
+std::vector<fakepbx::Request> BrowserWorld::requestsTo(const std::string& path, std::size_t count) {
+    std::vector<fakepbx::Request> found;
+    testsupport::waitPolling([&] {
+        found.clear();
+        for (const auto& request : pbx.requests()) {
+            if (request.path == path) found.push_back(request);
+        }
+        return found.size() >= count;
+    });
+    return found;
+}
+
+bool BrowserWorld::logged(const std::string& text) {
+    return testsupport::waitUntil([&] {
+        return std::ranges::any_of(debugLines, [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    });
+}
+
+webpane::BrowserOptions options(std::string token, std::vector<std::string> allowedOrigins) {
+    return {.token = std::move(token), .accessToken = {}, .allowedOrigins = std::move(allowedOrigins)};
+}
+
+std::string page(const std::string& title, const std::string& headScript, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title><script>" + headScript +
+           "</script></head><body>" + body + "</body></html>";
+}
+
+RecordedBrowser::RecordedBrowser() : controller(world().host) {
+    using C = webpane::CefWebviewController;
+    controller.setConsole([](std::string_view) {});
+    const auto note = [this](std::string line) { lines.push_back(std::move(line)); };
+    QObject::connect(&controller, &C::statusChanged,
+                     [note](webpane::CefWebviewStatus status) { note("status " + std::string(platform::enumName(status))); });
+    QObject::connect(&controller, &C::loadingStateChanged, [note](webpane::CefPageLoadingState state) {
+        note("loading " + std::string(platform::enumName(state)));
+    });
+    QObject::connect(&controller, &C::urlChanged, [note](const std::string& url) { note("url " + url); });
+    QObject::connect(&controller, &C::titleChanged, [note](const std::string& title) { note("title " + title); });
+    QObject::connect(&controller, &C::webMessage,
+                     [note](const webpane::Json& message) { note("webMessage " + message.dump()); });
+    QObject::connect(&controller, &C::browserEvent, [note](webpane::CefWebviewEvent event) {
+        note("browserEvent " + std::string(platform::enumName(event)));
+    });
+    QObject::connect(&controller, &C::textSelection, [note](const std::string& text) { note("textSelection " + text); });
+}
+
+RecordedBrowser::~RecordedBrowser() {
+    if (controller.browserId() != 0 && !heard("status shutdown")) testsupport::awaitTask(controller.dispose());
+}
+
+void RecordedBrowser::open(const std::string& url, webpane::BrowserOptions options) {
+    const std::size_t from = mark();
+    testsupport::awaitTask(controller.initialize(false, url, std::move(options)));
+    ASSERT_TRUE(waitFor("loading navigationCompleted", from)) << url;
+}
+
+void RecordedBrowser::load(const std::string& url) {
+    const std::size_t from = mark();
+    testsupport::awaitTask(controller.loadUrl(url));
+    ASSERT_TRUE(waitFor("loading navigationCompleted", from)) << url;
+}
+
+void RecordedBrowser::run(const std::string& script) {
+    testsupport::awaitTask(controller.executeJavaScript(script));
+}
+
+bool RecordedBrowser::waitFor(const std::string& line, std::size_t from) {
+    return testsupport::waitUntil([&] { return std::find(lines.begin() + from, lines.end(), line) != lines.end(); });
+}
+
+bool RecordedBrowser::heard(const std::string& line) const {
+    return std::ranges::find(lines, line) != lines.end();
+}
+
+}  // namespace webtest

@@ -1,0 +1,36 @@
+// The web engine comes into the process with the first browser, not before.
+// This file's test must run first in the binary (it is the first source).
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/task_outcome.h"
+#include "tests/webpane/host/browser_world.h"
+
+namespace {
+
+bool mapsWebEngine() {
+    std::ifstream maps("/proc/self/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str().find("libQt6WebEngineCore") != std::string::npos;
+}
+
+TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtOnce) {
+    auto& world = webtest::world();
+    ASSERT_FALSE(mapsWebEngine()) << "the binary links the web engine, or a test before this one loaded it";
+
+    EXPECT_EQ(testsupport::failureOf(webpane::shutdownCEF(world.host)), nullptr);
+    EXPECT_FALSE(world.loader.isLoaded());
+    EXPECT_FALSE(mapsWebEngine());
+
+    world.servePage("/first/page", webtest::page("First"));
+    webtest::RecordedBrowser browser;
+    browser.open(world.origin() + "/first/page");
+    EXPECT_TRUE(world.loader.isLoaded());
+    EXPECT_TRUE(mapsWebEngine());
+}
+
+}  // namespace

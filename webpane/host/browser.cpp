@@ -1,0 +1,230 @@
+#include "webpane/host/browser.h"
+
+#include <QDesktopServices>
+#include <QWebChannel>
+#include <QWebEngineCertificateError>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+#include <set>
+#include <stdexcept>
+
+#include "webpane/host/bearer_interceptor.h"
+#include "webpane/host/browser_page.h"
+#include "webpane/host/certificate_trust.h"
+#include "webpane/host/page_bridge.h"
+
+namespace webpane::host {
+
+namespace {
+
+// The largest page message taken, in bytes of UTF-8.
+constexpr qsizetype maxMessageBytes = 64 * 1024;
+
+// Calls the view answers by itself: it has the window's input, cursor,
+// popups and drag and drop, and lies where the app's layout puts it.
+const std::set<std::string> answeredByTheView{"setSize",    "setOffset",   "setCurrent", "onDragEnter",
+                                              "onDragOver", "onDragLeave", "onDrop"};
+
+template <typename E>
+Json wireOf(E value) {
+    return *enumTableOf(value).toWire(value);
+}
+
+QString textOf(const platform::plugins::MethodCall& call) {
+    if (!call.arguments.is_string()) throw std::invalid_argument(call.method + " takes a text");
+    return QString::fromStdString(call.arguments.get<std::string>());
+}
+
+bool boolOf(const platform::plugins::MethodCall& call) {
+    if (!call.arguments.is_boolean()) throw std::invalid_argument(call.method + " takes a bool");
+    return call.arguments.get<bool>();
+}
+
+QWebEngineScript bridgeScript(const QString& functionName) {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("corvala-page-bridge"));
+    script.setSourceCode(pageBridgeScript(functionName));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+}  // namespace
+
+std::string browserChannel(int64_t id) {
+    return "webpane/" + std::to_string(id);
+}
+
+Browser::Browser(int64_t id, BrowserStart start, QWebEngineProfile& profile, const CertificateTrust& trust,
+                 platform::plugins::Messenger& messenger, DebugLog debugLog)
+    : id_(id),
+      start_(std::move(start)),
+      trust_(trust),
+      events_(messenger.eventSink(browserChannel(id) + "/events")),
+      debugLog_(std::move(debugLog)),
+      tokenIsAccessToken_(start_.token.isEmpty() && !start_.accessToken.isEmpty()),
+      bridge_(std::make_unique<PageBridge>()),
+      channel_(std::make_unique<QWebChannel>()),
+      interceptor_(new BearerInterceptor(start_.allowedOrigins, this)),
+      page_(std::make_unique<BrowserPage>(profile, [this](const QUrl& target) {
+          if (interceptor_->mayRedirectTo(target)) return true;
+          debugLog_(QStringLiteral("webpane browser %1: a redirect that would take the token to %2 was stopped")
+                        .arg(id_)
+                        .arg(originText(target)));
+          return false;
+      })),
+      view_(new QWebEngineView) {
+    interceptor_->setToken(tokenIsAccessToken_ ? start_.accessToken : start_.token);
+    page_->setUrlRequestInterceptor(interceptor_);
+    channel_->registerObject(QString::fromLatin1(PageBridge::channelName), bridge_.get());
+    page_->setWebChannel(channel_.get(), QWebEngineScript::MainWorld);
+    page_->scripts().insert(bridgeScript(start_.webMessageFunction));
+    view_->setPage(page_.get());
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    QWebEnginePage* page = page_.get();
+    connect(page, &QWebEnginePage::loadStarted, this,
+            [this] { send("loadingState", wireOf(CefPageLoadingState::inProcess)); });
+    connect(page, &QWebEnginePage::loadFinished, this,
+            [this] { send("loadingState", wireOf(CefPageLoadingState::navigationCompleted)); });
+    connect(page, &QWebEnginePage::urlChanged, this,
+            [this](const QUrl& url) { send("urlChanged", url.toString().toStdString()); });
+    connect(page, &QWebEnginePage::titleChanged, this,
+            [this](const QString& title) { send("titleChanged", title.toStdString()); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status != QWebEnginePage::NormalTerminationStatus) report(CefWebviewStatus::error);
+            });
+    connect(page, &QWebEnginePage::certificateError, this, &Browser::onCertificateError);
+    connect(page, &QWebEnginePage::newWindowRequested, this, &Browser::onNewWindow);
+    connect(page, &QWebEnginePage::featurePermissionRequested, this,
+            [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+            });
+    connect(page, &QWebEnginePage::fullScreenRequested, this,
+            [](QWebEngineFullScreenRequest request) { request.reject(); });
+    connect(page, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    connect(page, &QWebEnginePage::fileSystemAccessRequested, this,
+            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    connect(view_.data(), &QWidget::customContextMenuRequested, this, [this] { send("showContextMenu"); });
+    connect(bridge_.get(), &PageBridge::posted, this, &Browser::onPosted);
+}
+
+Browser::~Browser() {
+    delete view_.data();
+    page_.reset();
+}
+
+QWidget* Browser::view() const {
+    return view_.data();
+}
+
+void Browser::open() {
+    report(CefWebviewStatus::ready);
+    if (start_.isHTML) {
+        page_->setHtml(start_.startUrl);
+    } else {
+        page_->load(QUrl(start_.startUrl));
+    }
+}
+
+void Browser::handle(const platform::plugins::MethodCall& call, platform::plugins::MethodResult& result) {
+    const std::string& method = call.method;
+    if (method == "loadUrl") {
+        page_->load(QUrl(textOf(call)));
+    } else if (method == "loadHTML") {
+        page_->setHtml(textOf(call));
+    } else if (method == "setToken") {
+        setToken(textOf(call));
+    } else if (method == "executeJavaScript") {
+        page_->runJavaScript(textOf(call), QWebEngineScript::MainWorld);
+    } else if (method == "setHidden") {
+        // A view the app has not embedded would show as a window of its own.
+        const bool hidden = boolOf(call);
+        if (view_ && (hidden || view_->parentWidget())) view_->setVisible(!hidden);
+    } else if (method == "setFocus") {
+        const bool focused = boolOf(call);
+        if (view_ && focused) {
+            view_->setFocus(Qt::OtherFocusReason);
+        } else if (view_) {
+            view_->clearFocus();
+        }
+    } else if (method == "paste") {
+        page_->triggerAction(QWebEnginePage::Paste);
+    } else if (method == "getTextSelectionReport") {
+        send("textSelectionReport", page_->selectedText().toStdString());
+    } else if (method == "petTexture") {
+        // Popups are windows of the view's own; there is no popup texture.
+        result.success(0);
+        return;
+    } else if (!answeredByTheView.contains(method)) {
+        result.notImplemented();
+        return;
+    }
+    result.success(nullptr);
+}
+
+void Browser::report(CefWebviewStatus status) {
+    send("browserState", wireOf(status));
+}
+
+void Browser::report(CefWebviewEvent event) {
+    send("browserEvent", wireOf(event));
+}
+
+void Browser::send(const char* type, Json value) {
+    events_->success(Json::object({{"type", type}, {"value", std::move(value)}}));
+}
+
+void Browser::send(const char* type) {
+    events_->success(Json::object({{"type", type}}));
+}
+
+void Browser::setToken(const QString& token) {
+    interceptor_->setToken(token);
+    report(tokenIsAccessToken_ ? CefWebviewEvent::accessTokenUpdated : CefWebviewEvent::tokenUpdated);
+}
+
+void Browser::onPosted(const QString& text) {
+    const QUrl url = page_->url();
+    if (!start_.allowedOrigins.allows(url) || text.toUtf8().size() > maxMessageBytes) {
+        debugLog_(QStringLiteral("webpane browser %1: a page message from %2 was dropped").arg(id_).arg(originText(url)));
+        return;
+    }
+    send("webMessage", text.toStdString());
+}
+
+// The engine trusts its own authorities only; one it does not know may
+// still be one of this process's.
+void Browser::onCertificateError(const QWebEngineCertificateError& error) {
+    QWebEngineCertificateError decision = error;
+    const bool trusted = decision.type() == QWebEngineCertificateError::CertificateAuthorityInvalid &&
+                         decision.isOverridable() && trust_.verifies(decision.certificateChain(), decision.url().host());
+    if (trusted) {
+        decision.acceptCertificate();
+        return;
+    }
+    decision.rejectCertificate();
+    debugLog_(QStringLiteral("webpane browser %1: the certificate of %2 was refused: %3")
+                  .arg(id_)
+                  .arg(originText(decision.url()), decision.description()));
+}
+
+// Links that ask for a new window open in the desktop's browser, without
+// the token.
+void Browser::onNewWindow(QWebEngineNewWindowRequest& request) {
+    const QUrl url = request.requestedUrl();
+    if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")) {
+        QDesktopServices::openUrl(url);
+    }
+}
+
+}  // namespace webpane::host
