@@ -38,9 +38,6 @@ public:
         http_.enable_server_certificate_verification(true);
     }
 
-    // Keeps the connection for the next request, as Qt's client does.
-    void keepConnectionOpen() { http_.set_keep_alive(true); }
-
     httplib::Result send(const std::string& method, const std::string& path, const std::string& token = {},
                          const std::string& body = {}, const std::string& type = "application/json") {
         httplib::Headers headers;
@@ -492,15 +489,6 @@ TEST_F(FakePbxTest, RequestLogKeepsMethodPathRawQueryHeadersAndBody) {
 TEST_F(FakePbxTest, StopsCleanlyWhenAskedThroughTheControlEndpoint) {
     EXPECT_EQ(client.send("POST", "/_control/stop")->status, 200);
     EXPECT_EQ(pbx.stop(), 0);
-}
-
-TEST_F(FakePbxTest, StopEndsConnectionsThatClientsKeepOpenWithoutWaitingOutTheirKeepAliveTime) {
-    client.keepConnectionOpen();
-    ASSERT_EQ(client.send("GET", "/_control/log")->status, 200);
-    // An idle connection is kept for 5 s; the stop must not take that long.
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(pbx.stop(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
 }
 
 class FakePbxTwoListenersTest : public FakePbxTest {

@@ -33,7 +33,6 @@ FakeServer::~FakeServer() {
 int FakeServer::bind(const std::string& host, int port) {
     auto server = std::make_unique<httplib::SSLServer>(certificates_.serverCertificate(), certificates_.serverKey());
     if (!server->is_valid()) throw std::runtime_error("cannot set up TLS");
-    connections_.watch(server->ssl_context());
     // Stalled requests each hold a worker, and so does every connection a
     // client left open until the keep-alive time runs out (a test's window
     // that went leaves a few), so there are many more than the usual few.
@@ -62,9 +61,6 @@ void FakeServer::stop() {
     script_.stop();
     log_.stop();
     for (const auto& server : servers_) server->stop();
-    // The listeners take no more connections; the open ones would hold their
-    // workers until their clients let go or the keep-alive time ran out.
-    connections_.closeAll();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "control_routes.h"
-#include "open_connections.h"
 #include "pbx_routes.h"
 #include "request_log.h"
 #include "script_book.h"
@@ -48,7 +47,6 @@ private:
     void sendStreamed(const Reply& reply, const Delivery& delivery, httplib::Response& out);
 
     const TestCertificates& certificates_;
-    OpenConnections connections_;  // outlives the servers, whose connections it tracks
     std::vector<std::unique_ptr<httplib::SSLServer>> servers_;
     std::vector<std::thread> threads_;
     std::unique_ptr<PbxRoutes> routes_;
