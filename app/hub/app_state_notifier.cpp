@@ -158,6 +158,10 @@ void AppStateNotifier::updateCurrentWebview(const std::optional<WebviewId>& webv
     update([&](AppState& s) { s.currentWebview = webview; });
 }
 
+void AppStateNotifier::setCurrentAcdCall(std::optional<int> callId) {
+    update([callId](AppState& s) { s.currentAcdCall = callId; });
+}
+
 void AppStateNotifier::webviewIdRemoved(const WebviewId& webview) {
     if (state().currentWebview != webview) return;
     const auto all = ref().read(allWebviewsProvider);

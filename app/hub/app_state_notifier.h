@@ -50,6 +50,7 @@ public:
     void startNewCampaign(std::int64_t campaignId);
     void finishCampaign();
     void updateCurrentWebview(const std::optional<WebviewId>& webview);
+    void setCurrentAcdCall(std::optional<int> callId);
     // The panel before a removed current one becomes current.
     void webviewIdRemoved(const WebviewId& webview);
 

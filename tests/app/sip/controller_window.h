@@ -2,9 +2,11 @@
 
 // The main window as far as the SIP controller needs it: temporary boxes, the
 // SIP configuration documents from a given folder, settings whose engine side
-// is the controller, a hub that only keeps the books and the exit's steps
-// kept for the test to run. appLog is recorded.
+// is the controller, a hub that only keeps the books (unless the test gives
+// its own hub's handles) and the exit's steps kept for the test to run.
+// appLog is recorded.
 
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,8 +25,9 @@
 namespace corvala::test {
 
 struct ControllerWindow {
-    explicit ControllerWindow(SipConfigSources documents) {
-        scope.emplace(std::vector<platform::state::Override>{
+    explicit ControllerWindow(SipConfigSources documents, std::vector<platform::state::Override> hubHandles = {}) {
+        if (hubHandles.empty()) hubHandles.push_back(BookkeepingHub::in(hub));
+        std::vector<platform::state::Override> handles{
             settingsProvider.overrideWith(
                 [this](platform::state::Ref& ref) { return mainWindowSettings(ref, *boxes, sipEngineSettings(ref)); }),
             sipControllerProvider.overrideWith([this](platform::state::Ref& ref) {
@@ -37,8 +40,9 @@ struct ControllerWindow {
                                               }});
             }),
             sipConfigSourcesProvider.overrideWithValue(std::move(documents)),
-            BookkeepingHub::in(hub),
-        });
+        };
+        std::move(hubHandles.begin(), hubHandles.end(), std::back_inserter(handles));
+        scope.emplace(std::move(handles));
     }
 
     SipController& controller() { return *scope->read(sipControllerProvider); }

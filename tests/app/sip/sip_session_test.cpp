@@ -19,6 +19,7 @@
 #include "app/calls/calls.h"
 #include "app/sip/sip_state.h"
 #include "controller_window.h"
+#include "registered_core.h"
 #include "support/event_loop.h"
 #include "support/kamailio.h"
 #include "support/loopback_network.h"
@@ -36,46 +37,6 @@ using test_support::Sipp;
 using testsupport::waitPolling;
 using testsupport::waitUntil;
 
-constexpr const char* kPassword = "s3cret";
-
-// The shipped documents, the endpoint's on the null sound card (no sound
-// server here).
-SipConfigSources documentsIn(const std::filesystem::path& folder) {
-    const std::filesystem::path shipped = std::filesystem::path(CORVALA_ASSET_DIR) / "pjsip";
-    std::filesystem::create_directories(folder / "pjsip");
-    std::ifstream in(shipped / "config.json");
-    auto endpoint = nlohmann::ordered_json::parse(in);
-    endpoint["EpConfig"]["CoreConfig"] = {{"audioDevices", "null"}};
-    std::ofstream(folder / "pjsip" / "config.json") << endpoint.dump();
-    std::filesystem::copy_file(shipped / "account.json", folder / "pjsip" / "account.json");
-    return {folder, "9.9.9"};
-}
-
-// The binding's console; the SIP worker writes to it from its own thread.
-class Console {
-public:
-    Console() {
-        telvox::setConsoleSink([this](std::string_view line) {
-            const std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~Console() { telvox::setConsoleSink(nullptr); }
-
-    std::vector<std::string> startingWith(const std::string& prefix) {
-        const std::lock_guard lock(mutex_);
-        std::vector<std::string> found;
-        for (const auto& line : lines_) {
-            if (line.rfind(prefix, 0) == 0) found.push_back(line);
-        }
-        return found;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
-
 class SipSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
@@ -89,19 +50,7 @@ protected:
     platform::state::Scope& scope() { return *window->scope; }
     BookkeepingHub& books() { return window->books(); }
 
-    // The account 101 of the shipped document at the registrar, as the sign-in fills it in.
-    void registerAt(const Kamailio& registrar) {
-        const auto account = scope().read(accountConfigProvider);
-        const std::string server = "sip:" + registrar.address();
-        account->set(config_path::idUri, "sip:101@127.0.0.1");
-        account->set(config_path::registrarUri, server);
-        account->set(config_path::proxies, nlohmann::ordered_json::array({server}));
-        account->set(
-            config_path::authCreds,
-            nlohmann::ordered_json::array(
-                {{{"scheme", "digest"}, {"realm", "*"}, {"username", "101"}, {"dataType", 0}, {"data", kPassword}}}));
-        controller().registerAccount(account->text());
-    }
+    void registerAt(const Kamailio& registrar) { corvala::test::registerAt(scope(), registrar); }
 
     // The user 102 at the registrar, reached at the given sipp.
     static void registerFarEnd(const Kamailio& registrar, const Sipp& farEnd) {

@@ -1,0 +1,226 @@
+#include "app/hub/call_rules.h"
+
+#include <algorithm>
+
+#include "app/calls/calls.h"
+#include "app/calls/invite_headers.h"
+#include "app/calls/operator_calls.h"
+#include "app/calls/outgoing_call.h"
+#include "app/calls/transfer.h"
+#include "app/contacts/directory.h"
+#include "app/contacts/search_call_details.h"
+#include "app/hub/app_state_notifier.h"
+#include "app/instance/window_port.h"
+#include "app/logging/app_log.h"
+#include "app/messaging/notification_center.h"
+#include "app/sip/sip_controller.h"
+#include "app/state/details_panel.h"
+#include "app/state/settings_provider.h"
+#include "app/state/user.h"
+#include "app/state/window_state_notifier.h"
+#include "app/utils/addresses.h"
+#include "app/webview/campaign.h"
+#include "app/webview/webview_ids.h"
+#include "platform/enum_table.h"
+#include "telvox/src/console.h"
+#include "telvox/src/pjproject_binds/call.h"
+
+namespace corvala {
+namespace {
+
+using telvox::PjsipInvState;
+
+bool isCallBack(const telvox::CallInfo& info) {
+    return info.remoteContact.find("__callback") != std::string::npos;
+}
+
+bool presenceIs(const AppStateNotifier& hub, std::string_view word) {
+    const auto& presence = hub.state().appPresence;
+    return presence && presence->statusText == word;
+}
+
+// The current presence under another word; absent while there is none.
+std::optional<AppPresence> presenceWord(const AppStateNotifier& hub, std::string word) {
+    std::optional<AppPresence> next = hub.state().appPresence;
+    if (next) next->statusText = std::move(word);
+    return next;
+}
+
+void listCall(platform::state::Ref& ref, int callId) {
+    ref.update(callIdsProvider, [callId](std::vector<int> ids) {
+        if (std::ranges::find(ids, callId) == ids.end()) ids.push_back(callId);
+        return ids;
+    });
+}
+
+}  // namespace
+
+CallRules::CallRules(platform::state::Ref& ref, WindowPort* window) : ref_(ref), window_(window) {}
+
+void CallRules::callStateChanged(AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
+                                 const telvox::CallInfo& info) {
+    const int id = info.id;
+    const std::string domainName = ref_.read(domainProvider).domainName;
+    const std::string number =
+        utils::toGuiUri(QString::fromStdString(info.remoteUri), QString::fromStdString(domainName)).toStdString();
+    logging::appLog().debug("Call state change: " + platform::enumText(info.state) + " [" +
+                            platform::enumText(info.lastStatusCode) + " " + info.lastReason + " for " +
+                            std::to_string(id) + " [call with " + number);
+    if (presenceIs(hub, "Online")) hub.refreshTimerForAwayStatus();
+    if (ref_.read(callStateProvider(id)).state != PjsipInvState::pjsipInvStateDisconnected) {
+        knownCallChanged(info);
+        return;
+    }
+    const bool outgoing = info.role == telvox::PjsipRoleE::pjsipRoleUac;
+    if (outgoing) {
+        bindOutgoingCall(hub, id, number);
+        ref_.update(callStateProvider(id), [&](CallState state) {
+            state.state = info.state;
+            return state;
+        });
+    } else if (!takeIncomingCall(hub, *call, info, number)) {
+        return;
+    }
+    if (!isCallBack(info)) reactToNewCall(id, outgoing ? CallType::out : CallType::inc);
+    listCall(ref_, id);
+}
+
+void CallRules::bindOutgoingCall(AppStateNotifier& hub, int callId, const std::string& number) {
+    const std::optional<CallDetails> outgoing = ref_.read(outgoingCallDetailsProvider);
+    if (!outgoing) {
+        ref_.set(callDetailsProvider(callId), searchCallDetails(number, *ref_.read(persistentContactsProvider),
+                                                                ref_.read(domainProvider).domainName));
+        return;
+    }
+    // Taken once: a call the engine places by itself (after a REFER) is not
+    // the operator's dialling and must not inherit its card or campaign.
+    ref_.set(outgoingCallDetailsProvider, std::nullopt);
+    ref_.set(callDetailsProvider(callId), *outgoing);
+    if (outgoing->forTransfer) ref_.set(transferDestinationCallProvider, std::optional(callId));
+    if (outgoing->fromCard && !outgoing->forTransfer) ref_.set(formCardCallIdProvider, std::optional(callId));
+    const auto campaign = hub.state().currentCampaignId;
+    if (outgoing->forCurrentCampaign && campaign) ref_.notifier(campaignProvider(*campaign))->setCallId(callId);
+}
+
+bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, const telvox::CallInfo& info,
+                                 const std::string& number) {
+    const int id = info.id;
+    const std::string domainName = ref_.read(domainProvider).domainName;
+    const AppUser user = ref_.read(userProvider);
+    telvox::printLine("dbgr incoming call from " + number);
+    const CallDetails details = searchCallDetails(number, *ref_.read(persistentContactsProvider), domainName);
+    ref_.set(callDetailsProvider(id), details);
+    const InviteHeaders headers = readInviteHeaders(call.invite());
+    if (number == user.userName && !headers.isAcd) hangupCall(id);
+    const CallState state{.callId = id,
+                          .callType = CallType::inc,
+                          .sessionId = headers.sessionId,
+                          .state = info.state,
+                          .isAcd = headers.isAcd,
+                          .groupAcdId = headers.groupAcdId,
+                          .afterCallTime = headers.afterCallTime,
+                          .autoBreakTime = headers.autoBreakTime,
+                          .greeting = headers.greeting};
+    if (headers.groupAcdId != 0) {
+        ref_.set(lastAcdGroupIdProvider, AcdLatestInfo{.sipCallId = info.callIdString, .acdGroupId = headers.groupAcdId});
+    }
+    const auto refuse = [&](const std::string& why) {
+        if (info.state != PjsipInvState::pjsipInvStateEarly) return false;
+        telvox::printLine("dbgr hanging acd call, " + why);
+        hangupCall(id);
+        return false;
+    };
+    if (headers.isAcd && !hub.state().readyForCalls) return refuse("waiting for card and operator flag");
+    if (headers.isAcd && (presenceIs(hub, "op_break") || presenceIs(hub, "op_aftercall"))) {
+        return refuse("received ACD while in op_break / op_aftercall");
+    }
+    ref_.set(callStateProvider(id), state);
+    if (user.isOperator && headers.isAcd) {
+        hub.setCurrentAcdCall(id);
+        hub.updatePresence(presenceWord(hub, "op_alerting"),
+                           {.resultingAction = [this, id] { hangupCall(id); },
+                            .resultingState = "op_break",
+                            .stateTimeLimit = headers.autoBreakTime});
+    } else if (user.isOperator && presenceIs(hub, "Online")) {
+        hub.updatePresence(presenceWord(hub, "op_alerting"));
+    }
+    if (!isCallBack(info)) {
+        ref_.notifier(notificationCenterControllerProvider)->showCallStateNotification(details, state, id);
+    }
+    if (headers.refUrl) openInvitePanel(hub, *headers.refUrl, number);
+    return true;
+}
+
+void CallRules::openInvitePanel(AppStateNotifier& hub, const std::string& refUrl, const std::string& number) {
+    const auto address = invitePanelAddress(refUrl, ref_.read(userProvider).userName, number);
+    if (!address) return;
+    auto panels = ref_.notifier(webviewIdsProvider(WebviewUrlType::invite));
+    const std::vector<WebviewId> before = panels->state();
+    const WebviewId panel = panels->addWebview(*address);
+    if (std::ranges::find(before, panel) != before.end()) {
+        hub.updateCurrentWebview(panel);
+        return;
+    }
+    const std::size_t open = panels->state().size();
+    if (open == 1 || (open > 1 && ref_.read(settingsProvider)->jumpInviteTabs())) {
+        hub.updateCurrentWebview(panel);
+        ref_.set(isDetailsPanelHidden, false);
+        ref_.notifier(windowStateProvider)->changeWindowSize(static_cast<int>(ref_.read(detailsWidthProvider)));
+    }
+}
+
+// The state of a call the rules know; what else its later callbacks do is
+// not here yet.
+void CallRules::knownCallChanged(const telvox::CallInfo& info) {
+    const int id = info.id;
+    if (info.state != PjsipInvState::pjsipInvStateDisconnected) {
+        ref_.update(callStateProvider(id), [&](CallState state) {
+            state.state = info.state;
+            state.code = info.lastStatusCode;
+            return state;
+        });
+        return;
+    }
+    ref_.notifier(notificationCenterControllerProvider)->cancelCallNotificationsForCallId(id);
+    autoAnswers_.erase(id);
+    ref_.set(callStateProvider(id), CallState{.callId = id});
+    ref_.set(callDetailsProvider(id), CallDetails::unknown());
+}
+
+void CallRules::reactToNewCall(int callId, CallType type) {
+    if (type == CallType::inc) {
+        if (window_ && window_->isMinimized()) {
+            window_->show();
+            window_->focus();
+        }
+        if (ref_.read(settingsProvider)->autoAnswerSecs() != -1) autoAnswer(callId);
+    }
+    if (!ref_.read(settingsProvider)->autoRecord()) {
+        ref_.update(callStateProvider(callId), [](CallState state) {
+            state.isRecording = false;
+            return state;
+        });
+    }
+}
+
+void CallRules::autoAnswer(int callId) {
+    const int seconds = ref_.read(settingsProvider)->autoAnswerSecs();
+    autoAnswers_[callId] = platform::scheduler().singleShot(std::chrono::seconds(seconds), [this, callId] {
+        const PjsipInvState state = ref_.read(callStateProvider(callId)).state;
+        if (state == PjsipInvState::pjsipInvStateIncoming || state == PjsipInvState::pjsipInvStateEarly) {
+            answerCall(callId);
+        }
+    });
+}
+
+void CallRules::answerCall(int callId) {
+    ref_.notifier(notificationCenterControllerProvider)->cancelCallNotificationsForCallId(callId);
+    ref_.read(sipControllerProvider)->answerCall(callId);
+}
+
+void CallRules::hangupCall(int callId) {
+    ref_.notifier(notificationCenterControllerProvider)->cancelCallNotificationsForCallId(callId);
+    ref_.read(sipControllerProvider)->hangupCall(callId);
+}
+
+}  // namespace corvala

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/models/call_records.h"
+#include "platform/scheduler.h"
+#include "platform/state/state.h"
+#include "telvox/src/pjproject_binds/call_records.h"
+
+namespace telvox {
+class Call;
+}
+
+namespace corvala {
+
+class AppStateNotifier;
+class WindowPort;
+
+// The rules that turn each call-state change of the engine into per-call
+// state. A call id whose CallState is DISCONNECTED is new: its first callback
+// binds its details (the outgoing details, taken once, or the directory's
+// match of the caller), reads the incoming INVITE's headers, refuses queue
+// (ACD) calls the operator cannot take, moves an operator's presence to
+// "op_alerting", raises the call's notification and invite panel, and lists
+// the id. A refused queue call stores nothing, so its next callback is judged
+// again and it is hung up at EARLY. Later callbacks of a known call write its
+// state; its end puts the state and details back to their initial values and
+// stops its automatic answer. Main thread only.
+class CallRules {
+public:
+    // `window` is the main window, restored for an incoming call; none in
+    // scopes without one.
+    CallRules(platform::state::Ref& ref, WindowPort* window);
+
+    void callStateChanged(AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
+                          const telvox::CallInfo& info);
+    // For a new call that is not a PBX call-back: an incoming one restores a
+    // minimised window and arms the automatic answer ("autoAnswerSecs" not
+    // -1); with the engine's automatic recording off, the call is marked as
+    // not recording.
+    void reactToNewCall(int callId, CallType type);
+    // Answers the call after "autoAnswerSecs" seconds if it still rings then.
+    void autoAnswer(int callId);
+    // Both remove the call's notification first.
+    void answerCall(int callId);
+    void hangupCall(int callId);
+
+private:
+    void bindOutgoingCall(AppStateNotifier& hub, int callId, const std::string& number);
+    // False when the call was refused and nothing was stored.
+    bool takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, const telvox::CallInfo& info,
+                          const std::string& number);
+    void openInvitePanel(AppStateNotifier& hub, const std::string& refUrl, const std::string& number);
+    void knownCallChanged(const telvox::CallInfo& info);
+
+    platform::state::Ref& ref_;
+    WindowPort* window_;
+    std::map<int, platform::TimerHandle> autoAnswers_;
+};
+
+// The window's call rules; the main window's scope gives them its window.
+inline const auto callRulesProvider = platform::state::derived(
+    [](platform::state::Ref& ref) { return std::make_shared<CallRules>(ref, nullptr); }, {.name = "callRulesProvider"});
+
+}  // namespace corvala

@@ -1,0 +1,211 @@
+// The call rules over the real SIP core, with sipp as the PBX that calls the
+// operator 101 through kamailio. The hub's timers run on the virtual clock;
+// the SIP traffic runs in real time. One core per process, so one story per
+// test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/calls/calls.h"
+#include "app/calls/operator_calls.h"
+#include "app/hub/app_state_notifier.h"
+#include "app/hub/call_rules.h"
+#include "app/instance/instance_handles.h"
+#include "platform/virtual_scheduler.h"
+#include "app/sip/sip_state.h"
+#include "tests/app/sip/controller_window.h"
+#include "tests/app/sip/registered_core.h"
+#include "support/event_loop.h"
+#include "support/fake_hooks.h"
+#include "support/loopback_network.h"
+#include "support/rtp_sink.h"
+#include "telvox/src/library_context.h"
+
+namespace corvala::test {
+namespace {
+
+using enum telvox::PjsipInvState;
+using test_support::Kamailio;
+using test_support::Sipp;
+using testsupport::waitUntil;
+
+const std::string queueHeaders = "X-AftercallTime: 30\nX-AutobreakTime: 2\nX-CallGroupId: 5\nX-CallType: ACD";
+
+class CallRulesSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
+
+    CallRulesSessionTest() {
+        testsupport::awaitTask(window->controller().initSipCore());
+        registerAt(scope(), registrar);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto status = scope().read(sipRegStatusProvider);
+            return status && status->info.regIsActive;
+        }));
+        hub();
+        scope().set(authorizationDataProvider,
+                    std::make_shared<AuthorizationData>(
+                        AuthorizationData{.userName = "101", .domainName = "127.0.0.1", .isOperator = true}));
+    }
+
+    ~CallRulesSessionTest() override {
+        window.reset();
+        telvox::LibraryContext::close();
+    }
+
+    platform::state::Scope& scope() { return *window->scope; }
+    AppStateNotifier& hub() { return *scope().notifier(appStateControllerProvider); }
+    CallRules& rules() { return *scope().read(callRulesProvider); }
+    std::string word() { return hub().state().appPresence ? hub().state().appPresence->statusText : "(none)"; }
+
+    // The PBX calling 101 from `from` with the header lines (one a line).
+    std::unique_ptr<Sipp> call(const std::string& headers, const std::string& from = "pbx",
+                               const std::string& contact = "pbx") {
+        return std::make_unique<Sipp>(Sipp::Options("uac_invite")
+                                          .to(registrar.address())
+                                          .fill("from", from)
+                                          .fill("contact", contact)
+                                          .fill("headers", headers)
+                                          .key("rtp_port", std::to_string(media.port())));
+    }
+
+    // The id of the next call the rules list.
+    int nextListed() {
+        const std::size_t before = scope().read(callIdsProvider).size();
+        EXPECT_TRUE(waitUntil([&] { return scope().read(callIdsProvider).size() > before; }));
+        return scope().read(callIdsProvider).back();
+    }
+    telvox::PjsipInvState stateOf(int callId) { return scope().read(callStateProvider(callId)).state; }
+    bool ringing(int callId) { return stateOf(callId) == pjsipInvStateEarly; }
+    std::size_t notificationsShown() {
+        return std::ranges::count_if(hooks.calls, [](const std::string& c) {
+            return c.starts_with("showCallStateNotification");
+        });
+    }
+
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler useClock{clock};
+    store::test::TempFolder documents;
+    Console console;
+    HookFakes hooks;
+    Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
+    test_support::RtpSink media;
+    std::optional<ControllerWindow> window{
+        std::in_place, documentsIn(documents.path()),
+        [this] {
+            auto handles = hooks.overrides();
+            handles.push_back(hubPartsProvider.overrideWith([](platform::state::Ref& ref) {
+                return HubParts{.callRules = [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
+                                                    const telvox::CallInfo& info) {
+                    ref.read(callRulesProvider)->callStateChanged(hub, call, info);
+                }};
+            }));
+            handles.push_back(
+                callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
+                    return ref.notifier(appStateControllerProvider);
+                }));
+            return handles;
+        }()};
+};
+
+TEST_F(CallRulesSessionTest, QueueCallWhileNotReadyRingsAndIsRefusedAtEarlyWithNothingStored) {
+    auto pbx = call(queueHeaders);
+    ASSERT_TRUE(waitUntil([&] { return !console.startingWith("dbgr hanging acd call").empty(); }));
+    ASSERT_TRUE(pbx->passed()) << pbx->output();
+    const std::string trace = pbx->messages();
+    EXPECT_LT(trace.find("SIP/2.0 180"), trace.find("SIP/2.0 603")) << trace;
+    EXPECT_TRUE(scope().read(callIdsProvider).empty());
+    EXPECT_EQ(notificationsShown(), 0u);
+    EXPECT_EQ(console.startingWith("dbgr hanging acd call, waiting for card and operator flag").size(), 1u);
+    EXPECT_EQ(scope().read(lastAcdGroupIdProvider).acdGroupId, 5) << "the group is noted before the refusal";
+}
+
+TEST_F(CallRulesSessionTest, ReadyOperatorsQueueCallAlertsAndFallsToBreakWithA603AtItsAutobreakTime) {
+    hub().readyToRecieveCalls(true);
+    ASSERT_EQ(word(), "Online");
+    auto pbx = call(queueHeaders);
+    const int id = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(id); }));
+    const CallState stored = scope().read(callStateProvider(id));
+    EXPECT_TRUE(stored.isAcd);
+    EXPECT_EQ(stored.afterCallTime, 30);
+    EXPECT_EQ(word(), "op_alerting");
+    EXPECT_EQ(hub().state().currentAcdCall, id);
+    EXPECT_EQ(notificationsShown(), 1u);
+
+    clock.advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(word(), "op_alerting");
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(word(), "op_break");
+    ASSERT_TRUE(pbx->passed()) << pbx->output();
+    EXPECT_NE(pbx->messages().find("SIP/2.0 603"), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
+}
+
+TEST_F(CallRulesSessionTest, AutomaticAnswerTakesEachCallAfterItsOwnSecondsUnlessItEndedBefore) {
+    window->boxes->settings().put("autoAnswerSecs", store::Value(std::int64_t{3}));
+    auto first = call("X-Info: first");
+    const int firstId = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(firstId); }));
+    rules().hangupCall(firstId);
+    ASSERT_TRUE(first->passed()) << first->output();
+    ASSERT_TRUE(waitUntil([&] { return stateOf(firstId) == pjsipInvStateDisconnected; }));
+
+    clock.advance(std::chrono::seconds(2));
+    auto second = call("X-Info: second", "pbx2", "pbx2");
+    const int secondId = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(secondId); }));
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(std::ranges::count(hooks.calls, "cancelCallNotificationsForCallId(" + std::to_string(secondId) + ")"), 0)
+        << "the first call's time is not the second's";
+    clock.advance(std::chrono::seconds(2));
+    ASSERT_TRUE(waitUntil([&] { return stateOf(secondId) == pjsipInvStateConfirmed; }));
+    rules().hangupCall(secondId);
+    EXPECT_TRUE(second->passed()) << second->output();
+}
+
+TEST_F(CallRulesSessionTest, PbxCallBackRaisesNoNotificationAndArmsNoAutomaticAnswer) {
+    window->boxes->settings().put("autoAnswerSecs", store::Value(std::int64_t{0}));
+    const std::size_t timers = clock.pendingCount();
+    auto pbx = call("X-Info: call back", "pbx", "__callback");
+    const int id = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(id); }));
+    EXPECT_EQ(notificationsShown(), 0u);
+    EXPECT_EQ(clock.pendingCount(), timers);
+    rules().hangupCall(id);
+    EXPECT_TRUE(pbx->passed()) << pbx->output();
+}
+
+TEST_F(CallRulesSessionTest, DoNotDisturbRefusesANewCallAtEarlyWhileOneAnsweredBeforeEndsCleanly) {
+    auto first = call("X-Info: first");
+    const int firstId = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(firstId); }));
+    rules().answerCall(firstId);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(firstId) == pjsipInvStateConfirmed; }));
+
+    scope().set(dndProvider, true);
+    ASSERT_EQ(word(), "busy");
+    auto second = call("X-Info: second", "pbx2", "pbx2");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::any_of(console.startingWith("dbgr "), [&](const std::string& line) {
+            return line.ends_with("pjsipInvStateEarly") && !line.starts_with("dbgr " + std::to_string(firstId) + " ");
+        });
+    }));
+    ASSERT_TRUE(second->passed()) << second->output();
+    EXPECT_NE(second->messages().find("SIP/2.0 603"), std::string::npos);
+    EXPECT_EQ(scope().read(callIdsProvider), std::vector<int>{firstId});
+
+    rules().hangupCall(firstId);
+    EXPECT_TRUE(first->passed()) << "it got the BYE: " << first->output();
+    ASSERT_TRUE(waitUntil([&] { return stateOf(firstId) == pjsipInvStateDisconnected; }));
+    EXPECT_EQ(scope().read(callDetailsProvider(firstId)), CallDetails::unknown());
+    EXPECT_TRUE(std::ranges::count(hooks.calls, "cancelCallNotificationsForCallId(" + std::to_string(firstId) + ")") >=
+                1);
+}
+
+}  // namespace
+}  // namespace corvala::test
