@@ -5,6 +5,9 @@
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
 #include "app/sip/sip_controller.h"
+#include "app/state/subscriptions/buddy_storage.h"
+#include "app/state/subscriptions/sip_events.h"
+#include "app/storage/app_boxes.h"
 #include "telvox/src/errors.h"
 #include "telvox/src/pjproject_binds/account.h"
 
@@ -21,6 +24,20 @@ void publishOnAccount(platform::state::Ref& ref, const telvox::PresenceStatus& s
     }
 }
 
+// The hub as the NOTIFY and MESSAGE handling sees it. The hub has no
+// sign-out of its own yet, so a registration taken over elsewhere ends with
+// the server's sign-out alone.
+class HubSipEvents final : public SipEventsHub {
+public:
+    explicit HubSipEvents(std::shared_ptr<AppStateNotifier> hub) : hub_(std::move(hub)) {}
+
+    std::optional<AppPresence> presence() const override { return hub_->presence(); }
+    void setOnline() override { hub_->updatePresence(preloadedStatuses().front()); }
+
+private:
+    std::shared_ptr<AppStateNotifier> hub_;
+};
+
 }  // namespace
 
 std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance& instance) {
@@ -31,6 +48,10 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
                                        const telvox::CallInfo& info) {
                                     ref.read(callRulesProvider)->callStateChanged(hub, call, info);
                                 },
+                            .install =
+                                [&instance](platform::state::Ref& hubRef, AppStateNotifier&) {
+                                    installSubscriptionRestore(hubRef, instance.boxes().box("user_subs"));
+                                },
                             .publishOwnPresence = [&ref](const telvox::PresenceStatus& status) {
                                 publishOnAccount(ref, status);
                             },
@@ -38,6 +59,13 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
         }),
         callRulesProvider.overrideWith([&instance](platform::state::Ref& ref) {
             return std::make_shared<CallRules>(ref, &instance.window());
+        }),
+        subscriptionAccountProvider.overrideWith(
+            [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
+                return ref.read(sipControllerProvider);
+            }),
+        sipEventsHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<SipEventsHub> {
+            return std::make_shared<HubSipEvents>(ref.notifier(appStateControllerProvider));
         }),
         callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
             return ref.notifier(appStateControllerProvider);

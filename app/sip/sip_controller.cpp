@@ -10,6 +10,7 @@
 #include "app/state/codec_list.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_providers.h"
+#include "app/state/subscriptions/sip_events.h"
 #include "platform/enum_table.h"
 #include "telvox/src/console.h"
 #include "telvox/src/pjproject_binds/account.h"
@@ -135,11 +136,16 @@ void SipController::onBuddyStateChange(const telvox::BuddyInfo& info) {
                       platform::enumText(presence.activity));
 }
 
-// NOTIFY bodies, transfer progress and text messages belong to the
-// subscriptions, transfers and chats of the app, which take them over.
-void SipController::onBuddyNotify(const telvox::BuddyInfo&, const telvox::OnBuddyNotifyParam&) {}
+void SipController::onBuddyNotify(const telvox::BuddyInfo& info, const telvox::OnBuddyNotifyParam& param) {
+    handleBuddyNotify(ref_, info, param);
+}
+
+void SipController::onInstantMessage(const telvox::OnInstantMessageParam& param) {
+    handleInstantMessage(ref_, param);
+}
+
+// Transfer progress belongs to the app's transfers, which take it over.
 void SipController::onCallTransferStatus(const telvox::CallInfo&, const telvox::OnCallTransferStatusParam&) {}
-void SipController::onInstantMessage(const telvox::OnInstantMessageParam&) {}
 
 void SipController::newTransferringCall(const telvox::CallInfo& info, const std::shared_ptr<telvox::Call>&) {
     telvox::printLine("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");
@@ -206,10 +212,12 @@ void SipController::setRegistration(bool renew) {
     account().setRegistration(renew);
 }
 
-// The account's side only: the per-type sets of subscribed addresses belong
-// to the subscription holders, which note the address when they arrive.
 void SipController::subscribe(SipNotificationType type, const std::string& uri) {
-    account().subscribeTask(uri, *enumTableOf(type).toWire(type), true);
+    ref_.notifier(buddyStorageProvider(type))->buddyAction(uri, true);
+}
+
+void SipController::subscribeTask(const std::string& uri, std::string_view event, bool subscribe) {
+    account().subscribeTask(uri, event, subscribe);
 }
 
 std::vector<EngineCodec> SipController::codecEnum() {

@@ -13,6 +13,7 @@
 
 #include "app/instance/shutdown_sequence.h"
 #include "app/state/engine_settings_port.h"
+#include "app/state/subscriptions/buddy_storage.h"
 #include "app/storage/stored_records.h"
 #include "app/store/record_box.h"
 #include "platform/completion.h"
@@ -25,8 +26,9 @@ namespace corvala {
 // call operations. It starts the engine (initSipCore), places calls
 // (makeCall), keeps the ring-back and ringing tones and the call flags in
 // step with the calls, publishes each call's media and every registration
-// result (sip_state.h), and is the engine side of the settings and the codec
-// list. A call-state change goes to the hub's call rules first
+// result (sip_state.h), hands NOTIFY bodies and incoming messages to the
+// subscriptions (sip_events.h), and is the engine side of the settings, the
+// codec list and the subscriptions. A call-state change goes to the hub's call rules first
 // (callStateHubProvider); tones and flags follow from the per-call state
 // they wrote. The inherited answerCall, hangupCall, reinvite, soundControl
 // and controlVolume post to the SIP worker and return at once; the settings
@@ -34,6 +36,7 @@ namespace corvala {
 class SipController final : public telvox::AppControllerInterface,
                             public EngineSettingsPort,
                             public CodecPort,
+                            public SubscriptionAccount,
                             public std::enable_shared_from_this<SipController> {
 public:
     // What the window gives the controller.
@@ -103,6 +106,9 @@ public:
     // CodecPort.
     std::vector<EngineCodec> codecEnum() override;
     void codecSetPriority(std::string_view codecId, std::int64_t priority) override;
+
+    // SubscriptionAccount.
+    void subscribeTask(const std::string& uri, std::string_view event, bool subscribe) override;
 
 private:
     // While an incoming call is new to the rules and the presence is "busy",

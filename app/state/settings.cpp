@@ -7,6 +7,7 @@
 
 #include "app/l10n/corvala_localizations.h"
 #include "app/state/sip_config_documents.h"
+#include "app/state/stored_subscriptions.h"
 #include "app/state/transport_proxies.h"
 #include "platform/guarded.h"
 
@@ -340,19 +341,14 @@ void Settings::resubscribe() {
     const AppUser user = environment_->user();
     const std::string domainName = environment_->domain().domainName;
     if (user.isOperator) {
-        for (const auto type : {SipNotificationType::lostCalls, SipNotificationType::queueState}) {
+        for (const auto type : {SipNotificationType::lostCalls, SipNotificationType::queueState,
+                                SipNotificationType::operatorMessages}) {
             engine_->subscribe(type, domainName);
         }
     }
     const std::string userIdentifier = user.userName + "@" + domainName;
     for (const auto type : {SipNotificationType::presence, SipNotificationType::dialog}) {
-        const std::string key = userIdentifier + "_" + std::string(platform::enumName(type));
-        const store::Value uris = userSubs_.get(key);
-        if (uris.isNull()) continue;
-        if (!uris.is<store::Value::TextList>()) {
-            throw SettingsError("the subscriptions \"" + key + "\" hold " + uris.kindName() + ", not a list of texts");
-        }
-        for (const auto& uri : uris.as<store::Value::TextList>()) engine_->subscribe(type, uri);
+        for (const auto& uri : storedSubscriptions(userSubs_, userIdentifier, type)) engine_->subscribe(type, uri);
     }
 }
 

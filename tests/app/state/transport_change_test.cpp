@@ -79,6 +79,7 @@ TEST_F(TransportChangeTest, RunsFourStepsTwoSecondsApartUnderTheWaitOverlay) {
     calls.calls.clear();
     clock_.advance(2s);
     EXPECT_THAT(calls.calls, ElementsAre("subscribe(lostCalls example.nimbo)", "subscribe(queueState example.nimbo)",
+                                         "subscribe(operatorMessages example.nimbo)",
                                          "subscribe(presence sip:101@example.nimbo)",
                                          "subscribe(dialog sip:102@example.nimbo)",
                                          "subscribe(dialog sip:103@example.nimbo)", "closeWaitOverlay"));

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/models/app_enums.h"
+#include "app/store/box.h"
+
+namespace corvala {
+
+// The addresses the user chose to follow for one event package, as the box
+// "user_subs" keeps them under "<user>@<domain>_<type name>"; none when the
+// key is absent. A value that is not a list of texts throws SettingsError.
+std::vector<std::string> storedSubscriptions(const store::Box& userSubs, const std::string& userIdentifier,
+                                             SipNotificationType type);
+
+}  // namespace corvala

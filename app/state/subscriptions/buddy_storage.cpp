@@ -1,0 +1,63 @@
+#include "app/state/subscriptions/buddy_storage.h"
+
+#include "app/contacts/directory.h"
+#include "app/instance/instance_handles.h"
+#include "app/state/stored_subscriptions.h"
+#include "app/state/user.h"
+#include "platform/enum_table.h"
+#include "platform/guarded.h"
+
+namespace corvala {
+
+BuddyStorageNotifier::BuddyStorageNotifier(platform::state::Ref& ref, SipNotificationType type)
+    : Notifier(ref), type_(type) {
+    ref.listen(authorizationDataProvider,
+               [this](const std::shared_ptr<AuthorizationData>&) { setState({}); });
+}
+
+void BuddyStorageNotifier::buddyAction(const std::string& uri, bool subscribe) {
+    ref().read(subscriptionAccountProvider)->subscribeTask(uri, *enumTableOf(type_).toWire(type_), subscribe);
+    BuddySet next = state();
+    if (subscribe) {
+        next.insert(uri);
+    } else {
+        next.erase(uri);
+    }
+    setState(std::move(next));
+}
+
+std::string BuddyStorageNotifier::getFullUsernameForContact(const Contact& contact, const std::string& domainName) {
+    return contact.name.value_or("") + "@" + domainName;
+}
+
+bool BuddyStorageNotifier::checkIfContactSubscribed(const Contact& contact) {
+    return state().contains(getFullUsernameForContact(contact, ref().read(domainProvider).domainName));
+}
+
+void BuddyStorageNotifier::changeContactSubState(const Contact& contact) {
+    buddyAction(getFullUsernameForContact(contact, ref().read(domainProvider).domainName),
+                !checkIfContactSubscribed(contact));
+}
+
+void restoreStoredSubscriptions(platform::state::Ref& ref, const store::Box& userSubs) {
+    const std::string user = ref.read(userIdentiferProvider);
+    for (const auto type : {SipNotificationType::presence, SipNotificationType::dialog}) {
+        const auto storage = ref.notifier(buddyStorageProvider(type));
+        for (const auto& uri : storedSubscriptions(userSubs, user, type)) storage->buddyAction(uri, true);
+    }
+}
+
+void installSubscriptionRestore(platform::state::Ref& ref, const store::Box& userSubs) {
+    ref.listen(
+        domainUserContactGroupsProvider,
+        [&ref, &userSubs](const platform::state::AsyncValue<UserGroupList>& groups) {
+            if (groups.status != platform::state::AsyncStatus::data || !groups.value || !*groups.value ||
+                (*groups.value)->empty()) {
+                return;
+            }
+            platform::guarded([&] { restoreStoredSubscriptions(ref, userSubs); }, "restoring the subscriptions");
+        },
+        platform::state::Fire::immediately);
+}
+
+}  // namespace corvala
