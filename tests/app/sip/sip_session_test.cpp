@@ -19,6 +19,7 @@
 #include "app/calls/calls.h"
 #include "app/sip/sip_state.h"
 #include "controller_window.h"
+#include "null_audio_documents.h"
 #include "support/event_loop.h"
 #include "support/kamailio.h"
 #include "support/loopback_network.h"
@@ -37,19 +38,6 @@ using testsupport::waitPolling;
 using testsupport::waitUntil;
 
 constexpr const char* kPassword = "s3cret";
-
-// The shipped documents, the endpoint's on the null sound card (no sound
-// server here).
-SipConfigSources documentsIn(const std::filesystem::path& folder) {
-    const std::filesystem::path shipped = std::filesystem::path(CORVALA_ASSET_DIR) / "pjsip";
-    std::filesystem::create_directories(folder / "pjsip");
-    std::ifstream in(shipped / "config.json");
-    auto endpoint = nlohmann::ordered_json::parse(in);
-    endpoint["EpConfig"]["CoreConfig"] = {{"audioDevices", "null"}};
-    std::ofstream(folder / "pjsip" / "config.json") << endpoint.dump();
-    std::filesystem::copy_file(shipped / "account.json", folder / "pjsip" / "account.json");
-    return {folder, "9.9.9"};
-}
 
 // The binding's console; the SIP worker writes to it from its own thread.
 class Console {
@@ -135,7 +123,7 @@ protected:
 
     store::test::TempFolder documents;
     Console console;
-    std::optional<ControllerWindow> window{std::in_place, documentsIn(documents.path())};
+    std::optional<ControllerWindow> window{std::in_place, nullAudioDocumentsIn(documents.path())};
 };
 
 TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCallAndTheRegistration) {
