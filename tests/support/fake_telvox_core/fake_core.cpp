@@ -53,6 +53,7 @@ std::optional<ObjectClass> madeClass(std::string_view symbol) {
 
 Answer FakeState::record(Call call) {
     std::function<void(const Call&)> action;
+    std::function<Answer(const Call&)> compute;
     std::optional<Answer> answer;
     {
         const std::lock_guard lock(mutex_);
@@ -60,6 +61,8 @@ Answer FakeState::record(Call call) {
         if (auto it = queued_.find(call.symbol); it != queued_.end() && !it->second.empty()) {
             answer = std::move(it->second.front());
             it->second.pop_front();
+        } else if (const auto computed = computed_.find(call.symbol); computed != computed_.end()) {
+            compute = computed->second;
         } else if (const auto always = always_.find(call.symbol); always != always_.end()) {
             answer = always->second;
         }
@@ -76,6 +79,8 @@ Answer FakeState::record(Call call) {
         const auto* token = std::get_if<int64_t>(&call.arguments[1]);
         if (context && token) events().clearReceiver(static_cast<int32_t>(*context), static_cast<uint64_t>(*token));
     }
+    // Outside the lock, so that the answer may look at what the fake recorded.
+    if (compute) answer = compute(call);
     if (action) action(call);
     if (answer) return *answer;
     if (const auto made = madeClass(call.symbol)) return object(newObject(*made));
@@ -122,6 +127,12 @@ void answerAlways(std::string_view symbol, Answer answer) {
     auto& fake = state();
     const std::lock_guard lock(fake.mutex_);
     fake.always_[std::string(symbol)] = std::move(answer);
+}
+
+void answerWith(std::string_view symbol, std::function<Answer(const Call&)> answer) {
+    auto& fake = state();
+    const std::lock_guard lock(fake.mutex_);
+    fake.computed_[std::string(symbol)] = std::move(answer);
 }
 
 void onCall(std::string_view symbol, std::function<void(const Call&)> action) {
@@ -189,6 +200,7 @@ void reset() {
         fake.calls_.clear();
         fake.queued_.clear();
         fake.always_.clear();
+        fake.computed_.clear();
         fake.actions_.clear();
         fake.problems_.clear();
         fake.releaseLog_.clear();

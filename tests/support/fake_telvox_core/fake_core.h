@@ -85,6 +85,10 @@ void answerNext(std::string_view symbol, Answer answer);
 // up. Without either an operation answers 0 or null, except the `make`
 // operations, which answer a new object of their class.
 void answerAlways(std::string_view symbol, Answer answer);
+// Every call of `symbol` answers what `answer` gives for the call (its
+// arguments), once the queued answers are used up; it takes the place of
+// answerAlways. Runs on the calling thread.
+void answerWith(std::string_view symbol, std::function<Answer(const Call&)> answer);
 // Runs after each call of `symbol` has been recorded, on the calling thread.
 void onCall(std::string_view symbol, std::function<void(const Call&)> action);
 

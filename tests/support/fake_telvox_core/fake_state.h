@@ -25,6 +25,7 @@ public:
     std::vector<Call> calls_;
     std::map<std::string, std::deque<Answer>, std::less<>> queued_;
     std::map<std::string, Answer, std::less<>> always_;
+    std::map<std::string, std::function<Answer(const Call&)>, std::less<>> computed_;
     std::map<std::string, std::function<void(const Call&)>, std::less<>> actions_;
     std::vector<std::string> problems_;
     std::vector<std::string> releaseLog_;
