@@ -26,7 +26,7 @@ struct ControllerWindow {
     explicit ControllerWindow(SipConfigSources documents) {
         scope.emplace(std::vector<platform::state::Override>{
             settingsProvider.overrideWith(
-                [this](platform::state::Ref& ref) { return mainWindowSettings(ref, *boxes, sipEngineSettings(ref)); }),
+                [this](platform::state::Ref& ref) { return mainWindowSettings(ref, *boxes, sipEngineSettings(ref), {}); }),
             sipControllerProvider.overrideWith([this](platform::state::Ref& ref) {
                 return std::make_shared<SipController>(
                     ref, SipController::Setup{.logsFolder = folders.appLogs,
