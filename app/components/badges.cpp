@@ -28,6 +28,8 @@ public:
         update();
     }
 
+    const QString& text() const { return text_; }
+
     void setColour(const QColor& colour) {
         colour_ = colour;
         update();
@@ -86,6 +88,8 @@ void NotificationBadge::setText(const QString& text) {
     bubble_->setText(text);
     place();
 }
+
+QString NotificationBadge::text() const { return bubble_->text(); }
 
 void NotificationBadge::setColour(const QColor& colour) { bubble_->setColour(colour); }
 

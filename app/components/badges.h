@@ -30,6 +30,7 @@ public:
     void setBadgeVisible(bool visible);
     bool isBadgeVisible() const { return visible_; }
     void setText(const QString& text);
+    QString text() const;
     void setColour(const QColor& colour);
     QWidget* child() const { return child_; }
 

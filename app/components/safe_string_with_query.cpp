@@ -118,12 +118,17 @@ void SafeTileQueryString::setText(const QString& text) {
     restyle();
 }
 
+void SafeTileQueryString::setStyle(QueryTextStyle style) {
+    style_ = std::move(style);
+    restyle();
+}
+
 void SafeTileQueryString::restyle() {
     const QColor plainColour = style_.unselectedTextColor.value_or(styles::DesignStorage::colors().nearBlack());
     runs_.clear();
     if (query_.isEmpty()) {
         QFont plain = font();
-        plain.setWeight(QFont::Medium);
+        plain.setWeight(style_.fontWeight.value_or(QFont::Medium));
         if (style_.fontSize) plain.setPixelSize(*style_.fontSize);
         runs_.push_back({text_, plain, plainColour});
     } else {

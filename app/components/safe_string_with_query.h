@@ -33,12 +33,15 @@ HighlightSegments highlightSegments(const QString& text, const QString& query);
 // painted as the characters it holds (never read as markup) and cut with
 // "…" where it overflows. With a query, its occurrences are red, of the
 // heaviest weight and underlined, the rest 14 px medium in the unselected
-// colour. Without one (null or empty), the text is medium in the unselected
-// colour at `fontSize` px, or at the inherited size when none is given.
+// colour. Without one (null or empty), the text is in `fontWeight` (medium
+// unless given) in the unselected colour at `fontSize` px, or at the
+// inherited size when none is given.
 struct QueryTextStyle {
     std::optional<int> fontSize{};
     // The brand's near-black when none is given.
     std::optional<QColor> unselectedTextColor{};
+    // Of the text without a query; medium when none is given.
+    std::optional<QFont::Weight> fontWeight{};
 };
 
 class SafeTileQueryString : public QWidget {
@@ -49,6 +52,7 @@ public:
 
     void setQuery(const QString& query);
     void setText(const QString& text);
+    void setStyle(QueryTextStyle style);
     const QString& text() const { return text_; }
     // The characters painted at the current width, "…" included.
     QString shownText() const;

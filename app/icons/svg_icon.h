@@ -14,6 +14,7 @@ public:
     SvgIcon(SvgGenImage image, SvgOptions options, QWidget* parent = nullptr);
 
     void setImage(SvgGenImage image);
+    const SvgGenImage& image() const { return image_; }
     // A hover colour or another size; repaints and updates the size hint.
     void setOptions(SvgOptions options);
     const SvgOptions& options() const { return options_; }

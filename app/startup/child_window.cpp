@@ -51,7 +51,7 @@ QCoro::Task<> ChildWindow::run() {
         QWidget* page = co_await makePage(request.arg);
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
-        scope_.emplace(windowOverrides(*instance_));
+        scope_.emplace(windowOverrides(*instance_, window_));
         root_.emplace(*scope_, page, window_);
     } catch (const std::exception& error) {
         fail(error.what());

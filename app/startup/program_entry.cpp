@@ -62,7 +62,7 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     logWindowStart(WindowType::main, arguments);
     const ShutdownRegistration browserExit = instance->addShutdownParticipant(
         {"browser plugin", ShutdownStage::browser, [&plugins] { return webpane::shutdownCEF(plugins); }});
-    platform::state::Scope scope(windowOverrides(*instance));
+    platform::state::Scope scope(windowOverrides(*instance, window));
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.
     scope.read(windowStateProvider);

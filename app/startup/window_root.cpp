@@ -15,10 +15,21 @@
 #include "app/styles/design.h"
 #include "platform/guarded.h"
 #include "platform/log_mask.h"
+#include "platform/overlays/loading_overlay.h"
 
 namespace corvala {
+namespace {
 
-std::vector<platform::state::Override> windowOverrides(AppInstance& instance) {
+// The settings wait on the window's loading overlay.
+WaitOverlay loadingOverlayOf(QWidget& window) {
+    using platform::overlays::LoadingOverlay;
+    return {.show = [&window](const std::string& text) { LoadingOverlay::install(window).show(QString::fromStdString(text)); },
+            .close = [&window] { LoadingOverlay::install(window).dismiss(); }};
+}
+
+}  // namespace
+
+std::vector<platform::state::Override> windowOverrides(AppInstance& instance, QWidget& window) {
     std::vector<platform::state::Override> overrides = {
         authorizationDataProvider.overrideWithValue(instance.authData()),
         dndProvider.overrideWithValue(instance.dnd()),
@@ -26,8 +37,8 @@ std::vector<platform::state::Override> windowOverrides(AppInstance& instance) {
         textsProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return instance.loadedTexts(ref.watch(langProvider)); })};
     if (instance.windowConfig().windowType == WindowType::main) {
-        overrides.push_back(settingsProvider.overrideWith([&instance](platform::state::Ref& ref) {
-            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref));
+        overrides.push_back(settingsProvider.overrideWith([&instance, &window](platform::state::Ref& ref) {
+            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref), loadingOverlayOf(window));
         }));
         overrides.push_back(sipControllerProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowSipController(ref, instance); }));

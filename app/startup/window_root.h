@@ -25,8 +25,9 @@ class AppInstance;
 // opened it. The texts come through the instance, so the language the main
 // window loaded at its start is not loaded again. The main window's settings
 // and SIP controller stand on the instance's boxes, so the instance must
-// outlive the scope.
-std::vector<platform::state::Override> windowOverrides(AppInstance& instance);
+// outlive the scope; its settings wait on the loading overlay of `window`
+// (the scope's top-level window), which must outlive the scope too.
+std::vector<platform::state::Override> windowOverrides(AppInstance& instance, QWidget& window);
 
 // While it lives, errors that nobody caught (thrown from slots, event
 // handlers or behind std::terminate) go to appLog at error level instead of

@@ -9,6 +9,11 @@ const std::vector<Scene>& scenes() {
         {"theme-controls", {425, 760}, themeControls},
         {"icons-sheet", {1540, 1540}, iconsSheet},
         {"components-small", {425, 680}, componentsSmall},
+        {"alert-error", {425, 600}, alertError},
+        {"alert-info", {425, 600}, alertInfo},
+        {"alert-form", {425, 600}, alertForm},
+        {"loading-overlay", {425, 600}, loadingOverlay},
+        {"messages-display", {425, 260}, messagesDisplay},
         {"browser-view", {480, 320}, browserView},
     };
     return table;

@@ -37,6 +37,13 @@ QWidget* iconsSheet(ScreenFixture& fixture);
 // The small shared components (component_scenes.cpp).
 QWidget* componentsSmall(ScreenFixture& fixture);
 
+// Alerts, the loading overlay and the message displays (alert_scenes.cpp).
+QWidget* alertError(ScreenFixture& fixture);
+QWidget* alertInfo(ScreenFixture& fixture);
+QWidget* alertForm(ScreenFixture& fixture);
+QWidget* loadingOverlay(ScreenFixture& fixture);
+QWidget* messagesDisplay(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 

@@ -94,7 +94,7 @@ TEST_F(MainWindowStartTest, TheLanguageIsLoadedOnceAtTheStartAndOncePerSwitch) {
     const auto loads = [] { return l10n::MessageLookup::instance().loads(); };
     const auto before = loads();
     const auto instance = start();
-    platform::state::Scope scope(windowOverrides(*instance));
+    platform::state::Scope scope(windowOverrides(*instance, window_));
     CorvalaMaterialTheme root(scope, nullptr, window_);
     EXPECT_EQ(loads() - before, 1u);
 

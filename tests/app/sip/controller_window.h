@@ -29,7 +29,7 @@ struct ControllerWindow {
         if (hubHandles.empty()) hubHandles.push_back(BookkeepingHub::in(hub));
         std::vector<platform::state::Override> handles{
             settingsProvider.overrideWith(
-                [this](platform::state::Ref& ref) { return mainWindowSettings(ref, *boxes, sipEngineSettings(ref)); }),
+                [this](platform::state::Ref& ref) { return mainWindowSettings(ref, *boxes, sipEngineSettings(ref), {}); }),
             sipControllerProvider.overrideWith([this](platform::state::Ref& ref) {
                 return std::make_shared<SipController>(
                     ref, SipController::Setup{.logsFolder = folders.appLogs,

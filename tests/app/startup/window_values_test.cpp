@@ -31,7 +31,7 @@ struct MainWindow {
 
     test::MainInstance main;
     QWidget window;
-    state::Scope scope{windowOverrides(*main.instance)};
+    state::Scope scope{windowOverrides(*main.instance, window)};
     std::unique_ptr<CorvalaMaterialTheme> root = std::make_unique<CorvalaMaterialTheme>(scope, nullptr, window);
 };
 
@@ -111,7 +111,7 @@ TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce
     main.instance->setDnd(true);
     const auto before = l10n::MessageLookup::instance().loads();
     QWidget window;
-    state::Scope scope(windowOverrides(*main.instance));
+    state::Scope scope(windowOverrides(*main.instance, window));
     CorvalaMaterialTheme root(scope, nullptr, window);
     EXPECT_EQ(l10n::MessageLookup::instance().loads() - before, 1u);
     EXPECT_EQ(scope.read(textsProvider).appName(), QString::fromUtf8("Орванта НИМБО"));
@@ -137,12 +137,13 @@ TEST(WindowValues, ASwitchOfLanguageLoadsTheTextsOnce) {
 
 TEST(WindowOverrides, TheSignInStateStartsFromTheInstance) {
     test::MainInstance main;
+    QWidget window;
     {
-        platform::state::Scope signedOut(windowOverrides(*main.instance));
+        platform::state::Scope signedOut(windowOverrides(*main.instance, window));
         EXPECT_EQ(signedOut.read(authorizationDataProvider), nullptr);
     }
     main.instance->setAuthData(test::MainInstance::user(false));
-    platform::state::Scope signedIn(windowOverrides(*main.instance));
+    platform::state::Scope signedIn(windowOverrides(*main.instance, window));
     const auto session = signedIn.read(authorizationDataProvider);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(session->userName, "ivanov");
