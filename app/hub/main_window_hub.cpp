@@ -22,14 +22,16 @@ void publishOnAccount(platform::state::Ref& ref, const telvox::PresenceStatus& s
 
 }  // namespace
 
+HubParts mainWindowHubParts(platform::state::Ref& ref, platform::activity::ActivityHook* activityHook) {
+    return HubParts{
+        .publishOwnPresence = [&ref](const telvox::PresenceStatus& status) { publishOnAccount(ref, status); },
+        .activityHook = activityHook};
+}
+
 std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance& instance) {
     return {
-        hubPartsProvider.overrideWith([&instance](platform::state::Ref& ref) {
-            return HubParts{.publishOwnPresence = [&ref](const telvox::PresenceStatus& status) {
-                                publishOnAccount(ref, status);
-                            },
-                            .activityHook = instance.activityHook()};
-        }),
+        hubPartsProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowHubParts(ref, instance.activityHook()); }),
         callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
             return ref.notifier(appStateControllerProvider);
         }),

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "app/hub/hub_settings_environment.h"
 #include "app/hub/main_window_hub.h"
 #include "app/icons/icon_storage.h"
 #include "app/instance/app_instance.h"
@@ -27,7 +28,8 @@ std::vector<platform::state::Override> windowOverrides(AppInstance& instance) {
             [&instance](platform::state::Ref& ref) { return instance.loadedTexts(ref.watch(langProvider)); })};
     if (instance.windowConfig().windowType == WindowType::main) {
         overrides.push_back(settingsProvider.overrideWith([&instance](platform::state::Ref& ref) {
-            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref));
+            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref),
+                                      std::make_shared<HubSettingsEnvironment>(ref));
         }));
         overrides.push_back(sipControllerProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowSipController(ref, instance); }));

@@ -20,11 +20,10 @@ inline const auto settingsProvider = platform::state::derived(
     {.name = "settingsProvider"});
 
 // The main window's Settings over its boxes "settings" and "user_subs", the
-// scope's account document, the SIP engine's port and the window's log.
-// Until the app-state hub gives it its environment, that refuses every call:
-// setters that need it store their values and log that the rest failed, and
-// getters whose default comes from the session throw.
+// scope's account document, the SIP engine's port, the window's environment
+// and the window's log.
 std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes,
-                                             std::shared_ptr<EngineSettingsPort> engine);
+                                             std::shared_ptr<EngineSettingsPort> engine,
+                                             std::shared_ptr<SettingsEnvironment> environment);
 
 }  // namespace corvala

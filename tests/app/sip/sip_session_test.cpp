@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -37,19 +35,6 @@ using testsupport::waitPolling;
 using testsupport::waitUntil;
 
 constexpr const char* kPassword = "s3cret";
-
-// The shipped documents, the endpoint's on the null sound card (no sound
-// server here).
-SipConfigSources documentsIn(const std::filesystem::path& folder) {
-    const std::filesystem::path shipped = std::filesystem::path(CORVALA_ASSET_DIR) / "pjsip";
-    std::filesystem::create_directories(folder / "pjsip");
-    std::ifstream in(shipped / "config.json");
-    auto endpoint = nlohmann::ordered_json::parse(in);
-    endpoint["EpConfig"]["CoreConfig"] = {{"audioDevices", "null"}};
-    std::ofstream(folder / "pjsip" / "config.json") << endpoint.dump();
-    std::filesystem::copy_file(shipped / "account.json", folder / "pjsip" / "account.json");
-    return {folder, "9.9.9"};
-}
 
 // The binding's console; the SIP worker writes to it from its own thread.
 class Console {
@@ -89,19 +74,7 @@ protected:
     platform::state::Scope& scope() { return *window->scope; }
     BookkeepingHub& books() { return window->books(); }
 
-    // The account 101 of the shipped document at the registrar, as the sign-in fills it in.
-    void registerAt(const Kamailio& registrar) {
-        const auto account = scope().read(accountConfigProvider);
-        const std::string server = "sip:" + registrar.address();
-        account->set(config_path::idUri, "sip:101@127.0.0.1");
-        account->set(config_path::registrarUri, server);
-        account->set(config_path::proxies, nlohmann::ordered_json::array({server}));
-        account->set(
-            config_path::authCreds,
-            nlohmann::ordered_json::array(
-                {{{"scheme", "digest"}, {"realm", "*"}, {"username", "101"}, {"dataType", 0}, {"data", kPassword}}}));
-        controller().registerAccount(account->text());
-    }
+    void registerAt(const Kamailio& registrar) { window->registerAccountAt(registrar.address(), kPassword); }
 
     // The user 102 at the registrar, reached at the given sipp.
     static void registerFarEnd(const Kamailio& registrar, const Sipp& farEnd) {
@@ -135,7 +108,7 @@ protected:
 
     store::test::TempFolder documents;
     Console console;
-    std::optional<ControllerWindow> window{std::in_place, documentsIn(documents.path())};
+    std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path())};
 };
 
 TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCallAndTheRegistration) {
