@@ -31,12 +31,14 @@ const AppPresence& builtIn(std::string_view word) {
     return *std::ranges::find(all, word, &AppPresence::statusText);
 }
 
+// Only a finished load is copied: while the next session's list loads, the
+// value still holds the previous session's list.
 template <typename T>
 void copyLoaded(platform::state::Ref& ref, const auto& from, const auto& into) {
     ref.listen(
         from,
         [&ref, into](const platform::state::AsyncValue<SharedList<T>>& loaded) {
-            if (loaded.value && *loaded.value) ref.set(into, *loaded.value);
+            if (loaded.status == platform::state::AsyncStatus::data && *loaded.value) ref.set(into, *loaded.value);
         },
         platform::state::Fire::immediately);
 }

@@ -40,22 +40,24 @@ private:
 
 }  // namespace
 
+HubParts mainWindowHubParts(platform::state::Ref& ref, platform::activity::ActivityHook* activityHook) {
+    return HubParts{
+        .publishOwnPresence = [&ref](const telvox::PresenceStatus& status) { publishOnAccount(ref, status); },
+        .activityHook = activityHook};
+}
+
 std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance& instance) {
     return {
         hubPartsProvider.overrideWith([&instance](platform::state::Ref& ref) {
-            return HubParts{.callRules =
-                                [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
-                                       const telvox::CallInfo& info) {
-                                    ref.read(callRulesProvider)->callStateChanged(hub, call, info);
-                                },
-                            .install =
-                                [&instance](platform::state::Ref& hubRef, AppStateNotifier&) {
-                                    installSubscriptionRestore(hubRef, instance.boxes().box("user_subs"));
-                                },
-                            .publishOwnPresence = [&ref](const telvox::PresenceStatus& status) {
-                                publishOnAccount(ref, status);
-                            },
-                            .activityHook = instance.activityHook()};
+            auto parts = mainWindowHubParts(ref, instance.activityHook());
+            parts.callRules = [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
+                                     const telvox::CallInfo& info) {
+                ref.read(callRulesProvider)->callStateChanged(hub, call, info);
+            };
+            parts.install = [&instance](platform::state::Ref& hubRef, AppStateNotifier&) {
+                installSubscriptionRestore(hubRef, instance.boxes().box("user_subs"));
+            };
+            return parts;
         }),
         callRulesProvider.overrideWith([&instance](platform::state::Ref& ref) {
             return std::make_shared<CallRules>(ref, &instance.window());

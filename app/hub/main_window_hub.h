@@ -2,11 +2,17 @@
 
 #include <vector>
 
+#include "app/hub/hub_parts.h"
 #include "platform/state/state.h"
 
 namespace corvala {
 
 class AppInstance;
+
+// The hub's parts in the main window: the own presence goes out on the SIP
+// controller's account; the activity hook is the instance's (none when the
+// desktop has none).
+HubParts mainWindowHubParts(platform::state::Ref& ref, platform::activity::ActivityHook* activityHook);
 
 // The main window's hub: its parts over the window's SIP controller and the
 // instance's activity hook, and the hub as the controller's call-state hub.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include "app/hub/hub_settings_environment.h"
 #include "app/hub/main_window_hub.h"
 #include "app/icons/icon_storage.h"
 #include "app/instance/app_instance.h"
@@ -20,12 +21,20 @@
 namespace corvala {
 namespace {
 
-// The settings wait on the window's loading overlay.
-WaitOverlay loadingOverlayOf(QWidget& window) {
-    using platform::overlays::LoadingOverlay;
-    return {.show = [&window](const std::string& text) { LoadingOverlay::install(window).show(QString::fromStdString(text)); },
-            .close = [&window] { LoadingOverlay::install(window).dismiss(); }};
-}
+// The main window's settings environment: the hub's part, and the wait on
+// the window's loading overlay.
+class MainWindowEnvironment final : public HubSettingsEnvironment {
+public:
+    MainWindowEnvironment(platform::state::Ref& ref, QWidget& window) : HubSettingsEnvironment(ref), window_(window) {}
+
+    void showWaitOverlay(const std::string& text) override {
+        platform::overlays::LoadingOverlay::install(window_).show(QString::fromStdString(text));
+    }
+    void closeWaitOverlay() override { platform::overlays::LoadingOverlay::install(window_).dismiss(); }
+
+private:
+    QWidget& window_;
+};
 
 }  // namespace
 
@@ -38,7 +47,8 @@ std::vector<platform::state::Override> windowOverrides(AppInstance& instance, QW
             [&instance](platform::state::Ref& ref) { return instance.loadedTexts(ref.watch(langProvider)); })};
     if (instance.windowConfig().windowType == WindowType::main) {
         overrides.push_back(settingsProvider.overrideWith([&instance, &window](platform::state::Ref& ref) {
-            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref), loadingOverlayOf(window));
+            return mainWindowSettings(ref, instance.boxes(), sipEngineSettings(ref),
+                                      std::make_shared<MainWindowEnvironment>(ref, window));
         }));
         overrides.push_back(sipControllerProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowSipController(ref, instance); }));

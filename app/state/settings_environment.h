@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "app/models/presence_records.h"
@@ -30,6 +31,27 @@ public:
     // The wait overlay that covers the window during a transport change.
     virtual void showWaitOverlay(const std::string& text) = 0;
     virtual void closeWaitOverlay() = 0;
+};
+
+// An environment whose parts are not given yet: every call throws, so
+// Settings' setters store their values and log that the rest failed, and
+// getters whose default comes from the session throw. A window's own
+// environment derives from it and serves the parts it has.
+class RefusingSettingsEnvironment : public SettingsEnvironment {
+public:
+    std::string apiEndpoint() const override { refuse("the API endpoint"); }
+    AppUser user() const override { refuse("the signed-in user"); }
+    Domain domain() const override { refuse("the signed-in domain"); }
+    std::optional<AppPresence> presence() const override { refuse("the own presence"); }
+    void refreshTimerForAwayStatus() override { refuse("the away timer"); }
+    void pauseNotificationsCenter(bool) override { refuse("the notification centre"); }
+    void showWaitOverlay(const std::string&) override { refuse("the wait overlay"); }
+    void closeWaitOverlay() override { refuse("the wait overlay"); }
+
+private:
+    [[noreturn]] static void refuse(const std::string& what) {
+        throw std::runtime_error(what + " is not available to the settings yet");
+    }
 };
 
 }  // namespace corvala

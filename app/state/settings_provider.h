@@ -21,19 +21,11 @@ inline const auto settingsProvider = platform::state::derived(
     },
     {.name = "settingsProvider"});
 
-// The window's wait overlay as the settings reach it.
-struct WaitOverlay {
-    std::function<void(const std::string& text)> show;
-    std::function<void()> close;
-};
-
 // The main window's Settings over its boxes "settings" and "user_subs", the
-// scope's account document, the SIP engine's port, the window's wait overlay
-// and the window's log. Until the app-state hub gives it the rest of its
-// environment, that refuses every other call: setters that need it store
-// their values and log that the rest failed, and getters whose default comes
-// from the session throw.
+// scope's account document, the SIP engine's port, the window's environment
+// and the window's log.
 std::shared_ptr<Settings> mainWindowSettings(platform::state::Ref& ref, AppBoxes& boxes,
-                                             std::shared_ptr<EngineSettingsPort> engine, WaitOverlay waitOverlay);
+                                             std::shared_ptr<EngineSettingsPort> engine,
+                                             std::shared_ptr<SettingsEnvironment> environment);
 
 }  // namespace corvala

@@ -41,7 +41,7 @@ protected:
 
     CallRulesSessionTest() {
         testsupport::awaitTask(window->controller().initSipCore());
-        registerAt(scope(), registrar);
+        window->registerAccountAt(registrar.address(), kPassword);
         EXPECT_TRUE(waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);
             return status && status->info.regIsActive;
@@ -95,7 +95,7 @@ protected:
     Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
     std::optional<ControllerWindow> window{
-        std::in_place, documentsIn(documents.path()),
+        std::in_place, shippedDocumentsIn(documents.path()),
         [this] {
             auto handles = hooks.overrides();
             handles.push_back(hubPartsProvider.overrideWith([](platform::state::Ref& ref) {

@@ -1,7 +1,9 @@
 #pragma once
 
-// The hub in a scope of its own: Settings over temporary boxes, timers on a
-// virtual clock, and parts that record what the hub publishes.
+// The hub in a scope of its own: Settings over temporary boxes with the
+// hub's environment, timers on a virtual clock, parts that record what the
+// hub publishes and logs, recording web panels, and the directory's lists as the test
+// sets them (loadedContacts, loadedContactGroups).
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/contacts/directory.h"
 #include "app/hub/app_state_notifier.h"
+#include "app/hub/hub_settings_environment.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_documents.h"
@@ -18,9 +22,14 @@
 #include "app/store/store_test_support.h"
 #include "platform/state/state.h"
 #include "platform/virtual_scheduler.h"
+#include "support/fake_hooks.h"
 #include "support/fake_settings_ports.h"
+#include "support/recorded_log.h"
 
 namespace corvala::test {
+
+inline const auto loadedContacts = platform::state::cell(platform::state::AsyncValue<ContactList>{});
+inline const auto loadedContactGroups = platform::state::cell(platform::state::AsyncValue<ContactGroupList>{});
 
 class HubFixture : public ::testing::Test {
 protected:
@@ -39,8 +48,12 @@ protected:
     // The scope, made on first use so that a test can choose settings first.
     platform::state::Scope& scope() {
         if (!scope_) {
-            scope_.emplace(std::vector<platform::state::Override>{
-                settingsProvider.overrideWith([this](platform::state::Ref&) { return settings(); }),
+            std::vector<platform::state::Override> overrides = hooks.overrides();
+            overrides.insert(overrides.end(), {
+                settingsProvider.overrideWith([this](platform::state::Ref& ref) { return settings(ref); }),
+                allContactsProvider.overrideWith([](platform::state::Ref& ref) { return ref.watch(loadedContacts); }),
+                allContactGroupsProvider.overrideWith(
+                    [](platform::state::Ref& ref) { return ref.watch(loadedContactGroups); }),
                 hubPartsProvider.overrideWith([this](platform::state::Ref&) {
                     return HubParts{.publishOperatorState =
                                         [this](const std::string& login, const std::string& state) {
@@ -51,6 +64,7 @@ protected:
                                         [this](const telvox::PresenceStatus& status) { published.push_back(status); }};
                 }),
             });
+            scope_.emplace(std::move(overrides));
         }
         return *scope_;
     }
@@ -65,6 +79,8 @@ protected:
     }
     void advance(std::chrono::milliseconds by) { clock.advance(by); }
 
+    testsupport::RecordedLog log;
+    HookFakes hooks;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
     std::vector<std::string> operatorStates;
@@ -73,14 +89,14 @@ protected:
     std::optional<platform::state::Scope> scope_;
 
 private:
-    std::shared_ptr<Settings> settings() {
+    std::shared_ptr<Settings> settings(platform::state::Ref& ref) {
         return std::make_shared<Settings>(Settings::Dependencies{
             .settings = store_.box("settings"),
             .userSubs = store_.box("user_subs"),
             .accountConfig = std::make_shared<ConfigDocument>(
                 loadAccountDocument(CORVALA_ASSET_DIR, store_.box("settings"))),
             .engine = std::make_shared<FakeEngine>(calls_),
-            .environment = std::make_shared<FakeEnvironment>(calls_),
+            .environment = std::make_shared<HubSettingsEnvironment>(ref),
             .log = [](LogLevel, std::string_view) {}});
     }
 

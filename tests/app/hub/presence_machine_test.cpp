@@ -139,6 +139,17 @@ TEST_F(PresenceMachineTest, TheLastTenDiallingsAreKeptAlsoWithinOneMillisecond) 
     EXPECT_EQ(dialled.back().details, CallDetails::unknown("10"));
 }
 
+TEST_F(PresenceMachineTest, TheCheckLockHoldsForASecondFromTheLastLock) {
+    hub().createCheckLock();
+    advance(std::chrono::milliseconds(600));
+    hub().createCheckLock();
+    advance(std::chrono::milliseconds(999));
+    EXPECT_TRUE(state().stateCheckLock);
+    advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(state().stateCheckLock);
+    EXPECT_EQ(clock.pendingCount(), 0u) << "the first lock's timer went with it";
+}
+
 TEST_F(PresenceMachineTest, SignOutStopsEveryTimerAndTheNextSignInStartsClean) {
     signIn(true);
     hub().readyToRecieveCalls();

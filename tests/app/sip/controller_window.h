@@ -6,9 +6,12 @@
 // its own hub's handles) and the exit's steps kept for the test to run.
 // appLog is recorded.
 
-#include <iterator>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/instance/shutdown_sequence.h"
@@ -24,12 +27,27 @@
 
 namespace corvala::test {
 
+// The shipped documents copied into `folder`, the endpoint's on the null
+// sound card (no sound server here).
+inline SipConfigSources shippedDocumentsIn(const std::filesystem::path& folder) {
+    const std::filesystem::path shipped = std::filesystem::path(CORVALA_ASSET_DIR) / "pjsip";
+    std::filesystem::create_directories(folder / "pjsip");
+    std::ifstream in(shipped / "config.json");
+    auto endpoint = nlohmann::ordered_json::parse(in);
+    endpoint["EpConfig"]["CoreConfig"] = {{"audioDevices", "null"}};
+    std::ofstream(folder / "pjsip" / "config.json") << endpoint.dump();
+    std::filesystem::copy_file(shipped / "account.json", folder / "pjsip" / "account.json");
+    return {folder, "9.9.9"};
+}
+
 struct ControllerWindow {
-    explicit ControllerWindow(SipConfigSources documents, std::vector<platform::state::Override> hubHandles = {}) {
-        if (hubHandles.empty()) hubHandles.push_back(BookkeepingHub::in(hub));
-        std::vector<platform::state::Override> handles{
-            settingsProvider.overrideWith(
-                [this](platform::state::Ref& ref) { return mainWindowSettings(ref, *boxes, sipEngineSettings(ref), {}); }),
+    // `more` adds to the scope what the test needs beyond the controller.
+    explicit ControllerWindow(SipConfigSources documents, std::vector<platform::state::Override> more = {}) {
+        more.insert(more.begin(), {
+            settingsProvider.overrideWith([this](platform::state::Ref& ref) {
+                return mainWindowSettings(ref, *boxes, sipEngineSettings(ref),
+                                          std::make_shared<RefusingSettingsEnvironment>());
+            }),
             sipControllerProvider.overrideWith([this](platform::state::Ref& ref) {
                 return std::make_shared<SipController>(
                     ref, SipController::Setup{.logsFolder = folders.appLogs,
@@ -40,9 +58,26 @@ struct ControllerWindow {
                                               }});
             }),
             sipConfigSourcesProvider.overrideWithValue(std::move(documents)),
-        };
-        std::move(hubHandles.begin(), hubHandles.end(), std::back_inserter(handles));
-        scope.emplace(std::move(handles));
+            BookkeepingHub::in(hub),
+        });
+        scope.emplace(std::move(more));
+    }
+
+    // Registers the shipped document's account 101 at the registrar
+    // ("host:port") with the password, as the sign-in fills it in.
+    void registerAccountAt(const std::string& registrar, const std::string& password) {
+        const auto account = scope->read(accountConfigProvider);
+        const std::string server = "sip:" + registrar;
+        account->set(config_path::idUri, "sip:101@127.0.0.1");
+        account->set(config_path::registrarUri, server);
+        account->set(config_path::proxies, nlohmann::ordered_json::array({server}));
+        account->set(config_path::authCreds,
+                     nlohmann::ordered_json::array({{{"scheme", "digest"},
+                                                     {"realm", "*"},
+                                                     {"username", "101"},
+                                                     {"dataType", 0},
+                                                     {"data", password}}}));
+        controller().registerAccount(account->text());
     }
 
     SipController& controller() { return *scope->read(sipControllerProvider); }

@@ -9,9 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -50,7 +48,7 @@ protected:
     platform::state::Scope& scope() { return *window->scope; }
     BookkeepingHub& books() { return window->books(); }
 
-    void registerAt(const Kamailio& registrar) { corvala::test::registerAt(scope(), registrar); }
+    void registerAt(const Kamailio& registrar) { window->registerAccountAt(registrar.address(), kPassword); }
 
     // The user 102 at the registrar, reached at the given sipp.
     static void registerFarEnd(const Kamailio& registrar, const Sipp& farEnd) {
@@ -84,7 +82,7 @@ protected:
 
     store::test::TempFolder documents;
     Console console;
-    std::optional<ControllerWindow> window{std::in_place, documentsIn(documents.path())};
+    std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path())};
 };
 
 TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCallAndTheRegistration) {

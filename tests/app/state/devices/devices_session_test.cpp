@@ -46,7 +46,7 @@ protected:
     }
 
     store::test::TempFolder documents;
-    std::optional<ControllerWindow> window{std::in_place, documentsIn(documents.path())};
+    std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path())};
 };
 
 TEST_F(DevicesSessionTest, ListsTheSoundCardsAndRestoresTheStoredChoicesTheEngineHas) {
