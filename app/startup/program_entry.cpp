@@ -48,6 +48,25 @@ void runSettingsProbe(platform::state::Scope& scope) {
     });
 }
 
+// For the start-up benchmark: when the environment variable
+// CORVALA_REPORT_FIRST_FRAME is set, the main window logs "first frame painted"
+// once its first paint is over. Without the variable it does nothing.
+void reportFirstFrame(QWidget& window) {
+    if (!qEnvironmentVariableIsSet("CORVALA_REPORT_FIRST_FRAME")) return;
+    class FirstPaint : public QObject {
+    public:
+        using QObject::QObject;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Paint) return false;
+            QMetaObject::invokeMethod(
+                this, [this] { logging::appLog().error("first frame painted"); deleteLater(); }, Qt::QueuedConnection);
+            parent()->removeEventFilter(this);
+            return false;
+        }
+    };
+    window.installEventFilter(new FirstPaint(&window));
+}
+
 int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins) {
     QWidget window;
     std::unique_ptr<AppInstance> instance;
@@ -63,6 +82,7 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     const ShutdownRegistration browserExit = instance->addShutdownParticipant(
         {"browser plugin", ShutdownStage::browser, [&plugins] { return webpane::shutdownCEF(plugins); }});
     platform::state::Scope scope(windowOverrides(*instance));
+    reportFirstFrame(window);
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.
     scope.read(windowStateProvider);

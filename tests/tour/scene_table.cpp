@@ -10,6 +10,9 @@ const std::vector<Scene>& scenes() {
         {"icons-sheet", {1540, 1540}, iconsSheet},
         {"components-small", {425, 680}, componentsSmall},
         {"browser-view", {480, 320}, browserView},
+        {"frame-panel-hidden", {425, 600}, framePanelHidden},
+        {"frame-panel-shown", {1225, 600}, framePanelShown},
+        {"route-settings", {1225, 600}, routeSettings},
     };
     return table;
 }

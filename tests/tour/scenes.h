@@ -37,6 +37,11 @@ QWidget* iconsSheet(ScreenFixture& fixture);
 // The small shared components (component_scenes.cpp).
 QWidget* componentsSmall(ScreenFixture& fixture);
 
+// The main window's frame and routes (frame_scenes.cpp).
+QWidget* framePanelHidden(ScreenFixture& fixture);
+QWidget* framePanelShown(ScreenFixture& fixture);
+QWidget* routeSettings(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 
