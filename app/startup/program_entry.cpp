@@ -50,21 +50,26 @@ void runSettingsProbe(platform::state::Scope& scope) {
 
 // For the start-up benchmark: when the environment variable
 // CORVALA_REPORT_FIRST_FRAME is set, the main window logs "first frame painted"
-// once its first paint is over. Without the variable it does nothing.
+// once the first paint of a widget in it is over. Without the variable it
+// does nothing.
 void reportFirstFrame(QWidget& window) {
     if (!qEnvironmentVariableIsSet("CORVALA_REPORT_FIRST_FRAME")) return;
     class FirstPaint : public QObject {
     public:
-        using QObject::QObject;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() != QEvent::Paint) return false;
+        explicit FirstPaint(QWidget& window) : QObject(&window), window_(window) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+            if (static_cast<QWidget*>(watched)->window() != &window_) return false;
+            qApp->removeEventFilter(this);
             QMetaObject::invokeMethod(
                 this, [this] { logging::appLog().error("first frame painted"); deleteLater(); }, Qt::QueuedConnection);
-            parent()->removeEventFilter(this);
             return false;
         }
+
+    private:
+        QWidget& window_;
     };
-    window.installEventFilter(new FirstPaint(&window));
+    new FirstPaint(window);
 }
 
 int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins) {

@@ -24,7 +24,7 @@ void QtTranslations::use(const std::string& lang) {
     auto translator = std::make_unique<QTranslator>();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(lang), folder)) {
-        logging::appLog().warning("no Qt translations for " + lang + " in " + folder.toStdString());
+        logging::appLog().debug("no Qt translations for " + lang + " in " + folder.toStdString());
         return;
     }
     QCoreApplication::installTranslator(translator.get());
