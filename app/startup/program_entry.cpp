@@ -48,6 +48,30 @@ void runSettingsProbe(platform::state::Scope& scope) {
     });
 }
 
+// For the start-up benchmark: when the environment variable
+// CORVALA_REPORT_FIRST_FRAME is set, the main window logs "first frame painted"
+// once the first paint of a widget in it is over. Without the variable it
+// does nothing.
+void reportFirstFrame(QWidget& window) {
+    if (!qEnvironmentVariableIsSet("CORVALA_REPORT_FIRST_FRAME")) return;
+    class FirstPaint : public QObject {
+    public:
+        explicit FirstPaint(QWidget& window) : QObject(&window), window_(window) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+            if (static_cast<QWidget*>(watched)->window() != &window_) return false;
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this, [this] { logging::appLog().error("first frame painted"); deleteLater(); }, Qt::QueuedConnection);
+            return false;
+        }
+
+    private:
+        QWidget& window_;
+    };
+    new FirstPaint(window);
+}
+
 int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins) {
     QWidget window;
     std::unique_ptr<AppInstance> instance;
@@ -63,6 +87,7 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     const ShutdownRegistration browserExit = instance->addShutdownParticipant(
         {"browser plugin", ShutdownStage::browser, [&plugins] { return webpane::shutdownCEF(plugins); }});
     platform::state::Scope scope(windowOverrides(*instance, window));
+    reportFirstFrame(window);
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.
     scope.read(windowStateProvider);

@@ -10,13 +10,17 @@
 #include "app/instance/global_ref.h"
 #include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
+#include "app/pages/routes.h"
 #include "app/sip/main_window_sip.h"
+#include "app/startup/qt_translations.h"
+#include "app/startup/window_overlays.h"
 #include "app/state/settings_provider.h"
 #include "app/styles/brand_theme.h"
 #include "app/styles/design.h"
 #include "platform/guarded.h"
 #include "platform/log_mask.h"
 #include "platform/overlays/loading_overlay.h"
+#include "platform/router/router.h"
 
 namespace corvala {
 namespace {
@@ -77,7 +81,13 @@ CorvalaMaterialTheme::CorvalaMaterialTheme(platform::state::Scope& scope, QWidge
     : QWidget(&window), scope_(scope), instance_(AppInstance::current()) {
     icons::IconStorage::setDesign();
     styles::DesignStorage::setDesign();
-    if (instance_.windowConfig().windowType == WindowType::main) styles::applyBrandTheme(*qApp);
+    const bool mainWindow = instance_.windowConfig().windowType == WindowType::main;
+    if (mainWindow) {
+        styles::applyBrandTheme(*qApp);
+        router_ = new platform::router::Router(getRoutes(scope_), this);
+        page = router_;
+    }
+    new QtTranslations(scope_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (page) layout->addWidget(page);
@@ -86,6 +96,8 @@ CorvalaMaterialTheme::CorvalaMaterialTheme(platform::state::Scope& scope, QWidge
     windowLayout->addWidget(this);
     setGlobalRef(&scope_);
     instance_.followState(&scope_);
+    if (router_) router_->go("/login");
+    installWindowOverlays(window);
 }
 
 CorvalaMaterialTheme::~CorvalaMaterialTheme() {

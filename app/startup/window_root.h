@@ -11,6 +11,9 @@
 namespace platform::state {
 class Scope;
 }
+namespace platform::router {
+class Router;
+}
 
 // What every window stands on: its state scope's overrides, its error hooks
 // and start line, and its root view.
@@ -46,17 +49,25 @@ void logWindowStart(WindowType windowType, const std::vector<std::string>& argum
 
 // The root view of every window, filling its top-level window: it holds the
 // window's state scope (published as globalRef while it lives) and shows the
-// given page, or the main window's screens when there is none. While it
-// lives the window's instance follows the scope's handles.
+// given page, or in the main window the router over getRoutes, started at
+// "/login", in the brand theme. Other windows keep Qt's default look. Qt's own
+// texts follow the window's language; a change of language retranslates the
+// screens where they stand (each watches textsProvider) and rebuilds
+// nothing, so typed text and open panels stay. While it lives the window's
+// instance follows the scope's handles.
 class CorvalaMaterialTheme : public QWidget {
     Q_OBJECT
 public:
     CorvalaMaterialTheme(platform::state::Scope& scope, QWidget* page, QWidget& window);
     ~CorvalaMaterialTheme() override;
 
+    // The main window's; null in other windows.
+    platform::router::Router* router() const { return router_; }
+
 private:
     platform::state::Scope& scope_;
     AppInstance& instance_;
+    platform::router::Router* router_ = nullptr;
 };
 
 }  // namespace corvala

@@ -15,6 +15,9 @@ const std::vector<Scene>& scenes() {
         {"loading-overlay", {425, 600}, loadingOverlay},
         {"messages-display", {425, 260}, messagesDisplay},
         {"browser-view", {480, 320}, browserView},
+        {"frame-panel-hidden", {425, 600}, framePanelHidden},
+        {"frame-panel-shown", {1225, 600}, framePanelShown},
+        {"route-settings", {1225, 600}, routeSettings},
     };
     return table;
 }

@@ -44,6 +44,11 @@ QWidget* alertForm(ScreenFixture& fixture);
 QWidget* loadingOverlay(ScreenFixture& fixture);
 QWidget* messagesDisplay(ScreenFixture& fixture);
 
+// The main window's frame and routes (frame_scenes.cpp).
+QWidget* framePanelHidden(ScreenFixture& fixture);
+QWidget* framePanelShown(ScreenFixture& fixture);
+QWidget* routeSettings(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 

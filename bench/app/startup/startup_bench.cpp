@@ -1,6 +1,7 @@
 // The program as a user starts it, on the offscreen platform in an empty
 // data folder each time: the time from the process's start to its first
-// shown window, and the resident memory of the idle main window.
+// shown window and to its first painted frame, and the resident memory of the
+// idle main window.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -43,7 +44,8 @@ public:
     explicit Program(const std::filesystem::path& dataHome) {
         int fds[2];
         if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
-        std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + dataHome.string()};
+        std::vector<std::string> environment = {"QT_QPA_PLATFORM=offscreen", "XDG_DATA_HOME=" + dataHome.string(),
+                                                "CORVALA_REPORT_FIRST_FRAME=1"};
         for (char** variable = environ; *variable; ++variable) {
             const std::string entry(*variable);
             if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_DATA_HOME=", 0) != 0) {
@@ -112,6 +114,19 @@ void BM_StartToFirstShownWindow(benchmark::State& state) {
     state.counters["idle_rss_MiB"] = benchmark::Counter(rss / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StartToFirstShownWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Until the main window's first frame, with the theme, the fonts and the
+// sign-in page of the router painted.
+void BM_StartToFirstPaintedFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        TempFolder home;
+        const auto started = std::chrono::steady_clock::now();
+        Program program(home.path());
+        program.waitFor("first frame painted");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+}
+BENCHMARK(BM_StartToFirstPaintedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

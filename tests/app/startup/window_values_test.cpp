@@ -1,11 +1,15 @@
 // A window's session, do-not-disturb and language live in its state scope,
 // which starts from its instance (signed in when the instance is):
 // widgets follow them with state::watch alone, the instance mirrors them
-// while its root view lives, and a switch of language loads the texts once.
+// while its root view lives, and a switch of language loads the texts once
+// and retranslates the window without rebuilding it.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,6 +18,7 @@
 #include "app/instance/tray.h"
 #include "app/l10n/message_lookup.h"
 #include "app/startup/window_root.h"
+#include "platform/router/router.h"
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
 #include "support/main_instance.h"
@@ -133,6 +138,44 @@ TEST(WindowValues, ASwitchOfLanguageLoadsTheTextsOnce) {
     w.main.instance->refreshLang("en");
     EXPECT_EQ(loads() - before, 1u) << "the same language again is no switch";
     EXPECT_EQ(w.main.window->title, "Orvanta Nimbo");
+}
+
+QStringList labelTexts(const QWidget& page) {
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>()) texts << label->text();
+    return texts;
+}
+
+QStringList contextMenuTexts(QLineEdit& field) {
+    const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) texts << action->text();
+    }
+    return texts;
+}
+
+TEST(WindowValues, ASwitchOfLanguageRetranslatesThePageAndQtsOwnTextsAndRebuildsNothing) {
+    MainWindow w;
+    ASSERT_EQ(w.root->router()->location(), "/login");
+    QPointer<QWidget> page = w.root->router()->mounted().back();
+    QPointer<QLineEdit> field = new QLineEdit(page);
+    field->setText("101");
+    const QStringList englishMenu = contextMenuTexts(*field);
+    ASSERT_TRUE(englishMenu.value(0).startsWith("&Undo")) << englishMenu.join(", ").toStdString();
+    EXPECT_TRUE(labelTexts(*page).contains("Login"));
+
+    w.main.instance->refreshLang("ru");
+    ASSERT_FALSE(page.isNull());
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(field->text(), "101");
+    EXPECT_TRUE(labelTexts(*page).contains(QString::fromUtf8("Войти")));
+    const QStringList russianMenu = contextMenuTexts(*field);
+    EXPECT_EQ(russianMenu.size(), englishMenu.size());
+    EXPECT_FALSE(russianMenu.value(0).startsWith("&Undo")) << russianMenu.join(", ").toStdString();
+
+    w.main.instance->refreshLang("en");
+    EXPECT_EQ(contextMenuTexts(*field), englishMenu);
 }
 
 TEST(WindowOverrides, TheSignInStateStartsFromTheInstance) {

@@ -1,0 +1,57 @@
+// The main window's routes admit pages by the session the scope holds when
+// the navigation runs.
+#include <gtest/gtest.h>
+
+#include "app/instance/instance_handles.h"
+#include "app/pages/routes.h"
+#include "platform/router/router.h"
+#include "support/screen_fixture.h"
+
+namespace corvala {
+namespace {
+
+TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        const char* from;
+        const char* to;
+        const char* lands;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"signed in, the sign-in page is refused", true, "/", "/login", "/", "Home"},
+        {"signed out, home leads to the sign-in page", false, "/login", "/", "/login", "Login"},
+        {"signed out, codecs lead to the sign-in page", false, "/login", "/settings/codecs", "/login", "Login"},
+        {"signed in, codecs are stacked on settings", true, "/", "/settings/codecs", "/settings/codecs", "Codecs"},
+        {"signed in, by name", true, "/", "settings-about", "/settings/about", "AboutSettings"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScreenFixture screen;
+        if (!c.signedIn) screen.scope().set(authorizationDataProvider, nullptr);
+        platform::router::Router router(getRoutes(screen.scope()));
+        router.go(c.from);
+        if (std::string(c.to).starts_with('/')) {
+            router.go(c.to);
+        } else {
+            router.goNamed(c.to);
+        }
+        EXPECT_EQ(router.location(), c.lands);
+        EXPECT_EQ(router.mounted().back()->objectName(), c.page);
+    }
+}
+
+TEST(Routes, SigningOutWhileOnAPageLetsTheSignInPageIn) {
+    test::ScreenFixture screen;
+    platform::router::Router router(getRoutes(screen.scope()));
+    router.go("/settings");
+    screen.scope().set(authorizationDataProvider, nullptr);
+    router.go("/login");
+    EXPECT_EQ(router.location(), "/login");
+    router.go("/settings");
+    EXPECT_EQ(router.location(), "/login");
+}
+
+}  // namespace
+}  // namespace corvala
