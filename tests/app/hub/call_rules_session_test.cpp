@@ -18,6 +18,8 @@
 #include "platform/virtual_scheduler.h"
 #include "app/sip/sip_state.h"
 #include "tests/app/sip/controller_window.h"
+#include "support/kamailio.h"
+#include "support/sipp.h"
 #include "tests/app/sip/registered_core.h"
 #include "support/event_loop.h"
 #include "support/fake_hooks.h"

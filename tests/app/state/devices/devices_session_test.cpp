@@ -10,6 +10,8 @@
 #include "support/rtp_sink.h"
 #include "support/sipp.h"
 #include "tests/app/sip/controller_window.h"
+#include "support/kamailio.h"
+#include "support/sipp.h"
 #include "tests/app/sip/registered_core.h"
 #include "telvox/src/library_context.h"
 #include "telvox/src/pjproject_binds/endpoint.h"
