@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,18 +41,22 @@ protected:
     // The scope, made on first use so that a test can choose settings first.
     platform::state::Scope& scope() {
         if (!scope_) {
-            scope_.emplace(std::vector<platform::state::Override>{
+            std::vector<platform::state::Override> overrides{
                 settingsProvider.overrideWith([this](platform::state::Ref&) { return settings(); }),
                 hubPartsProvider.overrideWith([this](platform::state::Ref&) {
                     return HubParts{.publishOperatorState =
                                         [this](const std::string& login, const std::string& state) {
                                             operatorStates.push_back(login + " " + state);
                                         },
+                                    .publishQvtEvent =
+                                        [this](const nlohmann::ordered_json& payload) { qvtEvents.push_back(payload); },
                                     .eventBusTeardown = [this] { ++teardowns; },
                                     .publishOwnPresence =
                                         [this](const telvox::PresenceStatus& status) { published.push_back(status); }};
                 }),
-            });
+            };
+            std::move(extraOverrides.begin(), extraOverrides.end(), std::back_inserter(overrides));
+            scope_.emplace(std::move(overrides));
         }
         return *scope_;
     }
@@ -67,7 +73,10 @@ protected:
 
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
+    // Further handles of the scope, given before its first use.
+    std::vector<platform::state::Override> extraOverrides;
     std::vector<std::string> operatorStates;
+    std::vector<nlohmann::ordered_json> qvtEvents;
     std::vector<telvox::PresenceStatus> published;
     int teardowns = 0;
     std::optional<platform::state::Scope> scope_;

@@ -4,6 +4,8 @@
 // endpoint on the null sound card (no sound server here), the account 101
 // registered at kamailio, and far ends registered as 102.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,6 +47,16 @@ inline void registerAt(platform::state::Scope& scope, const test_support::Kamail
         nlohmann::ordered_json::array(
             {{{"scheme", "digest"}, {"realm", "*"}, {"username", "101"}, {"dataType", 0}, {"data", kPassword}}}));
     scope.read(sipControllerProvider)->registerAccount(account->text());
+}
+
+// The user 102 at the registrar, reached at the given sipp.
+inline void registerFarEnd(const test_support::Kamailio& registrar, const test_support::Sipp& farEnd) {
+    test_support::Sipp registration(test_support::Sipp::Options("register_uac")
+                                        .to(registrar.address())
+                                        .fill("user", "102")
+                                        .fill("password", kPassword)
+                                        .fill("contact_port", std::to_string(farEnd.port())));
+    ASSERT_TRUE(registration.passed()) << registration.output();
 }
 
 // The binding's console; the SIP worker writes to it from its own thread.
