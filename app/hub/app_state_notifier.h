@@ -57,6 +57,11 @@ public:
     // CallStateHub.
     std::optional<AppPresence> presence() const override { return state().appPresence; }
     void callStateChanged(const std::shared_ptr<telvox::Call>& call, const telvox::CallInfo& info) override;
+    void publishQvtEvent(const nlohmann::ordered_json& payload) override { parts_.publishQvtEvent(payload); }
+
+    // Publishes a presence on the SIP account as it stands, past the change
+    // rules (the call rules restore "op_aftercall" on the wire with it).
+    void publishOwnPresence(const telvox::PresenceStatus& status) { parts_.publishOwnPresence(status); }
 
 private:
     using Session = std::shared_ptr<AuthorizationData>;

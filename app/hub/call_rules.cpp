@@ -10,6 +10,7 @@
 #include "app/contacts/directory.h"
 #include "app/contacts/search_call_details.h"
 #include "app/hub/app_state_notifier.h"
+#include "app/hub/call_rules_support.h"
 #include "app/instance/window_port.h"
 #include "app/logging/app_log.h"
 #include "app/messaging/notification_center.h"
@@ -29,22 +30,7 @@ namespace corvala {
 namespace {
 
 using telvox::PjsipInvState;
-
-bool isCallBack(const telvox::CallInfo& info) {
-    return info.remoteContact.find("__callback") != std::string::npos;
-}
-
-bool presenceIs(const AppStateNotifier& hub, std::string_view word) {
-    const auto& presence = hub.state().appPresence;
-    return presence && presence->statusText == word;
-}
-
-// The current presence under another word; absent while there is none.
-std::optional<AppPresence> presenceWord(const AppStateNotifier& hub, std::string word) {
-    std::optional<AppPresence> next = hub.state().appPresence;
-    if (next) next->statusText = std::move(word);
-    return next;
-}
+using namespace call_rules;
 
 void listCall(platform::state::Ref& ref, int callId) {
     ref.update(callIdsProvider, [callId](std::vector<int> ids) {
@@ -67,8 +53,9 @@ void CallRules::callStateChanged(AppStateNotifier& hub, const std::shared_ptr<te
                             platform::enumText(info.lastStatusCode) + " " + info.lastReason + " for " +
                             std::to_string(id) + " [call with " + number);
     if (presenceIs(hub, "Online")) hub.refreshTimerForAwayStatus();
-    if (ref_.read(callStateProvider(id)).state != PjsipInvState::pjsipInvStateDisconnected) {
-        knownCallChanged(info);
+    const CallState stored = ref_.read(callStateProvider(id));
+    if (stored.state != PjsipInvState::pjsipInvStateDisconnected) {
+        knownCallChanged(hub, info, stored);
         return;
     }
     const bool outgoing = info.role == telvox::PjsipRoleE::pjsipRoleUac;
@@ -167,24 +154,6 @@ void CallRules::openInvitePanel(AppStateNotifier& hub, const std::string& refUrl
         ref_.set(isDetailsPanelHidden, false);
         ref_.notifier(windowStateProvider)->changeWindowSize(static_cast<int>(ref_.read(detailsWidthProvider)));
     }
-}
-
-// The state of a call the rules know; what else its later callbacks do is
-// not here yet.
-void CallRules::knownCallChanged(const telvox::CallInfo& info) {
-    const int id = info.id;
-    if (info.state != PjsipInvState::pjsipInvStateDisconnected) {
-        ref_.update(callStateProvider(id), [&](CallState state) {
-            state.state = info.state;
-            state.code = info.lastStatusCode;
-            return state;
-        });
-        return;
-    }
-    ref_.notifier(notificationCenterControllerProvider)->cancelCallNotificationsForCallId(id);
-    autoAnswers_.erase(id);
-    ref_.set(callStateProvider(id), CallState{.callId = id});
-    ref_.set(callDetailsProvider(id), CallDetails::unknown());
 }
 
 void CallRules::reactToNewCall(int callId, CallType type) {

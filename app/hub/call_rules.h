@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QCoroTask>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/models/app_enums.h"
 #include "app/models/call_records.h"
 #include "platform/scheduler.h"
 #include "platform/state/state.h"
@@ -25,10 +28,14 @@ class WindowPort;
 // (ACD) calls the operator cannot take, moves an operator's presence to
 // "op_alerting", raises the call's notification and invite panel, and lists
 // the id. A refused queue call stores nothing, so its next callback is judged
-// again and it is hung up at EARLY. Later callbacks of a known call write its
-// state; its end puts the state and details back to their initial values and
-// stops its automatic answer. Main thread only.
-class CallRules {
+// again and it is hung up at EARLY. Later callbacks of a known call move the
+// presence (talking, connected, after-call work), report the results of
+// operator-card calls to the PBX's event system, answer a PBX call-back at
+// EARLY, run the talk timer, ask the PBX for an operator card when a queue
+// call is answered, and at the end put the call's state, details and media
+// back to their initial values (after 2 s for the source of a blind transfer,
+// whose transfer handles go 2 s later still). Main thread only.
+class CallRules : public std::enable_shared_from_this<CallRules> {
 public:
     // `window` is the main window, restored for an incoming call; none in
     // scopes without one.
@@ -53,11 +60,30 @@ private:
     bool takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, const telvox::CallInfo& info,
                           const std::string& number);
     void openInvitePanel(AppStateNotifier& hub, const std::string& refUrl, const std::string& number);
-    void knownCallChanged(const telvox::CallInfo& info);
+    // Rules for known calls (call_rules_known_call.cpp). `state` and
+    // `details` are the call's as they stood when the callback came.
+    void knownCallChanged(AppStateNotifier& hub, const telvox::CallInfo& info, CallState state);
+    void earlyReached(AppStateNotifier& hub, const telvox::CallInfo& info, CallState& state,
+                      const CallDetails& details);
+    void confirmed(AppStateNotifier& hub, const telvox::CallInfo& info, const CallState& state,
+                   const CallDetails& details);
+    void ended(AppStateNotifier& hub, const telvox::CallInfo& info, const CallState& state,
+               const CallDetails& details);
+    void presenceAfterCall(AppStateNotifier& hub, const telvox::CallInfo& info, const CallState& state,
+                           const CallDetails& details, bool onlyActiveCall);
+    void postMissedCallDelete(std::int64_t groupId, const CallDetails& details);
+    void publishCardResult(AppStateNotifier& hub, const telvox::CallInfo& info, const CallDetails& details,
+                           const std::string& result);
+    QCoro::Task<> createOperatorCard(const CallDetails& details, std::optional<std::string> sessionId);
+    void resetEndedCall(const telvox::CallInfo& info, const CallDetails& details, TransferType transfer);
+    void cleanUpTransfer(TransferType transfer);
 
     platform::state::Ref& ref_;
     WindowPort* window_;
     std::map<int, platform::TimerHandle> autoAnswers_;
+    std::map<int, platform::TimerHandle> delayedResets_;
+    platform::TimerHandle afterCallResend_;
+    platform::TimerHandle transferReset_;
 };
 
 // The window's call rules; the main window's scope gives them its window.

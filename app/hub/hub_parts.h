@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/state/declare.h"
@@ -34,6 +35,9 @@ struct HubParts {
     // ("user@domain") and the lower-case state, when the event bus can.
     std::function<void(const std::string& login, const std::string& state)> publishOperatorState =
         [](const std::string&, const std::string&) {};
+    // Sends an event payload (a card call's result, a transfer) to the PBX's
+    // event system, when the event bus can.
+    std::function<void(const nlohmann::ordered_json& payload)> publishQvtEvent = [](const nlohmann::ordered_json&) {};
     // Run once while the hub is built, after its own listeners: the method
     // handler for other windows, the subscription restore and the consumer.
     std::function<void(platform::state::Ref&, AppStateNotifier&)> install = [](platform::state::Ref&,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 #include "app/models/presence_records.h"
@@ -14,10 +15,10 @@ class Call;
 namespace corvala {
 
 // What the SIP controller needs of the app-state hub: the user's own presence
-// (an incoming call is refused while it is "busy") and the call rules, which
-// turn each call-state change into per-call state. The hub implements it and
-// the main window's scope provides it; until then calls get no rules. Main
-// thread only.
+// (an incoming call is refused while it is "busy"), the call rules, which
+// turn each call-state change into per-call state, and the PBX's event bus.
+// The hub implements it and the main window's scope provides it; until then
+// calls get no rules. Main thread only.
 class CallStateHub {
 public:
     virtual ~CallStateHub() = default;
@@ -30,6 +31,10 @@ public:
     // and CallDetails are written: the controller derives tones and flags
     // from them right after.
     virtual void callStateChanged(const std::shared_ptr<telvox::Call>& /*call*/, const telvox::CallInfo& /*info*/) {}
+
+    // Sends an event payload to the PBX's event system; dropped while the
+    // event bus cannot take it.
+    virtual void publishQvtEvent(const nlohmann::ordered_json& /*payload*/) {}
 };
 
 inline const auto callStateHubProvider = platform::state::derived(

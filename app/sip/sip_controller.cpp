@@ -7,6 +7,7 @@
 #include "app/sip/call_sounds.h"
 #include "app/sip/call_state_hub.h"
 #include "app/sip/sip_state.h"
+#include "app/sip/transfer_status.h"
 #include "app/state/codec_list.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_providers.h"
@@ -144,8 +145,9 @@ void SipController::onInstantMessage(const telvox::OnInstantMessageParam& param)
     handleInstantMessage(ref_, param);
 }
 
-// Transfer progress belongs to the app's transfers, which take it over.
-void SipController::onCallTransferStatus(const telvox::CallInfo&, const telvox::OnCallTransferStatusParam&) {}
+void SipController::onCallTransferStatus(const telvox::CallInfo& info, const telvox::OnCallTransferStatusParam& param) {
+    transferStatusChanged(ref_, *this, info, param);
+}
 
 void SipController::newTransferringCall(const telvox::CallInfo& info, const std::shared_ptr<telvox::Call>&) {
     telvox::printLine("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");

@@ -12,6 +12,7 @@
 
 #include "app/calls/calls.h"
 #include "app/calls/operator_calls.h"
+#include "app/calls/outgoing_call.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
 #include "app/instance/instance_handles.h"
@@ -89,6 +90,30 @@ protected:
         });
     }
 
+    // The operator's card call to 102 (at `farEnd`), followed to its end;
+    // the results the PBX's event system got for it.
+    std::vector<std::string> cardCallResults(Sipp& farEnd) {
+        CallDetails details = CallDetails::unknown("102", "127.0.0.1");
+        details.fromCard = true;
+        details.communicationId = "c-7";
+        scope().set(outgoingCallDetailsProvider, details);
+        window->controller().makeCall("sip:102@127.0.0.1");
+        const int id = nextListed();
+        EXPECT_TRUE(farEnd.passed()) << farEnd.output();
+        EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
+        std::vector<std::string> results;
+        for (const auto& event : events) {
+            EXPECT_EQ(event["event"], "LocalMakeCallResult");
+            EXPECT_EQ(event["communicationId"], "c-7");
+            EXPECT_EQ(event["number"], "102@127.0.0.1");
+            EXPECT_EQ(event["login"], "101@127.0.0.1");
+            results.push_back(event["result"]);
+        }
+        events.clear();
+        return results;
+    }
+
+    std::vector<nlohmann::ordered_json> events;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
     store::test::TempFolder documents;
@@ -100,11 +125,14 @@ protected:
         std::in_place, shippedDocumentsIn(documents.path()),
         [this] {
             auto handles = hooks.overrides();
-            handles.push_back(hubPartsProvider.overrideWith([](platform::state::Ref& ref) {
+            handles.push_back(hubPartsProvider.overrideWith([this](platform::state::Ref& ref) {
                 return HubParts{.callRules = [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
                                                     const telvox::CallInfo& info) {
                     ref.read(callRulesProvider)->callStateChanged(hub, call, info);
-                }};
+                },
+                                .publishQvtEvent = [this](const nlohmann::ordered_json& payload) {
+                                    events.push_back(payload);
+                                }};
             }));
             handles.push_back(
                 callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
@@ -170,16 +198,48 @@ TEST_F(CallRulesSessionTest, AutomaticAnswerTakesEachCallAfterItsOwnSecondsUnles
     EXPECT_TRUE(second->passed()) << second->output();
 }
 
-TEST_F(CallRulesSessionTest, PbxCallBackRaisesNoNotificationAndArmsNoAutomaticAnswer) {
+TEST_F(CallRulesSessionTest, PbxCallBackRaisesNoNotificationArmsNoAutomaticAnswerAndIsAnsweredAtEarly) {
     window->boxes->settings().put("autoAnswerSecs", store::Value(std::int64_t{0}));
     const std::size_t timers = clock.pendingCount();
     auto pbx = call("X-Info: call back", "pbx", "__callback");
     const int id = nextListed();
-    ASSERT_TRUE(waitUntil([&] { return ringing(id); }));
-    EXPECT_EQ(notificationsShown(), 0u);
     EXPECT_EQ(clock.pendingCount(), timers);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateConfirmed; }));
+    EXPECT_EQ(notificationsShown(), 0u);
     rules().hangupCall(id);
-    EXPECT_TRUE(pbx->passed()) << pbx->output();
+    ASSERT_TRUE(pbx->passed()) << pbx->output();
+    EXPECT_NE(pbx->messages().find("SIP/2.0 200 OK"), std::string::npos);
+}
+
+TEST_F(CallRulesSessionTest, CardCallsReportTheirResultsByHowTheFarEndAnswered) {
+    struct Case {
+        std::string what;
+        Sipp::Options farEnd;
+        std::vector<std::string> results;
+    };
+    const std::string rtpPort = std::to_string(media.port());
+    const std::vector<Case> cases{
+        {"rings, then busy", Sipp::Options("uas_ring_reject").fill("code", "486").fill("reason", "Busy Here"),
+         {"0", "-3"}},
+        {"busy at once", Sipp::Options("uas_reject").fill("code", "486").fill("reason", "Busy Here"), {"-1"}},
+        {"rings, then times out", Sipp::Options("uas_ring_reject").fill("code", "408").fill("reason", "Request Timeout"),
+         {"0", "-2"}},
+        {"rings, answers and hangs up", Sipp::Options("uas_answer_bye").key("rtp_port", rtpPort).pause(300),
+         {"0", "0", "1"}},  // 180, then 183
+    };
+    // Every far end takes the port of the first, so that 102 has one contact
+    // at the registrar and no call forks to a far end that is gone.
+    int port = 0;
+    for (Case c : cases) {
+        c.farEnd.port = port;
+        Sipp farEnd(c.farEnd);
+        if (port == 0) {
+            port = farEnd.port();
+            registerFarEnd(registrar, farEnd);
+        }
+        EXPECT_EQ(cardCallResults(farEnd), c.results) << c.what;
+        EXPECT_EQ(scope().read(formCardCallIdProvider), std::nullopt) << c.what;
+    }
 }
 
 TEST_F(CallRulesSessionTest, DoNotDisturbRefusesANewCallAtEarlyWhileOneAnsweredBeforeEndsCleanly) {

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,11 +61,14 @@ protected:
                                         [this](const std::string& login, const std::string& state) {
                                             operatorStates.push_back(login + " " + state);
                                         },
+                                    .publishQvtEvent =
+                                        [this](const nlohmann::ordered_json& payload) { qvtEvents.push_back(payload); },
                                     .eventBusTeardown = [this] { ++teardowns; },
                                     .publishOwnPresence =
                                         [this](const telvox::PresenceStatus& status) { published.push_back(status); }};
                 }),
             });
+            std::move(extraOverrides.begin(), extraOverrides.end(), std::back_inserter(overrides));
             scope_.emplace(std::move(overrides));
         }
         return *scope_;
@@ -83,7 +88,10 @@ protected:
     HookFakes hooks;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
+    // Further handles of the scope, given before its first use.
+    std::vector<platform::state::Override> extraOverrides;
     std::vector<std::string> operatorStates;
+    std::vector<nlohmann::ordered_json> qvtEvents;
     std::vector<telvox::PresenceStatus> published;
     int teardowns = 0;
     std::optional<platform::state::Scope> scope_;

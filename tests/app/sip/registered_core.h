@@ -1,18 +1,32 @@
 #pragma once
 
 // What the tests over the real SIP core share beside ControllerWindow: the
-// account's password at kamailio and the binding's console.
+// account's password at kamailio, the far end 102 and the binding's console.
+
+#include <gtest/gtest.h>
 
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/kamailio.h"
+#include "support/sipp.h"
 #include "telvox/src/console.h"
 
 namespace corvala::test {
 
 inline constexpr const char* kPassword = "s3cret";
+
+// The user 102 at the registrar, reached at the given sipp.
+inline void registerFarEnd(const test_support::Kamailio& registrar, const test_support::Sipp& farEnd) {
+    test_support::Sipp registration(test_support::Sipp::Options("register_uac")
+                                        .to(registrar.address())
+                                        .fill("user", "102")
+                                        .fill("password", kPassword)
+                                        .fill("contact_port", std::to_string(farEnd.port())));
+    ASSERT_TRUE(registration.passed()) << registration.output();
+}
 
 // The binding's console; the SIP worker writes to it from its own thread.
 class Console {

@@ -50,16 +50,6 @@ protected:
 
     void registerAt(const Kamailio& registrar) { window->registerAccountAt(registrar.address(), kPassword); }
 
-    // The user 102 at the registrar, reached at the given sipp.
-    static void registerFarEnd(const Kamailio& registrar, const Sipp& farEnd) {
-        Sipp registration(Sipp::Options("register_uac")
-                              .to(registrar.address())
-                              .fill("user", "102")
-                              .fill("password", kPassword)
-                              .fill("contact_port", std::to_string(farEnd.port())));
-        ASSERT_TRUE(registration.passed()) << registration.output();
-    }
-
     // The id of the call the rules were last told of, once they were told of one after `seen` changes.
     int nextCall(std::size_t seen) {
         EXPECT_TRUE(waitUntil([&] { return books().changes.size() > seen; }));

@@ -1,0 +1,275 @@
+// The rules for the later callbacks of a call the rules already know.
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "app/calls/call_events.h"
+#include "app/calls/calls.h"
+#include "app/calls/operator_calls.h"
+#include "app/calls/talk_timer.h"
+#include "app/calls/transfer.h"
+#include "app/hub/app_state_notifier.h"
+#include "app/hub/call_rules.h"
+#include "app/hub/call_rules_support.h"
+#include "app/l10n/corvala_localizations.h"
+#include "app/logging/app_log.h"
+#include "app/messaging/notification_center.h"
+#include "app/sip/sip_controller.h"
+#include "app/sip/sip_state.h"
+#include "app/state/domain.h"
+#include "app/state/history/history_controller.h"
+#include "app/state/nimbo_api.h"
+#include "app/state/settings_provider.h"
+#include "app/state/user.h"
+#include "app/webview/campaign.h"
+#include "app/webview/operator_card.h"
+#include "app/webview/webview_state.h"
+#include "nimbo_api/client/api.h"
+#include "platform/guarded.h"
+#include "telvox/src/console.h"
+
+namespace corvala {
+namespace {
+
+using telvox::PjsipInvState;
+using telvox::PjsipStatusCode;
+using namespace call_rules;
+
+constexpr platform::Duration afterCallResendDelay{500};
+constexpr platform::Duration transferWait{2000};
+
+bool isCardCall(const CallState& state, const CallDetails& details) {
+    return state.callType == CallType::out && details.fromCard;
+}
+
+bool isCardTransferCall(const CallState& state, const CallDetails& details) {
+    return isCardCall(state, details) && details.forTransfer;
+}
+
+// What a card call reports when it ends; nothing after it was answered.
+std::optional<std::string> endResult(const CallState& state, PjsipStatusCode code) {
+    if (!state.earlyStarted) return "-1";
+    switch (code) {
+        case PjsipStatusCode::pjsipScOk:
+            return std::nullopt;
+        case PjsipStatusCode::pjsipScRequestTimeout:
+            return "-2";
+        case PjsipStatusCode::pjsipScBusyHere:
+        case PjsipStatusCode::pjsipScBusyEverywhere:
+        case PjsipStatusCode::pjsipScDecline:
+            return "-3";
+        default:
+            return "-4";
+    }
+}
+
+// Whole seconds count as much as a fraction: any connect time at all.
+bool wasConnected(const telvox::CallInfo& info) {
+    return info.connectDuration.sec > 0 || info.connectDuration.msec > 0;
+}
+
+}  // namespace
+
+void CallRules::knownCallChanged(AppStateNotifier& hub, const telvox::CallInfo& info, CallState state) {
+    const CallDetails details = ref_.read(callDetailsProvider(info.id));
+    switch (info.state) {
+        case PjsipInvState::pjsipInvStateEarly:
+            earlyReached(hub, info, state, details);
+            break;
+        case PjsipInvState::pjsipInvStateConnecting:
+            if (isCardTransferCall(state, details) && !state.earlyStarted) {
+                publishCardResult(hub, info, details, "0");
+                state.earlyStarted = true;
+            }
+            break;
+        case PjsipInvState::pjsipInvStateConfirmed:
+            // The core records a call from its answer on.
+            if (ref_.read(settingsProvider)->autoRecord()) state.isRecording = true;
+            confirmed(hub, info, state, details);
+            break;
+        case PjsipInvState::pjsipInvStateDisconnected:
+            ended(hub, info, state, details);
+            return;
+        default:
+            break;
+    }
+    state.state = info.state;
+    state.code = info.lastStatusCode;
+    ref_.set(callStateProvider(info.id), std::move(state));
+}
+
+void CallRules::earlyReached(AppStateNotifier& hub, const telvox::CallInfo& info, CallState& state,
+                             const CallDetails& details) {
+    const bool outgoing = state.callType == CallType::out;
+    if (outgoing) hub.updatePresence(presenceWord(hub, "op_talking"));
+    if (details.missingACDCallGroupId) postMissedCallDelete(*details.missingACDCallGroupId, details);
+    state.earlyStarted = true;
+    const bool ringing = info.lastStatusCode == PjsipStatusCode::pjsipScRinging ||
+                         info.lastStatusCode == PjsipStatusCode::pjsipScProgress;
+    if (isCardCall(state, details) && ringing) publishCardResult(hub, info, details, "0");
+    if (ref_.read(userProvider).isOperator && isCardCall(state, details) && ref_.read(activeCallsProvider).size() == 1) {
+        hub.updatePresence(presenceWord(hub, "op_connected"));
+    }
+    if (isCallBack(info)) answerCall(info.id);
+}
+
+void CallRules::postMissedCallDelete(std::int64_t groupId, const CallDetails& details) {
+    const std::string script = "window.postMessage({type:'missed_call', message: {action:\"del\",group_id:" +
+                               std::to_string(groupId) + ",from:" + nlohmann::json(details.number.number).dump() +
+                               "}})";
+    logging::appLog().debug("notify event to webview: sending " + script);
+    postToAccountPage(ref_, script);
+}
+
+void CallRules::confirmed(AppStateNotifier& hub, const telvox::CallInfo& info, const CallState& state,
+                          const CallDetails& details) {
+    if (isCardCall(state, details)) publishCardResult(hub, info, details, "1");
+    ref_.refresh(talkTimerProvider(info.id));
+    if (!ref_.read(userProvider).isOperator) return;
+    if (!state.isAcd) {
+        if (!presenceIs(hub, "op_aftercall") && !presenceIs(hub, "op_break") && !hub.state().currentAcdCall) {
+            hub.updatePresence(presenceWord(hub, "op_talking"));
+        }
+        return;
+    }
+    hub.updatePresence(presenceWord(hub, "op_connected"));
+    const auto& domainSettings = ref_.read(domainSettingsProvider).value;
+    // Type 2 domains create the card through the service bus instead.
+    if (domainSettings && *domainSettings && (*domainSettings)->s112Type == 1) {
+        createOperatorCard(details, state.sessionId);
+    }
+}
+
+QCoro::Task<> CallRules::createOperatorCard(const CallDetails& details, std::optional<std::string> sessionId) {
+    const std::weak_ptr<CallRules> alive = weak_from_this();
+    const auto& texts = l10n::CorvalaLocalizations::current();
+    ref_.set(webViewProviderCardNewCardLoadingStateProvider,
+             WebViewProviderCardNewCardLoadingState{.text = texts.operatorLoadingCardPleaseWait().toStdString()});
+    const auto api = ref_.read(apiProvider);
+    nimbo::PushS112RedirectCommandRequest request{
+        .function = nimbo::PushS112RedirectCommandRequestFunction::createcard,
+        .from = "sip:" + details.number.number + "@" + details.contact.domainName,
+        .sessionId = std::move(sessionId)};
+    std::string failure;
+    try {
+        const nimbo::Errors result = co_await api->s112Redirect(std::move(request));
+        if (alive.expired()) co_return;
+        telvox::printLine("dbgr result of push command is " + result.toString());
+        ref_.set(webViewProviderCardNewCardLoadingStateProvider, std::nullopt);
+        co_return;
+    } catch (...) {
+        failure = platform::describeException(std::current_exception());
+    }
+    if (alive.expired()) co_return;
+    logging::appLog().error("operator card not created: " + failure);
+    ref_.set(webViewProviderCardNewCardLoadingStateProvider,
+             WebViewProviderCardNewCardLoadingState{
+                 .isError = true, .text = texts.operatorErrorCreatingCard().toStdString() + ": " + failure});
+}
+
+void CallRules::ended(AppStateNotifier& hub, const telvox::CallInfo& info, const CallState& state,
+                      const CallDetails& details) {
+    const int id = info.id;
+    const bool onlyActiveCall = ref_.read(activeCallsProvider).size() == 1;
+    const bool isOperator = ref_.read(userProvider).isOperator;
+    ref_.notifier(notificationCenterControllerProvider)->cancelCallNotificationsForCallId(id);
+    // The server may still show the ringing or talking state that crossed
+    // the after-call one on the way.
+    if ((isOperator && presenceIs(hub, "op_aftercall")) || (isCardCall(state, details) && !details.forTransfer)) {
+        afterCallResend_ = platform::scheduler().singleShot(afterCallResendDelay, [&hub] {
+            hub.publishOwnPresence({.status = telvox::PjsuaBuddyStatus::pjsuaBuddyStatusOnline,
+                                    .statusText = "status changed by client: restoring op_aftercall",
+                                    .activity = telvox::PjrpidActivity::pjrpidActivityUnknown,
+                                    .note = "op_aftercall"});
+        });
+    }
+    if (isCardCall(state, details)) {
+        if (const auto result = endResult(state, info.lastStatusCode)) publishCardResult(hub, info, details, *result);
+        ref_.set(formCardCallIdProvider, std::nullopt);
+    }
+    ref_.notifier(talkTimerProvider(id))->cancel();
+    for (CallType type : {CallType::all, CallType::inc, CallType::out, CallType::missing}) {
+        ref_.notifier(historyProvider(type))->fetchLastHistoryAndInsert();
+    }
+    presenceAfterCall(hub, info, state, details, onlyActiveCall);
+
+    autoAnswers_.erase(id);
+    const TransferType transfer = ref_.read(transferTypeProvider);
+    if (ref_.read(transferringCallProvider) == id && transfer == TransferType::blind) {
+        // The core still reports the transfer's progress on the source call.
+        delayedResets_[id] = platform::scheduler().singleShot(transferWait, [this, info, details, transfer] {
+            resetEndedCall(info, details, transfer);
+            ref_.read(sipControllerProvider)->refreshCallSounds();
+            delayedResets_.erase(info.id);
+        });
+        return;
+    }
+    resetEndedCall(info, details, transfer);
+}
+
+void CallRules::presenceAfterCall(AppStateNotifier& hub, const telvox::CallInfo& info, const CallState& state,
+                                  const CallDetails& details, bool onlyActiveCall) {
+    if (!hub.state().readyForCalls) {
+        hub.updatePresence(presenceWord(hub, "op_away"));
+        return;
+    }
+    if (!ref_.read(userProvider).isOperator) {
+        if (onlyActiveCall) hub.updatePresence(presenceWord(hub, "Online"));
+        return;
+    }
+    if (state.isAcd) {
+        hub.setCurrentAcdCall(std::nullopt);
+        if (wasConnected(info)) {
+            hub.updatePresence(presenceWord(hub, "op_aftercall"), {.stateTimeLimit = state.afterCallTime});
+        } else {
+            hub.updatePresence(presenceWord(hub, info.lastReason == "Decline" ? "op_break" : "Online"));
+        }
+        return;
+    }
+    if (isCardCall(state, details) && !details.forTransfer) {
+        hub.updatePresence(presenceWord(hub, "op_aftercall"),
+                           {.stateTimeLimit = ref_.read(settingsProvider)->afterCallTimeAfterOutgoing()});
+        return;
+    }
+    if (presenceIs(hub, "op_aftercall") || presenceIs(hub, "op_break")) return;
+    if (onlyActiveCall) hub.updatePresence(presenceWord(hub, "Online"));
+}
+
+void CallRules::resetEndedCall(const telvox::CallInfo& info, const CallDetails& details, TransferType transfer) {
+    const int id = info.id;
+    ref_.set(callStateProvider(id), CallState{.callId = id});
+    const auto campaign = ref_.notifier(appStateControllerProvider)->state().currentCampaignId;
+    if (details.forCurrentCampaign && campaign) ref_.notifier(campaignProvider(*campaign))->reportCallEnded(id);
+    ref_.set(callDetailsProvider(id), CallDetails::unknown());
+    ref_.invalidate(callMediaStateProvider(id));
+    if (ref_.read(transferringCallProvider) == id) cleanUpTransfer(transfer);
+}
+
+// The source call of a transfer ended.
+void CallRules::cleanUpTransfer(TransferType transfer) {
+    const std::optional<int> destination = ref_.read(transferDestinationCallProvider);
+    if (destination && ref_.read(callStateProvider(*destination)).state != PjsipInvState::pjsipInvStateDisconnected) {
+        resetTransferProviders(ref_);
+        hangupCall(*destination);
+        return;
+    }
+    if (transfer == TransferType::attended) {
+        resetTransferProviders(ref_);
+        return;
+    }
+    transferReset_ = platform::scheduler().singleShot(transferWait, [this] { resetTransferProviders(ref_); });
+}
+
+void CallRules::publishCardResult(AppStateNotifier& hub, const telvox::CallInfo& info, const CallDetails& details,
+                                  const std::string& result) {
+    const std::string domainName = ref_.read(domainProvider).domainName;
+    const CallResultPayload payload{
+        .event = details.forTransfer ? "LocalConferenceCallResult" : "LocalMakeCallResult",
+        .parties = {.sessionId = info.callIdString,
+                    .communicationId = details.communicationId.value_or(""),
+                    .number = details.number.number + "@" + domainName,
+                    .login = ref_.read(userProvider).userName + "@" + domainName},
+        .result = result};
+    hub.publishQvtEvent(payload.toJson());
+}
+
+}  // namespace corvala

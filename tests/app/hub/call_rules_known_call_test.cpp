@@ -1,0 +1,215 @@
+// The rules for the later callbacks of a known call, fed the engine's
+// reports directly: the presence after a call, and the operator card asked
+// of the fake PBX when a queue call is answered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/calls/calls.h"
+#include "app/hub/call_rules.h"
+#include "app/state/domain.h"
+#include "app/state/endpoint.h"
+#include "app/webview/operator_card.h"
+#include "hub_fixture.h"
+#include "support/event_loop.h"
+#include "support/fake_hooks.h"
+#include "support/pbx_sign_in.h"
+#include "support/recorded_log.h"
+#include "tests/peers/fake_pbx_peer.h"
+
+namespace corvala::test {
+namespace {
+
+using enum telvox::PjsipInvState;
+
+class KnownCallRulesFixture : public HubFixture {
+protected:
+    KnownCallRulesFixture() { extraOverrides = hooks.overrides(); }
+    // The scope logs while it ends.
+    ~KnownCallRulesFixture() override { scope_.reset(); }
+
+    CallRules& rules() { return *scope().read(callRulesProvider); }
+
+    // A call the rules already took, listed after the calls listed before.
+    void known(int callId, const CallState& state, const CallDetails& details) {
+        scope().set(callStateProvider(callId), state);
+        scope().set(callDetailsProvider(callId), details);
+        scope().update(callIdsProvider, [callId](std::vector<int> ids) {
+            ids.push_back(callId);
+            return ids;
+        });
+    }
+    static telvox::CallInfo reported(int callId, telvox::PjsipInvState state) {
+        telvox::CallInfo info;
+        info.id = callId;
+        info.role = telvox::PjsipRoleE::pjsipRoleUas;
+        info.state = state;
+        return info;
+    }
+    void report(const telvox::CallInfo& info) { rules().callStateChanged(hub(), nullptr, info); }
+    void setWord(const std::string& word) {
+        auto presence = state().appPresence;
+        ASSERT_TRUE(presence);
+        presence->statusText = word;
+        hub().updatePresence(presence);
+    }
+
+    testsupport::RecordedLog log;
+    HookFakes hooks;
+};
+
+struct AfterCallCase {
+    std::string what;
+    bool isOperator = true;
+    bool ready = true;
+    std::string wordBefore = "op_talking";
+    bool isAcd = false;
+    bool cardCall = false;
+    bool otherCallUp = false;
+    telvox::TimeVal connected{};
+    std::string reason = "Normal call clearing";
+    std::string wordAfter;
+    int limit = 0;  // seconds until "Online"; 0 for none
+
+    friend void PrintTo(const AfterCallCase& row, std::ostream* out) { *out << row.what; }
+};
+
+class PresenceAfterCallTest : public KnownCallRulesFixture, public ::testing::WithParamInterface<AfterCallCase> {};
+
+TEST_P(PresenceAfterCallTest, EndOfCallSetsThePresence) {
+    const AfterCallCase& row = GetParam();
+    signIn(row.isOperator);
+    hub().readyToRecieveCalls(true);
+    setWord(row.wordBefore);
+    if (!row.ready) hub().readyToRecieveCalls(false);
+    if (row.otherCallUp) known(2, {.callId = 2, .state = pjsipInvStateConfirmed}, CallDetails::unknown());
+    CallDetails details = CallDetails::unknown("555");
+    details.fromCard = row.cardCall;
+    known(4,
+          {.callId = 4,
+           .callType = row.cardCall ? CallType::out : CallType::inc,
+           .earlyStarted = true,
+           .state = pjsipInvStateConfirmed,
+           .isAcd = row.isAcd,
+           .afterCallTime = 30},
+          details);
+    if (row.isAcd) hub().setCurrentAcdCall(4);
+
+    telvox::CallInfo ended = reported(4, pjsipInvStateDisconnected);
+    ended.lastStatusCode = telvox::PjsipStatusCode::pjsipScOk;
+    ended.lastReason = row.reason;
+    ended.connectDuration = row.connected;
+    report(ended);
+
+    EXPECT_EQ(word(), row.wordAfter);
+    EXPECT_EQ(state().currentAcdCall, std::nullopt);
+    EXPECT_EQ(scope().read(callStateProvider(4)), CallState{.callId = 4});
+    if (row.limit == 0) return;
+    advance(std::chrono::seconds(row.limit - 1));
+    EXPECT_EQ(word(), row.wordAfter);
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(word(), "Online");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PresenceAfterCallTest,
+    ::testing::Values(
+        AfterCallCase{.what = "not ready for calls", .ready = false, .wordAfter = "op_away"},
+        AfterCallCase{.what = "queue call declined unanswered", .isAcd = true, .reason = "Decline",
+                      .wordAfter = "op_break"},
+        AfterCallCase{.what = "queue call ended unanswered", .isAcd = true, .wordAfter = "Online"},
+        AfterCallCase{.what = "queue call talked whole seconds", .isAcd = true, .connected = {5, 0},
+                      .wordAfter = "op_aftercall", .limit = 30},
+        AfterCallCase{.what = "queue call talked a fraction", .isAcd = true, .connected = {0, 1},
+                      .wordAfter = "op_aftercall", .limit = 30},
+        AfterCallCase{.what = "card call", .cardCall = true, .otherCallUp = true, .wordAfter = "op_aftercall",
+                      .limit = 600},
+        AfterCallCase{.what = "other call during a break", .wordBefore = "op_break", .wordAfter = "op_break"},
+        AfterCallCase{.what = "last other call", .wordAfter = "Online"},
+        AfterCallCase{.what = "other call beside another", .otherCallUp = true, .wordAfter = "op_talking"},
+        AfterCallCase{.what = "last call of a non-operator", .isOperator = false, .wordAfter = "Online"},
+        AfterCallCase{.what = "call of a non-operator beside another", .isOperator = false, .otherCallUp = true,
+                      .wordAfter = "op_talking"}),
+    [](const ::testing::TestParamInfo<AfterCallCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
+
+// The card is asked of the PBX in real time; its tokens expire in real time.
+class OperatorCardTest : public KnownCallRulesFixture {
+protected:
+    static void SetUpTestSuite() {
+        pbx_ = new peers::FakePbx();
+        setenv("CORVALA_EXTRA_CA_CERTS", pbx_->caFile().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete pbx_;
+        pbx_ = nullptr;
+    }
+
+    OperatorCardTest() {
+        nimbo::DomainSettings settings;
+        settings.s112Type = 1;
+        extraOverrides.push_back(domainSettingsProvider.overrideWithValue(
+            platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>::ofData(settings)));
+        pbx_->clearRules();
+        pbx_->clearRequests();
+        scope().set(endpointProvider, pbx_->endpoint());
+        hub();
+        testsupport::signInToPbx(scope(), peers::FakePbx::kOperator);
+        hub().readyToRecieveCalls(true);
+    }
+    // The scope's timers run on this fixture's clock.
+    ~OperatorCardTest() override { scope_.reset(); }
+
+    // A queue call from 555 with the session "s-1" answered.
+    void answerQueueCall(int callId) {
+        known(callId, {.callId = callId, .callType = CallType::inc, .sessionId = "s-1", .state = pjsipInvStateEarly,
+                       .isAcd = true},
+              CallDetails::unknown("555", "demo.pbx.test"));
+        report(reported(callId, pjsipInvStateConfirmed));
+    }
+    std::optional<WebViewProviderCardNewCardLoadingState> loading() {
+        return scope().read(webViewProviderCardNewCardLoadingStateProvider);
+    }
+
+    platform::VirtualScheduler realTimeClock{platform::WallClock::now()};
+    platform::ScopedScheduler useRealTimeClock{realTimeClock};
+    static inline peers::FakePbx* pbx_ = nullptr;
+};
+
+TEST_F(OperatorCardTest, AnsweredQueueCallAsksForTheCardAndShowsTheWaitThenClearsItOrShowsTheError) {
+    answerQueueCall(3);
+    EXPECT_EQ(word(), "op_connected");
+    EXPECT_EQ(loading(), (WebViewProviderCardNewCardLoadingState{false, "Loading card, please wait..."}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !loading(); }));
+    const auto requests = pbx_->requests();
+    ASSERT_EQ(std::ranges::count(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path), 1);
+    const auto sent = nlohmann::json::parse(
+        std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path)->body);
+    EXPECT_EQ(sent["function"], "CreateCard");
+    EXPECT_EQ(sent["from"], "sip:555@demo.pbx.test");
+    EXPECT_EQ(sent["sessionId"], "s-1");
+
+    fakepbx::ScriptRule failing;
+    failing.path = "/webapi/rmo/s112/redirect_command";
+    failing.status = 500;
+    failing.body = R"({"message":"card service down"})";
+    pbx_->addRule(failing);
+    answerQueueCall(5);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loading() && loading()->isError; }));
+    EXPECT_TRUE(loading()->text.starts_with("Error creating card: ")) << loading()->text;
+    EXPECT_EQ(scope().read(callStateProvider(5)).state, pjsipInvStateConfirmed) << "the call goes on";
+}
+
+}  // namespace
+}  // namespace corvala::test
