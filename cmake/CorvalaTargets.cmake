@@ -40,16 +40,24 @@ function(corvala_library name)
   corvala_warnings(${name})
 endfunction()
 
+# corvala_sip_core_in_lib(<target>)
+# Puts the SIP core (a link to it) into the lib/ beside the folder that holds
+# the executable, as the app is installed, where the binding looks for it.
+function(corvala_sip_core_in_lib target)
+  add_dependencies(${target} telvox_core)
+  set(lib $<TARGET_FILE_DIR:${target}>/../lib)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${lib}
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:telvox_core> ${lib}/libtelvox_core.so
+    VERBATIM)
+endfunction()
+
 # corvala_beside_sip_core(<target> <root>)
 # Puts the executable in <root>/bin beside a <root>/lib that holds the SIP
-# core, as the app is installed, so the binding finds the core on its own.
+# core, so the binding finds the core on its own.
 function(corvala_beside_sip_core target root)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${root}/bin)
-  add_dependencies(${target} telvox_core)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${root}/lib
-    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:telvox_core> ${root}/lib/libtelvox_core.so
-    VERBATIM)
+  corvala_sip_core_in_lib(${target})
 endfunction()
 
 # corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [LABELS ...] [TIMEOUT seconds])

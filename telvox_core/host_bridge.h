@@ -4,6 +4,11 @@
 // receiver here and empties the slot when it goes; the core hands every
 // rendered video frame to whatever the slot holds.
 //
+// The plugin does not link the core, which is loaded only when the SIP engine
+// starts: when the core makes its engine it looks the plugin's entry
+// `kConnectHostBridgeEntry` up among the program's global symbols and hands
+// it the slot (see telvox_connect_host_bridge_fn).
+//
 // The member functions are inline on purpose: the plugin assigns and the core
 // delivers, each with its own compiled copy working on the one object that
 // libtelvox_core.so exports.
@@ -49,6 +54,12 @@ private:
     telvox_frame_receiver receiver_;
 };
 
-// What the plugin and the tests import; the core's own declaration, with its
-// export visibility, comes from the symbol list.
+// What the tests import; the core's own declaration, with its export
+// visibility, comes from the symbol list.
 extern "C" telvox_host_bridge host_bridge;
+
+// The video plugin's entry through which the core hands over its slot, once,
+// when its engine is made. The plugin installs its frame receiver there (at
+// once, or when the plugin is made later) and empties it when it goes.
+using telvox_connect_host_bridge_fn = void (*)(telvox_host_bridge* bridge);
+inline constexpr const char* kConnectHostBridgeEntry = "TelvoxPluginCApiConnectHostBridge";

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <utility>
 
-#include "telvox_core/host_bridge.h"
+#include "telvox_plugin/bridge_link.h"
 
 namespace telvox {
 
@@ -19,7 +19,7 @@ void TelvoxPlugin::RegisterWithRegistrar(platform::plugins::PluginRegistrar& reg
 
 TelvoxPlugin::TelvoxPlugin(platform::plugins::TextureRegistrar& textures)
     : textures_(textures), outlets_(std::make_shared<OutletRegistry>()) {
-    host_bridge.assign([outlets = outlets_](const uint8_t* pixels, int32_t width, int32_t height,
+    BridgeLink::instance().setReceiver([outlets = outlets_](const uint8_t* pixels, int32_t width, int32_t height,
                                             int32_t byteLength, int64_t textureId) {
         // A frame for a texture that nobody registered here is dropped.
         if (const auto outlet = outlets->find(textureId)) outlet->PushFrame(pixels, width, height, byteLength);
@@ -27,7 +27,7 @@ TelvoxPlugin::TelvoxPlugin(platform::plugins::TextureRegistrar& textures)
 }
 
 TelvoxPlugin::~TelvoxPlugin() {
-    host_bridge.reset();
+    BridgeLink::instance().setReceiver(nullptr);
     outlets_->clear();
 }
 

@@ -12,7 +12,7 @@ namespace telvox {
 
 // The video plugin: answers the "telvox" channel, whose "registerTexture"
 // makes a texture for video, and feeds those textures with the frames the
-// SIP core hands to `host_bridge`.
+// SIP core hands to `host_bridge` once the core is loaded (bridge_link.h).
 //
 // Locks: a frame's delivery holds host_bridge's lock and within it takes, one
 // after another and each released before the next, the outlet map's lock,
@@ -24,7 +24,8 @@ class TelvoxPlugin final : public platform::plugins::Plugin {
 public:
     static void RegisterWithRegistrar(platform::plugins::PluginRegistrar& registrar);
 
-    // Installs the plugin's frame receiver into `host_bridge`.
+    // Installs the plugin's frame receiver into `host_bridge`, now or when the
+    // core hands the slot over.
     explicit TelvoxPlugin(platform::plugins::TextureRegistrar& textures);
     // Empties `host_bridge` first, so no frame reaches the plugin while it goes.
     ~TelvoxPlugin() override;

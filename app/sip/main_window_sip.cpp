@@ -25,7 +25,13 @@ public:
     void subscribe(SipNotificationType type, const std::string& uri) override { engine().subscribe(type, uri); }
 
 private:
-    EngineSettingsPort& engine() { return *ref_.read(sipControllerProvider); }
+    // A setting given to the engine before it started loads the core, where
+    // the engine keeps it until then.
+    EngineSettingsPort& engine() {
+        SipController& controller = *ref_.read(sipControllerProvider);
+        controller.loadCore();
+        return controller;
+    }
 
     platform::state::Ref& ref_;
 };

@@ -11,15 +11,19 @@
 namespace telvox {
 
 AppControllerInterface::AppControllerInterface()
-    : endpointReadyCompleter_(std::make_shared<platform::Completion<bool>>()) {
+    : endpointReadyCompleter_(std::make_shared<platform::Completion<bool>>()) {}
+
+AppControllerInterface::~AppControllerInterface() = default;
+
+void AppControllerInterface::loadCore() {
+    if (endpoint_) return;
     initPjsipLibrary();
     endpoint_ = Endpoint::make();
     Endpoint::setAppState(*this);
 }
 
-AppControllerInterface::~AppControllerInterface() = default;
-
 QCoro::Task<> AppControllerInterface::initTaskExecutor() {
+    loadCore();
     sendTask_ = co_await SipWorker::start(defaultCoreLibraryPath());
 }
 

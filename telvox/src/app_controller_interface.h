@@ -19,18 +19,27 @@ class Endpoint;
 class SipWorker;
 
 // The binding side of the app's SIP controller, which derives from it and
-// receives the engine's other callbacks. It makes the main thread's library
-// context and endpoint and registers itself as the callback receiver; the
-// SIP worker starts the engine and runs the operations that must run there
-// (placing, answering, re-inviting and ending calls, tones, volumes). Those
-// methods return once the task is posted; outcomes arrive as callbacks.
-// Main thread only.
+// receives the engine's other callbacks. It loads the SIP core, makes the
+// main thread's library context and endpoint and registers itself as the
+// callback receiver; the SIP worker starts the engine and runs the operations
+// that must run there (placing, answering, re-inviting and ending calls,
+// tones, volumes). Those methods return once the task is posted; outcomes
+// arrive as callbacks. Main thread only.
 class AppControllerInterface : public AppStateInterface {
 public:
+    // Leaves the core unloaded: a window that never starts the engine never
+    // maps it (nor liblinphone with its hundred-odd libraries).
     AppControllerInterface();
     ~AppControllerInterface() override;
 
-    // Starts the SIP worker; tasks can be posted once it completed.
+    // Loads the core into the process, opens the main thread's library
+    // context on it, makes the endpoint and registers this receiver; once,
+    // later calls do nothing. Whatever reaches the core from the main thread
+    // must come after it: the thread's first lookup fixes the library it
+    // looks in.
+    void loadCore();
+    // Loads the core and starts the SIP worker; tasks can be posted once it
+    // completed.
     QCoro::Task<> initTaskExecutor();
     // Starts the engine on the worker from the endpoint configuration
     // document, waits for endpointReady, registers the main thread with the

@@ -116,6 +116,23 @@ TEST_F(AppController, NothingIsPostedBeforeTheWorkerRunsAndNoCallBeforeTheAccoun
     EXPECT_FALSE(controller->isEndpointReady());
 }
 
+// A window that never starts the engine never loads the core.
+TEST_F(AppController, TheCoreIsLoadedOnceByTheFirstStepThatNeedsItNotByTheController) {
+    const std::vector<std::string> loading = {"telvox_hostvm_dl_initialize", symbolOf("Endpoint_make"),
+                                              symbolOf("Endpoint_setAppState__AppStateInterface")};
+    for (const auto& symbol : loading) EXPECT_TRUE(fake::calls(symbol).empty()) << symbol;
+
+    controller->loadCore();
+    awaitTask(controller->initTaskExecutor());
+
+    for (const auto& symbol : loading) {
+        const auto calls = fake::calls(symbol);
+        ASSERT_FALSE(calls.empty()) << symbol;
+        EXPECT_EQ(calls[0].thread, std::this_thread::get_id()) << symbol;
+    }
+    EXPECT_EQ(fake::calls(symbolOf("Endpoint_make")).size(), 1u);
+}
+
 TEST_F(AppController, TheEngineStartsOnTheWorkerAndTheMainThreadRegistersOnceItIsReady) {
     startEngine();
     EXPECT_TRUE(controller->isEndpointReady());
@@ -187,6 +204,7 @@ TEST_F(AppController, ARefusedEndpointDocumentEndsTheStartWithTheCoresReason) {
 
 // The main thread's context is made; the worker's is refused.
 TEST_F(AppController, AWorkerWithoutItsLibraryContextEndsTheStartWithTheReasonAndRunsNoTaskElsewhere) {
+    controller->loadCore();
     fake::answerHandshake(0);
     expectTheStartToFailWith(
         "The SIP worker has no library context: The SIP core does not support this version of its dynamic-link "

@@ -27,6 +27,14 @@ public:
         return reinterpret_cast<typename Symbol::Function>(found);
     }
 
+    // One of the core's exported data objects.
+    template <typename T>
+    T* data(const char* name) const {
+        auto* found = dlsym(library_, name);
+        EXPECT_NE(found, nullptr) << name;
+        return static_cast<T*>(found);
+    }
+
 private:
     void* library_;
 };

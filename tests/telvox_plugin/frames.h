@@ -19,6 +19,6 @@ struct TestFrame {
 };
 
 // What the core does with a rendered frame.
-inline void deliver(const TestFrame& frame, int64_t textureId) {
-    host_bridge.deliver(frame.pixels.data(), frame.width, frame.height, frame.byteLength(), textureId);
+inline void deliver(const telvox_host_bridge& bridge, const TestFrame& frame, int64_t textureId) {
+    bridge.deliver(frame.pixels.data(), frame.width, frame.height, frame.byteLength(), textureId);
 }

@@ -1,6 +1,6 @@
 // The plugin as the app meets it: registered through its C entry, called on
-// the "telvox" channel, fed through `host_bridge` and painted from the
-// texture registry.
+// the "telvox" channel, fed through the slot the core hands it (a slot of the
+// test's own here) and painted from the texture registry.
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,20 @@ namespace {
 
 class TelvoxPluginTest : public testing::Test {
 protected:
-    TelvoxPluginTest() : host(std::make_unique<PluginHost>(textures, hostThread.poster())) {
+    TelvoxPluginTest() {
+        TelvoxPluginCApiConnectHostBridge(&bridge);
+        startPlugin();
+    }
+    ~TelvoxPluginTest() override {
+        host.reset();
+        TelvoxPluginCApiConnectHostBridge(nullptr);
+    }
+
+    void startPlugin() {
+        host = std::make_unique<PluginHost>(textures, hostThread.poster());
         TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(*host));
     }
+    void deliver(const TestFrame& frame, int64_t textureId) { ::deliver(bridge, frame, textureId); }
 
     MethodReply call(const std::string& method) {
         std::optional<MethodReply> reply;
@@ -62,6 +73,7 @@ protected:
         return frame->pixels[0];
     }
 
+    telvox_host_bridge bridge;
     testsupport::HostThreadQueue hostThread;
     TextureRegistry textures;
     std::unique_ptr<PluginHost> host;
@@ -105,13 +117,33 @@ TEST_F(TelvoxPluginTest, EveryMethodCallIsLoggedAndOtherMethodsAreNotImplemented
 TEST_F(TelvoxPluginTest, DestroyedPluginEmptiesHostBridgeAndUnregistersItsTextures) {
     const int64_t texture = registerTexture();
     deliver(TestFrame(2, 2, 5), texture);
-    EXPECT_FALSE(host_bridge.empty());
+    EXPECT_FALSE(bridge.empty());
 
     host.reset();
 
-    EXPECT_TRUE(host_bridge.empty());
+    EXPECT_TRUE(bridge.empty());
     EXPECT_FALSE(latest(texture).has_value());
     deliver(TestFrame(2, 2, 6), texture);  // the core may go on delivering; nothing receives it
+}
+
+// The core is loaded only when the engine starts, long after the plugin was
+// made; its slot may also be handed over again.
+TEST_F(TelvoxPluginTest, APluginMadeBeforeTheSlotArrivesIsFedOnceItDoes) {
+    host.reset();
+    TelvoxPluginCApiConnectHostBridge(nullptr);
+    startPlugin();
+    const int64_t texture = registerTexture();
+    EXPECT_TRUE(bridge.empty());
+
+    telvox_host_bridge loaded;
+    TelvoxPluginCApiConnectHostBridge(&loaded);
+    ::deliver(loaded, TestFrame(2, 2, 3), texture);
+    EXPECT_EQ(fillOf(texture), 3);
+
+    TelvoxPluginCApiConnectHostBridge(&bridge);
+    EXPECT_TRUE(loaded.empty()) << "the slot handed over before is emptied";
+    deliver(TestFrame(2, 2, 4), texture);
+    EXPECT_EQ(fillOf(texture), 4);
 }
 
 // The core's media thread pushes frames, changing their size now and then,

@@ -12,6 +12,7 @@
 #include "app/instance/new_engine_request.h"
 #include "app/models/contact_records.h"
 #include "app/store/store_test_support.h"
+#include "corvala_process.h"
 #include "platform/multiwindow/window_host.h"
 #include "support/event_loop.h"
 
@@ -32,19 +33,37 @@ std::string readText(const std::filesystem::path& file) {
     return text.str();
 }
 
-// Command lines of this process's children.
-std::vector<std::string> childCommandLines() {
-    std::vector<std::string> lines;
+// The /proc folders of this process's children.
+std::vector<std::filesystem::path> childProcesses() {
+    std::vector<std::filesystem::path> children;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
         std::string pid, name, state;
         long parent = 0;
-        if (!(stat >> pid >> name >> state >> parent) || parent != ::getpid()) continue;
-        std::string cmdline = readText(entry.path() / "cmdline");
+        if ((stat >> pid >> name >> state >> parent) && parent == ::getpid()) children.push_back(entry.path());
+    }
+    return children;
+}
+
+std::vector<std::string> childCommandLines() {
+    std::vector<std::string> lines;
+    for (const auto& child : childProcesses()) {
+        std::string cmdline = readText(child / "cmdline");
         std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
         lines.push_back(cmdline);
     }
     return lines;
+}
+
+// Child windows never load the SIP core, nor the engine under it.
+void expectNoChildMapsTheSipCore() {
+    const auto children = childProcesses();
+    EXPECT_FALSE(children.empty());
+    for (const auto& child : children) {
+        const std::string maps = readText(child / "maps");
+        EXPECT_THAT(maps, HasSubstr("/libtelvox_plugin.so")) << "the plugin the core would feed is there";
+        EXPECT_THAT(maps, testing::Not(testing::ContainsRegex(testsupport::kSipCoreLibraries)));
+    }
 }
 
 class ChildWindowProcessTest : public ::testing::Test {
@@ -100,6 +119,7 @@ TEST_F(ChildWindowProcessTest, ChatWindowGetsItsRequestOffTheCommandLineAsksForI
         EXPECT_THAT(line, testing::Not(HasSubstr("ivanov")));
     }
     EXPECT_THAT(host_.childIds(), testing::ElementsAre(id));
+    expectNoChildMapsTheSipCore();
 
     awaitTask(host_.setFrame(id, {0, 0, 400, 600}));
     awaitTask(host_.center(id));
@@ -119,6 +139,7 @@ TEST_F(ChildWindowProcessTest, FileTransferWindowStartsLikeAChatWindowWithItsOwn
     ASSERT_TRUE(waitForLog("fileTransfer", "init is successfull for WindowType.fileTransfer"));
     EXPECT_TRUE(calls_.empty());
     EXPECT_FALSE(std::filesystem::exists(logFile("chat")));
+    expectNoChildMapsTheSipCore();
     awaitTask(host_.destroy(id));
 }
 

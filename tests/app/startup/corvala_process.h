@@ -3,12 +3,25 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "support/event_loop.h"
 
 namespace testsupport {
+
+// The files a process has mapped, one mapping a line (/proc/<pid>/maps).
+inline std::string mapsOf(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the SIP core brings into a process: the core and the engine under it.
+inline constexpr const char* kSipCoreLibraries = "/(libtelvox_core|liblinphone)\\.so";
 
 // The real program started on the offscreen platform with its data in a
 // given folder and any further environment variables; what it prints is
@@ -43,6 +56,8 @@ public:
         return process_.exitCode();
     }
     bool isRunning() const { return process_.state() == QProcess::Running; }
+    qint64 pid() const { return process_.processId(); }
+    void writeInput(const std::string& text) { process_.write(text.data(), static_cast<qint64>(text.size())); }
     const std::string& errors() const { return errors_; }
 
 private:

@@ -7,11 +7,15 @@
 
 #include "app/store/store_test_support.h"
 #include "corvala_process.h"
+#include "support/loopback_network.h"
 
 namespace {
 
+using testing::ContainsRegex;
 using testing::HasSubstr;
 using testsupport::CorvalaProcess;
+using testsupport::kSipCoreLibraries;
+using testsupport::mapsOf;
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -57,6 +61,28 @@ TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
     }
     store::BoxStore store(persist);
     EXPECT_EQ(store.openBox("settings").get("autoAnswerSecs"), store::Value(7));
+}
+
+// The SIP core and liblinphone's hundred-odd libraries cost a window's start
+// much of its time and memory, so they come in only with the engine.
+TEST(MainWindowProcess, MapsTheSipCoreOnlyOnceItsEngineStarts) {
+    test_support::enterLoopbackNetwork();  // the engine's sockets see loopback only
+    store::test::TempFolder home;
+    {
+        store::BoxStore store(home.path() / "corvala" / "persist");
+        store.openBox("settings").put("logLevel", 4);  // info lines too
+    }
+    CorvalaProcess program(home.path(), {}, {{"CORVALA_TEST_SIP_START", "1"}});
+    ASSERT_TRUE(program.waitForOutput("sip probe: waiting for a line on standard input")) << program.errors();
+    const std::string before = mapsOf(program.pid());
+    EXPECT_THAT(before, HasSubstr("/libtelvox_plugin.so"));
+    EXPECT_THAT(before, testing::Not(ContainsRegex(kSipCoreLibraries)));
+
+    program.writeInput("start\n");
+    ASSERT_TRUE(program.waitForOutput("sip probe: the SIP engine is ready")) << program.errors();
+    const std::string after = mapsOf(program.pid());
+    EXPECT_THAT(after, HasSubstr("/libtelvox_core.so"));
+    EXPECT_THAT(after, HasSubstr("/liblinphone.so"));
 }
 
 TEST(MainWindowProcess, AnEntryItCannotReadStopsTheStartNamingItsBoxAndFile) {

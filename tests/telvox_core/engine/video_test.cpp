@@ -1,7 +1,8 @@
 // Remote video reaches a texture that the video plugin registered: a video
 // call between two engines (the caller's camera is the static picture that
 // headless machines have), the callee's display handing frames to the
-// plugin through `host_bridge`, and a painter's copy read from the registry.
+// plugin through the slot the core would hand it, and a painter's copy read
+// from the registry.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -33,15 +34,17 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(*host_));
-        // What the core does with its engine's frames.
-        HostDisplay::setSink([](const uint8_t* pixels, int32_t width, int32_t height, int32_t length, int64_t id) {
-            host_bridge.deliver(pixels, width, height, length, id);
+        // What the core does with its engine's frames, through a slot of the test's own.
+        TelvoxPluginCApiConnectHostBridge(&bridge_);
+        HostDisplay::setSink([this](const uint8_t* pixels, int32_t width, int32_t height, int32_t length, int64_t id) {
+            bridge_.deliver(pixels, width, height, length, id);
         });
     }
     void TearDown() override {
         EngineFixture::TearDown();
         HostDisplay::setSink(nullptr);
         host_.reset();
+        TelvoxPluginCApiConnectHostBridge(nullptr);
     }
 
     int64_t registerTexture() {
@@ -69,6 +72,7 @@ protected:
         return arrived;
     }
 
+    telvox_host_bridge bridge_;
     testsupport::HostThreadQueue hostThread_;
     TextureRegistry textures_;
     std::unique_ptr<PluginHost> host_ = std::make_unique<PluginHost>(textures_, hostThread_.poster());
