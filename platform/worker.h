@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorofuture.h>
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+// Runs work() on a worker thread of Qt's global pool and resumes the awaiting
+// coroutine on its own thread with the result, or rethrows there what work
+// threw. work must own everything it touches, or share it read-only.
+template <typename F>
+QCoro::Task<std::invoke_result_t<F&>> onWorker(F work) {
+    using T = std::invoke_result_t<F&>;
+    struct Outcome {
+        std::optional<T> value;
+        std::exception_ptr failure;
+    };
+    auto running = QtConcurrent::run([work = std::move(work)]() mutable {
+        Outcome outcome;
+        try {
+            outcome.value.emplace(work());
+        } catch (...) {
+            outcome.failure = std::current_exception();
+        }
+        return outcome;
+    });
+    Outcome outcome = co_await running;
+    if (outcome.failure) std::rethrow_exception(outcome.failure);
+    co_return std::move(*outcome.value);
+}
+
+}  // namespace platform
