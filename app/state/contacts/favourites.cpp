@@ -13,17 +13,19 @@
 namespace corvala {
 
 FavouritesNotifier::FavouritesNotifier(platform::state::Ref& ref, ContactType type)
-    : Notifier(ref, {}), type_(type), userName_(ref.watch(userProvider).userName) {
-    setState(getCurrent());
-    logging::appLog().debug("FavouritesNotifier " + Settings::favouritesKey(userName_, type_) + ": " +
-                            std::to_string(state().size()) + " favourites read");
-}
+    : Notifier(ref, getCurrent(ref, ref.watch(userProvider).userName, type)),
+      type_(type),
+      userName_(ref.read(userProvider).userName) {}
 
-std::vector<std::int64_t> FavouritesNotifier::getCurrent() const {
+std::vector<std::int64_t> FavouritesNotifier::getCurrent(platform::state::Ref& ref, const std::string& userName,
+                                                         ContactType type) {
+    const std::string key = Settings::favouritesKey(userName, type);
     try {
-        return ref().read(settingsProvider)->favourites(userName_, type_);
+        std::vector<std::int64_t> ids = ref.read(settingsProvider)->favourites(userName, type);
+        logging::appLog().debug("FavouritesNotifier " + key + ": " + std::to_string(ids.size()) + " ids read");
+        return ids;
     } catch (const SettingsError& error) {
-        logging::appLog().error("FavouritesNotifier " + Settings::favouritesKey(userName_, type_) +
+        logging::appLog().error("FavouritesNotifier " + key +
                                 ": the stored favourites are not a list of integers, none are shown: " + error.what());
         return {};
     }

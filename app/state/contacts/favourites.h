@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/models/app_enums.h"
@@ -30,7 +31,8 @@ public:
     void removeContact(const Contact& contact);
 
 private:
-    std::vector<std::int64_t> getCurrent() const;
+    static std::vector<std::int64_t> getCurrent(platform::state::Ref& ref, const std::string& userName,
+                                                ContactType type);
     void syncState(std::vector<std::int64_t> ids);
 
     ContactType type_;

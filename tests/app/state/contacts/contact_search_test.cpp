@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/state/contacts/directory.h"
+#include "app/state/contacts/search_query.h"
+#include "platform/state/state.h"
+#include "tests/support/event_loop.h"
+
 namespace corvala {
 namespace {
 
@@ -76,6 +81,39 @@ TEST(CustomComparator, RanksNamesWithDdsFirst) {
     EXPECT_EQ(customComparator("Sales", "ддс"), 1);
     EXPECT_EQ(customComparator("ДдС 1", "дДс 2"), 0);
     EXPECT_EQ(customComparator("Sales", "Support"), 0);
+}
+
+TEST(ContactGroupsSearchProvider, PublishesOnlyTheLatestQueryAndKeepsItOverAReload) {
+    platform::state::Scope scope;
+    scope.set(persistentContactGroupsProvider, kDirectory);
+    const auto search = contactGroupsSearchProvider(ContactType::domainUsers);
+    std::vector<std::vector<std::string>> published;
+    const auto subscription = scope.listen(search, [&](const platform::state::AsyncValue<SearchResult>& value) {
+        if (value.status == platform::state::AsyncStatus::data) {
+            published.push_back(outline(sharedList((*value.value)->toGroups())));
+        }
+    });
+    const auto waitForData = [&] {
+        return testsupport::waitUntil([&] { return !scope.read(search).isLoading(); });
+    };
+
+    // An empty query finds nothing at once; another is searched on a worker.
+    EXPECT_TRUE(scope.read(search).value.value()->hits.empty());
+    for (const char* query : {"Ива", "Bor", "nu"}) {
+        scope.set(searchQueryProvider, query);
+        EXPECT_TRUE(scope.read(search).isLoading()) << query;
+    }
+    ASSERT_TRUE(waitForData());
+    EXPECT_EQ(published, (std::vector<std::vector<std::string>>{{"4: 41"}}));
+
+    // A reload of the directory leaves the result until the query changes.
+    const SearchResult before = *scope.read(search).value;
+    scope.set(persistentContactGroupsProvider,
+              sharedList<ContactGroup>({group(5, "Nurses", {}), group(4, "Nuance", {person(41, "Max")})}));
+    EXPECT_EQ(*scope.read(search).value, before);
+    scope.set(searchQueryProvider, "nur");
+    ASSERT_TRUE(waitForData());
+    EXPECT_EQ(published.back(), std::vector<std::string>{"5:"});
 }
 
 }  // namespace
