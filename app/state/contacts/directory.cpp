@@ -26,7 +26,7 @@ QCoro::Task<SharedList<T>> whenSignedIn(state::Ref& ref, QCoro::Task<std::vector
     if (!ref.watch(authorizationDataProvider)) co_return sharedList<T>();
     auto api = ref.read(apiProvider);
     auto loading = ((*api).*operation)();
-    co_return sharedList(co_await loading);
+    co_return bulkList(co_await loading);
 }
 
 QCoro::Task<ReadDirectory> readOnWorker(state::Ref& ref, const ContactType& type) {
@@ -71,7 +71,7 @@ QCoro::Task<SharedList<T>> merged(state::Ref& ref, SharedList<T> ReadDirectory::
         for (const ReadDirectory& directory : directories) {
             all.insert(all.end(), (directory.*part)->begin(), (directory.*part)->end());
         }
-        return sharedList(std::move(all));
+        return bulkList(std::move(all));
     });
     co_return co_await merging;
 }

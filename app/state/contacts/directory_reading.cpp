@@ -66,7 +66,7 @@ ReadDirectory finish(std::vector<ContactGroup> groups, PresenceSeed presence = n
             if (seen.insert(contact.id).second) contacts.push_back(contact);
         }
     }
-    return {sharedList(std::move(groups)), sharedList(std::move(contacts)), std::move(presence)};
+    return {bulkList(std::move(groups)), bulkList(std::move(contacts)), std::move(presence)};
 }
 
 }  // namespace

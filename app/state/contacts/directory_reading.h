@@ -4,6 +4,7 @@
 // contacts. Pure functions, run on a worker thread: a directory may hold
 // 50,000 users.
 
+#include <QThreadPool>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +24,16 @@ using SharedList = std::shared_ptr<const std::vector<T>>;
 template <typename T>
 SharedList<T> sharedList(std::vector<T> items = {}) {
     return std::make_shared<const std::vector<T>>(std::move(items));
+}
+
+// A list of thousands of records whose last owner is likely the GUI thread
+// (a reload replaces it there): it is destroyed on a worker, since freeing
+// 50,000 contacts takes milliseconds.
+template <typename T>
+SharedList<T> bulkList(std::vector<T> items) {
+    return SharedList<T>(new const std::vector<T>(std::move(items)), [](const std::vector<T>* list) {
+        QThreadPool::globalInstance()->start([list] { delete list; });
+    });
 }
 
 using ContactList = SharedList<Contact>;

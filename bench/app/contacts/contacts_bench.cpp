@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,8 @@
 #include "app/state/contacts/search_query.h"
 #include "app/state/endpoint.h"
 #include "nimbo_api/client/api_log.h"
+#include "platform/enum_table.h"
+#include "platform/guarded.h"
 #include "platform/state/state.h"
 #include "tests/peers/fake_pbx/generated_directory.h"
 #include "tests/peers/fake_pbx_peer.h"
@@ -60,9 +63,12 @@ struct SignedInWindow {
 
     SignedInWindow() {
         setenv("CORVALA_EXTRA_CA_CERTS", pbx.caFile().c_str(), 1);
-        nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {}, [](nimbo::LogLevel level) {
-            return level != nimbo::LogLevel::debug;
-        });
+        // Failures show; debug lines are not formed, as in a window at the default level.
+        nimbo::ApiLog::setSink(
+            [](nimbo::LogLevel level, std::string_view line) {
+                if (level == nimbo::LogLevel::error) std::cerr << line << "\n";
+            },
+            [](nimbo::LogLevel level) { return level != nimbo::LogLevel::debug; });
         scope = std::make_unique<platform::state::Scope>();
         scope->set(endpointProvider, pbx.endpoint());
         // What the app-state hub does: copy every loaded all-value.
@@ -87,6 +93,19 @@ struct SignedInWindow {
 
 SignedInWindow* window = nullptr;
 
+// What each directory holds, or why it failed.
+std::string describeLoad() {
+    std::string out;
+    for (const ContactType type : {ContactType::personal, ContactType::domain, ContactType::domainUsers}) {
+        const auto loaded = window->scope->read(contactsProvider(type));
+        out += std::string(platform::enumText(type)) + " " + std::to_string(loaded.value ? (*loaded.value)->size() : 0);
+        const auto groups = window->scope->read(contactGroupsProvider(type));
+        if (groups.hasError()) out += " (" + platform::describeException(groups.error) + ")";
+        out += "; ";
+    }
+    return out;
+}
+
 void BM_LoadDirectory50k(benchmark::State& run) {
     double longestStall = 0;
     const double residentBefore = residentMegabytes();
@@ -106,7 +125,7 @@ void BM_LoadDirectory50k(benchmark::State& run) {
         if (!window->loaded()) run.SkipWithError("the directory did not load");
     }
     std::size_t contacts = window->scope->read(persistentContactsProvider)->size();
-    if (contacts < kUsers + kEntries - 1) run.SkipWithError("the directory is short");
+    if (contacts < kUsers + kEntries - 1) run.SkipWithError(("the directory is short: " + describeLoad()).c_str());
     run.counters["longest_gui_stall_ms"] = longestStall;
     run.counters["contacts"] = static_cast<double>(contacts);
     run.counters["rss_after_mb"] = residentMegabytes();
