@@ -3,8 +3,8 @@
 // signed in as the operator:
 // - loading it: from the invalidation of the three directories to the
 //   published all-groups and all-contacts, with the longest stall of the GUI
-//   thread meanwhile (a 5 ms heartbeat timer) and the resident memory the
-//   loaded directory adds; the size of the domain users' reply;
+//   thread meanwhile (a 5 ms heartbeat timer); the resident memory the first
+//   load added (sign-in included) and the size of the domain users' reply;
 // - BM_KeystrokeSearch50k: from setting the query to the published search
 //   result over the domain users, with the GUI thread's CPU time of it.
 #include <benchmark/benchmark.h>
@@ -92,6 +92,9 @@ struct SignedInWindow {
 };
 
 SignedInWindow* window = nullptr;
+// Resident memory before the window signed in and once its directory loaded.
+double residentBeforeSignIn = 0;
+double residentLoaded = 0;
 
 // What each directory holds, or why it failed.
 std::string describeLoad() {
@@ -108,7 +111,6 @@ std::string describeLoad() {
 
 void BM_LoadDirectory50k(benchmark::State& run) {
     double longestStall = 0;
-    const double residentBefore = residentMegabytes();
     for (auto _ : run) {
         QElapsedTimer beat;
         QTimer heartbeat;
@@ -128,8 +130,8 @@ void BM_LoadDirectory50k(benchmark::State& run) {
     if (contacts < kUsers + kEntries - 1) run.SkipWithError(("the directory is short: " + describeLoad()).c_str());
     run.counters["longest_gui_stall_ms"] = longestStall;
     run.counters["contacts"] = static_cast<double>(contacts);
-    run.counters["rss_after_mb"] = residentMegabytes();
-    run.counters["rss_before_first_mb"] = residentBefore;
+    run.counters["directory_rss_mb"] = residentLoaded - residentBeforeSignIn;
+    run.counters["rss_after_reloads_mb"] = residentMegabytes();
     run.counters["users_reply_mb"] =
         static_cast<double>(fakepbx::GeneratedDirectory{.users = kUsers}.userGroups().dump().size()) / 1e6;
 }
@@ -170,9 +172,11 @@ BENCHMARK_CAPTURE(BM_KeystrokeSearch50k, zzz, std::string("zzz"))->UseRealTime()
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    residentBeforeSignIn = residentMegabytes();
     SignedInWindow signedIn;
     window = &signedIn;
     if (!signedIn.loaded()) return 1;
+    residentLoaded = residentMegabytes();
     benchmark::RunSpecifiedBenchmarks();
     window = nullptr;
     benchmark::Shutdown();
