@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/state/contacts/search_query.h"
 #include "platform/state/declare.h"
 
 namespace corvala {
@@ -52,8 +53,5 @@ inline const auto onlySubscribedBuddiesProvider =
 enum class MenuKey { contacts, history };
 
 inline const auto menuKeyProvider = platform::state::cell(MenuKey::contacts, {.name = "menuKeyProvider"});
-
-// The query of the contacts and history searches.
-inline const auto searchQueryProvider = platform::state::cell(std::string(), {.name = "searchQueryProvider"});
 
 }  // namespace corvala

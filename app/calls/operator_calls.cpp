@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/contacts/directory.h"
+#include "app/state/contacts/directory.h"
 
 namespace corvala {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "app/calls/outgoing_call.h"
-#include "app/contacts/directory.h"
+#include "app/state/contacts/directory.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/details_panel.h"
 #include "app/state/settings_provider.h"

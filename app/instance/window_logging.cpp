@@ -56,7 +56,9 @@ WindowLogging::WindowLogging(const AppInstance& instance)
     : filter_(filterFor(instance.windowConfig().windowType)),
       installation_(loggerFor(instance, filter_)),
       previousHandler_(qInstallMessageHandler(forwardQtMessage)) {
-    nimbo::ApiLog::setSink(forwardApiLine);
+    nimbo::ApiLog::setSink(forwardApiLine, [filter = filter_](nimbo::LogLevel level) {
+        return level != nimbo::LogLevel::debug || filter->shouldLog({.level = logging::Level::debug});
+    });
     if (instance.windowConfig().windowType != WindowType::main) return;
     store::Box& settings = instance.settings();
     filter_->setLogLevel(storedLogLevel(settings));

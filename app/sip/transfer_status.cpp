@@ -6,7 +6,7 @@
 
 #include "app/calls/call_events.h"
 #include "app/calls/transfer.h"
-#include "app/contacts/directory.h"
+#include "app/state/contacts/directory.h"
 #include "app/logging/app_log.h"
 #include "app/sip/call_state_hub.h"
 #include "app/sip/sip_controller.h"

@@ -23,14 +23,6 @@ namespace {
 
 constexpr std::chrono::seconds kDomainSettingsDelay{2};
 
-// Completes (with a failure) only when this build is replaced: a computation
-// that must wait for a value that its next build will bring.
-QCoro::Task<> untilReplaced(state::Ref& ref) {
-    auto replaced = std::make_shared<platform::Completion<bool>>();
-    ref.onDispose([replaced] { replaced->fail(std::make_exception_ptr(std::runtime_error("replaced"))); });
-    co_await *replaced;
-}
-
 // Sleeps like the scheduler's sleep (the timer resumes the computation at
 // once), except that the build's replacement or disposal ends the sleep too,
 // from the event loop: a computation must not outlive its build, holding what
@@ -89,7 +81,7 @@ QCoro::Task<std::optional<nimbo::User>> fetchUserSettings(state::Ref& ref) {
 QCoro::Task<std::optional<nimbo::SuccessfulAuthResponse>> signInToServiceBus(state::Ref& ref) {
     const state::AsyncValue<std::optional<nimbo::DomainSettings>> settings = ref.watch(domainSettingsProvider);
     if (settings.isLoading()) {
-        auto waiting = untilReplaced(ref);
+        auto waiting = state::untilReplaced(ref);
         co_await waiting;
     }
     if (settings.hasError()) std::rethrow_exception(settings.error);

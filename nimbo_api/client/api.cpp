@@ -16,6 +16,7 @@
 #include "nimbo_api/client/token_times.h"
 #include "platform/ascii_text.h"
 #include "platform/guarded.h"
+#include "platform/worker.h"
 
 namespace nimbo {
 
@@ -99,11 +100,20 @@ QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> buil
                 throw TokenRequestException();
             }
         }
-        auto sending = service == Service::nimbo ? sendNimbo(build()) : sendPellix(build());
-        const std::optional<Json> body = co_await sending;
-        T result = read(body);
+        HttpRequest request = build();
+        const bool onWorker = request.carriesDirectory;
+        auto sending = service == Service::nimbo ? sendNimbo(std::move(request)) : sendPellix(std::move(request));
+        HttpReply reply = co_await sending;
+        std::optional<T> result;
+        if (onWorker) {
+            auto reading =
+                platform::onWorker([reply = std::move(reply), read] { return read(decodeReplyBody(reply)); });
+            result.emplace(co_await reading);
+        } else {
+            result.emplace(read(decodeReplyBody(reply)));
+        }
         logCompletion(name, false);
-        co_return result;
+        co_return std::move(*result);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -128,6 +138,7 @@ Headers Api::nimboHeaders() const {
 
 RequestLimits Api::limitsFor(const HttpRequest& request) const {
     if (request.carriesRecording) return {deadline_ * kRecordingDeadlineFactor, kMaxRecordingReplyBytes};
+    if (request.carriesDirectory) return {std::max(deadline_, kDirectoryDeadline), kMaxDirectoryReplyBytes};
     return {deadline_, kMaxReplyBytes};
 }
 
@@ -145,7 +156,7 @@ void Api::logReply(const Exchanged& exchanged, const HttpRequest& request) {
     HttpLoggingInterceptorProtected().onResponse(exchanged.reply, request.method, exchanged.url);
 }
 
-QCoro::Task<std::optional<Json>> Api::sendNimbo(HttpRequest request) {
+QCoro::Task<HttpReply> Api::sendNimbo(HttpRequest request) {
     auto exchanging = exchange(environment_->nimboApiBaseUrl(), request, nimboHeaders());
     Exchanged exchanged = co_await exchanging;
     if (exchanged.reply.status == 401) {
@@ -160,7 +171,7 @@ QCoro::Task<std::optional<Json>> Api::sendNimbo(HttpRequest request) {
     }
     logReply(exchanged, request);
     nimboStatusStep(exchanged.reply);
-    co_return decodeReplyBody(exchanged.reply);
+    co_return std::move(exchanged.reply);
 }
 
 std::string Api::pellixBaseUrl() const {
@@ -175,14 +186,14 @@ std::string Api::pellixBaseUrl() const {
     return base;
 }
 
-QCoro::Task<std::optional<Json>> Api::sendPellix(HttpRequest request) {
+QCoro::Task<HttpReply> Api::sendPellix(HttpRequest request) {
     Headers headers{{"User-Agent", kUserAgent}};
     if (const auto token = environment_->pellixToken()) headers.emplace_back("Authorization", "Bearer " + *token);
     auto exchanging = exchange(pellixBaseUrl(), request, std::move(headers));
-    const Exchanged exchanged = co_await exchanging;
+    Exchanged exchanged = co_await exchanging;
     logReply(exchanged, request);
     if (exchanged.reply.status != 200) throw ApiReturnedPellixException(exchanged.reply.status);
-    co_return decodeReplyBody(exchanged.reply);
+    co_return std::move(exchanged.reply);
 }
 
 void Api::nimboStatusStep(const HttpReply& reply) {

@@ -45,6 +45,11 @@ public:
     static constexpr std::size_t kMaxRecordingReplyBytes = 256 * 1024 * 1024;
     // A call record's download may take this many times the deadline.
     static constexpr int kRecordingDeadlineFactor = 10;
+    // A directory of 50,000 users is about 16 MB of compact JSON, more when
+    // indented or when users sit in several groups; over a slow link it takes
+    // minutes. The inactivity timeout still ends a stalled one.
+    static constexpr std::size_t kMaxDirectoryReplyBytes = 128 * 1024 * 1024;
+    static constexpr platform::Duration kDirectoryDeadline{300000};
     // A cookie the PBX sets is kept up to this size; a larger one is dropped.
     static constexpr std::size_t kMaxCookieBytes = 4096;
 
@@ -115,12 +120,14 @@ private:
 
     enum class Service { nimbo, pellix };
 
+    // A directory's reply is decoded and read on a worker thread, so that the
+    // GUI thread never parses megabytes.
     template <class T>
     QCoro::Task<T> executor(std::string name, std::function<HttpRequest()> build, Reader<T> read,
                             Service service = Service::nimbo);
-    // Sends a PBX request through every step and returns the body of its 200 reply.
-    QCoro::Task<std::optional<Json>> sendNimbo(HttpRequest request);
-    QCoro::Task<std::optional<Json>> sendPellix(HttpRequest request);
+    // Sends a PBX request through every step and returns its 200 reply.
+    QCoro::Task<HttpReply> sendNimbo(HttpRequest request);
+    QCoro::Task<HttpReply> sendPellix(HttpRequest request);
     // The trimmed, lower-cased service-bus address; throws unless it is https.
     std::string pellixBaseUrl() const;
     struct Exchanged {

@@ -12,9 +12,22 @@ ApiLog::Sink& sink() {
     return current;
 }
 
+ApiLog::Writes& sinkWrites() {
+    static ApiLog::Writes current;
+    return current;
+}
+
 }  // namespace
 
-void ApiLog::setSink(Sink next) { sink() = std::move(next); }
+void ApiLog::setSink(Sink next, Writes writes) {
+    sink() = std::move(next);
+    sinkWrites() = std::move(writes);
+}
+
+bool ApiLog::writes(LogLevel level) {
+    if (!sink()) return level != LogLevel::debug;
+    return !sinkWrites() || sinkWrites()(level);
+}
 
 void ApiLog::write(LogLevel level, std::string_view line) {
     if (sink()) {

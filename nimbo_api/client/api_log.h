@@ -15,9 +15,16 @@ enum class LogLevel { debug, info, warning, error };
 class ApiLog {
 public:
     using Sink = std::function<void(LogLevel level, std::string_view line)>;
+    // Whether the sink writes lines of that level anywhere.
+    using Writes = std::function<bool(LogLevel level)>;
 
-    // An empty sink restores the default.
-    static void setSink(Sink sink);
+    // An empty sink restores the default. Without `writes` the sink is
+    // taken to write every level.
+    static void setSink(Sink sink, Writes writes = {});
+
+    // Lines whose text costs much to form (a reply body) are formed only
+    // when this is true for their level.
+    static bool writes(LogLevel level);
 
     static void debug(std::string_view line) { write(LogLevel::debug, line); }
     static void info(std::string_view line) { write(LogLevel::info, line); }

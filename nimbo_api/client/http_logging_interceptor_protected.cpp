@@ -18,12 +18,15 @@ void logBody(const std::string& text, std::size_t bytes, const std::string& meth
 
 void HttpLoggingInterceptorProtected::onRequest(const std::string& method, const std::string& url,
                                                 const std::string& body) const {
+    if (!ApiLog::writes(LogLevel::debug)) return;
     ApiLog::debug("--> " + method + " " + maskUrlCredentials(url));
     logBody(body, body.size(), method);
 }
 
 void HttpLoggingInterceptorProtected::onResponse(const HttpReply& reply, const std::string& method,
                                                  const std::string& url) const {
+    // A directory's body is megabytes: its text is not formed for nothing.
+    if (!ApiLog::writes(LogLevel::debug)) return;
     ApiLog::debug("<-- " + std::to_string(reply.status) + " " + maskUrlCredentials(url));
     logBody(reply.body.empty() ? std::string() : reply.bodyText(), reply.body.size(), method);
 }

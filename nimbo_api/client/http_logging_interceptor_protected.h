@@ -12,6 +12,7 @@ namespace nimbo {
 //   --> END POST (63-byte body)
 // A body that names a password or a token is left out (its END line still
 // gives its size), URL credentials are masked and headers are never logged.
+// Nothing is formed while debug lines are not written.
 class HttpLoggingInterceptorProtected {
 public:
     void onRequest(const std::string& method, const std::string& url, const std::string& body) const;

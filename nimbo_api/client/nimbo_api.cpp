@@ -12,6 +12,12 @@ HttpRequest request(std::string method, std::string path) {
     return HttpRequest{std::move(method), std::move(path), {}, {}, {}, false};
 }
 
+HttpRequest directoryRequest(std::string path) {
+    HttpRequest out = request("GET", std::move(path));
+    out.carriesDirectory = true;
+    return out;
+}
+
 std::string segment(std::int64_t number) { return std::to_string(number); }
 
 std::string userPath(std::int64_t userId, const std::string& rest) { return "/user/" + segment(userId) + rest; }
@@ -57,15 +63,15 @@ HttpRequest NimboApi::refreshToken(const RefreshTokenRequest& body) {
 
 HttpRequest NimboApi::getDomainSettings() { return request("GET", "/domain/settings"); }
 
-HttpRequest NimboApi::getDomainContacts() { return request("GET", "/domain/contacts"); }
+HttpRequest NimboApi::getDomainContacts() { return directoryRequest("/domain/contacts"); }
 
 HttpRequest NimboApi::getDomainContactsUsers(const std::string& domain) {
-    HttpRequest out = request("GET", "/domain/contacts/users");
+    HttpRequest out = directoryRequest("/domain/contacts/users");
     if (!domain.empty()) out.query.emplace_back("domain", domain);
     return out;
 }
 
-HttpRequest NimboApi::getUserContacts(std::int64_t userId) { return request("GET", userPath(userId, "/contacts")); }
+HttpRequest NimboApi::getUserContacts(std::int64_t userId) { return directoryRequest(userPath(userId, "/contacts")); }
 
 HttpRequest NimboApi::getUserCallHistory(std::int64_t userId, UserIdCallHistoryGetDirection direction,
                                          const std::string& dateStart, const std::string& dateEnd,

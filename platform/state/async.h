@@ -19,9 +19,11 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
+#include "platform/completion.h"
 #include "platform/guarded.h"
 #include "platform/state/async_value.h"
 #include "platform/state/declare.h"
@@ -105,6 +107,28 @@ auto asyncFamily(F compute, Options options = {}) {
                                           detail::contextOf(ref).hold = held;
                                           return detail::startAsync<T>(ref, compute(ref, *held));
                                       }));
+}
+
+// Completes (with a failure) only when this build is replaced: a computation
+// that must wait for a value that its next build will bring.
+inline QCoro::Task<> untilReplaced(Ref& ref) {
+    auto replaced = std::make_shared<Completion<bool>>();
+    ref.onDispose([replaced] { replaced->fail(std::make_exception_ptr(std::runtime_error("replaced"))); });
+    co_await *replaced;
+}
+
+// The data of an async handle, which this build watches: while the handle
+// loads, the build waits for its replacement (the handle's next value brings
+// one); the handle's error is rethrown.
+template <typename T, typename K>
+QCoro::Task<T> loaded(Ref& ref, const Handle<AsyncValue<T>, K>& handle) {
+    const AsyncValue<T> value = ref.watch(handle);
+    if (value.isLoading()) {
+        auto waiting = untilReplaced(ref);
+        co_await waiting;
+    }
+    if (value.hasError()) std::rethrow_exception(value.error);
+    co_return *value.value;
 }
 
 enum class Loading { shown, hidden };

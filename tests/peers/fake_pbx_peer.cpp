@@ -55,6 +55,12 @@ FakePbx::FakePbx(const Options& options) {
         arguments.push_back("--history-entries");
         arguments.push_back(std::to_string(*options.historyEntries));
     }
+    for (const auto& [flag, count] : {std::pair{"--directory-users", options.directoryUsers},
+                                      std::pair{"--address-book-entries", options.addressBookEntries}}) {
+        if (count == 0) continue;
+        arguments.push_back(flag);
+        arguments.push_back(std::to_string(count));
+    }
     if (options.secondListener) {
         arguments.push_back("--listen");
         arguments.push_back(options.secondListener->first + ":" + std::to_string(options.secondListener->second));

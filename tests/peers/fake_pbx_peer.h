@@ -36,6 +36,9 @@ public:
         std::chrono::seconds tokenLifetime{3600};
         // How many call-history entries the fake generates; none for the demo's 23.
         std::optional<int> historyEntries{};
+        // Domain users and domain address-book entries generated beside the demo's.
+        int directoryUsers = 0;
+        int addressBookEntries = 0;
     };
 
     // The demo's kinds of call-history entries, in the order the generated

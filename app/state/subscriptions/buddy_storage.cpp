@@ -1,6 +1,6 @@
 #include "app/state/subscriptions/buddy_storage.h"
 
-#include "app/contacts/directory.h"
+#include "app/state/contacts/directory.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/stored_subscriptions.h"
 #include "app/state/user.h"

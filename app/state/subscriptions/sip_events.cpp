@@ -6,8 +6,8 @@
 
 #include "app/calls/main_screen.h"
 #include "app/calls/operator_calls.h"
-#include "app/contacts/contact_presence.h"
-#include "app/contacts/directory.h"
+#include "app/state/contacts/contact_presence.h"
+#include "app/state/contacts/directory.h"
 #include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
 #include "app/messaging/chats.h"

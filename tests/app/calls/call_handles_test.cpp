@@ -6,7 +6,7 @@
 #include "app/calls/main_screen.h"
 #include "app/calls/operator_calls.h"
 #include "app/calls/transfer.h"
-#include "app/contacts/directory.h"
+#include "app/state/contacts/directory.h"
 #include "app/instance/app_instance.h"
 #include "app/store/store_test_support.h"
 #include "calls_fixture.h"

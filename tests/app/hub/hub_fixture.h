@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contacts/directory.h"
+#include "app/state/contacts/directory.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/hub_settings_environment.h"
 #include "app/instance/instance_handles.h"

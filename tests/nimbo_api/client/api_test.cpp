@@ -373,6 +373,19 @@ TEST_F(ApiTest, ExecutorFramesEachOperationInItsLogLines) {
     EXPECT_EQ(failed[failed.size() - 2].text, "ApiExecutor 'domain settings': Request completed, error true");
 }
 
+// A directory's reply is megabytes: its text is formed only for a log that
+// writes debug lines.
+TEST_F(ApiTest, RequestAndReplyLinesAreNotFormedWhileDebugLinesAreNotWritten) {
+    signIn();
+    std::vector<std::string> lines;
+    nimbo::ApiLog::setSink([&](nimbo::LogLevel, std::string_view line) { lines.emplace_back(line); },
+                           [](nimbo::LogLevel level) { return level != nimbo::LogLevel::debug; });
+    testsupport::awaitTask(api_->domainContacts());
+    nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("-->") || line.starts_with("<--")) << line;
+}
+
 TEST_F(ApiTest, NoSecretReachesTheLog) {
     testsupport::LogCapture log;
     const nimbo::AuthData data = signIn();
@@ -459,6 +472,8 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
         {"chunked", settings, "/webapi/domain/settings", {.padTo = 32 * kMiB + 1, .chunked = true}, "32 MiB"},
         {"a call record", [](Api& api) { return discard(api.getRecordData("7001")); },
          "/webapi/user/101/call_history/7001/record", {.padTo = 256 * kMiB + 1}, "256 MiB"},
+        {"a directory", [](Api& api) { return discard(api.domainUserContacts()); }, "/webapi/domain/contacts/users",
+         {.padTo = 128 * kMiB + 1}, "128 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -493,6 +508,7 @@ TEST_F(ApiTest, TricklingReplyEndsAtTheRequestDeadline) {
         {"a call", [](Api& api) { return discard(api.domainSettings()); }, "/webapi/domain/settings", 60s},
         {"a recording", [](Api& api) { return discard(api.getRecordData("7001")); },
          "/webapi/user/101/call_history/7001/record", 600s},
+        {"a directory", [](Api& api) { return discard(api.domainContacts()); }, "/webapi/domain/contacts", 300s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -157,6 +157,15 @@ void DemoDomain::checkReadable() const {
     }
 }
 
+void DemoDomain::addGenerated(const GeneratedDirectory& generated) {
+    for (ordered_json& group : generated.userGroups()) {
+        groupIds_.insert(group.at("id").get<int>());
+        contactUsers_.push_back(std::move(group));
+    }
+    for (ordered_json& group : generated.addressGroups()) domainContacts_.push_back(std::move(group));
+    checkReadable();
+}
+
 bool DemoDomain::hasGroup(int groupId) const {
     return groupIds_.contains(groupId);
 }

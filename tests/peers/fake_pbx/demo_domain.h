@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "generated_directory.h"
+
 namespace fakepbx {
 
 // The fake's one PBX domain: its settings, users, groups and books, with the
@@ -25,6 +27,10 @@ public:
     static nlohmann::ordered_json defaultData();
 
     DemoDomain(const nlohmann::ordered_json& data, const Links& links);
+
+    // Adds the groups of a generated directory to the domain's users and
+    // address book; before the fake serves.
+    void addGenerated(const GeneratedDirectory& generated);
 
     const std::string& domainName() const { return domainName_; }
     const nlohmann::ordered_json& domainSettings() const { return domainSettings_; }

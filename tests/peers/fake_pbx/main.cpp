@@ -34,17 +34,20 @@ struct Options {
     std::string rabbitUrl = "amqp://127.0.0.1:5672/";
     long long tokenLifetime = 3600;
     std::optional<int> historyEntries;
+    fakepbx::GeneratedDirectory generated;
 };
 
 const char* const kUsage =
     "usage: fake_pbx [--listen ADDRESS:PORT]... [--cert-dir DIR] [--rabbit-url URL] [--token-lifetime SECONDS]\n"
-    "                [--history-entries COUNT]\n"
+    "                [--history-entries COUNT] [--directory-users COUNT] [--address-book-entries COUNT]\n"
     "  --listen          loopback address and port to serve on; port 0 picks a free one; may be repeated\n"
     "                    (default 127.0.0.1:0); the first listener is the one the domain settings link to\n"
     "  --cert-dir        where to write ca.pem (default: a temporary directory removed at exit)\n"
     "  --rabbit-url      the AMQP broker named in the domain settings (default amqp://127.0.0.1:5672/)\n"
     "  --token-lifetime  seconds until an access token expires (default 3600)\n"
-    "  --history-entries how many call-history entries to generate (default: the demo data's)\n";
+    "  --history-entries how many call-history entries to generate (default: the demo data's)\n"
+    "  --directory-users      how many domain users to generate beside the demo's (default 0)\n"
+    "  --address-book-entries how many domain address-book entries to generate beside the demo's (default 0)\n";
 
 // Only loopback: the fake has well-known passwords and no protection.
 bool isLoopback(const std::string& host) {
@@ -75,6 +78,10 @@ Options parseOptions(int argc, char** argv) {
         } else if (flag == "--history-entries") {
             options.historyEntries = std::stoi(value);
             if (*options.historyEntries < 0) throw std::invalid_argument("--history-entries needs a count");
+        } else if (flag == "--directory-users" || flag == "--address-book-entries") {
+            const int count = std::stoi(value);
+            if (count < 0) throw std::invalid_argument(flag + " needs a count");
+            (flag == "--directory-users" ? options.generated.users : options.generated.entries) = count;
         } else {
             throw std::invalid_argument("unknown option " + flag);
         }
@@ -126,6 +133,7 @@ int main(int argc, char** argv) {
         const std::string base = "https://" + addresses.front();
         fakepbx::DemoDomain domain(fakepbx::DemoDomain::defaultData(),
                                    {base + "/pellix", options.rabbitUrl, base + "/s112/card"});
+        domain.addGenerated(options.generated);
         auto routes = std::make_unique<fakepbx::PbxRoutes>(std::move(domain), std::chrono::system_clock::now(),
                                                           options.historyEntries);
         routes->setTokenLifetime(std::chrono::seconds(options.tokenLifetime));

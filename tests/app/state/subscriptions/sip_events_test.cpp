@@ -7,7 +7,7 @@
 
 #include "app/calls/main_screen.h"
 #include "app/calls/operator_calls.h"
-#include "app/contacts/contact_presence.h"
+#include "app/state/contacts/contact_presence.h"
 #include "app/state/endpoint.h"
 #include "nimbo_api/client/api_log.h"
 #include "platform/virtual_scheduler.h"

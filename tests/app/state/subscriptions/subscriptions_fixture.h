@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/contacts/directory.h"
+#include "app/state/contacts/directory.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/loading_indicator.h"
 #include "app/state/subscriptions/buddy_storage.h"

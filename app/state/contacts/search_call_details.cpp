@@ -1,4 +1,4 @@
-#include "app/contacts/search_call_details.h"
+#include "app/state/contacts/search_call_details.h"
 
 #include "app/logging/app_log.h"
 

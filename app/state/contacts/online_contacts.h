@@ -1,0 +1,25 @@
+#pragma once
+
+// The domain users who are present, operators first; the Online tab lists
+// them and counts them.
+
+#include <QCoroTask>
+
+#include "app/state/contacts/contact_search.h"
+#include "app/state/contacts/directory_reading.h"
+#include "platform/state/async.h"
+#include "platform/state/declare.h"
+
+namespace corvala {
+
+// Every domain user whose presence is not offline (an unknown state counts
+// as present), operators first, each part in directory order. Follows every
+// presence change.
+QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref);
+inline const auto onlineContactsProvider = platform::state::async(presentContacts);
+
+// The search over the online contacts, as one group "Online Contacts".
+QCoro::Task<SearchResult> searchOnline(platform::state::Ref& ref);
+inline const auto onlineContactsSearchProvider = platform::state::async(searchOnline, {.autoDispose = true});
+
+}  // namespace corvala
