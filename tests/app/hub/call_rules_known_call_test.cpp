@@ -30,7 +30,6 @@ using enum telvox::PjsipInvState;
 
 class KnownCallRulesFixture : public HubFixture {
 protected:
-    KnownCallRulesFixture() { extraOverrides = hooks.overrides(); }
     // The scope logs while it ends.
     ~KnownCallRulesFixture() override { scope_.reset(); }
 
@@ -59,9 +58,6 @@ protected:
         presence->statusText = word;
         hub().updatePresence(presence);
     }
-
-    testsupport::RecordedLog log;
-    HookFakes hooks;
 };
 
 struct AfterCallCase {

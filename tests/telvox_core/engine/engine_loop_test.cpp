@@ -26,7 +26,9 @@ TEST(EngineLoopTest, RunFromAnotherThreadWhileTheLoopStartsAndStopsRunsTheTaskOr
             }
         }
     });
-    for (int round = 0; round < 50; ++round) {
+    // At least 50 rounds, and on until the caller got a task in: on a busy
+    // single core it may not be scheduled while the first rounds run.
+    for (int round = 0; round < 50 || (ran == 0 && round < 100000); ++round) {
         loop.start();
         EXPECT_TRUE(loop.run([&] { return loop.onLoopThread(); }));
         EXPECT_FALSE(loop.onLoopThread());
