@@ -15,6 +15,11 @@ const std::vector<Scene>& scenes() {
         {"loading-overlay", {425, 600}, loadingOverlay},
         {"messages-display", {425, 260}, messagesDisplay},
         {"browser-view", {480, 320}, browserView},
+        {"call-themes-closed", {425, 300}, callThemesClosed, SignedIn::supervisor, themesShown},
+        {"call-themes-open", {425, 300}, callThemesOpen, SignedIn::supervisor, themesShown},
+        {"call-theme-create", {425, 600}, callThemeCreate, SignedIn::supervisor, themesShown},
+        {"call-themes-error", {425, 160}, callThemesState, SignedIn::callOperator, themesFailed},
+        {"call-themes-loading", {425, 160}, callThemesState, SignedIn::callOperator, themesLoading},
     };
     return table;
 }
