@@ -29,7 +29,8 @@ SearchableDropdown::SearchableDropdown(DropdownLook look, QWidget* parent)
     popup_->setStyleSheet(QStringLiteral("#searchableDropdownPopup { background: white; border: 1px solid %1; }")
                               .arg(colours.lightGrey().name()));
     auto* column = new QVBoxLayout(popup_);
-    column->setContentsMargins(1, 1, 1, 1);
+    // The style sheet's border is the frame's own margin.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* searchArea = new QWidget;
     searchArea->setFixedHeight(look_.searchAreaHeight);
@@ -109,7 +110,7 @@ void SearchableDropdown::relist() {
     }
     rowsLayout_->addStretch();
     const int listHeight = static_cast<int>(listed_.size()) * look_.entryHeight;
-    popup_->setFixedSize(width(), std::min(look_.searchAreaHeight + listHeight + 2, look_.popupMaxHeight));
+    popup_->setFixedSize(width(), std::min(look_.searchAreaHeight + listHeight + 2 * popup_->frameWidth(), look_.popupMaxHeight));
 }
 
 bool SearchableDropdown::eventFilter(QObject* watched, QEvent* event) {

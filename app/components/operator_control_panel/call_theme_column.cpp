@@ -235,9 +235,14 @@ private:
             auto creating = notifier->callThemeNew(
                 nimbo::Calltheme{.name = panel->typedName().toStdString(), .comment = panel->typedComment().toStdString()});
         };
+        // The alert's card is wider than the form.
+        auto* centred = new QWidget;
+        auto* line = new QHBoxLayout(centred);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(form, 0, Qt::AlignHCenter);
         panel_.keepCreateDialog(components::simpleAlert(*this, scope_, components::AlertKind::none,
                                                         texts_.createNewCallTheme(), QString(),
-                                                        {.content = form, .insantCloseOnButtonPress = false,
+                                                        {.content = centred, .insantCloseOnButtonPress = false,
                                                          .onOk = std::move(onOk)}));
     }
 
