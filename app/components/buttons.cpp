@@ -38,6 +38,11 @@ void CircleIconButton::setColour(const QColor& colour) {
     update();
 }
 
+void CircleIconButton::setImageColour(const QColor& colour) {
+    imageColour_ = colour;
+    update();
+}
+
 QColor CircleIconButton::fill() const { return isEnabled() ? colour_ : utils::getColorForText(colour_, false); }
 
 QSize CircleIconButton::sizeHint() const { return {diameter_, diameter_}; }
@@ -63,7 +68,7 @@ void CircleIconButton::paintEvent(QPaintEvent*) {
         painter.setBrush(splash);
         painter.drawEllipse(circle());
     }
-    const QPixmap pixmap = image_.pixmap({.color = QColor(Qt::white), .height = imageSize_}, devicePixelRatioF());
+    const QPixmap pixmap = image_.pixmap({.color = imageColour_, .height = imageSize_}, devicePixelRatioF());
     if (pixmap.isNull()) return;
     const QSize logical = pixmap.deviceIndependentSize().toSize();
     painter.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, logical, circle().toRect()), pixmap);

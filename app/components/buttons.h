@@ -18,8 +18,8 @@ public:
     ReloadButton(platform::state::Scope& scope, std::function<void()> action, QWidget* parent = nullptr);
 };
 
-// A filled circle of the given diameter with the image in white in its
-// middle. Disabled, it takes no input and its colour is lightened
+// A filled circle of the given diameter with the image in its middle, white
+// unless another image colour is set. Disabled, it takes no input and its colour is lightened
 // (utils::getColorForText); pressed, a grey splash covers it. Only presses
 // inside the circle count.
 class CircleIconButton : public QAbstractButton {
@@ -30,6 +30,7 @@ public:
 
     void setImage(icons::SvgGenImage image);
     void setColour(const QColor& colour);
+    void setImageColour(const QColor& colour);
     // The fill as painted: lightened while disabled.
     QColor fill() const;
 
@@ -44,6 +45,7 @@ private:
 
     icons::SvgGenImage image_;
     QColor colour_;
+    QColor imageColour_ = Qt::white;
     int diameter_;
     int imageSize_;
 };

@@ -38,6 +38,9 @@ CallThemeNotifier::CallThemeNotifier(state::Ref& ref, std::int64_t groupId) : As
     track(callThemeList(ref.read(apiProvider), groupId));
 }
 
+CallThemeNotifier::CallThemeNotifier(state::Ref& ref, std::int64_t groupId, Unloaded)
+    : AsyncNotifier(ref), groupId_(groupId) {}
+
 QCoro::Task<> CallThemeNotifier::callThemeNew(nimbo::Calltheme calltheme) {
     auto self = keepAlive();
     auto tracking =

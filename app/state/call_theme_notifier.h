@@ -30,6 +30,12 @@ public:
     // leaves the list alone.
     QCoro::Task<> callThemeSave(std::int64_t id, nimbo::ConnectionIdRequest request);
 
+protected:
+    // A list shown without asking the PBX (the screen tour): the state stays
+    // loading until the subclass sets it.
+    struct Unloaded {};
+    CallThemeNotifier(platform::state::Ref& ref, std::int64_t groupId, Unloaded);
+
 private:
     std::int64_t groupId_;
 };

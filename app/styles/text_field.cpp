@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "app/styles/animation.h"
@@ -51,7 +53,13 @@ void TextField::resizeEvent(QResizeEvent* event) {
 
 QPoint TextField::labelPlace() const {
     if (labelFloats()) return {0, 0};
-    return {0, edit_->y() + (edit_->height() - label_->height()) / 2};
+    // Resting, it starts where typed text would, inside any padding or outline.
+    QStyleOptionFrame option;
+    option.initFrom(edit_);
+    option.rect = edit_->rect();
+    const int textLeft = edit_->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit_).left() +
+                         edit_->textMargins().left();
+    return {edit_->x() + textLeft, edit_->y() + (edit_->height() - label_->height()) / 2};
 }
 
 void TextField::moveLabel() {

@@ -46,7 +46,7 @@ std::shared_ptr<AuthorizationData> ScreenFixture::session(SignedIn who) {
     });
 }
 
-ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang) {
+ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang, std::vector<platform::state::Override> overrides) {
     prepareProcess();
     store_.openBox("settings");
     store_.openBox("user_subs");
@@ -63,12 +63,14 @@ ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang) {
         .log = [this](LogLevel level, std::string_view line) {
             logLines.push_back((level == LogLevel::error ? "error: " : "info: ") + std::string(line));
         }});
-    scope_ = std::make_unique<platform::state::Scope>(std::vector<platform::state::Override>{
-        authorizationDataProvider.overrideWithValue(signedIn),
-        langProvider.overrideWithValue(lang),
-        settingsProvider.overrideWithValue(settings_),
-        callControlPortProvider.overrideWithValue(std::static_pointer_cast<CallControlPort>(port_)),
-    });
+    overrides.insert(overrides.end(),
+                     {
+                         authorizationDataProvider.overrideWithValue(signedIn),
+                         langProvider.overrideWithValue(lang),
+                         settingsProvider.overrideWithValue(settings_),
+                         callControlPortProvider.overrideWithValue(std::static_pointer_cast<CallControlPort>(port_)),
+                     });
+    scope_ = std::make_unique<platform::state::Scope>(std::move(overrides));
 }
 
 ScreenFixture::~ScreenFixture() { window_.reset(); }

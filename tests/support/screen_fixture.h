@@ -27,11 +27,12 @@ enum class SignedIn { user, callOperator, supervisor };
 // call-control port, Settings over temporary boxes with fake engine and
 // window (all three journal into `calls`; Settings logs into logLines), and the process made ready for
 // screens once (brand font, icon and design holders, the main window's
-// theme, instant one-shot animations). Widgets mounted here are destroyed
-// before the scope.
+// theme, instant one-shot animations). `overrides` are added to the
+// scope's. Widgets mounted here are destroyed before the scope.
 class ScreenFixture {
 public:
-    explicit ScreenFixture(SignedIn who = SignedIn::user, const std::string& lang = "en");
+    explicit ScreenFixture(SignedIn who = SignedIn::user, const std::string& lang = "en",
+                           std::vector<platform::state::Override> overrides = {});
     ~ScreenFixture();
     ScreenFixture(const ScreenFixture&) = delete;
     ScreenFixture& operator=(const ScreenFixture&) = delete;

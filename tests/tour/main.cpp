@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
                 out.filePath(QStringLiteral("%1/%2.png").arg(QLatin1String(lang), QLatin1String(scene.name)));
             bool saved = false;
             {
-                tour::ScreenFixture fixture(scene.who, lang);
+                tour::ScreenFixture fixture(scene.who, lang,
+                                            scene.overrides ? scene.overrides() : std::vector<platform::state::Override>{});
                 QWidget& window = fixture.mount(scene.build(fixture), scene.size);
                 settle();
                 saved = picture(window).save(file);

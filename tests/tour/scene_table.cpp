@@ -18,6 +18,11 @@ const std::vector<Scene>& scenes() {
         {"frame-panel-hidden", {425, 600}, framePanelHidden},
         {"frame-panel-shown", {1225, 600}, framePanelShown},
         {"route-settings", {1225, 600}, routeSettings},
+        {"call-themes-closed", {425, 300}, callThemesClosed, SignedIn::supervisor, themesShown},
+        {"call-themes-open", {425, 300}, callThemesOpen, SignedIn::supervisor, themesShown},
+        {"call-theme-create", {425, 600}, callThemeCreate, SignedIn::supervisor, themesShown},
+        {"call-themes-error", {425, 160}, callThemesState, SignedIn::callOperator, themesFailed},
+        {"call-themes-loading", {425, 160}, callThemesState, SignedIn::callOperator, themesLoading},
     };
     return table;
 }

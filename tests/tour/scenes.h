@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/state/handle.h"
 #include "support/screen_fixture.h"
 
 namespace tour {
@@ -22,6 +23,8 @@ struct Scene {
     QSize size;
     std::function<QWidget*(ScreenFixture&)> build;
     SignedIn who = SignedIn::user;
+    // Added to the scope's overrides.
+    std::function<std::vector<platform::state::Override>()> overrides{};
 };
 
 const std::vector<Scene>& scenes();
@@ -48,6 +51,17 @@ QWidget* messagesDisplay(ScreenFixture& fixture);
 QWidget* framePanelHidden(ScreenFixture& fixture);
 QWidget* framePanelShown(ScreenFixture& fixture);
 QWidget* routeSettings(ScreenFixture& fixture);
+
+// The operator panel's call-theme column in after-call work (call_theme_scenes.cpp):
+// the scope's group list (overrides) and what the scene does with it.
+std::vector<platform::state::Override> themesShown();
+std::vector<platform::state::Override> themesLoading();
+std::vector<platform::state::Override> themesFailed();
+QWidget* callThemesClosed(ScreenFixture& fixture);
+QWidget* callThemesOpen(ScreenFixture& fixture);
+QWidget* callThemeCreate(ScreenFixture& fixture);
+// The column as the list's state leaves it.
+QWidget* callThemesState(ScreenFixture& fixture);
 
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
