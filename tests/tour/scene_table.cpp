@@ -15,6 +15,13 @@ const std::vector<Scene>& scenes() {
         {"loading-overlay", {425, 600}, loadingOverlay},
         {"messages-display", {425, 260}, messagesDisplay},
         {"browser-view", {480, 320}, browserView},
+        // The login screen grows its window by 20 px per field in error and 175 px for the captcha.
+        {"login-empty", {360, 625}, loginEmpty},
+        {"login-saved", {360, 625}, loginSaved},
+        {"login-errors", {360, 665}, loginErrors},
+        {"login-captcha", {360, 800}, loginCaptcha},
+        {"login-unregistered", {360, 625}, loginUnregistered},
+        {"login-auto", {360, 625}, loginAuto},
     };
     return table;
 }

@@ -44,6 +44,14 @@ QWidget* alertForm(ScreenFixture& fixture);
 QWidget* loadingOverlay(ScreenFixture& fixture);
 QWidget* messagesDisplay(ScreenFixture& fixture);
 
+// The login screen (login_scenes.cpp).
+QWidget* loginEmpty(ScreenFixture& fixture);
+QWidget* loginSaved(ScreenFixture& fixture);
+QWidget* loginErrors(ScreenFixture& fixture);
+QWidget* loginCaptcha(ScreenFixture& fixture);
+QWidget* loginUnregistered(ScreenFixture& fixture);
+QWidget* loginAuto(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 
