@@ -1,4 +1,3 @@
-#include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 
@@ -8,6 +7,7 @@
 #include "app/pages/auth/login.h"
 #include "app/pages/auth/login_form.h"
 #include "app/storage/stored_records.h"
+#include "platform/overlays/loading_overlay.h"
 #include "platform/virtual_scheduler.h"
 #include "scenes.h"
 #include "support/main_instance.h"
@@ -65,10 +65,7 @@ QWidget* loginSaved(ScreenFixture& fixture) {
     save(fixture, "demo.pbx.test", "ivan", 4);
     save(fixture, "demo.pbx.test", "olga", 2);
     save(fixture, "sales.pbx.test", "petr", 1);
-    return afterBegin(login(fixture), [](Login& view) {
-        QToolButton& button = view.form().domainMenu();
-        button.menu()->popup(button.mapToGlobal(QPoint(0, button.height())));
-    });
+    return afterBegin(login(fixture), [](Login& view) { view.form().domainMenu().click(); });
 }
 
 QWidget* loginErrors(ScreenFixture& fixture) {
@@ -97,7 +94,11 @@ QWidget* loginAuto(ScreenFixture& fixture) {
     save(fixture, "demo.pbx.test", "ivan", 1);
     fixture.box("settings").put("last_credentials", 0);
     fixture.box("settings").put("autoLogin", true);
-    return login(fixture);
+    // The start's overlay stands over the background until the sign-in's own follows.
+    return afterBegin(login(fixture), [&fixture](Login& view) {
+        platform::overlays::LoadingOverlay::install(*view.window())
+            .show(fixture.scope().read(corvala::textsProvider).loading());
+    });
 }
 
 }  // namespace tour

@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/components/buttons.h"
 #include "app/components/spinlib.h"
+#include "app/icons/icon_storage.h"
 #include "app/instance/instance_handles.h"
+#include "app/styles/design.h"
 #include "app/styles/animation.h"
 #include "app/utils/display_values.h"
 #include "platform/state/scope.h"
@@ -42,7 +44,16 @@ Captcha::Captcha(platform::state::Scope& scope, Config config, QWidget* parent)
                                   .validator = config_.validator,
                                   .onSubmit = config_.onSubmit,
                                   .windowStep = config_.windowStep});
-    answer_->setSuffix(new components::ReloadButton(scope, [this] { reload(); }));
+    // The field is narrow: the reload button shows its picture alone, its text as the tooltip.
+    auto* reloadButton = new QToolButton;
+    reloadButton->setObjectName(QStringLiteral("captchaReload"));
+    reloadButton->setAutoRaise(true);
+    reloadButton->setFixedSize(28, 28);
+    reloadButton->setIcon(icons::IconStorage::x16().reload().icon(
+        {.color = styles::DesignStorage::colors().nearBlack()}));
+    reloadButton->setToolTip(texts.buttonReload());
+    connect(reloadButton, &QToolButton::clicked, this, [this] { reload(); });
+    answer_->setSuffix(reloadButton);
     answer_->setErrorText(texts.loginValidCaptchaIsNeeded());
     connect(&answer_->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         if (needsInput_) {

@@ -23,6 +23,7 @@ namespace {
 
 constexpr int fieldGap = 24;
 constexpr QSize loginButtonSize{286, 36};
+constexpr int spinnerSize = 20;
 constexpr QSize suffixSize{28, 28};
 const QString menuStyle = QStringLiteral("QMenu::item { color: black; min-height: 48px; padding: 0 16px; }");
 
@@ -72,11 +73,9 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     }
 
     domain_ = field(texts.loginDomain(), LoginErrorTypes::domain);
-    domainMenu_ = menuButton();
-    domain_->setSuffix(domainMenu_);
+    domainMenu_ = menuButton(*domain_);
     username_ = field(texts.loginUsername(), LoginErrorTypes::username);
-    usernameMenu_ = menuButton();
-    username_->setSuffix(usernameMenu_);
+    usernameMenu_ = menuButton(*username_);
     password_ = field(texts.loginPassword(), LoginErrorTypes::password);
     eye_ = new QToolButton;
     eye_->setAutoRaise(true);
@@ -84,8 +83,7 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     eye_->setFocusPolicy(Qt::NoFocus);
     password_->setSuffix(eye_);
     proxy_ = field(texts.loginProxyField(), std::nullopt);
-    proxyMenu_ = menuButton();
-    proxy_->setSuffix(proxyMenu_);
+    proxyMenu_ = menuButton(*proxy_);
     for (auto* input : {domain_, username_, password_, proxy_}) column->addWidget(input, 0, Qt::AlignHCenter);
 
     auto* rememberAndCaptcha = new QVBoxLayout;
@@ -110,13 +108,16 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     column->addLayout(rememberAndCaptcha);
 
     login_ = new QPushButton(texts.loginAuth());
-    login_->setFixedSize(loginButtonSize);
+    // The theme's minimum width would otherwise win over a fixed size.
+    login_->setStyleSheet(QStringLiteral("QPushButton { padding: 0; min-width: %1px; max-width: %1px; "
+                                         "min-height: %2px; max-height: %2px; }")
+                              .arg(loginButtonSize.width())
+                              .arg(loginButtonSize.height()));
     login_->setDefault(false);
     login_->setAutoDefault(false);
-    auto* spinnerRow = new QHBoxLayout(login_);
-    spinnerRow->setContentsMargins(0, 0, 0, 0);
-    spinner_ = new components::CircularProgress(20, Qt::white);
-    spinnerRow->addWidget(spinner_, 0, Qt::AlignCenter);
+    // A layout on the button would size it; the spinner is placed by hand.
+    spinner_ = new components::CircularProgress(spinnerSize, Qt::white, login_);
+    spinner_->move((loginButtonSize.width() - spinnerSize) / 2, (loginButtonSize.height() - spinnerSize) / 2);
     connect(login_, &QPushButton::clicked, this, [this] { state_.auth(); });
     column->addWidget(login_, 0, Qt::AlignHCenter);
 
@@ -141,17 +142,21 @@ LoginTextField* LoginForm::field(const QString& label, std::optional<LoginErrorT
     return new LoginTextField(std::move(config));
 }
 
-QToolButton* LoginForm::menuButton() {
+QToolButton* LoginForm::menuButton(LoginTextField& field) {
     auto* button = new QToolButton;
     button->setAutoRaise(true);
     button->setFixedSize(suffixSize);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(icons::IconStorage::x16().menu_secondary().icon());
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(button);
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     menu->setStyleSheet(menuStyle);
+    menu->setMinimumWidth(LoginTextField::width);
     button->setMenu(menu);
+    // Opens under the field, as wide as it, rather than at the button.
+    connect(button, &QToolButton::clicked, menu,
+            [menu, &field] { menu->popup(field.mapToGlobal(QPoint(0, field.lineEdit().geometry().bottom()))); });
+    field.setSuffix(button);
     return button;
 }
 

@@ -46,7 +46,7 @@ public:
 
 private:
     LoginTextField* field(const QString& label, std::optional<LoginErrorTypes> mark);
-    QToolButton* menuButton();
+    QToolButton* menuButton(LoginTextField& field);
     void bindEdits();
     void sync();
     void fillMenus();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -10,7 +11,6 @@
 #include <QTest>
 #include <chrono>
 
-#include "app/components/buttons.h"
 #include "app/pages/auth/captcha.h"
 #include "app/pages/auth/login.h"
 #include "app/pages/auth/login_form.h"
@@ -65,7 +65,7 @@ protected:
         state().setCaptchaImage(image);
         clock.advance(Captcha::shownDelay);
     }
-    void clickReload() { QTest::mouseClick(captcha().findChild<components::ReloadButton*>(), Qt::LeftButton); }
+    void clickReload() { QTest::mouseClick(captcha().findChild<QAbstractButton*>("captchaReload"), Qt::LeftButton); }
 
     static inline peers::FakePbx* pbx_ = nullptr;
     Login* login_;
