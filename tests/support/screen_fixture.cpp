@@ -10,6 +10,7 @@
 #include "app/models/session_records.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_documents.h"
+#include "app/storage/stored_records.h"
 #include "app/styles/animation.h"
 #include "app/styles/brand_font.h"
 #include "app/styles/brand_theme.h"
@@ -50,6 +51,8 @@ ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang, std::vector<
     prepareProcess();
     store_.openBox("settings");
     store_.openBox("user_subs");
+    for (const auto& adapter : appRecordAdapters()) store_.registerAdapter(adapter);
+    store_.openBox("auth_data");
     const auto signedIn = session(who);
     environment_->currentUser = AppUser::fromSession(*signedIn);
     environment_->currentDomain = Domain::fromSession(*signedIn);

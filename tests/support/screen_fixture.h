@@ -25,7 +25,8 @@ enum class SignedIn { user, callOperator, supervisor };
 // The world of one screen, shared by the screen tests and the screen tour:
 // a fresh scope in the given language with that session signed in, the fake
 // call-control port, Settings over temporary boxes with fake engine and
-// window (all three journal into `calls`; Settings logs into logLines), and the process made ready for
+// window (all three journal into `calls`; Settings logs into logLines), a
+// temporary "auth_data" box beside its boxes, and the process made ready for
 // screens once (brand font, icon and design holders, the main window's
 // theme, instant one-shot animations). `overrides` are added to the
 // scope's. Widgets mounted here are destroyed before the scope.
@@ -41,6 +42,8 @@ public:
 
     platform::state::Scope& scope() { return *scope_; }
     Settings& settings() { return *settings_; }
+    // The boxes "settings", "user_subs" and "auth_data" (unencrypted here).
+    store::Box& box(std::string_view name) { return store_.box(name); }
     FakeCallControlPort& port() { return *port_; }
 
     // Shows `content` (taking it over) as the whole of a top-level window of

@@ -23,6 +23,13 @@ const std::vector<Scene>& scenes() {
         {"call-theme-create", {425, 600}, callThemeCreate, SignedIn::supervisor, themesShown},
         {"call-themes-error", {425, 160}, callThemesState, SignedIn::callOperator, themesFailed},
         {"call-themes-loading", {425, 160}, callThemesState, SignedIn::callOperator, themesLoading},
+        // The login screen grows its window by 20 px per field in error and 175 px for the captcha.
+        {"login-empty", {360, 625}, loginEmpty},
+        {"login-saved", {360, 625}, loginSaved},
+        {"login-errors", {360, 665}, loginErrors},
+        {"login-captcha", {360, 800}, loginCaptcha},
+        {"login-unregistered", {360, 625}, loginUnregistered},
+        {"login-auto", {360, 625}, loginAuto},
     };
     return table;
 }

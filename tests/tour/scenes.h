@@ -63,6 +63,14 @@ QWidget* callThemeCreate(ScreenFixture& fixture);
 // The column as the list's state leaves it.
 QWidget* callThemesState(ScreenFixture& fixture);
 
+// The login screen (login_scenes.cpp).
+QWidget* loginEmpty(ScreenFixture& fixture);
+QWidget* loginSaved(ScreenFixture& fixture);
+QWidget* loginErrors(ScreenFixture& fixture);
+QWidget* loginCaptcha(ScreenFixture& fixture);
+QWidget* loginUnregistered(ScreenFixture& fixture);
+QWidget* loginAuto(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 

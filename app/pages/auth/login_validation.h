@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace corvala::auth {
+
+// The error line of a login field: none for a field that is not required;
+// "Field <label> cannot be empty" (in sentence case) for an empty one;
+// otherwise the server's mark on it, if any.
+std::optional<QString> loginFieldError(const QString& label, bool required, const QString& text,
+                                       const std::optional<QString>& serverMark);
+
+}  // namespace corvala::auth
