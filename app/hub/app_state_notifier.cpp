@@ -5,6 +5,7 @@
 
 #include "app/calls/outgoing_call.h"
 #include "app/state/contacts/directory.h"
+#include "app/hub/sign_out.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/details_panel.h"
 #include "app/state/settings_provider.h"
@@ -170,6 +171,11 @@ void AppStateNotifier::webviewIdRemoved(const WebviewId& webview) {
     const auto removed = std::ranges::find(all, webview);
     updateCurrentWebview(removed == all.end() || removed == all.begin() ? std::nullopt
                                                                          : std::optional(*std::prev(removed)));
+}
+
+QCoro::Task<> AppStateNotifier::logout() {
+    const auto self = keepAlive();
+    co_await signOut(ref());
 }
 
 void AppStateNotifier::callStateChanged(const std::shared_ptr<telvox::Call>& call, const telvox::CallInfo& info) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     void setCurrentAcdCall(std::optional<int> callId);
     // The panel before a removed current one becomes current.
     void webviewIdRemoved(const WebviewId& webview);
+    // Signs the main window out (sign_out.h); completes when every step ran.
+    QCoro::Task<> logout();
 
     // CallStateHub.
     std::optional<AppPresence> presence() const override { return state().appPresence; }

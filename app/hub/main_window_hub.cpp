@@ -2,6 +2,7 @@
 
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
+#include "app/hub/window_methods.h"
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
 #include "app/sip/sip_controller.h"
@@ -24,15 +25,14 @@ void publishOnAccount(platform::state::Ref& ref, const telvox::PresenceStatus& s
     }
 }
 
-// The hub as the NOTIFY and MESSAGE handling sees it. The hub has no
-// sign-out of its own yet, so a registration taken over elsewhere ends with
-// the server's sign-out alone.
+// The hub as the NOTIFY and MESSAGE handling sees it.
 class HubSipEvents final : public SipEventsHub {
 public:
     explicit HubSipEvents(std::shared_ptr<AppStateNotifier> hub) : hub_(std::move(hub)) {}
 
     std::optional<AppPresence> presence() const override { return hub_->presence(); }
     void setOnline() override { hub_->updatePresence(preloadedStatuses().front()); }
+    QCoro::Task<> logout() override { co_await hub_->logout(); }
 
 private:
     std::shared_ptr<AppStateNotifier> hub_;
@@ -55,6 +55,7 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
                 ref.read(callRulesProvider)->callStateChanged(hub, call, info);
             };
             parts.install = [&instance](platform::state::Ref& hubRef, AppStateNotifier&) {
+                installWindowMethods(hubRef, instance.windowHost());
                 installSubscriptionRestore(hubRef, instance.boxes().box("user_subs"));
             };
             return parts;

@@ -156,7 +156,7 @@ std::unique_ptr<AppInstance> AppInstance::initMain(QWidget& window) {
     }
 
     auto instance = main(folders, DeviceInfo{}, WindowConfig{WindowType::main, WindowController{0}});
-    instance->boxes_ = std::move(boxes);
+    instance->attachBoxes(std::move(boxes));
     install(*instance);
     instance->initCommon();
     appLog().error("initialized storage, common and instance");

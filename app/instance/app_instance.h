@@ -106,6 +106,8 @@ public:
     // and authData.
     void attachMainWindow(std::unique_ptr<WindowPort> window,
                           std::unique_ptr<platform::multiwindow::WindowHost> windowHost);
+    // The main window's local store; initMain opens it.
+    void attachBoxes(std::unique_ptr<AppBoxes> boxes) { boxes_ = std::move(boxes); }
 
     const DeviceInfo& deviceInfo() const { return deviceInfo_; }
     const AppData& appStorage() const { return appStorage_; }

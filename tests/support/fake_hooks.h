@@ -80,7 +80,8 @@ public:
         calls_.push_back(callText("incomingTransferMessage", peerUserId + ", " + body));
     }
     QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override {
-        calls_.push_back(callText("fileTransfers.handleMethodCallback", call.method));
+        calls_.push_back(
+            callText("fileTransfers.handleMethodCallback", call.method + ", " + std::to_string(call.fromWindowId)));
         co_return "transfer answer";
     }
 

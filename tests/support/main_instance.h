@@ -10,8 +10,8 @@
 
 namespace corvala::test {
 
-// A main window's instance over a fake window, installed, with appLog
-// recorded. Its child windows run the given program.
+// A main window's instance over a fake window and boxes in a temporary
+// folder, installed, with appLog recorded. Its child windows run the given program.
 struct MainInstance {
     explicit MainInstance(const QString& childProgram = QStringLiteral("/bin/false")) {
         auto port = std::make_unique<testsupport::FakeWindowPort>();
@@ -19,6 +19,7 @@ struct MainInstance {
         auto host = std::make_unique<platform::multiwindow::WindowHost>(childProgram);
         windowHost = host.get();
         instance->attachMainWindow(std::move(port), std::move(host));
+        instance->attachBoxes(AppBoxes::open(instance->appStorage()));
         AppInstance::install(*instance);
     }
 

@@ -58,7 +58,7 @@ TEST(HookFakes, RecordEveryCallInOrder) {
         "showChat(12)",
         "chats.handleMethodCallback(chatDelete, 3)",
         "incomingTransferMessage(petrov, <offer/>)",
-        "fileTransfers.handleMethodCallback(fileTransferDecline)",
+        "fileTransfers.handleMethodCallback(fileTransferDecline, 4)",
         "init()",
         "showCallStateNotification(105, pjsipInvStateIncoming, 3)",
         "cancelCallNotificationsForCallId(3)",

@@ -2,7 +2,9 @@
 // an empty widget. Its kind picks its behaviour: "hang" never connects,
 // "failStart" ends right after it received its request, any other kind starts
 // like a chat window: it asks window 0 "findContactById" with the request's
-// "chatId" and reports what it got through the method "started".
+// "chatId" and reports what it got through the method "started". Window 0
+// makes it call back with "callHost" {"method", "arg"}: the answer it got,
+// or the error as its own.
 #include <unistd.h>
 
 #include <QApplication>
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
         if (call.method == "echo") co_return call.arg;
         if (call.method == "fail") throw std::runtime_error(call.arg);
         if (call.method == "ticket") co_return ticket;
+        if (call.method == "callHost") {
+            const auto asked = ordered_json::parse(call.arg);
+            co_return co_await link.invoke(asked.at("method").get<std::string>(), asked.at("arg").get<std::string>());
+        }
         if (call.method == "windowState") {
             ordered_json state;
             state["frame"] = rectJson(window.frameGeometry());
