@@ -42,6 +42,7 @@ Sipp::Sipp(Options options) : port_(options.port ? options.port : freePort()), f
         "-trace_msg", "-message_file", folder_ + "/messages.log",
         "-trace_err", "-error_file", folder_ + "/errors.log",
     };
+    if (options.callsPerSecond > 0) args.insert(args.end(), {"-r", std::to_string(options.callsPerSecond)});
     if (options.defaultPause > 0) args.insert(args.end(), {"-d", std::to_string(options.defaultPause)});
     for (const auto& [key, value] : options.keys) {
         args.insert(args.end(), {"-key", key, value});

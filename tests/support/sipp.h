@@ -22,6 +22,8 @@ public:
         // where sipp takes no [key] (a response's status code).
         Options& fill(std::string name, std::string value) { fills.emplace_back(std::move(name), std::move(value)); return *this; }
         Options& times(int n) { calls = n; return *this; }
+        // Calls started a second (sipp's -r; its own default is 10).
+        Options& rate(int perSecond) { callsPerSecond = perSecond; return *this; }
         // sipp's default pause: what a bare <pause/> of the scenario waits.
         Options& pause(int milliseconds) { defaultPause = milliseconds; return *this; }
 
@@ -32,6 +34,7 @@ public:
         std::vector<std::pair<std::string, std::string>> keys;   // [key] values of the scenario
         std::vector<std::pair<std::string, std::string>> fills;  // @name@ values of the scenario
         int calls = 1;                   // -m
+        int callsPerSecond = 0;          // -r; 0 keeps sipp's own
         int defaultPause = 0;            // -d, milliseconds; 0 keeps sipp's own
     };
 

@@ -64,17 +64,40 @@ private:
     HookCalls& calls_;
 };
 
-inline Contact domainUser(std::int64_t id, const std::string& name, const std::string& displayName) {
+inline Contact domainUser(std::int64_t id, const std::string& name, const std::string& displayName,
+                          const std::string& domainName = "example.test") {
     return Contact{.id = id,
                    .contactType = ContactType::domainUsers,
                    .displayName = displayName,
                    .name = name,
-                   .domainName = "example.test"};
+                   .domainName = domainName};
 }
 
-inline std::shared_ptr<AuthorizationData> sessionOf(const std::string& userName) {
+// A domain-user directory of `users` in `groups`, read when the providers
+// are (re)read; empty while `loaded` is false.
+inline std::vector<platform::state::Override> directoryOverrides(const std::vector<Contact>& users,
+                                                                 const std::vector<nimbo::ContactUsersGroup>& groups,
+                                                                 const bool& loaded) {
+    using Loaded = platform::state::AsyncValue<ContactList>;
+    return {
+        contactsProvider(ContactType::domainUsers).overrideWith([&](platform::state::Ref&) {
+            return loaded ? Loaded::ofData(sharedList(users)) : Loaded{};
+        }),
+        userContactsByNameProvider.overrideWith([&](platform::state::Ref&) {
+            std::map<std::string, Contact> byName;
+            for (const auto& user : users) byName.emplace(*user.name, user);
+            return std::make_shared<const std::map<std::string, Contact>>(std::move(byName));
+        }),
+        domainUserContactGroupsProvider.overrideWith([&](platform::state::Ref&) {
+            return platform::state::AsyncValue<UserGroupList>::ofData(sharedList(groups));
+        }),
+    };
+}
+
+inline std::shared_ptr<AuthorizationData> sessionOf(const std::string& userName,
+                                                    const std::string& domainName = "example.test") {
     return std::make_shared<AuthorizationData>(AuthorizationData{
-        .userName = userName, .userId = 7, .domainName = "example.test", .isOperator = true});
+        .userName = userName, .userId = 7, .domainName = domainName, .isOperator = true});
 }
 
 class SubscriptionsFixture : public ::testing::Test {
@@ -92,18 +115,9 @@ protected:
                 sipEventsHubProvider.overrideWith([this](Ref&) -> std::shared_ptr<SipEventsHub> { return hub; }));
             overrides.push_back(loadingIndicatorProvider.overrideWith(
                 [this](Ref&) -> std::shared_ptr<LoadingIndicator> { return loading; }));
-            overrides.push_back(contactsProvider(ContactType::domainUsers).overrideWith([this](Ref&) {
-                using Loaded = platform::state::AsyncValue<ContactList>;
-                return directoryLoaded ? Loaded::ofData(sharedList(users)) : Loaded{};
-            }));
-            overrides.push_back(userContactsByNameProvider.overrideWith([this](Ref&) {
-                std::map<std::string, Contact> byName;
-                for (const auto& user : users) byName.emplace(*user.name, user);
-                return std::make_shared<const std::map<std::string, Contact>>(std::move(byName));
-            }));
-            overrides.push_back(domainUserContactGroupsProvider.overrideWith([this](Ref&) {
-                return platform::state::AsyncValue<UserGroupList>::ofData(sharedList(groups));
-            }));
+            for (auto& directory : directoryOverrides(users, groups, directoryLoaded)) {
+                overrides.push_back(std::move(directory));
+            }
             for (auto& extra : moreOverrides) overrides.push_back(std::move(extra));
             scope_.emplace(std::move(overrides));
             scope_->set(authorizationDataProvider, sessionOf("101"));
