@@ -37,6 +37,7 @@
 #include "support/main_instance.h"
 #include "support/sipp.h"
 #include "telvox/src/library_context.h"
+#include "tests/app/sip/controller_window.h"
 #include "tests/app/sip/registered_core.h"
 
 namespace corvala::test {
@@ -63,7 +64,7 @@ protected:
         auto overrides = windowOverrides(*main.instance, widget);
         auto fakes = hooks.overrides();
         overrides.insert(overrides.end(), fakes.begin(), fakes.end());
-        overrides.push_back(sipConfigSourcesProvider.overrideWithValue(documentsIn(documents.path())));
+        overrides.push_back(sipConfigSourcesProvider.overrideWithValue(shippedDocumentsIn(documents.path())));
         overrides.push_back(userContactsByNameProvider.overrideWith([](platform::state::Ref&) {
             return std::make_shared<const std::map<std::string, Contact>>(std::map<std::string, Contact>{{"ann", ann}});
         }));
@@ -87,7 +88,7 @@ protected:
     void registerAt(const Kamailio& registrar) {
         coreStarted = true;
         awaitTask(scope->read(sipControllerProvider)->initSipCore());
-        corvala::test::registerAt(*scope, registrar);
+        corvala::test::registerAccountAt(*scope, registrar.address(), kPassword);
         ASSERT_TRUE(waitUntil([&] { return registered(); }));
     }
     bool registered() {

@@ -40,6 +40,23 @@ inline SipConfigSources shippedDocumentsIn(const std::filesystem::path& folder) 
     return {folder, "9.9.9"};
 }
 
+// Registers the shipped document's account 101 at the registrar
+// ("host:port") with the password, as the sign-in fills it in.
+inline void registerAccountAt(platform::state::Scope& scope, const std::string& registrar,
+                              const std::string& password) {
+    const auto account = scope.read(accountConfigProvider);
+    const std::string server = "sip:" + registrar;
+    account->set(config_path::idUri, "sip:101@127.0.0.1");
+    account->set(config_path::registrarUri, server);
+    account->set(config_path::proxies, nlohmann::ordered_json::array({server}));
+    account->set(config_path::authCreds, nlohmann::ordered_json::array({{{"scheme", "digest"},
+                                                                         {"realm", "*"},
+                                                                         {"username", "101"},
+                                                                         {"dataType", 0},
+                                                                         {"data", password}}}));
+    scope.read(sipControllerProvider)->registerAccount(account->text());
+}
+
 struct ControllerWindow {
     // `more` adds to the scope what the test needs beyond the controller.
     explicit ControllerWindow(SipConfigSources documents, std::vector<platform::state::Override> more = {}) {
@@ -63,21 +80,8 @@ struct ControllerWindow {
         scope.emplace(std::move(more));
     }
 
-    // Registers the shipped document's account 101 at the registrar
-    // ("host:port") with the password, as the sign-in fills it in.
     void registerAccountAt(const std::string& registrar, const std::string& password) {
-        const auto account = scope->read(accountConfigProvider);
-        const std::string server = "sip:" + registrar;
-        account->set(config_path::idUri, "sip:101@127.0.0.1");
-        account->set(config_path::registrarUri, server);
-        account->set(config_path::proxies, nlohmann::ordered_json::array({server}));
-        account->set(config_path::authCreds,
-                     nlohmann::ordered_json::array({{{"scheme", "digest"},
-                                                     {"realm", "*"},
-                                                     {"username", "101"},
-                                                     {"dataType", 0},
-                                                     {"data", password}}}));
-        controller().registerAccount(account->text());
+        test::registerAccountAt(*scope, registrar, password);
     }
 
     SipController& controller() { return *scope->read(sipControllerProvider); }
