@@ -1,6 +1,7 @@
-// The rules for the later callbacks of a known call, fed the engine's
-// reports directly: the presence after a call, and the operator card asked
-// of the fake PBX when a queue call is answered.
+// The call rules fed the engine's reports directly: the outgoing details
+// bound once, the presence after a call, what the page, the PBX's event
+// system and the campaign hear of a call, and the operator card asked of the
+// fake PBX when a queue call is answered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "app/calls/calls.h"
+#include "app/calls/operator_calls.h"
+#include "app/calls/outgoing_call.h"
 #include "app/hub/call_rules.h"
 #include "app/state/domain.h"
 #include "app/state/endpoint.h"
@@ -58,7 +61,98 @@ protected:
         presence->statusText = word;
         hub().updatePresence(presence);
     }
+    // Before the scope's first use.
+    void runCampaign(std::int64_t campaignId) {
+        extraOverrides.push_back(campaignProvider(campaignId).overrideWith([this, campaignId](platform::state::Ref& ref) {
+            return std::make_shared<FakeCampaign>(ref, campaignId, hooks.calls);
+        }));
+        signIn(true);
+        hub().startNewCampaign(campaignId);
+    }
 };
+
+// A call the engine places after the operator's (after a REFER) is the
+// directory's, not the operator card's.
+TEST_F(KnownCallRulesFixture, OutgoingDetailsGoToTheFirstOutgoingCallOnly) {
+    runCampaign(9);
+    CallDetails card = CallDetails::unknown("555", "example.test");
+    card.fromCard = true;
+    card.forCurrentCampaign = true;
+    card.communicationId = "c-1";
+    scope().set(outgoingCallDetailsProvider, card);
+    for (int callId : {3, 4}) {
+        telvox::CallInfo calling = reported(callId, pjsipInvStateCalling);
+        calling.role = telvox::PjsipRoleE::pjsipRoleUac;
+        calling.remoteUri = "sip:555@example.test";
+        report(calling);
+    }
+    EXPECT_EQ(scope().read(callDetailsProvider(3)), card);
+    const CallDetails second = scope().read(callDetailsProvider(4));
+    EXPECT_EQ(second.number.number, "555");
+    EXPECT_FALSE(second.fromCard);
+    EXPECT_EQ(second.communicationId, std::nullopt);
+    EXPECT_EQ(scope().read(formCardCallIdProvider), 3);
+    EXPECT_EQ(std::ranges::count_if(hooks.calls, [](const std::string& c) { return c.starts_with("campaign.setCallId"); }),
+              1);
+    EXPECT_EQ(scope().read(callIdsProvider), (std::vector<int>{3, 4}));
+}
+
+TEST_F(KnownCallRulesFixture, CallBackToAMissedQueueCallTellsTheAccountPageAtEarlyOnly) {
+    signIn(true);
+    scope().notifier(webviewIdsProvider(WebviewUrlType::account))->addWebview(std::nullopt);
+    CallDetails details = CallDetails::unknown("555");
+    details.missingACDCallGroupId = 12;
+    known(4, {.callId = 4, .callType = CallType::out, .state = pjsipInvStateCalling}, details);
+    report(reported(4, pjsipInvStateEarly));
+    report(reported(4, pjsipInvStateConfirmed));
+    const std::string posted = "executeJavaScript(account, window.postMessage({type:'missed_call', message: "
+                               "{action:\"del\",group_id:12,from:\"555\"}}))";
+    EXPECT_EQ(std::ranges::count_if(hooks.calls, [](const std::string& c) { return c.find("missed_call") != std::string::npos; }), 1);
+    EXPECT_EQ(std::ranges::count(hooks.calls, posted), 1) << ::testing::PrintToString(hooks.calls);
+}
+
+// A conference leg that connects without ringing first still reports its
+// start, once.
+TEST_F(KnownCallRulesFixture, CardTransferCallConnectingBeforeEarlyReportsZeroToTheConferenceOnce) {
+    signIn(true);
+    CallDetails details = CallDetails::unknown("555");
+    details.fromCard = true;
+    details.forTransfer = true;
+    known(4, {.callId = 4, .callType = CallType::out, .state = pjsipInvStateCalling}, details);
+    report(reported(4, pjsipInvStateConnecting));
+    report(reported(4, pjsipInvStateConnecting));
+    ASSERT_EQ(qvtEvents.size(), 1u);
+    EXPECT_EQ(qvtEvents[0]["event"], "LocalConferenceCallResult");
+    EXPECT_EQ(qvtEvents[0]["result"], "0");
+    EXPECT_TRUE(scope().read(callStateProvider(4)).earlyStarted);
+}
+
+// The server may still show a state that crossed the after-call one, so
+// the after-call presence goes out again half a second after the call.
+TEST_F(KnownCallRulesFixture, EndOfACampaignCardCallTellsTheCampaignAndResendsTheAfterCallPresenceAfter500Ms) {
+    runCampaign(9);
+    hub().readyToRecieveCalls(true);
+    CallDetails details = CallDetails::unknown("555");
+    details.fromCard = true;
+    details.forCurrentCampaign = true;
+    known(4, {.callId = 4, .callType = CallType::out, .earlyStarted = true, .state = pjsipInvStateConfirmed},
+          details);
+    telvox::CallInfo ended = reported(4, pjsipInvStateDisconnected);
+    ended.lastStatusCode = telvox::PjsipStatusCode::pjsipScOk;
+    ended.connectDuration = {3, 0};
+    report(ended);
+    EXPECT_EQ(std::ranges::count(hooks.calls, "campaign.reportCallEnded(9, 4)"), 1);
+    EXPECT_EQ(word(), "op_aftercall");
+    const auto resent = [&] {
+        return std::ranges::count(published, "status changed by client: restoring op_aftercall",
+                                  &telvox::PresenceStatus::statusText);
+    };
+    advance(std::chrono::milliseconds(499));
+    EXPECT_EQ(resent(), 0);
+    advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(resent(), 1);
+    EXPECT_EQ(published.back().note, "op_aftercall");
+}
 
 struct AfterCallCase {
     std::string what;

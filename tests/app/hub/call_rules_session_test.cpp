@@ -13,9 +13,14 @@
 #include "app/calls/calls.h"
 #include "app/calls/operator_calls.h"
 #include "app/calls/outgoing_call.h"
+#include "app/calls/transfer.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
+#include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
+#include "app/state/details_panel.h"
+#include "app/state/window_state_notifier.h"
+#include "platform/multiwindow/window_host.h"
 #include "platform/virtual_scheduler.h"
 #include "app/sip/sip_state.h"
 #include "tests/app/sip/controller_window.h"
@@ -25,8 +30,10 @@
 #include "support/event_loop.h"
 #include "support/fake_hooks.h"
 #include "support/loopback_network.h"
+#include "support/fake_window_port.h"
 #include "support/rtp_sink.h"
 #include "telvox/src/library_context.h"
+#include "telvox/src/pjproject_binds/call.h"
 
 namespace corvala::test {
 namespace {
@@ -82,6 +89,14 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return scope().read(callIdsProvider).size() > before; }));
         return scope().read(callIdsProvider).back();
     }
+    // The operator's call to `user`, answered.
+    int answeredCallTo(const std::string& user) {
+        window->controller().makeCall("sip:" + user + "@127.0.0.1");
+        const int id = nextListed();
+        EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateConfirmed; }));
+        return id;
+    }
+    std::size_t count(const std::string& hookCall) { return std::ranges::count(hooks.calls, hookCall); }
     telvox::PjsipInvState stateOf(int callId) { return scope().read(callStateProvider(callId)).state; }
     bool ringing(int callId) { return stateOf(callId) == pjsipInvStateEarly; }
     std::size_t notificationsShown() {
@@ -114,6 +129,21 @@ protected:
     }
 
     std::vector<nlohmann::ordered_json> events;
+    // The main window the rules restore, installed before the scope and
+    // outliving it. (MainInstance would record appLog a second time.)
+    struct MainWindow {
+        MainWindow() {
+            auto port = std::make_unique<testsupport::FakeWindowPort>();
+            window = port.get();
+            instance->attachMainWindow(std::move(port),
+                                       std::make_unique<platform::multiwindow::WindowHost>("/bin/false"));
+            AppInstance::install(*instance);
+        }
+        store::test::TempFolder home;
+        std::unique_ptr<AppInstance> instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
+                                                                  WindowConfig{WindowType::main, WindowController{0}});
+        testsupport::FakeWindowPort* window = nullptr;
+    } main;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
     store::test::TempFolder documents;
@@ -133,6 +163,9 @@ protected:
                                 .publishQvtEvent = [this](const nlohmann::ordered_json& payload) {
                                     events.push_back(payload);
                                 }};
+            }));
+            handles.push_back(callRulesProvider.overrideWith([this](platform::state::Ref& ref) {
+                return std::make_shared<CallRules>(ref, main.window);
             }));
             handles.push_back(
                 callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
@@ -267,6 +300,53 @@ TEST_F(CallRulesSessionTest, DoNotDisturbRefusesANewCallAtEarlyWhileOneAnsweredB
     EXPECT_EQ(scope().read(callDetailsProvider(firstId)), CallDetails::unknown());
     EXPECT_TRUE(std::ranges::count(hooks.calls, "cancelCallNotificationsForCallId(" + std::to_string(firstId) + ")") >=
                 1);
+}
+
+TEST_F(CallRulesSessionTest, InviteWithARefUrlOpensItsPanelBesideTheDetailsAndRestoresTheMinimisedWindow) {
+    scope().notifier(windowStateProvider);
+    scope().set(detailsWidthProvider, 1300.0);
+    ASSERT_TRUE(scope().read(isDetailsPanelHidden));
+    main.window->minimize();
+    auto pbx = call("X-RefUrl: <https://crm.test/card?op=$name&from=$phone>");
+    const int id = nextListed();
+    EXPECT_EQ(count("addWebview(invite, https://crm.test/card?op=101&from=pbx)"), 1u);
+    const auto panels = scope().read(webviewIdsProvider(WebviewUrlType::invite));
+    ASSERT_EQ(panels.size(), 1u);
+    EXPECT_EQ(hub().state().currentWebview, panels.front());
+    EXPECT_FALSE(scope().read(isDetailsPanelHidden));
+    EXPECT_EQ(main.window->windowSize.width(), 1300);
+    EXPECT_FALSE(main.window->minimized);
+    EXPECT_TRUE(main.window->visible);
+    rules().hangupCall(id);
+    EXPECT_TRUE(pbx->passed()) << pbx->output();
+}
+
+// The source call 102 goes to 300; the far end reports the target's "100
+// Trying" and then expects the BYE that gives the call up.
+TEST_F(CallRulesSessionTest, BlindTransferEndsTheSourceAtTryingAndResetsItAfterTwoSecondsAndItsHandlesTwoLater) {
+    Sipp source(Sipp::Options("uas_refer_trying").key("rtp_port", std::to_string(media.port())));
+    registerFarEnd(registrar, source);
+    const int id = answeredCallTo("102");
+    scope().set(transferTypeProvider, TransferType::blind);
+    scope().set(transferringCallProvider, std::optional(id));
+    scope().set(transferringCallDetailsProvider, CallDetails::unknown("300", "127.0.0.1"));
+    telvox::Call::lookupCall(id)->xfer("sip:300@127.0.0.1", telvox::Call::defaultCallOpParam());
+    ASSERT_TRUE(waitUntil([&] { return count("cancelCallNotificationsForCallId(" + std::to_string(id) + ")") > 0; }));
+    ASSERT_TRUE(source.passed()) << source.output();
+    ASSERT_EQ(scope().read(callTransferParamsProvider)->statusCode, telvox::PjsipStatusCode::pjsipScTrying);
+
+    clock.advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(stateOf(id), pjsipInvStateConfirmed) << "not reset yet";
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(stateOf(id), pjsipInvStateDisconnected);
+    EXPECT_EQ(scope().read(callDetailsProvider(id)), CallDetails::unknown());
+    EXPECT_EQ(scope().read(transferringCallProvider), id);
+    clock.advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(scope().read(transferringCallProvider), id);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(scope().read(transferringCallProvider), std::nullopt);
+    EXPECT_EQ(scope().read(transferringCallDetailsProvider), CallDetails::unknown());
+    EXPECT_EQ(scope().read(callTransferParamsProvider), std::nullopt);
 }
 
 }  // namespace
