@@ -60,15 +60,17 @@ function(corvala_beside_sip_core target root)
   corvala_sip_core_in_lib(${target})
 endfunction()
 
-# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [LABELS ...] [TIMEOUT seconds])
+# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [LABELS ...] [TIMEOUT seconds]
+#              [FIXTURE name])
 # One GoogleTest binary per source folder. QT gives it the shared main that
 # creates a QApplication on the offscreen platform; otherwise gtest_main.
 # SIP_CORE marks tests that start the SIP core (see below). CTest runs each
 # test in a process of its own, unless ONE_PROCESS: then the binary is one
 # CTest test, for tests that share a fixture too costly to start per test
-# (the web engine).
+# (the web engine). FIXTURE names a CTest fixture the tests need (a peer
+# started once per run); they use it one at a time.
 function(corvala_test name)
-  cmake_parse_arguments(ARG "QT;SIP_CORE;ONE_PROCESS" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SIP_CORE;ONE_PROCESS" "TIMEOUT;FIXTURE" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE corvala_test_main)
@@ -84,6 +86,9 @@ function(corvala_test name)
   set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_FIXTURE)
+    list(APPEND properties FIXTURES_REQUIRED ${ARG_FIXTURE} RESOURCE_LOCK ${ARG_FIXTURE})
   endif()
   if(ARG_SIP_CORE)
     # A core's start loads liblinphone's media libraries, and libsrtp's self
