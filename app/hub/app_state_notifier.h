@@ -13,6 +13,7 @@
 #include "app/models/session_records.h"
 #include "app/sip/call_state_hub.h"
 #include "app/state/away_hooks.h"
+#include "app/webview/webview_hub.h"
 #include "platform/scheduler.h"
 #include "platform/state/state.h"
 
@@ -32,7 +33,7 @@ struct PresenceChange {
 // replaces the limit timer and the second counter, so no two run at once;
 // sign-out stops every timer and starts the state afresh. The call rules and
 // the event bus are parts it is given (hub_parts.h). Main thread only.
-class AppStateNotifier : public platform::state::Notifier<AppState>, public CallStateHub {
+class AppStateNotifier : public platform::state::Notifier<AppState>, public CallStateHub, public WebviewHub {
 public:
     static constexpr int dayInSeconds = 86400;
 
@@ -50,14 +51,14 @@ public:
     // Ignored while a campaign runs.
     void startNewCampaign(std::int64_t campaignId);
     void finishCampaign();
-    void updateCurrentWebview(const std::optional<WebviewId>& webview);
+    void updateCurrentWebview(const std::optional<WebviewId>& webview) override;
     void setCurrentAcdCall(std::optional<int> callId);
     // The panel before a removed current one becomes current.
-    void webviewIdRemoved(const WebviewId& webview);
+    void webviewIdRemoved(const WebviewId& webview) override;
     // Signs the main window out (sign_out.h); completes when every step ran.
     QCoro::Task<> logout();
 
-    // CallStateHub.
+    // CallStateHub and WebviewHub.
     std::optional<AppPresence> presence() const override { return state().appPresence; }
     void callStateChanged(const std::shared_ptr<telvox::Call>& call, const telvox::CallInfo& info) override;
     void publishQvtEvent(const nlohmann::ordered_json& payload) override { parts_.publishQvtEvent(payload); }

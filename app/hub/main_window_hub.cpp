@@ -73,6 +73,9 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
         callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
             return ref.notifier(appStateControllerProvider);
         }),
+        webviewHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<WebviewHub> {
+            return ref.notifier(appStateControllerProvider);
+        }),
     };
 }
 

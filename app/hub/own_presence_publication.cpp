@@ -1,42 +1,12 @@
 #include "app/hub/own_presence_publication.h"
 
-#include <cctype>
-#include <nlohmann/json.hpp>
-
 #include "app/logging/app_log.h"
 #include "app/state/user.h"
+#include "app/webview/presence_message.h"
 #include "app/webview/webview_ids.h"
 #include "app/webview/webview_state.h"
 
 namespace corvala {
-namespace {
-
-bool isSeparator(char c) { return c == ' ' || c == '.' || c == '/' || c == '_' || c == '\\' || c == '-'; }
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-}  // namespace
-
-std::string presenceCamelCase(std::string_view word) {
-    std::string camel;
-    bool wordStart = false;
-    for (char c : word) {
-        if (isSeparator(c)) {
-            wordStart = !camel.empty();
-            continue;
-        }
-        camel += wordStart ? upper(c) : lower(c);
-        wordStart = false;
-    }
-    return camel;
-}
-
-std::string presencePageMessage(std::int64_t userId, std::string_view word) {
-    const nlohmann::ordered_json message = {
-        {"type", "presence_status"}, {"id", userId}, {"status", presenceCamelCase(word)}};
-    return "window.postMessage(" + message.dump() + ")";
-}
 
 OwnPresencePublication::OwnPresencePublication(platform::state::Ref& ref,
                                                std::function<void(const telvox::PresenceStatus&)> publish)

@@ -7,19 +7,12 @@
 #include <string_view>
 
 #include "app/models/presence_records.h"
+#include "app/webview/presence_message.h"
 #include "platform/scheduler.h"
 #include "platform/state/ref.h"
 #include "telvox/src/pjproject_binds/account_records.h"
 
 namespace corvala {
-
-// "op_break" -> "opBreak": lower case, split at blank . / _ \ -, every word
-// after the first capitalised.
-std::string presenceCamelCase(std::string_view word);
-
-// The script that tells the account page the operator's presence, built by
-// the JSON serialiser so that no word can break out of it.
-std::string presencePageMessage(std::int64_t userId, std::string_view word);
 
 // Takes each change of the own presence to the wire: the SIP account gets it
 // as a PUBLISH whose note is the presence word, and an operator's account

@@ -17,6 +17,8 @@
 #include "app/state/sip_config_providers.h"
 #include "app/state/window_state_notifier.h"
 #include "app/styles/brand_font.h"
+#include "app/webview/browser_host.h"
+#include "app/webview/panel_exit.h"
 #include "platform/guarded.h"
 #include "platform/state/scope.h"
 #include "webpane/src/webview.h"
@@ -87,7 +89,12 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     logWindowStart(WindowType::main, arguments);
     const ShutdownRegistration browserExit = instance->addShutdownParticipant(
         {"browser plugin", ShutdownStage::browser, [&plugins] { return webpane::shutdownCEF(plugins); }});
-    platform::state::Scope scope(windowOverrides(*instance, window));
+    auto overrides = windowOverrides(*instance, window);
+    overrides.push_back(browserHostProvider.overrideWith([&plugins](platform::state::Ref&) {
+        return std::shared_ptr<platform::plugins::PluginHost>(std::shared_ptr<void>(), &plugins);
+    }));
+    platform::state::Scope scope(std::move(overrides));
+    const auto panelExits = registerPanelExits(*instance, scope);
     reportFirstFrame(window);
     CorvalaMaterialTheme root(scope, nullptr, window);
     // From now on the close button reports to the window-state holder.

@@ -10,25 +10,35 @@
 #include "app/models/app_enums.h"
 #include "app/models/presence_records.h"
 #include "platform/state/declare.h"
+#include "platform/scheduler.h"
 #include "platform/state/notifier.h"
 
 namespace corvala {
 
-// The open panels of one kind, in the order they were opened. The panels
-// have no browsers yet: opening and closing only keep this list.
+// The open panels of one kind, in the order they were opened. Opening an id
+// that is not open drops any panel state left from an earlier panel with that
+// id; closing one tells the hub first and disposes the panel's browser.
 class WebViewIdsNotifier : public platform::state::Notifier<std::vector<WebviewId>> {
 public:
     WebViewIdsNotifier(platform::state::Ref& ref, WebviewUrlType type) : Notifier(ref), type_(type) {}
 
     // The id of the panel of this kind for the address, opened unless it is
-    // open already (with a fresh panel state). An invite panel needs an
-    // address: without one this throws std::invalid_argument.
+    // open already (with a fresh panel state). An invite panel needs an http
+    // or https address: otherwise this throws std::invalid_argument.
     virtual WebviewId addWebview(std::optional<std::string> initialUrl);
+    void removeWebviewById(const WebviewId& id);
     std::optional<WebviewId> getFirst() const;
-    // Closes every panel of this kind.
+    // Makes no panel current and closes every panel of this kind; an account
+    // page whose browser is ready is first told the user went offline (for
+    // at most closingMessageLimit, so that a browser that does not answer
+    // cannot hold the closing).
     virtual QCoro::Task<> closeAll();
 
+    static constexpr platform::Duration closingMessageLimit{2000};
+
 private:
+    QCoro::Task<> sayOffline(const WebviewId& id);
+
     WebviewUrlType type_;
 };
 

@@ -102,4 +102,15 @@ Family<NotifierHandle<N, K>> notifierFamily(Options options = {}) {
         }));
 }
 
+// Members are made by make(ref, key), which may choose a class derived from N
+// by the key.
+template <typename K, typename N, typename F>
+    requires std::invocable<F&, Ref&, const K&>
+Family<NotifierHandle<N, K>> notifierFamily(F make, Options options = {}) {
+    return Family<NotifierHandle<N, K>>(
+        detail::Make{}, detail::recipe<typename N::State>(options, [make = std::move(make)](Ref& ref, const void* key) {
+            return detail::adoptNotifier<N>(ref, std::shared_ptr<N>(make(ref, detail::unwrap<K>(key))));
+        }));
+}
+
 }  // namespace platform::state

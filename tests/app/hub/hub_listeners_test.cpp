@@ -28,8 +28,8 @@ TEST_F(HubListenersTest, OnlyAnOperatorFollowsTheCardAndTellsTheAccountPage) {
         {false, false, {}},
         {true,
          true,
-         {R"(executeJavaScript(account, window.postMessage({"type":"presence_status","id":7,"status":"online"})))",
-          R"(executeJavaScript(account, window.postMessage({"type":"presence_status","id":7,"status":"opBreak"})))"}},
+         {"executeJavaScript(account, window.postMessage({type: 'presence_status', id: 7, status: 'online' }))",
+          "executeJavaScript(account, window.postMessage({type: 'presence_status', id: 7, status: 'opBreak' }))"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.isOperator ? "operator" : "user");

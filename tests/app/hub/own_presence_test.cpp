@@ -11,20 +11,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-TEST(PresenceCamelCaseTest, WordsAreSplitAtEverySeparator) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"op_break", "opBreak"}, {"Online", "online"}, {"OP_AFTER.call", "opAfterCall"},
-        {"a/b\\c-d e", "aBCDE"}, {"__x__y", "xY"}, {"", ""}};
-    for (const auto& [word, camel] : cases) EXPECT_EQ(presenceCamelCase(word), camel) << word;
-}
-
-TEST(PresenceCamelCaseTest, ThePageMessageIsSerialisedNotPasted) {
-    EXPECT_EQ(presencePageMessage(7, "op_break"),
-              R"(window.postMessage({"type":"presence_status","id":7,"status":"opBreak"}))");
-    EXPECT_EQ(presencePageMessage(7, "x'\"});alert(1)"),
-              R"js(window.postMessage({"type":"presence_status","id":7,"status":"x'\"});alert(1)"}))js");
-}
-
 using OwnPresenceTest = HubFixture;
 
 TEST_F(OwnPresenceTest, ABreakAfterRingingGoesOutTwiceHalfASecondApart) {

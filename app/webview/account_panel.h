@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/state/endpoint.h"
+#include "app/state/settings_provider.h"
+#include "app/webview/webview_state.h"
+
+namespace corvala {
+
+// The account page's address: the settings' "accountUrl", again whenever the
+// API endpoint changes.
+inline const auto accountUrlProvider = platform::state::derived(
+    [](platform::state::Ref& ref) {
+        ref.watch(endpointProvider);
+        return ref.read(settingsProvider)->accountUrl();
+    },
+    {.name = "accountUrlProvider"});
+
+// The personal-account page: its address follows the settings' "accountUrl",
+// its browser gets the PBX token (and later tokens) scoped to that address's
+// origin, and after each completed navigation the page is told the user's
+// presence. When the browser's cookies were cleared the page is dropped
+// through "about:blank" and loaded again.
+class WebViewAccountStateNotifier : public WebViewStateNotifier {
+public:
+    WebViewAccountStateNotifier(platform::state::Ref& ref, const WebviewId& id);
+    ~WebViewAccountStateNotifier() override;
+
+protected:
+    webpane::BrowserOptions browserOptions() const override;
+
+private:
+    void onBrowserEvent(webpane::CefWebviewEvent event);
+    void reloadThroughBlank();
+    void cancelReload();
+    void sendPresence();
+
+    std::vector<QMetaObject::Connection> ownListeners_;
+    QMetaObject::Connection reload_;
+};
+
+}  // namespace corvala

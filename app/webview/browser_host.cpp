@@ -1,0 +1,18 @@
+#include "app/webview/browser_host.h"
+
+#include "platform/gui_thread.h"
+#include "platform/plugins/texture_registry.h"
+
+namespace corvala {
+
+const std::shared_ptr<platform::plugins::PluginHost>& hostWithoutPlugins() {
+    struct Bare {
+        platform::plugins::TextureRegistry textures;
+        platform::plugins::PluginHost host{textures, platform::postToGuiThread};
+    };
+    static const auto bare = std::make_shared<Bare>();
+    static const std::shared_ptr<platform::plugins::PluginHost> host(bare, &bare->host);
+    return host;
+}
+
+}  // namespace corvala

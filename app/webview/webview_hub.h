@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/models/presence_records.h"
+#include "platform/state/declare.h"
+
+namespace corvala {
+
+// What the web panels need of the app-state hub: which panel is current and
+// the user's presence, which the account page is told. The hub implements it
+// and the main window's scope provides it; until then panels have no current
+// one and no presence. Main thread only.
+class WebviewHub {
+public:
+    virtual ~WebviewHub() = default;
+
+    virtual void updateCurrentWebview(const std::optional<WebviewId>& /*webview*/) {}
+    // Called while the removed panel is still listed.
+    virtual void webviewIdRemoved(const WebviewId& /*webview*/) {}
+    virtual std::optional<AppPresence> presence() const { return std::nullopt; }
+};
+
+inline const auto webviewHubProvider = platform::state::derived(
+    [](platform::state::Ref&) -> std::shared_ptr<WebviewHub> { return std::make_shared<WebviewHub>(); },
+    {.name = "webviewHubProvider"});
+
+}  // namespace corvala
