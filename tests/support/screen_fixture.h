@@ -18,6 +18,15 @@
 
 namespace corvala::test {
 
+// Makes the process ready for screens, once: brand font, icon and design
+// holders, the main window's theme, instant one-shot animations.
+void prepareProcessForScreens();
+
+// Shows `content` (taking it over) as the whole of a new top-level window of
+// exactly `size`, once the window is on the screen and active; the content's
+// focus widget (set before) then has the keyboard focus.
+std::unique_ptr<QWidget> mountInWindow(QWidget* content, QSize size);
+
 // Who is signed in: user 101 of example.test, as a plain user, an operator
 // or an operator who is also a supervisor.
 enum class SignedIn { user, callOperator, supervisor };
@@ -26,8 +35,7 @@ enum class SignedIn { user, callOperator, supervisor };
 // a fresh scope in the given language with that session signed in, the fake
 // call-control port, Settings over temporary boxes with fake engine and
 // window (all three journal into `calls`; Settings logs into logLines), and the process made ready for
-// screens once (brand font, icon and design holders, the main window's
-// theme, instant one-shot animations). Widgets mounted here are destroyed
+// screens (prepareProcessForScreens). Widgets mounted here are destroyed
 // before the scope.
 class ScreenFixture {
 public:
@@ -42,10 +50,7 @@ public:
     Settings& settings() { return *settings_; }
     FakeCallControlPort& port() { return *port_; }
 
-    // Shows `content` (taking it over) as the whole of a top-level window of
-    // exactly `size`, once the window is on the screen and active; the
-    // content's focus widget (set before) then has the keyboard focus.
-    // Returns the window.
+    // mountInWindow, the window kept until the fixture ends; returns it.
     QWidget& mount(QWidget* content, QSize size);
     QWidget* window() { return window_.get(); }
 

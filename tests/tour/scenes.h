@@ -49,6 +49,13 @@ QWidget* framePanelHidden(ScreenFixture& fixture);
 QWidget* framePanelShown(ScreenFixture& fixture);
 QWidget* routeSettings(ScreenFixture& fixture);
 
+// The call and hang-up buttons and the volume controls (call_scenes.cpp).
+QWidget* callButtonsIdle(ScreenFixture& fixture);
+QWidget* callButtonsNumberTyped(ScreenFixture& fixture);
+QWidget* callButtonsRinging(ScreenFixture& fixture);
+QWidget* callButtonsInCall(ScreenFixture& fixture);
+QWidget* volumeControls(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 
