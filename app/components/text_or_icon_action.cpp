@@ -9,12 +9,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/calls/outgoing_call.h"
+#include "app/components/dialling.h"
 #include "app/components/safe_string_with_query.h"
-#include "app/state/call_control_port.h"
-#include "app/state/domain.h"
 #include "app/styles/plain_text.h"
-#include "app/utils/addresses.h"
 #include "platform/guarded.h"
 #include "platform/state/scope.h"
 
@@ -117,11 +114,7 @@ void TextOrIconWithAction::tap() {
         action_.onTap();
         return;
     }
-    scope_.set(corvala::outgoingCallDetailsProvider, action_.details);
-    const corvala::Domain domain = scope_.read(corvala::domainProvider);
-    const QString uri = utils::toSipUri(QString::fromStdString(action_.details.number.number),
-                                        QString::fromStdString(domain.domainName));
-    scope_.read(corvala::callControlPortProvider)->makeCall(uri.toStdString());
+    dialDetails(scope_, action_.details);
 }
 
 }  // namespace components

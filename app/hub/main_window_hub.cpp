@@ -3,6 +3,7 @@
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
 #include "app/hub/window_methods.h"
+#include "app/hub/sip_call_control.h"
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
 #include "app/sip/sip_controller.h"
@@ -75,6 +76,9 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
         }),
         webviewHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<WebviewHub> {
             return ref.notifier(appStateControllerProvider);
+        }),
+        callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
+            return std::make_shared<SipCallControl>(ref);
         }),
     };
 }

@@ -15,7 +15,8 @@ class AppInstance;
 HubParts mainWindowHubParts(platform::state::Ref& ref, platform::activity::ActivityHook* activityHook);
 
 // The main window's hub: its parts over the window's SIP controller and the
-// instance's activity hook, and the hub as the controller's call-state hub.
+// instance's activity hook, the hub as the controller's call-state hub,
+// and the call-control port over the three (sip_call_control.h).
 std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance& instance);
 
 }  // namespace corvala

@@ -100,14 +100,16 @@ UserStateDecor userStateDecor(UserState state) {
     return {kFaded, std::nullopt};
 }
 
-QColor getColorForText(const QColor& color, bool darken) {
+QColor shiftLightness(const QColor& color, float shift) {
     float hue = 0;
     float saturation = 0;
     float lightness = 0;
     float alpha = 0;
     color.toHsl().getHslF(&hue, &saturation, &lightness, &alpha);
-    lightness = std::clamp(lightness + (darken ? -0.2f : 0.25f), 0.0f, 1.0f);
+    lightness = std::clamp(lightness + shift, 0.0f, 1.0f);
     return QColor::fromHslF(hue, saturation, lightness, alpha).toRgb();
 }
+
+QColor getColorForText(const QColor& color, bool darken) { return shiftLightness(color, darken ? -0.2f : 0.25f); }
 
 }  // namespace utils

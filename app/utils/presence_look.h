@@ -31,8 +31,12 @@ struct UserStateDecor {
 
 UserStateDecor userStateDecor(nimbo::UserState state);
 
+// The colour with its HSL lightness moved by `shift` and clamped to 0..1;
+// hue, saturation and opacity stay.
+QColor shiftLightness(const QColor& color, float shift);
+
 // A status colour made darker (lightness -0.2) or lighter (+0.25) for the
-// text drawn on or beside it; hue, saturation and opacity stay.
+// text drawn on or beside it.
 QColor getColorForText(const QColor& color, bool darken);
 
 }  // namespace utils

@@ -17,9 +17,7 @@
 #include "app/styles/design.h"
 
 namespace corvala::test {
-namespace {
-
-void prepareProcess() {
+void prepareProcessForScreens() {
     static const bool prepared = [] {
         if (!styles::registerBrandFont()) throw std::runtime_error("the brand font is missing from the resources");
         icons::IconStorage::setDesign();
@@ -31,7 +29,21 @@ void prepareProcess() {
     (void)prepared;
 }
 
-}  // namespace
+std::unique_ptr<QWidget> mountInWindow(QWidget* content, QSize size) {
+    // Moving a widget into another window takes the focus from it.
+    QWidget* const focus = content->focusWidget();
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content);
+    window->setFixedSize(size);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) throw std::runtime_error("the screen's window was not shown");
+    if (focus) focus->setFocus();
+    return window;
+}
 
 std::shared_ptr<AuthorizationData> ScreenFixture::session(SignedIn who) {
     return std::make_shared<AuthorizationData>(AuthorizationData{
@@ -48,7 +60,7 @@ std::shared_ptr<AuthorizationData> ScreenFixture::session(SignedIn who) {
 }
 
 ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang, std::vector<platform::state::Override> overrides) {
-    prepareProcess();
+    prepareProcessForScreens();
     store_.openBox("settings");
     store_.openBox("user_subs");
     for (const auto& adapter : appRecordAdapters()) store_.registerAdapter(adapter);
@@ -79,18 +91,7 @@ ScreenFixture::ScreenFixture(SignedIn who, const std::string& lang, std::vector<
 ScreenFixture::~ScreenFixture() { window_.reset(); }
 
 QWidget& ScreenFixture::mount(QWidget* content, QSize size) {
-    // Moving a widget into another window takes the focus from it.
-    QWidget* const focus = content->focusWidget();
-    window_ = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window_.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(content);
-    window_->setFixedSize(size);
-    window_->show();
-    window_->activateWindow();
-    if (!QTest::qWaitForWindowActive(window_.get())) throw std::runtime_error("the screen's window was not shown");
-    if (focus) focus->setFocus();
+    window_ = mountInWindow(content, size);
     return *window_;
 }
 

@@ -18,6 +18,15 @@
 
 namespace corvala::test {
 
+// Makes the process ready for screens, once: brand font, icon and design
+// holders, the main window's theme, instant one-shot animations.
+void prepareProcessForScreens();
+
+// Shows `content` (taking it over) as the whole of a new top-level window of
+// exactly `size`, once the window is on the screen and active; the content's
+// focus widget (set before) then has the keyboard focus.
+std::unique_ptr<QWidget> mountInWindow(QWidget* content, QSize size);
+
 // Who is signed in: user 101 of example.test, as a plain user, an operator
 // or an operator who is also a supervisor.
 enum class SignedIn { user, callOperator, supervisor };
@@ -27,9 +36,8 @@ enum class SignedIn { user, callOperator, supervisor };
 // call-control port, Settings over temporary boxes with fake engine and
 // window (all three journal into `calls`; Settings logs into logLines), a
 // temporary "auth_data" box beside its boxes, and the process made ready for
-// screens once (brand font, icon and design holders, the main window's
-// theme, instant one-shot animations). `overrides` are added to the
-// scope's. Widgets mounted here are destroyed before the scope.
+// screens (prepareProcessForScreens). `overrides` are added to the scope's.
+// Widgets mounted here are destroyed before the scope.
 class ScreenFixture {
 public:
     explicit ScreenFixture(SignedIn who = SignedIn::user, const std::string& lang = "en",
@@ -46,10 +54,7 @@ public:
     store::Box& box(std::string_view name) { return store_.box(name); }
     FakeCallControlPort& port() { return *port_; }
 
-    // Shows `content` (taking it over) as the whole of a top-level window of
-    // exactly `size`, once the window is on the screen and active; the
-    // content's focus widget (set before) then has the keyboard focus.
-    // Returns the window.
+    // mountInWindow, the window kept until the fixture ends; returns it.
     QWidget& mount(QWidget* content, QSize size);
     QWidget* window() { return window_.get(); }
 

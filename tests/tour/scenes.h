@@ -71,6 +71,13 @@ QWidget* loginCaptcha(ScreenFixture& fixture);
 QWidget* loginUnregistered(ScreenFixture& fixture);
 QWidget* loginAuto(ScreenFixture& fixture);
 
+// The call and hang-up buttons and the volume controls (call_scenes.cpp).
+QWidget* callButtonsIdle(ScreenFixture& fixture);
+QWidget* callButtonsNumberTyped(ScreenFixture& fixture);
+QWidget* callButtonsRinging(ScreenFixture& fixture);
+QWidget* callButtonsInCall(ScreenFixture& fixture);
+QWidget* volumeControls(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 

@@ -18,11 +18,12 @@ namespace corvala::test {
 
 inline constexpr const char* kPassword = "s3cret";
 
-// The user 102 at the registrar, reached at the given sipp.
-inline void registerFarEnd(const test_support::Kamailio& registrar, const test_support::Sipp& farEnd) {
+// The user (102 unless given) at the registrar, reached at the given sipp.
+inline void registerFarEnd(const test_support::Kamailio& registrar, const test_support::Sipp& farEnd,
+                           const std::string& user = "102") {
     test_support::Sipp registration(test_support::Sipp::Options("register_uac")
                                         .to(registrar.address())
-                                        .fill("user", "102")
+                                        .fill("user", user)
                                         .fill("password", kPassword)
                                         .fill("contact_port", std::to_string(farEnd.port())));
     ASSERT_TRUE(registration.passed()) << registration.output();

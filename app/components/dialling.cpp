@@ -1,0 +1,17 @@
+#include "app/components/dialling.h"
+
+#include "app/calls/outgoing_call.h"
+#include "app/state/call_control_port.h"
+#include "app/state/domain.h"
+#include "app/utils/addresses.h"
+
+namespace components {
+
+void dialDetails(platform::state::Scope& scope, const corvala::CallDetails& details) {
+    scope.set(corvala::outgoingCallDetailsProvider, details);
+    const QString uri = utils::toSipUri(QString::fromStdString(details.number.number),
+                                        QString::fromStdString(scope.read(corvala::domainProvider).domainName));
+    scope.read(corvala::callControlPortProvider)->makeCall(uri.toStdString());
+}
+
+}  // namespace components

@@ -1,0 +1,61 @@
+// The call button's press with 50,000 directory contacts: from the click
+// until the call is handed to the call-control port (whose fake only
+// journals it), the directory searched on the GUI thread. The number is one
+// no contact has, so every contact is looked at. Goal: at most 5 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "app/calls/main_screen.h"
+#include "app/components/call_buttons.h"
+#include "app/state/contacts/directory.h"
+#include "support/recorded_log.h"
+#include "support/screen_fixture.h"
+
+namespace {
+
+constexpr int directorySize = 50000;
+
+std::vector<corvala::Contact> directory() {
+    std::vector<corvala::Contact> contacts;
+    contacts.reserve(directorySize);
+    for (int n = 0; n < directorySize; ++n) {
+        contacts.push_back({.id = n,
+                            .contactType = corvala::ContactType::domainUsers,
+                            .displayName = "User " + std::to_string(n),
+                            .name = "user" + std::to_string(n),
+                            .pin = 1000 + n,
+                            .domainName = "example.test"});
+    }
+    return contacts;
+}
+
+void pressTheCallButton(benchmark::State& run) {
+    testsupport::RecordedLog log;
+    corvala::test::ScreenFixture screen;
+    screen.scope().set(corvala::persistentContactsProvider, corvala::sharedList(directory()));
+    auto* call = new components::CallControlIcon(screen.scope(), true);
+    screen.mount(call, QSize(56, 56));
+    for (auto _ : run) {
+        run.PauseTiming();
+        screen.scope().set(corvala::dialNumberProvider, std::string("99999999"));
+        screen.calls.calls.clear();
+        run.ResumeTiming();
+        call->click();
+    }
+    if (screen.calls.calls != std::vector<std::string>{"makeCall(sip:99999999@example.test)"}) {
+        run.SkipWithError("the press placed no call");
+    }
+}
+BENCHMARK(pressTheCallButton)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

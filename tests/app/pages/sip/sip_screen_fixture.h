@@ -1,0 +1,127 @@
+#pragma once
+
+// A screen over the real SIP core: kamailio as the PBX's registrar, the
+// window's SIP controller, hub and call rules, user 101 of the domain
+// 127.0.0.1 registered and signed in, and the main window's call-control
+// port. Screens mounted here are driven with QTest; far ends are sipp runs.
+// The hub's timers run on the virtual clock, the SIP traffic in real time.
+// One core per process, so one story per test.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/calls/calls.h"
+#include "app/hub/app_state_notifier.h"
+#include "app/hub/call_rules.h"
+#include "app/hub/sip_call_control.h"
+#include "app/instance/instance_handles.h"
+#include "app/sip/sip_state.h"
+#include "platform/overlays/alert_host.h"
+#include "platform/virtual_scheduler.h"
+#include "support/event_loop.h"
+#include "support/fake_hooks.h"
+#include "support/kamailio.h"
+#include "support/loopback_network.h"
+#include "support/rtp_sink.h"
+#include "support/screen_fixture.h"
+#include "support/sipp.h"
+#include "telvox/src/library_context.h"
+#include "tests/app/sip/controller_window.h"
+#include "tests/app/sip/registered_core.h"
+
+namespace corvala::test {
+
+class SipScreenFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
+
+    SipScreenFixture() {
+        prepareProcessForScreens();
+        testsupport::awaitTask(window->controller().initSipCore());
+        window->registerAccountAt(registrar.address(), kPassword);
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            const auto status = scope().read(sipRegStatusProvider);
+            return status && status->info.regIsActive;
+        }));
+        scope().notifier(appStateControllerProvider);
+        scope().set(authorizationDataProvider,
+                    std::make_shared<AuthorizationData>(AuthorizationData{.userName = "101", .domainName = domain}));
+    }
+
+    ~SipScreenFixture() override {
+        screen.reset();
+        window.reset();
+        telvox::LibraryContext::close();
+    }
+
+    platform::state::Scope& scope() { return *window->scope; }
+
+    // Shows the content as a whole window of that size, with its alerts.
+    QWidget& mount(QWidget* content, QSize size) {
+        screen = mountInWindow(content, size);
+        platform::overlays::AlertHost::install(*screen);
+        return *screen;
+    }
+
+    // sipp registered as `user`, answering the next call and awaiting its BYE.
+    std::unique_ptr<test_support::Sipp> answeringAs(const std::string& user) {
+        auto farEnd = std::make_unique<test_support::Sipp>(
+            test_support::Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
+        registerFarEnd(registrar, *farEnd, user);
+        return farEnd;
+    }
+
+    // sipp calling 101 through the registrar; it waits for the answer and the BYE.
+    std::unique_ptr<test_support::Sipp> callingIn() {
+        return std::make_unique<test_support::Sipp>(test_support::Sipp::Options("uac_invite")
+                                                        .to(registrar.address())
+                                                        .fill("from", "pbx")
+                                                        .fill("contact", "pbx")
+                                                        .fill("headers", "X-Info: screen")
+                                                        .key("rtp_port", std::to_string(media.port())));
+    }
+
+    telvox::PjsipInvState stateOf(int callId) { return scope().read(callStateProvider(callId)).state; }
+    // The id of the first call the rules list.
+    std::optional<int> firstCall() {
+        if (!testsupport::waitUntil([&] { return !scope().read(callIdsProvider).empty(); })) return std::nullopt;
+        return scope().read(callIdsProvider).front();
+    }
+
+    const std::string domain = "127.0.0.1";
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler useClock{clock};
+    store::test::TempFolder documents;
+    Console console;
+    HookFakes hooks;
+    test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
+    test_support::RtpSink media;
+    std::optional<ControllerWindow> window{
+        std::in_place, shippedDocumentsIn(documents.path()),
+        [] (HookFakes& fakes) {
+            auto handles = fakes.overrides();
+            handles.push_back(hubPartsProvider.overrideWith([](platform::state::Ref& ref) {
+                return HubParts{.callRules = [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
+                                                    const telvox::CallInfo& info) {
+                    ref.read(callRulesProvider)->callStateChanged(hub, call, info);
+                }};
+            }));
+            handles.push_back(
+                callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
+                    return ref.notifier(appStateControllerProvider);
+                }));
+            handles.push_back(
+                callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
+                    return std::make_shared<SipCallControl>(ref);
+                }));
+            return handles;
+        }(hooks)};
+    // Ends before the scope it watches.
+    std::unique_ptr<QWidget> screen;
+};
+
+}  // namespace corvala::test
