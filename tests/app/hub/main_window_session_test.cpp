@@ -257,8 +257,11 @@ TEST_F(MainWindowSessionTest, SignOutWithoutAnAccountRunsEveryStepAndLogsEachOne
     for (const auto& line : main.log.lines) {
         if (line.starts_with("[E] sign-out: ")) failed.push_back(line.substr(0, line.find(" failed: ")));
     }
-    EXPECT_EQ(failed, (std::vector<std::string>{"[E] sign-out: clearing the buddies", "[E] sign-out: unregistering"}))
-        << "the account does not exist before the engine started";
+    // The core is loaded only when its engine starts: before that, neither the
+    // account nor the endpoint exists.
+    EXPECT_EQ(failed, (std::vector<std::string>{"[E] sign-out: clearing the buddies", "[E] sign-out: unregistering",
+                                                "[E] sign-out: telling the engine it is not ready",
+                                                "[E] sign-out: stopping the OPTIONS pings"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,13 +53,19 @@ private:
 class WebviewPanelsTest : public ::testing::Test {
 protected:
     WebviewPanelsTest() {
-        scope_.set(authorizationDataProvider, std::make_shared<AuthorizationData>(AuthorizationData{.userId = 42}));
-        scope_.notifier(tokenProvider)->setNimboTokens("nimbo-token", std::nullopt);
-        scope_.read(webviewHubProvider);
+        scope_->set(authorizationDataProvider, std::make_shared<AuthorizationData>(AuthorizationData{.userId = 42}));
+        scope_->notifier(tokenProvider)->setNimboTokens("nimbo-token", std::nullopt);
+        scope_->read(webviewHubProvider);
     }
 
-    std::shared_ptr<WebViewIdsNotifier> panels(WebviewUrlType type) { return scope_.notifier(webviewIdsProvider(type)); }
-    std::shared_ptr<WebViewStateNotifier> panel(const WebviewId& id) { return scope_.notifier(webviewStateProvider(id)); }
+    ~WebviewPanelsTest() override {
+        scope_.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    std::shared_ptr<WebViewIdsNotifier> panels(WebviewUrlType type) { return scope_->notifier(webviewIdsProvider(type)); }
+    std::shared_ptr<WebViewStateNotifier> panel(const WebviewId& id) { return scope_->notifier(webviewStateProvider(id)); }
 
     // Opens the account panel as the sign-in does and makes its browser ready.
     WebviewId openAccount() {
@@ -89,7 +97,8 @@ protected:
     platform::plugins::PluginHost host_{textures_, platform::postToGuiThread};
     testsupport::FakeBrowserPlugin& plugin_ = testsupport::FakeBrowserPlugin::registerWith(host_);
     std::shared_ptr<RecordingHub> hub_;
-    platform::state::Scope scope_{{
+    // Optional so that it ends, and what it released runs, while the host lives.
+    std::optional<platform::state::Scope> scope_{std::in_place, std::vector<platform::state::Override>{
         browserHostProvider.overrideWith([this](platform::state::Ref&) {
             return std::shared_ptr<platform::plugins::PluginHost>(std::shared_ptr<void>(), &host_);
         }),
@@ -109,7 +118,7 @@ TEST_F(WebviewPanelsTest, InvitePanelsOpenOncePerWebAddressAndOnlyForWebAddresse
     for (const char* refused : {"javascript:alert(1)", "file:///etc/passwd", "crm.test/3"}) {
         EXPECT_THROW(invites->addWebview(refused), std::invalid_argument) << refused;
     }
-    EXPECT_EQ(scope_.read(allWebviewsProvider), (Ids{first, second}));
+    EXPECT_EQ(scope_->read(allWebviewsProvider), (Ids{first, second}));
     // Each invite panel starts its own browser at its address when its state
     // is first read, with nothing to post back to.
     panel(first);
@@ -131,7 +140,7 @@ TEST_F(WebviewPanelsTest, RemovingTellsTheHubWhileStillListedThenDisposesTheBrow
 
     ASSERT_EQ(hub_->removed, Ids{invite});
     EXPECT_EQ(hub_->listedAtRemoval[0], (Ids{account, invite}));
-    EXPECT_EQ(scope_.read(allWebviewsProvider), Ids{account});
+    EXPECT_EQ(scope_->read(allWebviewsProvider), Ids{account});
     EXPECT_TRUE(testsupport::waitUntil([&] { return browser->isDisposed(); }));
 }
 
@@ -177,7 +186,7 @@ TEST_F(WebviewPanelsTest, ClosingTheAccountPanelSaysOfflineBeforeTheBrowserGoes)
     EXPECT_EQ(plugin_.callsOf("executeJavaScript")[0].arguments,
               "window.postMessage({type: 'presence_status', id: 42, status: 'offline' })");
     EXPECT_EQ(hub_->current, std::vector<std::optional<WebviewId>>{std::nullopt});
-    EXPECT_TRUE(scope_.read(allWebviewsProvider).empty());
+    EXPECT_TRUE(scope_->read(allWebviewsProvider).empty());
 }
 
 TEST_F(WebviewPanelsTest, ClosingAnAccountPanelWhoseBrowserIsNotReadySendsNothing) {
@@ -185,7 +194,7 @@ TEST_F(WebviewPanelsTest, ClosingAnAccountPanelWhoseBrowserIsNotReadySendsNothin
     auto opening = testsupport::start(panel(account)->initialize());
     testsupport::awaitTask(panels(WebviewUrlType::account)->closeAll());
     EXPECT_TRUE(plugin_.callsOf("executeJavaScript").empty());
-    EXPECT_TRUE(scope_.read(allWebviewsProvider).empty());
+    EXPECT_TRUE(scope_->read(allWebviewsProvider).empty());
 }
 
 TEST_F(WebviewPanelsTest, ClearedCookiesReloadTheAccountPageThroughABlankPage) {
