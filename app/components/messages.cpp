@@ -21,6 +21,8 @@ StaticTextMessage::StaticTextMessage(StaticTextMessageType kind, const QString& 
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setAlignment(Qt::AlignHCenter);
+    // A longer translation wraps instead of being cut at both ends.
+    label->setWordWrap(true);
     column->addWidget(label, 0, Qt::AlignHCenter);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 }

@@ -22,6 +22,7 @@
 #include "app/state/user.h"
 #include "app/webview/campaign.h"
 #include "app/webview/operator_card.h"
+#include "app/webview/page_messages.h"
 #include "app/webview/webview_state.h"
 #include "nimbo_api/client/api.h"
 #include "platform/guarded.h"
@@ -113,9 +114,8 @@ void CallRules::earlyReached(AppStateNotifier& hub, const telvox::CallInfo& info
 }
 
 void CallRules::postMissedCallDelete(std::int64_t groupId, const CallDetails& details) {
-    const std::string script = "window.postMessage({type:'missed_call', message: {action:\"del\",group_id:" +
-                               std::to_string(groupId) + ",from:" + nlohmann::json(details.number.number).dump() +
-                               "}})";
+    const std::string script = missedCallPageMessage("{action:\"del\",group_id:" + std::to_string(groupId) +
+                                                     ",from:" + nlohmann::json(details.number.number).dump() + "}");
     logging::appLog().debug("notify event to webview: sending " + script);
     postToAccountPage(ref_, script);
 }

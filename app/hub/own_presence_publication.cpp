@@ -2,7 +2,7 @@
 
 #include "app/logging/app_log.h"
 #include "app/state/user.h"
-#include "app/webview/presence_message.h"
+#include "app/webview/page_messages.h"
 #include "app/webview/webview_ids.h"
 #include "app/webview/webview_state.h"
 

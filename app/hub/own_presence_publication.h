@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/models/presence_records.h"
-#include "app/webview/presence_message.h"
+#include "app/webview/page_messages.h"
 #include "platform/scheduler.h"
 #include "platform/state/ref.h"
 #include "telvox/src/pjproject_binds/account_records.h"

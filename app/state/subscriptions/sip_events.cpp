@@ -18,6 +18,7 @@
 #include "app/state/user.h"
 #include "app/utils/addresses.h"
 #include "app/utils/presence_look.h"
+#include "app/webview/page_messages.h"
 #include "app/webview/webview_state.h"
 #include "nimbo_api/client/api.h"
 #include "platform/enum_table.h"
@@ -72,7 +73,7 @@ void lostCalls(Ref& ref, const std::string& uri, const std::string& body) {
         appLog().error("notify event: could not read lost calls " + body + " from " + uri);
         return;
     }
-    postFromNotify(ref, "window.postMessage({type:'missed_call', message: " + calls->dump() + "})", uri);
+    postFromNotify(ref, missedCallPageMessage(calls->dump()), uri);
 }
 
 void queueStatus(Ref& ref, const std::string& uri, const std::string& body) {

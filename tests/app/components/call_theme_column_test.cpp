@@ -25,6 +25,7 @@
 #include "support/pbx_sign_in.h"
 #include "support/screen_fixture.h"
 #include "tests/peers/fake_pbx_peer.h"
+#include "support/suite_pbx.h"
 
 namespace {
 
@@ -54,16 +55,8 @@ fakepbx::ScriptRule answer(const std::string& method, const std::string& path, s
 
 class CallThemeColumnTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        pbx_ = new FakePbx();
-        setenv("CORVALA_EXTRA_CA_CERTS", pbx_->caFile().c_str(), 1);
-        nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
-    }
-    static void TearDownTestSuite() {
-        nimbo::ApiLog::setSink(nullptr);
-        delete pbx_;
-        pbx_ = nullptr;
-    }
+    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
+    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
 
     // Signed in to the fake as `account`, in after-call work of group
     // `group`, with the column shown.

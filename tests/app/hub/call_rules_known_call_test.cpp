@@ -25,6 +25,7 @@
 #include "support/pbx_sign_in.h"
 #include "support/recorded_log.h"
 #include "tests/peers/fake_pbx_peer.h"
+#include "support/suite_pbx.h"
 
 namespace corvala::test {
 namespace {
@@ -237,14 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The card is asked of the PBX in real time; its tokens expire in real time.
 class OperatorCardTest : public KnownCallRulesFixture {
 protected:
-    static void SetUpTestSuite() {
-        pbx_ = new peers::FakePbx();
-        setenv("CORVALA_EXTRA_CA_CERTS", pbx_->caFile().c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        delete pbx_;
-        pbx_ = nullptr;
-    }
+    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(false); }
+    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
 
     OperatorCardTest() {
         nimbo::DomainSettings settings;

@@ -24,6 +24,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/task_outcome.h"
+#include "tests/support/suite_pbx.h"
 
 namespace statetest {
 
@@ -37,17 +38,8 @@ bool holdsNone(const platform::state::AsyncValue<std::optional<T>>& value) {
 
 class StateTestBase : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        pbx_ = new peers::FakePbx();
-        setenv("CORVALA_EXTRA_CA_CERTS", pbx_->caFile().c_str(), 1);
-        // The error lines of expected failures would only clutter the output.
-        nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
-    }
-    static void TearDownTestSuite() {
-        nimbo::ApiLog::setSink(nullptr);
-        delete pbx_;
-        pbx_ = nullptr;
-    }
+    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
+    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
 
     void SetUp() override {
         pbx().clearRules();

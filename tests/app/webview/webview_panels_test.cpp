@@ -10,7 +10,7 @@
 #include "app/state/token_notifier.h"
 #include "app/webview/account_panel.h"
 #include "app/webview/browser_host.h"
-#include "app/webview/presence_message.h"
+#include "app/webview/page_messages.h"
 #include "app/webview/webview_hub.h"
 #include "app/webview/webview_ids.h"
 #include "app/webview/webview_state.h"

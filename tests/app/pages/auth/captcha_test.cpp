@@ -19,6 +19,7 @@
 #include "platform/overlays/loading_overlay.h"
 #include "support/event_loop.h"
 #include "tests/peers/fake_pbx_peer.h"
+#include "support/suite_pbx.h"
 
 namespace corvala::auth::test {
 namespace {
@@ -37,16 +38,8 @@ QString pngBase64(QColor colour) {
 
 class CaptchaBlock : public LoginFixture {
 protected:
-    static void SetUpTestSuite() {
-        pbx_ = new peers::FakePbx();
-        setenv("CORVALA_EXTRA_CA_CERTS", pbx_->caFile().c_str(), 1);
-        nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
-    }
-    static void TearDownTestSuite() {
-        nimbo::ApiLog::setSink(nullptr);
-        delete pbx_;
-        pbx_ = nullptr;
-    }
+    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
+    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
 
     CaptchaBlock() {
         pbx_->clearRules();

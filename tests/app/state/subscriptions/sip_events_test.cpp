@@ -15,6 +15,7 @@
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/pbx_sign_in.h"
+#include "tests/support/suite_pbx.h"
 
 namespace corvala::test {
 namespace {
@@ -179,15 +180,8 @@ TEST_F(SipEventsTest, MessagesGoToTheChatOrTheTransfersAndAnEmptyOneEndsTheAfter
 // A registration taken over elsewhere signs the user out at the PBX and here.
 class ForcedSignOutTest : public SipEventsTest {
 protected:
-    static void SetUpTestSuite() {
-        pbx_ = new peers::FakePbx();
-        setenv("CORVALA_EXTRA_CA_CERTS", pbx_->caFile().c_str(), 1);
-        nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
-    }
-    static void TearDownTestSuite() {
-        nimbo::ApiLog::setSink(nullptr);
-        delete pbx_;
-    }
+    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
+    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
 
     static inline peers::FakePbx* pbx_ = nullptr;
     platform::VirtualScheduler clock_{platform::WallClock::now()};

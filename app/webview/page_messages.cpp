@@ -1,4 +1,4 @@
-#include "app/webview/presence_message.h"
+#include "app/webview/page_messages.h"
 
 #include <cctype>
 
@@ -43,6 +43,10 @@ std::string presenceCamelCase(std::string_view word) {
 std::string presencePageMessage(std::int64_t userId, std::optional<std::string_view> word) {
     return "window.postMessage({type: 'presence_status', id: " + std::to_string(userId) +
            ", status: " + singleQuoted(presenceCamelCase(word.value_or("offline"))) + " })";
+}
+
+std::string missedCallPageMessage(std::string_view message) {
+    return "window.postMessage({type:'missed_call', message: " + std::string(message) + "})";
 }
 
 }  // namespace corvala

@@ -7,6 +7,8 @@
 
 namespace corvala {
 
+// The scripts the account page is sent.
+
 // "op_break" -> "opBreak": lower case, split at blank . / _ \ -, every word
 // after the first capitalised.
 std::string presenceCamelCase(std::string_view word);
@@ -16,5 +18,9 @@ std::string presenceCamelCase(std::string_view word);
 // string with its quotes, backslashes and line breaks escaped, so no word
 // can break out of it.
 std::string presencePageMessage(std::int64_t userId, std::optional<std::string_view> word);
+
+// The script that tells the account page about missed calls; `message` is an
+// object literal the caller formed from serialised values, never outside text.
+std::string missedCallPageMessage(std::string_view message);
 
 }  // namespace corvala
