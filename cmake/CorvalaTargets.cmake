@@ -16,6 +16,11 @@ if(CORVALA_MOLD)
 elseif(CORVALA_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+# Each test binary carries the debug information of every library it links;
+# compressed, a build tree takes about a third of the disk.
+if(CORVALA_MOLD OR CORVALA_LLD)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
 
 function(corvala_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
