@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -122,6 +125,23 @@ TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce
     EXPECT_EQ(scope.read(textsProvider).appName(), QString::fromUtf8("Орванта НИМБО"));
     EXPECT_EQ(scope.read(langProvider), "ru");
     EXPECT_TRUE(scope.read(dndProvider));
+}
+
+TEST(WindowValues, AChatWindowKeepsQtsDefaultLookAndHasNoRouter) {
+    testsupport::RecordedLog log;
+    store::test::TempFolder home;
+    auto instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
+                                      WindowConfig{WindowType::chat, WindowController{0}});
+    AppInstance::install(*instance);
+    const QFont defaultFont = QApplication::font();
+    const QPalette defaultPalette = QApplication::palette();
+    QWidget window;
+    state::Scope scope(windowOverrides(*instance, window));
+    CorvalaMaterialTheme root(scope, new QLabel("chat"), window);
+    EXPECT_EQ(root.router(), nullptr);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(QApplication::font(), defaultFont);
+    EXPECT_EQ(QApplication::palette(), defaultPalette);
 }
 
 TEST(WindowValues, ASwitchOfLanguageLoadsTheTextsOnce) {
