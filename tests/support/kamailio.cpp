@@ -26,8 +26,10 @@ Kamailio::Kamailio(const std::string& config, std::map<std::string, std::string>
     for (const auto& [name, value] : values) replaceAll(cfg, "@" + name + "@", value);
     const std::string path = folder_ + "/kamailio.cfg";
     std::ofstream(path) << cfg;
+    // 32 MB of shared memory ran out at 2,000 presence subscriptions, where
+    // its transactions stopped sending NOTIFYs; kamailio touches only what it uses.
     process_ = std::make_unique<ChildProcess>(
-        "kamailio", std::vector<std::string>{"-f", path, "-DD", "-E", "-Y", folder_, "-w", folder_, "-m", "32", "-M", "8"},
+        "kamailio", std::vector<std::string>{"-f", path, "-DD", "-E", "-Y", folder_, "-w", folder_, "-m", "128", "-M", "8"},
         folder_ + "/output.log");
     // kamailio is ready once it accepts TCP connections; it starts within a second.
     process_->awaitListening(port_, std::chrono::seconds(10));

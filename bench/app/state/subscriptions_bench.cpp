@@ -76,7 +76,7 @@ void BM_PresenceOfTwoThousandContacts(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         for (const auto& user : users) storage->changeContactSubState(user);
-        const bool all = testsupport::waitUntil([&] { return reached == contactCount; }, std::chrono::minutes(2));
+        const bool all = testsupport::waitUntil([&] { return reached == contactCount; }, std::chrono::minutes(5));
         const auto end = Clock::now();
         if (!all) {
             state.SkipWithError(("only " + std::to_string(reached) + " contacts reached").c_str());
