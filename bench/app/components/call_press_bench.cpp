@@ -9,6 +9,7 @@
 #include "app/calls/main_screen.h"
 #include "app/components/call_buttons.h"
 #include "app/state/contacts/directory.h"
+#include "bench/support/directory.h"
 #include "support/recorded_log.h"
 #include "support/screen_fixture.h"
 
@@ -16,24 +17,10 @@ namespace {
 
 constexpr int directorySize = 50000;
 
-std::vector<corvala::Contact> directory() {
-    std::vector<corvala::Contact> contacts;
-    contacts.reserve(directorySize);
-    for (int n = 0; n < directorySize; ++n) {
-        contacts.push_back({.id = n,
-                            .contactType = corvala::ContactType::domainUsers,
-                            .displayName = "User " + std::to_string(n),
-                            .name = "user" + std::to_string(n),
-                            .pin = 1000 + n,
-                            .domainName = "example.test"});
-    }
-    return contacts;
-}
-
 void pressTheCallButton(benchmark::State& run) {
     testsupport::RecordedLog log;
     corvala::test::ScreenFixture screen;
-    screen.scope().set(corvala::persistentContactsProvider, corvala::sharedList(directory()));
+    screen.scope().set(corvala::persistentContactsProvider, corvala::sharedList(bench::domainDirectory(directorySize, "example.test")));
     auto* call = new components::CallControlIcon(screen.scope(), true);
     screen.mount(call, QSize(56, 56));
     for (auto _ : run) {

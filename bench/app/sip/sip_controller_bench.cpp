@@ -1,6 +1,7 @@
 // The delays a user feels, through the SIP controller and the real SIP core:
 // from makeCall on the main thread to the INVITE leaving the engine's socket
-// (taken by a UDP listener that stands in for the proxy), and from an INVITE
+// (taken by a UDP listener that stands in for the proxy), the same from the
+// call button's press with 50,000 directory contacts, and from an INVITE
 // arriving at the engine's socket to isOneIncoming turning true on the main
 // thread. The hub keeps only the books (the call rules are not measured).
 // Each measurement starts with the SIP worker idle, as it is when a user
@@ -8,17 +9,24 @@
 // process, so both share it.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "app/calls/main_screen.h"
+#include "app/components/call_buttons.h"
+#include "app/hub/sip_call_control.h"
+#include "app/instance/instance_handles.h"
 #include "app/sip/sip_state.h"
+#include "app/state/contacts/directory.h"
+#include "bench/support/directory.h"
 #include "bench/support/udp_peer.h"
 #include "support/event_loop.h"
 #include "support/loopback_network.h"
+#include "support/screen_fixture.h"
 #include "telvox/src/console.h"
 #include "telvox/src/library_context.h"
 #include "tests/app/sip/controller_window.h"
@@ -30,7 +38,12 @@ using namespace corvala;
 
 // The controller with a started engine whose account routes every call to `proxy`.
 struct Session {
-    Session() : enginePort(test_support::freePort()), window(SipConfigSources{CORVALA_ASSET_DIR, "bench"}) {
+    Session()
+        : enginePort(test_support::freePort()),
+          window(SipConfigSources{CORVALA_ASSET_DIR, "bench"},
+                 {callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
+                     return std::make_shared<SipCallControl>(ref);
+                 })}) {
         telvox::setConsoleSink([this](std::string_view line) {
             if (!line.starts_with("setting volume to ")) return;
             {
@@ -101,6 +114,25 @@ void BM_MakeCallToInviteOnTheWire(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeCallToInviteOnTheWire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+void BM_CallButtonPressToInviteOnTheWire(benchmark::State& state) {
+    auto& scope = session->scope();
+    scope.set(authorizationDataProvider, std::make_shared<AuthorizationData>(
+                                             AuthorizationData{.userName = "101", .domainName = "127.0.0.1"}));
+    scope.set(persistentContactsProvider, sharedList(bench::domainDirectory(50000, "127.0.0.1")));
+    components::CallControlIcon button(scope, true);
+    for (auto _ : state) {
+        scope.set(dialNumberProvider, std::string("99999999"));
+        session->awaitIdleWorker();
+        const auto start = Clock::now();
+        button.click();
+        const std::string invite = session->proxy.receive("INVITE sip:99999999@127.0.0.1");
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        session->proxy.send(session->enginePort, bench::busyAnswerTo(invite));
+        session->awaitEnded(++session->ended);
+    }
+}
+BENCHMARK(BM_CallButtonPressToInviteOnTheWire)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
 void BM_InviteToIsOneIncoming(benchmark::State& state) {
     for (auto _ : state) {
         const std::string invite = bench::inviteTo(session->enginePort, session->caller.port(), session->invites++);
@@ -119,7 +151,9 @@ BENCHMARK(BM_InviteToIsOneIncoming)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     test_support::enterLoopbackNetwork();
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    test::prepareProcessForScreens();
     benchmark::Initialize(&argc, argv);
     {
         Session running;
