@@ -59,9 +59,13 @@ void ContactStateIcon::paintEvent(QPaintEvent*) {
     painter.setBrush(colour_);
     painter.drawEllipse(disc);
     const auto& images = icons::IconStorage::x16();
+    // The headset turns white on the dark colours of an operator's states, where black would vanish.
     const auto person = isOperator_ ? images.operator_headphones() : images.main_menu_user();
-    const QPixmap inner =
-        person.pixmap({.color = styles::DesignStorage::colors().nearBlack(), .height = 16}, devicePixelRatioF());
+    // As the circle shows over the white tile, a faded colour included.
+    const float alpha = colour_.alphaF();
+    const bool darkCircle = alpha * colour_.lightnessF() + (1 - alpha) < 0.5f;
+    const QColor ink = isOperator_ && darkCircle ? QColor(Qt::white) : styles::DesignStorage::colors().nearBlack();
+    const QPixmap inner = person.pixmap({.color = ink, .height = 16}, devicePixelRatioF());
     const QSizeF innerSize = inner.deviceIndependentSize();
     painter.drawPixmap(disc.center() - QPointF(innerSize.width() / 2, innerSize.height() / 2), inner);
 

@@ -339,7 +339,7 @@ TEST_F(ContactTile, TheSubscriptionBoxAddsOnlyBelowTheLimitAndAlwaysRemoves) {
         {"9 dialogs", dialog, 9, {}, false, true},
         {"10 dialogs", dialog, 10, {}, false, false},
         {"10 dialogs, this one among them", dialog, 9, {"boris@example.test"}, true, true},
-        {"the bare domain and another domain do not count", dialog, 8,
+        {"the bare domain and another domain do not count", dialog, 9,
          {"example.test", "u@otherexample.test"}, false, true},
         {"59 presences", presence, 59, {}, false, true},
         {"60 presences", presence, 60, {}, false, false},
