@@ -28,6 +28,9 @@ const std::vector<Scene>& scenes() {
         {"call-theme-create", {425, 600}, callThemeCreate, SignedIn::supervisor, themesShown},
         {"call-themes-error", {425, 160}, callThemesState, SignedIn::callOperator, themesFailed},
         {"call-themes-loading", {425, 160}, callThemesState, SignedIn::callOperator, themesLoading},
+        {"contact-tile", {425, 600}, contactTiles, SignedIn::user, contactOverrides},
+        {"contact-menu", {425, 300}, contactMenu},
+        {"transfer-chooser", {425, 600}, transferChooser},
         // The login screen grows its window by 20 px per field in error and 175 px for the captcha.
         {"login-empty", {360, 625}, loginEmpty},
         {"login-saved", {360, 625}, loginSaved},

@@ -63,6 +63,14 @@ QWidget* callThemeCreate(ScreenFixture& fixture);
 // The column as the list's state leaves it.
 QWidget* callThemesState(ScreenFixture& fixture);
 
+// The contact tile: closed, open and selectable tiles, the tile's menu
+// during a call, and the dialog choosing which of two calls to transfer
+// (contact_scenes.cpp).
+std::vector<platform::state::Override> contactOverrides();
+QWidget* contactTiles(ScreenFixture& fixture);
+QWidget* contactMenu(ScreenFixture& fixture);
+QWidget* transferChooser(ScreenFixture& fixture);
+
 // The login screen (login_scenes.cpp).
 QWidget* loginEmpty(ScreenFixture& fixture);
 QWidget* loginSaved(ScreenFixture& fixture);

@@ -1,5 +1,7 @@
 #include "app/state/subscriptions/buddy_storage.h"
 
+#include <algorithm>
+
 #include "app/state/contacts/directory.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/stored_subscriptions.h"
@@ -38,6 +40,15 @@ void BuddyStorageNotifier::changeContactSubState(const Contact& contact) {
     buddyAction(getFullUsernameForContact(contact, ref().read(domainProvider).domainName),
                 !checkIfContactSubscribed(contact));
 }
+
+std::size_t domainSubscriptionCount(const BuddySet& set, std::string_view domainName) {
+    return static_cast<std::size_t>(std::count_if(set.begin(), set.end(), [domainName](const std::string& uri) {
+        const auto at = uri.rfind('@');
+        return at != std::string::npos && std::string_view(uri).substr(at + 1) == domainName;
+    }));
+}
+
+std::size_t subscriptionLimit(SipNotificationType type) { return type == SipNotificationType::dialog ? 10 : 60; }
 
 void restoreStoredSubscriptions(platform::state::Ref& ref, const store::Box& userSubs) {
     const std::string user = ref.read(userIdentiferProvider);

@@ -3,6 +3,7 @@
 // The SIP event packages the app follows, and for each the set of addresses
 // it has asked the account to subscribe to.
 
+#include <cstddef>
 #include <memory>
 #include <set>
 #include <string>
@@ -58,6 +59,20 @@ private:
 
 inline const auto buddyStorageProvider = platform::state::notifierFamily<SipNotificationType, BuddyStorageNotifier>(
     {.name = "buddyStorageProvider"});
+
+// The subscription kind the check boxes of the contact lists edit; the
+// subscriptions page sets it.
+inline const auto notificationTabProvider =
+    platform::state::cell(SipNotificationType::presence, {.name = "notificationTabProvider"});
+
+// How many addresses of the set are in the domain: the part after the last
+// "@" equals it (another domain that merely ends the same way does not
+// count, nor does the bare domain).
+std::size_t domainSubscriptionCount(const BuddySet& set, std::string_view domainName);
+
+// How many addresses of the domain one kind may follow: 10 dialogs, 60 of
+// every other kind.
+std::size_t subscriptionLimit(SipNotificationType type);
 
 // Subscribes again to every presence and then every dialog address stored in
 // "user_subs" for the signed-in user.

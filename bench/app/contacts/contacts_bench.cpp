@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
@@ -170,7 +170,8 @@ BENCHMARK_CAPTURE(BM_KeystrokeSearch50k, zzz, std::string("zzz"))->UseRealTime()
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     residentBeforeSignIn = residentMegabytes();
     SignedInWindow signedIn;

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "app/models/contact_records.h"
+#include "platform/state/scope.h"
+
+class QVariantAnimation;
+
+namespace corvala {
+
+// A domain user's presence: a 32 px circle in the presence colour holding
+// the headset (operators) or the user picture, and, for the states that have
+// one, the state's 16 px picture fading in at the circle's top right.
+class ContactStateIcon : public QWidget {
+    Q_OBJECT
+public:
+    ContactStateIcon(platform::state::Scope& scope, const Contact& contact, QWidget* parent = nullptr);
+
+    QColor circleColour() const { return colour_; }
+    // The asset path of the status picture shown, empty for none.
+    QString statusIcon() const { return statusIcon_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void present(const QColor& colour, const QString& statusIcon);
+
+    bool isOperator_;
+    QColor colour_;
+    QString statusIcon_;
+    QString fadingIcon_;
+    QVariantAnimation* fade_;
+};
+
+// The contact's unread chat messages (the tap opens the chat); nothing
+// while there are none.
+class NewContactMessage : public QWidget {
+    Q_OBJECT
+public:
+    NewContactMessage(platform::state::Scope& scope, const Contact& contact, std::function<void()> onTap,
+                      QWidget* parent = nullptr);
+
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+
+}  // namespace corvala

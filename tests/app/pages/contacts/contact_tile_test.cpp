@@ -1,0 +1,439 @@
+#include "app/pages/contacts/contact_tile.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/calls/calls.h"
+#include "app/calls/outgoing_call.h"
+#include "app/calls/transfer.h"
+#include "app/components/copy_icon.h"
+#include "app/components/fav_button.h"
+#include "app/components/safe_string_with_query.h"
+#include "app/components/text_or_icon_action.h"
+#include "app/hub/app_state_notifier.h"
+#include "app/hub/hub_parts.h"
+#include "app/pages/contacts/contact_decorations.h"
+#include "app/pages/contacts/mail_link.h"
+#include "app/pages/contacts/subscription_box.h"
+#include "app/sip/sip_state.h"
+#include "app/state/contacts/contact_presence.h"
+#include "app/state/contacts/directory.h"
+#include "app/state/contacts/favourites.h"
+#include "app/state/subscriptions/buddy_storage.h"
+#include "app/utils/presence_look.h"
+#include "platform/overlays/alert_host.h"
+#include "platform/overlays/context_menu_host.h"
+#include "support/fake_hooks.h"
+#include "support/recorded_log.h"
+#include "support/screen_fixture.h"
+
+namespace corvala::test {
+namespace {
+
+using enum telvox::PjsipInvState;
+using nimbo::NumberType;
+
+class RecordingAccount final : public SubscriptionAccount {
+public:
+    void subscribeTask(const std::string& uri, std::string_view event, bool subscribe) override {
+        calls.push_back(std::string(subscribe ? "subscribe " : "unsubscribe ") + std::string(event) + " " + uri);
+    }
+    std::vector<std::string> calls;
+};
+
+class RecordingLauncher final : public UrlLauncher {
+public:
+    bool openUrl(const QUrl& url) override {
+        opened.push_back(url);
+        return succeeds;
+    }
+    bool succeeds = true;
+    std::vector<QUrl> opened;
+};
+
+nimbo::AddressNumber number(const std::string& digits, NumberType type) {
+    return {.number = digits, .numberType = type};
+}
+
+Contact domainUser(std::int64_t id = 5, std::vector<nimbo::AddressNumber> numbers = {}) {
+    return {.id = id, .contactType = ContactType::domainUsers, .displayName = "Boris Petrov", .name = "boris",
+            .pin = 205, .domainName = "example.test", .isOperator = true, .numbers = std::move(numbers)};
+}
+
+Contact personal(std::vector<nimbo::AddressNumber> numbers = {}, std::optional<std::int64_t> pin = std::nullopt) {
+    return {.id = 9, .contactType = ContactType::personal, .displayName = "Anna Berg", .pin = pin,
+            .email = "anna@x.test", .domainName = "example.test", .numbers = std::move(numbers)};
+}
+
+// A contact tile in a window with its menu host and alerts, over a signed-in
+// scope (user 101 of example.test) with the fake call-control port, the
+// recording hooks, a recording subscription account and a URL launcher
+// that answers as told.
+class ContactTile : public ::testing::Test {
+protected:
+    // The tile alone in the window, replacing the one shown before.
+    corvala::ContactTile* show(const Contact& contact, bool expanded = false, bool selectable = false,
+                               std::function<void(bool)> onExpansion = {}) {
+        window.reset();
+        tile = new corvala::ContactTile(scope, contact, expanded, std::nullopt, selectable, std::move(onExpansion));
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->addWidget(tile);
+        column->addStretch(1);
+        window = mountInWindow(new platform::overlays::ContextMenuHost(page), QSize(700, 400));
+        platform::overlays::AlertHost::install(*window);
+        return tile;
+    }
+
+    template <typename W = QWidget>
+    W* part(const char* name) const {
+        return tile->findChild<W*>(QString::fromLatin1(name));
+    }
+    void tap(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    // The texts of the menu a right click on the widget opens; none when no menu opens.
+    std::vector<QString> menuAt(QWidget* widget) {
+        auto* host = platform::overlays::ContextMenuHost::of(widget);
+        host->closeOpen();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, widget->rect().center(),
+                                widget->mapToGlobal(widget->rect().center()));
+        QApplication::sendEvent(widget, &event);
+        std::vector<QString> texts;
+        if (!host->openMenu()) return texts;
+        for (QAction* action : host->openMenu()->actions()) {
+            if (!action->isSeparator()) texts.push_back(action->text());
+        }
+        return texts;
+    }
+    void choose(QWidget* widget, const QString& text) {
+        menuAt(widget);
+        for (QAction* action : platform::overlays::ContextMenuHost::of(widget)->openMenu()->actions()) {
+            if (action->text() == text) action->trigger();
+        }
+        QApplication::processEvents();
+    }
+
+    void setCalls(const std::vector<std::pair<CallState, std::string>>& calls) {
+        std::vector<int> ids;
+        for (const auto& [call, name] : calls) {
+            ids.push_back(call.callId);
+            scope.set(callStateProvider(call.callId), call);
+            scope.set(callDetailsProvider(call.callId),
+                      CallDetails{.contact = {.id = call.callId, .contactType = ContactType::domainUsers,
+                                              .displayName = name}});
+        }
+        scope.set(callIdsProvider, ids);
+        scope.set(isOneCallActiveProvider, !calls.empty());
+    }
+    std::size_t alertsOpen() { return platform::overlays::AlertHost::of(tile)->openAlerts().size(); }
+
+    std::vector<platform::state::Override> overrides() {
+        auto handles = hooks.overrides();
+        handles.push_back(subscriptionAccountProvider.overrideWith(
+            [this](platform::state::Ref&) -> std::shared_ptr<SubscriptionAccount> { return account; }));
+        handles.push_back(urlLauncherProvider.overrideWith(
+            [this](platform::state::Ref&) -> std::shared_ptr<UrlLauncher> { return launcher; }));
+        handles.push_back(allContactsProvider.overrideWith(
+            [](platform::state::Ref&) { return platform::state::AsyncValue<ContactList>{}; }));
+        handles.push_back(allContactGroupsProvider.overrideWith(
+            [](platform::state::Ref&) { return platform::state::AsyncValue<ContactGroupList>{}; }));
+        return handles;
+    }
+
+    testsupport::RecordedLog log;
+    HookFakes hooks;
+    std::shared_ptr<RecordingAccount> account = std::make_shared<RecordingAccount>();
+    std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
+    ScreenFixture screen{SignedIn::user, "en", overrides()};
+    platform::state::Scope& scope = screen.scope();
+    std::vector<std::string>& journal = screen.calls.calls;
+    std::unique_ptr<QWidget> window;
+    corvala::ContactTile* tile = nullptr;
+};
+
+TEST_F(ContactTile, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNumber) {
+    scope.set(contactPresenceProvider(domainUser()), nimbo::UserState::opTalking);
+    show(domainUser(5, {number("+15550100", NumberType::mobile), number("7000", NumberType::office)}));
+    auto* presence = tile->findChild<ContactStateIcon*>();
+    ASSERT_NE(presence, nullptr);
+    const auto decor = utils::userStateDecor(nimbo::UserState::opTalking);
+    EXPECT_EQ(presence->circleColour(), decor.color);
+    ASSERT_TRUE(decor.icon);
+    EXPECT_EQ(presence->statusIcon(), *decor.icon);
+    scope.set(contactPresenceProvider(domainUser()), nimbo::UserState::online);
+    EXPECT_EQ(presence->circleColour(), utils::userStateDecor(nimbo::UserState::online).color);
+    EXPECT_EQ(presence->statusIcon(), "") << "online has no status picture";
+    EXPECT_EQ(part<components::SafeTileQueryString>("pin")->text(), "205");
+    EXPECT_EQ(tile->findChildren<components::TextOrIconWithAction*>(QStringLiteral("number")).size(), 2);
+    EXPECT_NE(part<components::FavButton>("star"), nullptr);
+    EXPECT_EQ(part<SubscriptionBox>("subscription"), nullptr);
+
+    show(personal());
+    EXPECT_EQ(tile->findChild<ContactStateIcon*>(), nullptr);
+    EXPECT_NE(part("kind"), nullptr);
+    EXPECT_EQ(part("pin"), nullptr) << "no PIN, no PIN text";
+    show(personal({}, 11), true);
+    EXPECT_NE(part("row-pin"), nullptr);
+    show(personal(), true);
+    EXPECT_EQ(part("row-pin"), nullptr) << "no PIN, no PIN row";
+
+    show(domainUser(5, {number("1", NumberType::mobile)}), false, true);
+    EXPECT_NE(part<SubscriptionBox>("subscription"), nullptr);
+    EXPECT_EQ(part("star"), nullptr);
+    EXPECT_TRUE(tile->findChildren<components::TextOrIconWithAction*>(QStringLiteral("number")).isEmpty());
+}
+
+TEST_F(ContactTile, TheNameIsNarrowerTheMoreNumbersTheContactHas) {
+    const std::vector<int> widths = {230, 220, 200, 180, 160, 130, 100, 100};
+    for (std::size_t count = 0; count < widths.size(); ++count) {
+        SCOPED_TRACE(count);
+        show(personal(std::vector<nimbo::AddressNumber>(count, number("1", NumberType::home))));
+        EXPECT_EQ(part("name")->maximumWidth(), widths[count]);
+    }
+    show(domainUser(5, std::vector<nimbo::AddressNumber>(6, number("1", NumberType::home))), false, true);
+    EXPECT_EQ(part("name")->maximumWidth(), 230) << "selectable";
+}
+
+TEST_F(ContactTile, EachRowDialsAndCopiesItsNumberWithItsKind) {
+    struct Case {
+        const char* row;
+        Contact contact;
+        std::size_t index;
+        QString shown;
+        std::string dialled;
+        CallNumberType kind;
+    };
+    const auto numbers = std::vector{number("+15550100", NumberType::mobile), number("12", NumberType::other)};
+    const std::vector<Case> cases = {
+        {"row-pin", personal({}, 7), 0, "7", "*7", CallNumberType::pin},
+        {"row-pin", domainUser(), 0, "205", "205", CallNumberType::pin},
+        {"row-sip", domainUser(), 0, "boris", "boris", CallNumberType::sip},
+        {"row-number", personal(numbers), 0, "+15550100", "+15550100", CallNumberType::mobile},
+        {"row-number", personal(numbers), 1, "12", "12", CallNumberType::sip},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.row) + " " + test.dialled);
+        show(test.contact, true);
+        auto* row = tile->findChildren<QWidget*>(QString::fromLatin1(test.row)).at(static_cast<qsizetype>(test.index));
+        auto* value = row->findChild<components::SafeTileQueryString*>();
+        EXPECT_EQ(value->text(), test.shown);
+        journal.clear();
+        tap(row->findChild<components::TextOrIconWithAction*>(QStringLiteral("value")));
+        EXPECT_EQ(journal, std::vector<std::string>{"makeCall(sip:" + test.dialled + "@example.test)"});
+        const auto dialled = scope.read(outgoingCallDetailsProvider);
+        ASSERT_TRUE(dialled);
+        EXPECT_EQ(dialled->number, (CallNumber{.type = test.kind, .number = test.dialled}));
+        EXPECT_EQ(dialled->contact, test.contact);
+        tap(row->findChild<components::CopyIcon*>());
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromStdString(test.dialled));
+    }
+}
+
+TEST_F(ContactTile, TheNameDialsTheSipUserNameAndNothingForAnAddressBookContact) {
+    show(domainUser());
+    tap(part("name"));
+    EXPECT_EQ(journal, std::vector<std::string>{"makeCall(sip:boris@example.test)"});
+    journal.clear();
+    show(personal({number("+15550100", NumberType::mobile)}));
+    tap(part("name"));
+    EXPECT_TRUE(journal.empty());
+    tap(part("number"));
+    EXPECT_EQ(journal, std::vector<std::string>{"makeCall(sip:+15550100@example.test)"});
+}
+
+TEST_F(ContactTile, TheMenuOffersTransferWhileOneCallIsUpAndNoTransferRunsAndChatForDomainUsers) {
+    struct Case {
+        const char* situation;
+        Contact contact;
+        bool callUp;
+        bool transferring;
+        std::vector<QString> menu;
+    };
+    const std::vector<Case> cases = {
+        {"no call", domainUser(), false, false, {"Chat"}},
+        {"a call", domainUser(), true, false, {"Start transfer", "Chat"}},
+        {"a transfer runs", domainUser(), true, true, {"Chat"}},
+        {"address book with a number", personal({number("1", NumberType::home)}), true, false, {"Start transfer"}},
+        {"address book without numbers", personal(), true, false, {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.situation);
+        scope.set(isOneCallActiveProvider, test.callUp);
+        scope.set(transferringCallProvider, test.transferring ? std::optional<int>(1) : std::nullopt);
+        show(test.contact);
+        EXPECT_EQ(menuAt(part("header")), test.menu);
+    }
+    scope.set(transferringCallProvider, std::nullopt);
+    show(domainUser(), true);
+    EXPECT_TRUE(menuAt(part("row-sip")).empty()) << "the SIP row's menu is for selectable tiles";
+    EXPECT_EQ(menuAt(part("row-pin")), (std::vector<QString>{"Start transfer", "Chat"}));
+    choose(part("header"), "Chat");
+    EXPECT_EQ(hooks.calls, std::vector<std::string>{"showChat(5)"});
+}
+
+TEST_F(ContactTile, StartingATransferDuringAQueueCallMarksThatCallWithoutADialog) {
+    setCalls({{{.callId = 3, .state = pjsipInvStateConfirmed, .isAcd = true}, "Queue caller"}});
+    scope.notifier(appStateControllerProvider)->setCurrentAcdCall(3);
+    show(domainUser());
+    choose(part("header"), "Start transfer");
+    EXPECT_EQ(alertsOpen(), 0u);
+    EXPECT_EQ(scope.read(transferringCallDetailsProvider),
+              (CallDetails{.contact = domainUser(), .number = {.type = CallNumberType::sip, .number = "boris"}}));
+    EXPECT_TRUE(scope.read(callStateProvider(3)).isTransferring);
+}
+
+TEST_F(ContactTile, WithoutAQueueCallTheChooserListsTheCallsAndTheChosenOneIsMarked) {
+    setCalls({{{.callId = 3, .talkTime = 65, .state = pjsipInvStateConfirmed}, "Ivan"},
+              {{.callId = 4, .talkTime = 5, .hold = true, .state = pjsipInvStateConfirmed}, "Olga"}});
+    show(personal({number("+15550100", NumberType::mobile)}));
+    choose(part("header"), "Start transfer");
+    ASSERT_EQ(alertsOpen(), 1u);
+    QWidget* card = platform::overlays::AlertHost::of(tile)->openAlerts().front().card();
+    auto* first = card->findChild<QWidget*>(QStringLiteral("call-3"));
+    auto* second = card->findChild<QWidget*>(QStringLiteral("call-4"));
+    ASSERT_TRUE(first && second);
+    const auto label = [](QWidget* call, const char* name) {
+        return call->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    EXPECT_EQ(label(first, "name"), "Ivan");
+    EXPECT_EQ(label(first, "talkTime"), "01:05");
+    scope.update(callStateProvider(4), [](CallState call) {
+        call.talkTime = 6;
+        return call;
+    });
+    EXPECT_EQ(label(second, "name"), "Olga");
+    EXPECT_EQ(label(second, "talkTime"), "00:06");
+
+    tap(second);
+    QApplication::processEvents();
+    EXPECT_TRUE(scope.read(callStateProvider(4)).isTransferring);
+    EXPECT_FALSE(scope.read(callStateProvider(3)).isTransferring);
+    EXPECT_EQ(scope.read(transferringCallDetailsProvider).number.number, "+15550100");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alertsOpen() == 0; }));
+}
+
+TEST_F(ContactTile, TheSubscriptionBoxAddsOnlyBelowTheLimitAndAlwaysRemoves) {
+    struct Case {
+        const char* situation;
+        SipNotificationType kind;
+        int ofDomain;
+        std::vector<std::string> others;
+        bool subscribed;
+        bool takesInput;
+    };
+    using enum SipNotificationType;
+    const std::vector<Case> cases = {
+        {"9 dialogs", dialog, 9, {}, false, true},
+        {"10 dialogs", dialog, 10, {}, false, false},
+        {"10 dialogs, this one among them", dialog, 9, {"boris@example.test"}, true, true},
+        {"the bare domain and another domain do not count", dialog, 9,
+         {"example.test", "u@otherexample.test"}, false, true},
+        {"59 presences", presence, 59, {}, false, true},
+        {"60 presences", presence, 60, {}, false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.situation);
+        scope.set(notificationTabProvider, test.kind);
+        const auto storage = scope.notifier(buddyStorageProvider(test.kind));
+        for (const auto& uri : BuddySet(storage->state())) storage->buddyAction(uri, false);
+        for (int user = 0; user < test.ofDomain; ++user) storage->buddyAction(std::to_string(300 + user) + "@example.test", true);
+        for (const auto& uri : test.others) storage->buddyAction(uri, true);
+        show(domainUser(), false, true);
+        auto* box = part<SubscriptionBox>("subscription");
+        EXPECT_EQ(box->isChecked(), test.subscribed);
+        EXPECT_EQ(box->isEnabled(), test.takesInput);
+        account->calls.clear();
+        tap(box);
+        if (!test.takesInput) {
+            EXPECT_TRUE(account->calls.empty());
+            continue;
+        }
+        const std::string word = test.subscribed ? "unsubscribe " : "subscribe ";
+        EXPECT_EQ(account->calls,
+                  std::vector<std::string>{word + (test.kind == dialog ? "dialog" : "presence") + " boris@example.test"});
+        EXPECT_EQ(box->isChecked(), !test.subscribed);
+    }
+}
+
+TEST_F(ContactTile, TheEmailOpensAMailWhoseOnlyQueryIsTheSubject) {
+    Contact contact = personal();
+    contact.email = "a?b&c@x.test";
+    show(contact, true);
+    tap(part("row-email")->findChild<components::TextOrIconWithAction*>());
+    ASSERT_EQ(launcher->opened.size(), 1u);
+    const QUrl& url = launcher->opened.front();
+    EXPECT_EQ(url.scheme(), "mailto");
+    EXPECT_EQ(url.path(QUrl::FullyDecoded), "a?b&c@x.test");
+    EXPECT_EQ(QUrlQuery(url).queryItems(),
+              (QList<QPair<QString, QString>>{{QStringLiteral("subject"), QStringLiteral("No subject")}}));
+    const auto errors = [&] {
+        std::vector<std::string> lines;
+        std::copy_if(log.lines.begin(), log.lines.end(), std::back_inserter(lines),
+                     [](const std::string& line) { return line.starts_with("[E]"); });
+        return lines;
+    };
+    EXPECT_TRUE(errors().empty());
+
+    launcher->succeeds = false;
+    tap(part("row-email")->findChild<components::TextOrIconWithAction*>());
+    EXPECT_EQ(errors(), std::vector<std::string>{"[E] Could not launch email a?b&c@x.test"});
+    EXPECT_EQ(alertsOpen(), 0u);
+}
+
+TEST_F(ContactTile, TheStarAddsAndRemovesTheFavouriteAndARebuildKeepsIt) {
+    int callbacks = 0;
+    components::FavButton star(30, false, [&](bool) { ++callbacks; });
+    star.setValue(true);
+    EXPECT_EQ(callbacks, 0) << "a value from the owner calls nobody";
+
+    show(domainUser());
+    const auto favourites = [&] { return scope.read(favouritesProvider(ContactType::domainUsers)); };
+    auto* button = part<components::FavButton>("star");
+    tap(button);
+    EXPECT_EQ(favourites(), std::vector<std::int64_t>{5});
+    EXPECT_TRUE(button->value());
+    tap(button);
+    EXPECT_TRUE(favourites().empty());
+    EXPECT_FALSE(button->value());
+    tap(button);
+    show(domainUser());
+    EXPECT_TRUE(part<components::FavButton>("star")->value()) << "rebuilt after a tap";
+    EXPECT_EQ(favourites(), std::vector<std::int64_t>{5});
+    EXPECT_TRUE(screen.box("settings").containsKey("101ContactType.domainUsersfavs"));
+}
+
+TEST_F(ContactTile, OnlyATileBuiltClosedReportsItsExpansion) {
+    std::vector<bool> reported;
+    show(domainUser(), false, false, [&](bool open) { reported.push_back(open); });
+    tap(part("header"));
+    tap(part("header"));
+    EXPECT_EQ(reported, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(tile->isExpanded());
+
+    reported.clear();
+    show(domainUser(), true, false, [&](bool open) { reported.push_back(open); });
+    EXPECT_TRUE(tile->isExpanded());
+    tap(part("header"));
+    EXPECT_FALSE(tile->isExpanded());
+    EXPECT_TRUE(reported.empty());
+
+    show(domainUser(), false, true, [&](bool open) { reported.push_back(open); });
+    tap(part("header"));
+    EXPECT_FALSE(tile->isExpanded()) << "a selectable tile stays closed";
+}
+
+}  // namespace
+}  // namespace corvala::test
