@@ -29,10 +29,12 @@ namespace {
 constexpr int keypadWidth = 128;
 constexpr int buttonsApart = 50;
 
-// The emphasized ease-in-out of the slide.
+// The emphasized ease-in-out of the slide: a slow start, a fast middle and
+// a long settling, as two cubic segments meeting at (1/6, 0.4).
 QEasingCurve emphasized() {
     QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.2, 0.0), QPointF(0.0, 1.0), QPointF(1.0, 1.0));
+    curve.addCubicBezierSegment(QPointF(0.05, 0.0), QPointF(0.133333, 0.06), QPointF(0.166666, 0.4));
+    curve.addCubicBezierSegment(QPointF(0.208333, 0.82), QPointF(0.25, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
 
