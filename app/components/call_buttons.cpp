@@ -11,9 +11,6 @@
 #include "app/instance/instance_handles.h"
 #include "app/sip/sip_state.h"
 #include "app/state/call_control_port.h"
-#include "app/state/contacts/directory.h"
-#include "app/state/contacts/search_call_details.h"
-#include "app/state/domain.h"
 #include "app/styles/design.h"
 #include "app/styles/plain_text.h"
 #include "platform/guarded.h"
@@ -84,9 +81,7 @@ void CallControlIcon::answerOrDial() {
                     std::nullopt);
         return;
     }
-    const auto contacts = scope_.read(corvala::persistentContactsProvider);
-    dialDetails(scope_, corvala::searchCallDetails(number, *contacts, scope_.read(corvala::domainProvider).domainName));
-    scope_.set(corvala::dialNumberProvider, std::string());
+    dialTypedNumber(scope_);
 }
 
 void CallControlIcon::hangUpAll() {

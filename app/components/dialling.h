@@ -10,4 +10,8 @@ namespace components {
 // domain through the call-control port.
 void dialDetails(platform::state::Scope& scope, const corvala::CallDetails& details);
 
+// Dials the typed number with the details the directory gives it, then
+// empties the dial field. The number must not be empty.
+void dialTypedNumber(platform::state::Scope& scope);
+
 }  // namespace components

@@ -86,6 +86,14 @@ QWidget* callButtonsRinging(ScreenFixture& fixture);
 QWidget* callButtonsInCall(ScreenFixture& fixture);
 QWidget* volumeControls(ScreenFixture& fixture);
 
+// The dial area (dial_scenes.cpp): keypad and field, no keypad, the recent
+// calls open with and without entries, a drag over the field.
+QWidget* dialerKeypad(ScreenFixture& fixture);
+QWidget* dialerNoKeypad(ScreenFixture& fixture);
+QWidget* dialerRecents(ScreenFixture& fixture);
+QWidget* dialerRecentsEmpty(ScreenFixture& fixture);
+QWidget* dialerDropHover(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 
