@@ -37,6 +37,10 @@ struct CallEntry {
     int recordings = 0;
     // The file the recording running now is to get once it stops.
     std::optional<std::filesystem::path> recordingTo;
+    // Digits dialled while liblinphone was still sending earlier ones, and
+    // the engine-loop timer that tries them again.
+    std::string unsentDtmf;
+    uint64_t dtmfRetry = 0;
 };
 
 }  // namespace telvox::engine

@@ -8,6 +8,7 @@
 #include "telvox_core/engine/accounts.h"
 #include "telvox_core/engine/call_snapshot.h"
 #include "telvox_core/engine/core_callbacks.h"
+#include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/recording_name.h"
@@ -45,8 +46,8 @@ std::pair<int, std::string> statusLine(const std::string& line) {
 
 }  // namespace
 
-Calls::Calls(LinphoneCore* core, EventSink& sink, Accounts& accounts, Policy policy)
-    : core_(core), sink_(sink), accounts_(accounts), policy_(std::move(policy)),
+Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy)
+    : core_(core), loop_(loop), sink_(sink), accounts_(accounts), policy_(std::move(policy)),
       callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
     linphone_core_cbs_set_call_state_changed(callbacks_->get(), [](LinphoneCore* c, LinphoneCall* call, LinphoneCallState s, const char*) {
         CoreCallbacks::owner<Calls>(c)->onState(call, s);
@@ -58,6 +59,7 @@ Calls::Calls(LinphoneCore* core, EventSink& sink, Accounts& accounts, Policy pol
 
 Calls::~Calls() {
     for (auto& [id, entry] : entries_) {
+        if (entry->dtmfRetry) loop_.cancel(entry->dtmfRetry);
         if (entry->call) linphone_call_unref(entry->call);
     }
 }
@@ -127,7 +129,7 @@ void Calls::fail(CallEntry& entry, uint32_t code) {
     entry.ended = CallEntry::Clock::now();
     report(entry, InvState::Disconnected, code, reasonPhrase(static_cast<int>(code)));
     if (entry.call) linphone_call_unref(entry.call);
-    entries_.erase(entry.id);
+    forget(entry.id);
 }
 
 // liblinphone records a call only into the file named in its parameters when
@@ -198,7 +200,7 @@ void Calls::hangup(int id, const CallOpParam& param) {
     CallEntry* entry = find(id);
     if (!entry) return;
     if (!entry->call) {
-        entries_.erase(id);  // never placed
+        forget(id);  // never placed
         return;
     }
     switch (entry->state) {
@@ -253,9 +255,36 @@ void Calls::mute(int id, bool muted) {
     if (entry && entry->call) linphone_call_set_microphone_muted(entry->call, muted ? TRUE : FALSE);
 }
 
+void Calls::forget(int id) {
+    const auto found = entries_.find(id);
+    if (found == entries_.end()) return;
+    if (found->second->dtmfRetry) loop_.cancel(found->second->dtmfRetry);
+    entries_.erase(found);
+}
+
 void Calls::dialDtmf(int id, const std::string& digits) {
     CallEntry* entry = find(id);
-    if (entry && entry->call && !digits.empty()) linphone_call_send_dtmfs(entry->call, digits.c_str());
+    if (!entry || !entry->call || digits.empty()) return;
+    entry->unsentDtmf += digits;
+    if (!entry->dtmfRetry) sendUnsentDtmf(*entry);
+}
+
+// liblinphone sends one sequence of digits at a time, a digit every
+// "dtmf_delay_ms", and refuses another while one is under way: the digits
+// wait here until it is out.
+void Calls::sendUnsentDtmf(CallEntry& entry) {
+    constexpr int sequenceUnderWay = -2;
+    constexpr std::chrono::milliseconds retry{200};
+    if (linphone_call_send_dtmfs(entry.call, entry.unsentDtmf.c_str()) != sequenceUnderWay) {
+        entry.unsentDtmf.clear();
+        return;
+    }
+    entry.dtmfRetry = loop_.postDelayed(retry, [this, id = entry.id] {
+        CallEntry* waiting = find(id);
+        if (!waiting) return;
+        waiting->dtmfRetry = 0;
+        if (waiting->call && waiting->state != InvState::Disconnected) sendUnsentDtmf(*waiting);
+    });
 }
 
 std::string Calls::invite(int id) const {
@@ -413,7 +442,7 @@ void Calls::onState(LinphoneCall* call, int state) {
         case LinphoneCallReleased:
             LogTap::instance().capture().forgetInvite(entry->callId);
             linphone_call_unref(entry->call);
-            entries_.erase(entry->id);
+            forget(entry->id);
             break;
         default:
             break;

@@ -17,6 +17,7 @@ namespace telvox::engine {
 
 class Accounts;
 class CoreCallbacks;
+class EngineLoop;
 class EventSink;
 
 // pjsua's calls over liblinphone's: an id table (ids come from a counter and
@@ -30,7 +31,7 @@ public:
         std::filesystem::path workFolder;  // where recordings are written until they stop
     };
 
-    Calls(_LinphoneCore* core, EventSink& sink, Accounts& accounts, Policy policy);
+    Calls(_LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy);
     ~Calls();
     Calls(const Calls&) = delete;
     Calls& operator=(const Calls&) = delete;
@@ -46,6 +47,7 @@ public:
     void reinvite(int id, const CallOpParam& param);
     void setHold(int id);
     void mute(int id, bool muted);
+    // Digits dialled in quick succession all go, in order.
     void dialDtmf(int id, const std::string& digits);
     // The received INVITE that opened an incoming call; "" for an outgoing one.
     std::string invite(int id) const;
@@ -66,11 +68,15 @@ private:
     void fail(CallEntry& entry, uint32_t code);
     std::filesystem::path workFile(const CallEntry& entry) const;
     void finishRecording(CallEntry& entry);
+    void sendUnsentDtmf(CallEntry& entry);
+    // Drops the entry with whatever it still waits for.
+    void forget(int id);
 
     void onState(_LinphoneCall* call, int state);
     void onTransferState(_LinphoneCall* call, int state);
 
     _LinphoneCore* core_;
+    EngineLoop& loop_;
     EventSink& sink_;
     Accounts& accounts_;
     Policy policy_;

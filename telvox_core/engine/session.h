@@ -34,7 +34,7 @@ struct Session {
           subscriptions(stack.core(), loop, sink),
           publisher(stack.core()),
           messenger(stack.core(), sink),
-          calls(stack.core(), sink, accounts, withWorkFolder(std::move(policy), stack.workFolder())) {}
+          calls(stack.core(), loop, sink, accounts, withWorkFolder(std::move(policy), stack.workFolder())) {}
 
     static Calls::Policy withWorkFolder(Calls::Policy policy, const std::filesystem::path& folder) {
         policy.workFolder = folder;

@@ -212,7 +212,7 @@ TEST_F(CallTest, MuteSilencesOurAudioAndDigitsReachThePeer) {
     EXPECT_TRUE(media.waitFor([](const RtpSink::Heard& h) { return h.lastAudioPeak < 200; })) << media.heard().lastAudioPeak;
     engine_->mute(call, false);
     EXPECT_TRUE(media.waitFor(loud));
-    engine_->dialDtmf(call, "12#");
+    for (const char* key : {"1", "2", "#"}) engine_->dialDtmf(call, key);  // pressed faster than digits are sent
     EXPECT_TRUE(media.waitFor([](const RtpSink::Heard& h) { return h.digits == "12#"; })) << media.heard().digits;
     engine_->hangup(call, engine_->defaultCallOpParam());
     EXPECT_TRUE(peer.passed()) << peer.output();
