@@ -26,7 +26,7 @@ AmqpSession::~AmqpSession() {
     close(wakeFd_);
 }
 
-void AmqpSession::post(std::function<void(AmqpConnection&)> command) {
+void AmqpSession::post(std::function<void(AmqpConnection*)> command) {
     {
         std::lock_guard lock(mutex_);
         commands_.push_back(std::move(command));
@@ -35,15 +35,21 @@ void AmqpSession::post(std::function<void(AmqpConnection&)> command) {
 }
 
 void AmqpSession::publish(std::string exchange, std::string body) {
-    post([exchange = std::move(exchange), body = std::move(body)](AmqpConnection& connection) {
-        connection.publish(exchange, body);
+    // While the broker is away the event is dropped: the PBX wants the
+    // state as it is, not as it was.
+    post([exchange = std::move(exchange), body = std::move(body)](AmqpConnection* connection) {
+        if (connection) connection->publish(exchange, body);
     });
 }
 
 void AmqpSession::tearDown() {
-    post([this](AmqpConnection& connection) {
-        consumeWanted_ = false;
-        connection.tearDown(queue_);
+    post([this](AmqpConnection* connection) {
+        wanted_ = false;
+        try {
+            if (connection) connection->tearDown(queue_);
+        } catch (const BrokerFailure& failure) {
+            emit failed(QString::fromUtf8(failure.what()));
+        }
         emit tornDown();
     });
 }
@@ -53,10 +59,10 @@ void AmqpSession::run() {
     auto retry = firstRetry;
     int waitMs = 0;  // until the next connection attempt; -1: none is due
     for (;;) {
-        if (!connection && waitMs == 0) {
+        if (!connection && waitMs == 0 && wanted_) {
             try {
                 connection.emplace(address_, *this);
-                if (consumeWanted_) connection->consume(queue_);
+                connection->consume(queue_);
                 retry = firstRetry;
                 waitMs = -1;
             } catch (const BrokerFailure& failure) {
@@ -66,18 +72,15 @@ void AmqpSession::run() {
                 retry = std::min(retry * 2, lastRetry);
             }
         }
-        std::deque<std::function<void(AmqpConnection&)>> commands;
+        std::deque<std::function<void(AmqpConnection*)>> commands;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) return;
             commands.swap(commands_);
         }
         for (auto& command : commands) {
-            // Without a connection a command has nowhere to go: publishing
-            // while the broker is away drops the event.
-            if (!connection) continue;
             try {
-                command(*connection);
+                command(connection ? &*connection : nullptr);
             } catch (const BrokerFailure& failure) {
                 emit failed(QString::fromUtf8(failure.what()));
             }
@@ -94,7 +97,7 @@ void AmqpSession::run() {
         }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {connection ? connection->socket() : -1, POLLIN, 0}};
         const auto before = std::chrono::steady_clock::now();
-        poll(fds, 2, connection ? -1 : waitMs);
+        poll(fds, 2, connection || !wanted_ ? -1 : waitMs);
         if (fds[0].revents & POLLIN) {
             eventfd_t ignored;
             eventfd_read(wakeFd_, &ignored);

@@ -32,8 +32,8 @@ struct OperatorQueue {
 // object's thread as queued signals, one message at a time.
 //
 // A lost connection is made again, 1 s after the loss and twice as long
-// after each failure up to 30 s, and the queue is consumed again unless
-// tornDown was asked for.
+// after each failure up to 30 s, and the queue is consumed again; after a
+// tear-down it is not.
 class AmqpSession : public QObject {
     Q_OBJECT
 
@@ -49,7 +49,8 @@ public:
     // exist), with an empty routing key.
     void publish(std::string exchange, std::string body);
     // Cancels the consumer, deletes the queue and closes both channels; the
-    // connection stays open. Ends with tornDown.
+    // connection stays open and is not made again. Ends with tornDown, also
+    // when the broker is away or a step failed (failed comes first).
     void tearDown();
 
 signals:
@@ -61,16 +62,17 @@ signals:
     void tornDown();
 
 private:
-    void post(std::function<void(AmqpConnection&)> command);
+    // The command gets no connection while the broker is away.
+    void post(std::function<void(AmqpConnection*)> command);
     void run();
 
     BrokerAddress address_;
     OperatorQueue queue_;
     std::mutex mutex_;
-    std::deque<std::function<void(AmqpConnection&)>> commands_;
+    std::deque<std::function<void(AmqpConnection*)>> commands_;
     bool stopping_ = false;
     int wakeFd_ = -1;
-    bool consumeWanted_ = true;  // the thread's own
+    bool wanted_ = true;  // the thread's own: false once torn down
     std::thread thread_;
 };
 

@@ -42,6 +42,10 @@ nlohmann::ordered_json CardCallCommand::toJson() const {
     return {{"event", event}, {"number", number}, {"login", login}, {"communicationId", communicationId}};
 }
 
+nlohmann::ordered_json operatorStatePayload(const std::string& login, const std::string& state) {
+    return {{"event", "StateOperator"}, {"login", login}, {"state", state}};
+}
+
 std::optional<std::string> qvtEnvelope(const std::optional<std::string>& token, const nlohmann::ordered_json& payload) {
     if (!token || *token == "0") return std::nullopt;
     const auto parts = QString::fromStdString(*token).split('.');

@@ -34,6 +34,10 @@ struct CardCallCommand {
     friend bool operator==(const CardCallCommand&, const CardCallCommand&) = default;
 };
 
+// "StateOperator": the operator's presence word, lower case ("online",
+// "op_break"), for the login "user@domain".
+nlohmann::ordered_json operatorStatePayload(const std::string& login, const std::string& state);
+
 // The envelope of an event for the PBX's event system, headed by the "kid"
 // of the service-bus token. Nothing when there is no token or it is "0";
 // throws BusMessageError for a token that is not a JWT with a text kid.

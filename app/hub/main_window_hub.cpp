@@ -1,12 +1,15 @@
 #include "app/hub/main_window_hub.h"
 
 #include "app/hub/app_state_notifier.h"
+#include "app/bus/bus_messages.h"
 #include "app/hub/call_rules.h"
+#include "app/hub/event_bus.h"
 #include "app/hub/window_methods.h"
 #include "app/hub/sip_call_control.h"
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
 #include "app/sip/sip_controller.h"
+#include "app/state/domain.h"
 #include "app/state/subscriptions/buddy_storage.h"
 #include "app/state/subscriptions/sip_events.h"
 #include "app/storage/app_boxes.h"
@@ -43,8 +46,22 @@ private:
 
 HubParts mainWindowHubParts(platform::state::Ref& ref, platform::activity::ActivityHook* activityHook) {
     return HubParts{
+        .publishOperatorState =
+            [&ref](const std::string& login, const std::string& state) {
+                ref.notifier(eventBusProvider)->publish(operatorStatePayload(login, state));
+            },
+        .publishQvtEvent =
+            [&ref](const nlohmann::ordered_json& payload) { ref.notifier(eventBusProvider)->publish(payload); },
+        .install = [](platform::state::Ref& hubRef, AppStateNotifier&) { installEventBus(hubRef); },
+        .eventBusTeardown = [&ref] { ref.notifier(eventBusProvider)->tearDown(); },
         .publishOwnPresence = [&ref](const telvox::PresenceStatus& status) { publishOnAccount(ref, status); },
         .activityHook = activityHook};
+}
+
+void installEventBus(platform::state::Ref& ref) {
+    ref.listen(domainSettingsProvider, [&ref](const auto&) {
+        if (wantsEventBus(ref)) ref.notifier(eventBusProvider)->rebuild();
+    });
 }
 
 std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance& instance) {
@@ -56,6 +73,7 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
                 ref.read(callRulesProvider)->callStateChanged(hub, call, info);
             };
             parts.install = [&instance](platform::state::Ref& hubRef, AppStateNotifier&) {
+                installEventBus(hubRef);
                 installWindowMethods(hubRef, instance.windowHost());
                 installSubscriptionRestore(hubRef, instance.boxes().box("user_subs"));
             };

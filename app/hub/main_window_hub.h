@@ -10,9 +10,11 @@ namespace corvala {
 class AppInstance;
 
 // The hub's parts in the main window: the own presence goes out on the SIP
-// controller's account; the activity hook is the instance's (none when the
-// desktop has none).
+// controller's account, events on the event bus (event_bus.h), which is
+// built again whenever domain settings arrive that ask for it; the activity
+// hook is the instance's (none when the desktop has none).
 HubParts mainWindowHubParts(platform::state::Ref& ref, platform::activity::ActivityHook* activityHook);
+void installEventBus(platform::state::Ref& ref);
 
 // The main window's hub: its parts over the window's SIP controller and the
 // instance's activity hook, the hub as the controller's call-state hub,

@@ -74,6 +74,9 @@ inline const Setting<OptionalText> lang{"lang", std::nullopt};
 inline const Setting<int> microSense{"microSense", 3};
 inline const Setting<bool> noiseCancel{"noiseCancel", true};
 inline const Setting<bool> autoVolume{"autoVolume", true};
+// Who the app is on the event bus's broker when the broker URL names nobody.
+inline const Setting<std::string> busUser{"busUser", "tovik"};
+inline const Setting<std::string> busPassword{"busPassword", "tovik"};
 
 }  // namespace setting
 

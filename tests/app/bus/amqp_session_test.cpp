@@ -85,12 +85,36 @@ TEST_F(AmqpSessionTest, TearDownDeletesTheQueue) {
     EXPECT_TRUE(failures.empty());
 }
 
+TEST_F(AmqpSessionTest, ABrokerThatStopsAndStartsAgainGetsTheConsumerBack) {
+    auto bus = consumingSession();
+    PbxBrokerSide::broker("stop");
+    // The broker runs again for the tests after this one, whatever happens here.
+    struct Resume {
+        ~Resume() { PbxBrokerSide::broker("resume"); }
+    };
+    {
+        Resume resume;
+        ASSERT_TRUE(waitUntil([&] { return !failures.empty(); })) << "the loss is noticed";
+        bus->publish(qvtEventsExchange, "while away");
+    }
+    PbxBrokerSide pbxAgain;
+    ASSERT_TRUE(waitUntil([&] { return consumers == 2; }, std::chrono::seconds(30)));
+    pbxAgain.sendCommand(operatorRoutingKey(login), "back");
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty(); }));
+    EXPECT_EQ(deliveries.front(), "back");
+    bus->publish(qvtEventsExchange, "after");
+    EXPECT_EQ(pbxAgain.nextEvent(), "after") << "nothing kept from while the broker was away";
+}
+
 TEST_F(AmqpSessionTest, WrongCredentialsFailAndAreNeverInTheError) {
     auto address = PbxBrokerSide::address();
     address.password = "secret-word";
     auto refused = session(address);
     ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
     EXPECT_FALSE(failures.front().contains("secret-word"));
+
+    refused->tearDown();
+    EXPECT_TRUE(waitUntil([&] { return tearDowns == 1; })) << "ends also without a connection";
 }
 
 }  // namespace

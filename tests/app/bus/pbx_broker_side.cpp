@@ -1,8 +1,8 @@
 #include "pbx_broker_side.h"
 
 #include <amqp_tcp_socket.h>
-#include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
@@ -11,29 +11,37 @@
 namespace testsupport {
 namespace {
 
+// The exchanges outlive a restart of the broker, as the PBX's do.
+constexpr amqp_boolean_t durable = 1;
+
 amqp_bytes_t bytes(const std::string& text) {
     return amqp_bytes_t{text.size(), const_cast<char*>(text.data())};
 }
 
 }  // namespace
 
-corvala::BrokerAddress PbxBrokerSide::address() {
-    std::ifstream in(std::string(CORVALA_BROKER_DIR) + "/port");
+void PbxBrokerSide::broker(const std::string& action, const std::string& brokerDir) {
+    const auto command = std::string(CORVALA_BROKER_SCRIPT) + " " + action + " " + brokerDir;
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("test broker: " + action + " failed");
+}
+
+corvala::BrokerAddress PbxBrokerSide::address(const std::string& brokerDir) {
+    std::ifstream in(brokerDir + "/port");
     int port = 0;
     in >> port;
     return {.host = "127.0.0.1", .port = port, .virtualHost = "/", .user = "guest", .password = "guest"};
 }
 
-PbxBrokerSide::PbxBrokerSide() : state_(amqp_new_connection()) {
-    const auto broker = address();
+PbxBrokerSide::PbxBrokerSide(const std::string& brokerDir) : state_(amqp_new_connection()) {
+    const auto broker = address(brokerDir);
     auto* socket = amqp_tcp_socket_new(state_);
     if (amqp_socket_open(socket, broker.host.c_str(), broker.port) != AMQP_STATUS_OK)
         throw std::runtime_error("the test broker does not answer");
     amqp_login(state_, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, "guest", "guest");
     amqp_channel_open(state_, 1);
     expectOk("channel.open");
-    amqp_exchange_declare(state_, 1, amqp_cstring_bytes(corvala::commandExchange), amqp_cstring_bytes("topic"), 0, 0,
-                          0, 0, amqp_empty_table);
+    amqp_exchange_declare(state_, 1, amqp_cstring_bytes(corvala::commandExchange), amqp_cstring_bytes("topic"), 0,
+                          durable, 0, 0, amqp_empty_table);
     expectOk("exchange.declare");
     declareEventsExchange();
 }
@@ -50,7 +58,7 @@ void PbxBrokerSide::expectOk(const char* step) {
 
 void PbxBrokerSide::declareEventsExchange() {
     amqp_exchange_declare(state_, 1, amqp_cstring_bytes(corvala::qvtEventsExchange), amqp_cstring_bytes("fanout"), 0,
-                          0, 0, 0, amqp_empty_table);
+                          durable, 0, 0, amqp_empty_table);
     expectOk("exchange.declare");
     const auto* declared = amqp_queue_declare(state_, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
     expectOk("queue.declare");

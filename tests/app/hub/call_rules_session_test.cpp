@@ -16,6 +16,10 @@
 #include "app/calls/transfer.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
+#include "app/hub/event_bus.h"
+#include "app/hub/main_window_hub.h"
+#include "app/hub/sip_call_control.h"
+#include "app/state/domain.h"
 #include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/details_panel.h"
@@ -32,6 +36,7 @@
 #include "support/loopback_network.h"
 #include "support/fake_window_port.h"
 #include "support/rtp_sink.h"
+#include "pbx_broker_side.h"
 #include "telvox/src/library_context.h"
 #include "telvox/src/pjproject_binds/call.h"
 
@@ -42,6 +47,9 @@ using enum telvox::PjsipInvState;
 using test_support::Kamailio;
 using test_support::Sipp;
 using testsupport::waitUntil;
+
+using DomainSettingsValue = platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>;
+const auto domainSettings = platform::state::cell(DomainSettingsValue{});
 
 const std::string queueHeaders = "X-AftercallTime: 30\nX-AutobreakTime: 2\nX-CallGroupId: 5\nX-CallType: ACD";
 
@@ -162,8 +170,16 @@ protected:
                 },
                                 .publishQvtEvent = [this](const nlohmann::ordered_json& payload) {
                                     events.push_back(payload);
-                                }};
+                                },
+                                .install = [](platform::state::Ref& hubRef,
+                                              AppStateNotifier&) { installEventBus(hubRef); }};
             }));
+            handles.push_back(
+                callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
+                    return std::make_shared<SipCallControl>(ref);
+                }));
+            handles.push_back(
+                domainSettingsProvider.overrideWith([](platform::state::Ref& ref) { return ref.watch(domainSettings); }));
             handles.push_back(callRulesProvider.overrideWith([this](platform::state::Ref& ref) {
                 return std::make_shared<CallRules>(ref, main.window);
             }));
@@ -347,6 +363,39 @@ TEST_F(CallRulesSessionTest, BlindTransferEndsTheSourceAtTryingAndResetsItAfterT
     EXPECT_EQ(scope().read(transferringCallProvider), std::nullopt);
     EXPECT_EQ(scope().read(transferringCallDetailsProvider), CallDetails::unknown());
     EXPECT_EQ(scope().read(callTransferParamsProvider), std::nullopt);
+}
+
+// The operator card's commands over the event bus, with a broker of the
+// test's own: the run's broker may be restarted by another test meanwhile.
+TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt) {
+    testsupport::OwnBroker broker(CORVALA_SESSION_BROKER_DIR);
+    testsupport::PbxBrokerSide pbx(broker.dir());
+    Sipp farEnd(Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
+    registerFarEnd(registrar, farEnd);
+
+    nimbo::DomainSettings settings;
+    settings.s112Type = 2;
+    settings.s112Url = "https://card.test";
+    settings.pellixUrl = "https://bus.test";
+    settings.rabbitUrl =
+        "amqp://guest:guest@127.0.0.1:" + std::to_string(testsupport::PbxBrokerSide::address(broker.dir()).port);
+    scope().set(domainSettings, DomainSettingsValue::ofData(settings));
+    ASSERT_TRUE(waitUntil([&] { return scope().notifier(eventBusProvider)->state().consumer.has_value(); }));
+
+    const std::string routingKey = "notify.corvala.101@127.0.0.1";
+    pbx.sendCommand(routingKey, R"({"payload":{"event":"LocalMakeCall","number":"102","login":"101@127.0.0.1"}})");
+    pbx.sendCommand(routingKey, R"({"payload":{"event":"LocalMakeCall","number":"102","login":"101@127.0.0.1",)"
+                                R"("communicationId":"c-7"}})");
+    const int id = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateConfirmed; }));
+    EXPECT_EQ(scope().read(callIdsProvider), std::vector<int>{id}) << "the command without its card placed nothing";
+    EXPECT_EQ(scope().read(formCardCallIdProvider), id);
+    EXPECT_EQ(scope().read(callDetailsProvider(id)).communicationId, "c-7");
+
+    pbx.sendCommand(routingKey, R"({"payload":{"event":"LocalCallTerminated"}})");
+    EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
+    ASSERT_TRUE(farEnd.passed()) << "it got the BYE: " << farEnd.output();
+    EXPECT_NE(farEnd.messages().find("INVITE sip:102@"), std::string::npos) << farEnd.messages();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #   broker.sh start <dir>   boots it, declares the PBX's two exchanges and
 #                           writes the port it listens on to <dir>/port
 #   broker.sh stop <dir>    stops it
+#   broker.sh resume <dir>  boots it again on the same ports, with what it
+#                           kept (durable exchanges)
 # Everything the broker keeps lives under <dir>; its node name carries the
 # port, so brokers of parallel runs do not meet. The tools are called
 # directly: Debian's wrappers switch to the rabbitmq user, who cannot write
@@ -39,18 +41,26 @@ export RABBITMQ_CONFIG_FILE="$dir/rabbitmq"
 export RABBITMQ_SERVER_ADDITIONAL_ERL_ARGS="-kernel inet_dist_use_interface {127,0,0,1}"
 export ERL_EPMD_ADDRESS=127.0.0.1
 
+boot() {
+    "$bin/rabbitmq-server" -detached
+    "$bin/rabbitmqctl" --timeout 60 wait "$RABBITMQ_PID_FILE" >/dev/null
+}
+
 case "$action" in
 start)
     echo "[]." >"$RABBITMQ_ENABLED_PLUGINS_FILE"
     : >"$RABBITMQ_CONFIG_FILE.conf"
-    "$bin/rabbitmq-server" -detached
-    "$bin/rabbitmqctl" --timeout 60 wait "$RABBITMQ_PID_FILE" >/dev/null
+    boot
+    ;;
+resume)
+    boot
     ;;
 stop)
-    "$bin/rabbitmqctl" stop >/dev/null 2>&1 || true
+    # Given the pid file, rabbitmqctl returns once the process has ended.
+    "$bin/rabbitmqctl" stop "$RABBITMQ_PID_FILE" >/dev/null 2>&1 || true
     ;;
 *)
-    echo "usage: $0 start|stop <dir>" >&2
+    echo "usage: $0 start|stop|resume <dir>" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,113 @@
+#include "app/hub/bus_commands.h"
+
+#include "app/bus/bus_messages.h"
+#include "app/calls/calls.h"
+#include "app/calls/operator_calls.h"
+#include "app/calls/outgoing_call.h"
+#include "app/calls/transfer.h"
+#include "app/hub/app_state_notifier.h"
+#include "app/logging/app_log.h"
+#include "app/state/call_control_port.h"
+#include "app/state/contacts/directory.h"
+#include "app/state/contacts/search_call_details.h"
+#include "app/state/domain.h"
+#include "app/utils/addresses.h"
+#include "platform/guarded.h"
+
+namespace corvala {
+namespace {
+
+using telvox::PjsipInvState;
+
+std::string guiNumber(const std::string& number, const std::string& domainName) {
+    return utils::toGuiUri(QString::fromStdString(number), QString::fromStdString(domainName)).toStdString();
+}
+
+CallDetails cardCallDetails(platform::state::Ref& ref, const std::string& number, const CardCallCommand& command) {
+    CallDetails details =
+        searchCallDetails(number, *ref.read(persistentContactsProvider), ref.read(domainProvider).domainName);
+    details.fromCard = true;
+    details.communicationId = command.communicationId;
+    return details;
+}
+
+void placeCall(platform::state::Ref& ref, const std::string& number) {
+    ref.read(callControlPortProvider)->makeCall("sip:" + number + "@" + ref.read(domainProvider).domainName);
+}
+
+void makeCardCall(platform::state::Ref& ref, const nlohmann::json& payload) {
+    const auto command = CardCallCommand::fromJson(payload, "LocalMakeCallPayload");
+    const auto number =
+        QString::fromStdString(guiNumber(command.number, ref.read(domainProvider).domainName)).trimmed().toStdString();
+    if (number.empty()) return;
+    ref.set(outgoingCallDetailsProvider, std::optional(cardCallDetails(ref, number, command)));
+    placeCall(ref, number);
+}
+
+bool running(const CallState& call) {
+    return call.state != PjsipInvState::pjsipInvStateDisconnected && call.state != PjsipInvState::pjsipInvStateNull;
+}
+
+void endCardCall(platform::state::Ref& ref) {
+    const auto callId = ref.read(formCardCallIdProvider);
+    if (callId && running(ref.read(callStateProvider(*callId)))) ref.read(callControlPortProvider)->hangupCall(*callId);
+}
+
+void comeBackOnline(platform::state::Ref& ref, const nlohmann::json& payload) {
+    const auto state = payload.find("state");
+    if (state == payload.end() || *state != "online") return;
+    auto presence = ref.notifier(appStateControllerProvider)->presence();
+    if (!presence) return;
+    presence->statusText = "Online";
+    ref.read(callControlPortProvider)->updatePresence(presence);
+}
+
+void transferAcdCall(platform::state::Ref& ref, const nlohmann::json& payload) {
+    const auto command = CardCallCommand::fromJson(payload, "LocalConferenceCallPayload");
+    const auto acdCall = ref.notifier(appStateControllerProvider)->state().currentAcdCall;
+    if (!acdCall || ref.read(callStateProvider(*acdCall)).state != PjsipInvState::pjsipInvStateConfirmed ||
+        ref.read(transferringCallProvider)) {
+        return;
+    }
+    ref.read(callControlPortProvider)->setHold(*acdCall);
+    ref.update(callStateProvider(*acdCall), [](CallState call) {
+        call.hold = true;
+        call.isTransferring = true;
+        return call;
+    });
+    const auto number = guiNumber(command.number, ref.read(domainProvider).domainName);
+    const CallDetails details = cardCallDetails(ref, number, command);
+    ref.set(transferringCallDetailsProvider, details);
+    ref.set(transferTypeProvider, TransferType::attended);
+    ref.set(transferringCallProvider, acdCall);
+    CallDetails outgoing = details;
+    outgoing.forTransfer = true;
+    ref.set(outgoingCallDetailsProvider, std::optional(outgoing));
+    placeCall(ref, number);
+}
+
+}  // namespace
+
+void handleBusCommand(platform::state::Ref& ref, const QByteArray& body) {
+    logging::appLog().info("amqpdbgr receive " + body.toStdString());
+    try {
+        const auto message = nlohmann::json::parse(body.toStdString());
+        const auto payload = message.is_object() ? message.find("payload") : message.end();
+        if (!message.is_object() || payload == message.end()) return;
+        if (!payload->is_object()) throw BusMessageError("payload is not an object");
+        const auto event = payload->value("event", nlohmann::json());
+        if (event == "LocalMakeCall") {
+            makeCardCall(ref, *payload);
+        } else if (event == "LocalCallTerminated") {
+            endCardCall(ref);
+        } else if (event == "StateOperator") {
+            comeBackOnline(ref, *payload);
+        } else if (event == "LocalConferenceCall") {
+            transferAcdCall(ref, *payload);
+        }
+    } catch (const std::exception&) {
+        platform::reportException(std::current_exception(), "amqpdbgr command");
+    }
+}
+
+}  // namespace corvala
