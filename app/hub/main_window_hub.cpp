@@ -2,6 +2,7 @@
 
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
+#include "app/hub/main_window_chats.h"
 #include "app/hub/window_methods.h"
 #include "app/hub/sip_call_control.h"
 #include "app/instance/app_instance.h"
@@ -47,7 +48,7 @@ HubParts mainWindowHubParts(platform::state::Ref& ref, platform::activity::Activ
         .activityHook = activityHook};
 }
 
-std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance& instance) {
+std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& instance) {
     return {
         hubPartsProvider.overrideWith([&instance](platform::state::Ref& ref) {
             auto parts = mainWindowHubParts(ref, instance.activityHook());
@@ -61,6 +62,8 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
             };
             return parts;
         }),
+        chatEnvironmentProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowChatEnvironment(ref, instance); }),
         callRulesProvider.overrideWith([&instance](platform::state::Ref& ref) {
             return std::make_shared<CallRules>(ref, &instance.window());
         }),
