@@ -58,9 +58,9 @@ public:
 struct ChatEnvironment {
     store::Box* chats = nullptr;
     store::Box* chatMessages = nullptr;
-    std::shared_ptr<ChatWindows> windows;
-    std::shared_ptr<ChatSender> sender;
-    std::shared_ptr<UnreadChatNotification> notification;
+    std::shared_ptr<ChatWindows> windows{};
+    std::shared_ptr<ChatSender> sender{};
+    std::shared_ptr<UnreadChatNotification> notification{};
     // The chat window's frame at 0,0, sized for the main window's screen.
     std::function<platform::multiwindow::WindowFrame()> chatWindowFrame = [] {
         return platform::multiwindow::WindowFrame{};
