@@ -4,6 +4,7 @@
 #include "app/bus/bus_messages.h"
 #include "app/hub/call_rules.h"
 #include "app/hub/event_bus.h"
+#include "app/hub/main_window_chats.h"
 #include "app/hub/window_methods.h"
 #include "app/hub/sip_call_control.h"
 #include "app/instance/app_instance.h"
@@ -64,7 +65,7 @@ void installEventBus(platform::state::Ref& ref) {
     });
 }
 
-std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance& instance) {
+std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& instance) {
     return {
         hubPartsProvider.overrideWith([&instance](platform::state::Ref& ref) {
             auto parts = mainWindowHubParts(ref, instance.activityHook());
@@ -79,6 +80,8 @@ std::vector<platform::state::Override> mainWindowHubOverrides(const AppInstance&
             };
             return parts;
         }),
+        chatEnvironmentProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowChatEnvironment(ref, instance); }),
         callRulesProvider.overrideWith([&instance](platform::state::Ref& ref) {
             return std::make_shared<CallRules>(ref, &instance.window());
         }),

@@ -11,7 +11,7 @@
 #include "app/calls/outgoing_call.h"
 #include "app/state/contacts/directory.h"
 #include "app/state/contacts/search_call_details.h"
-#include "app/messaging/chats.h"
+#include "app/state/chats/chats_notifier.h"
 #include "app/messaging/file_transfers.h"
 #include "app/sip/sip_controller.h"
 #include "app/state/domain.h"

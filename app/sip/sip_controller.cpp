@@ -141,6 +141,10 @@ void SipController::onBuddyNotify(const telvox::BuddyInfo& info, const telvox::O
     handleBuddyNotify(ref_, info, param);
 }
 
+void SipController::sendInstantMessage(std::string_view destination, const telvox::SendInstantMessageParam& param) {
+    account().sendMessage(destination, param);
+}
+
 void SipController::onInstantMessage(const telvox::OnInstantMessageParam& param) {
     handleInstantMessage(ref_, param);
 }

@@ -67,6 +67,10 @@ public:
     // with the account's domain). Progress comes back through onCallState.
     void makeCall(std::string_view uri);
 
+    // One MESSAGE from the account to "user@domain" (no scheme), on the
+    // calling thread; nothing reports back.
+    void sendInstantMessage(std::string_view destination, const telvox::SendInstantMessageParam& param);
+
     // Asks for the tones the calls need as they stand and sets the call flags
     // (isOneIncoming, isOneCallActiveProvider). Runs after every call-state
     // change; the call rules run it again after a call's state was reset

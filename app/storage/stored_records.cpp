@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "app/models/chat/chat_adapters.h"
 #include "app/store/record_fields.h"
 
 namespace corvala {
@@ -83,10 +84,10 @@ std::vector<std::shared_ptr<const store::TypeAdapter>> appRecordAdapters() {
     return {
         std::make_shared<AppCodecAdapter>(),       // 1
         std::make_shared<SavedAuthDataAdapter>(),  // 3
-        // The chat records' adapters join here, in this order, when the
-        // messaging records exist: ChatStateAdapter (4), SipMessageAdapter (5),
-        // MessageTypeAdapter (6), UnreadChatAdapter (7). Until then the boxes
-        // "chats" and "chat-messages" hold no records of theirs.
+        std::make_shared<ChatStateAdapter>(),      // 4
+        std::make_shared<SipMessageAdapter>(),     // 5
+        std::make_shared<MessageTypeAdapter>(),    // 6
+        std::make_shared<UnreadChatAdapter>(),     // 7
     };
 }
 

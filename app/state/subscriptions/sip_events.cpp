@@ -10,7 +10,7 @@
 #include "app/state/contacts/directory.h"
 #include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
-#include "app/messaging/chats.h"
+#include "app/state/chats/chats_notifier.h"
 #include "app/messaging/file_transfers.h"
 #include "app/state/loading_indicator.h"
 #include "app/state/nimbo_api.h"

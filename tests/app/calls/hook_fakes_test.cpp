@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/state/history/history_controller.h"
-#include "app/messaging/chats.h"
+#include "app/state/chats/chats_notifier.h"
 #include "app/messaging/file_transfers.h"
 #include "app/messaging/notification_center.h"
 #include "app/webview/campaign.h"

@@ -1,0 +1,136 @@
+// The chat records' JSON forms, readers, equality and order.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/models/chat/chat_records.h"
+#include "app/models/record_forms.h"
+
+namespace corvala {
+namespace {
+
+using namespace std::chrono;
+
+class ChatJson : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* zone = std::getenv("TZ");
+        savedZone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "Europe/Moscow", 1);
+        tzset();
+    }
+    void TearDown() override {
+        if (savedZone_) setenv("TZ", savedZone_->c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+    std::optional<std::string> savedZone_;
+};
+
+Json message(Json overrides) {
+    Json json = Json::parse(R"({"messageType":"remote","created":"2024-05-06T07:08:09.123456",
+        "messageForUI":{"author":{"firstName":"Ann","id":"12"},"createdAt":1714968489123,"id":"m1","type":"text","text":"hi"},
+        "messageSeq":3,"runtimeType":"sipMessage"})");
+    for (auto& [key, value] : overrides.items()) {
+        if (value.is_string() && value == "<absent>") json.erase(key);
+        else json[key] = value;
+    }
+    return json;
+}
+
+std::string readError(const Json& json) {
+    try {
+        ChatMessage::fromJson(json);
+    } catch (const RecordJsonError& error) {
+        return error.key() + ": " + error.problem();
+    }
+    return "read";
+}
+
+TEST_F(ChatJson, MessageWrittenByTheProgramReadsBackToTheSameText) {
+    const auto text = message({}).dump();
+    const auto read = ChatMessage::fromJson(Json::parse(text));
+    EXPECT_EQ(read.toJson().dump(), text);
+    EXPECT_EQ(read.messageType, MessageType::remote);
+    EXPECT_EQ(read.messageSeq, 3);
+    // Moscow is UTC+3 all year: the local text names 04:08:09 UTC.
+    EXPECT_EQ(read.created.time_since_epoch(), microseconds(1714968489123456));
+}
+
+TEST_F(ChatJson, ReaderRulesAndTheirErrors) {
+    struct Case {
+        Json overrides;
+        std::string outcome;
+    } cases[] = {
+        {{{"runtimeType", "voice"}}, R"(runtimeType: Invalid union type "voice"!)"},
+        {{{"runtimeType", "<absent>"}}, R"(runtimeType: Invalid union type "null"!)"},
+        {{{"messageType", "incoming"}}, "messageType: `incoming` is not one of the supported values: local, remote"},
+        {{{"created", "yesterday"}}, "created: is not an ISO-8601 date-time"},
+        {{{"created", "<absent>"}}, "created: is missing"},
+        {{{"messageForUI", {{"type", "text"}, {"id", "m1"}, {"text", "x"}}}}, "messageForUI.author: is missing"},
+        {{{"messageForUI", {{"type", "text"}, {"author", {{"id", "1"}}}, {"text", "x"}}}}, "messageForUI.id: is missing"},
+        {{{"messageType", "<absent>"}}, "read"},
+        {{{"messageType", nullptr}}, "read"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readError(message(c.overrides)), c.outcome) << c.overrides.dump();
+}
+
+TEST_F(ChatJson, DefaultsOfSequenceDirectionAndState) {
+    EXPECT_EQ(ChatMessage::fromJson(message({{"messageSeq", "<absent>"}})).messageSeq, 0);
+    const auto matrix = ChatMessage::fromJson(message({{"messageSeq", "<absent>"}, {"runtimeType", "matrixMessage"}}));
+    EXPECT_EQ(matrix.messageSeq, -1);
+    EXPECT_EQ(matrix.kind, ChatMessage::Kind::matrixMessage);
+    EXPECT_EQ(ChatMessage::fromJson(message({{"messageType", "<absent>"}})).messageType, MessageType::local);
+
+    const auto state = ChatState::fromJson(Json::parse(R"({"id":"12","lastReadMessage":null})"));
+    EXPECT_TRUE(state.messageHistory.empty());
+    EXPECT_FALSE(state.lastReadMessage);
+    EXPECT_EQ(state.unreadMessageCount, 0);
+    EXPECT_EQ(state.toJson().dump(), R"({"id":"12","lastReadMessage":null,"unreadMessageCount":0,"messageHistory":[]})");
+}
+
+TEST_F(ChatJson, CreatedTextsOfOtherWritersAreAccepted) {
+    const auto at = [](const char* text) { return parseChatTime(text)->time_since_epoch().count(); };
+    EXPECT_EQ(at("2024-05-06T07:08:09"), 1714968489000000);
+    EXPECT_EQ(at("2024-05-06T07:08:09.5"), 1714968489500000);
+    EXPECT_EQ(at("2024-05-06T04:08:09.123Z"), 1714968489123000);
+    EXPECT_EQ(at("2024-05-06T06:08:09+02:00"), 1714968489000000);
+    EXPECT_FALSE(parseChatTime("2024-05-06T07:08:09.1234567"));
+    EXPECT_EQ(chatTimeText(ChatTime(microseconds(1714968489000000))), "2024-05-06T07:08:09.000");
+    EXPECT_EQ(chatTimeText(ChatTime(microseconds(1714968489000001))), "2024-05-06T07:08:09.000001");
+}
+
+TEST_F(ChatJson, AViewMessageOfAnotherKindIsCarriedUnchanged) {
+    const Json image = Json::parse(R"({"author":{"id":"1"},"id":"p1","type":"image","uri":"x.png","size":3})");
+    const auto read = ChatMessage::fromJson(message({{"messageForUI", image}}));
+    EXPECT_FALSE(read.messageForUI.isText());
+    EXPECT_EQ(read.toJson()["messageForUI"], image);
+}
+
+TEST_F(ChatJson, EqualityFollowsKindAndViewIdAndOrderFollowsTime) {
+    auto a = ChatMessage::fromJson(message({}));
+    auto b = ChatMessage::fromJson(message({}));
+    b.messageForUI.text = "other text";
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(std::hash<ChatMessage>{}(a), std::hash<ChatMessage>{}(b));
+    EXPECT_NE(a, ChatMessage::fromJson(message({{"runtimeType", "matrixMessage"}})));
+
+    EXPECT_EQ(a.compareTo(b), 0);
+    b.messageForUI.createdAt = *a.messageForUI.createdAt + 1;
+    EXPECT_EQ(a.compareTo(b), -1);
+    EXPECT_EQ(b.compareTo(a), 1);
+    b.messageForUI.createdAt.reset();  // placed by created, 0.456 ms after a's view time
+    EXPECT_EQ(b.compareTo(a), 1);
+}
+
+TEST(ChatStorage, UnreadSumAndTextForm) {
+    EXPECT_EQ(ChatStorageState{}.unreadMessagesCount(), 0);
+    const ChatStorageState state{.unreadChats = {UnreadChat("1", 2), UnreadChat("2", 5)}, .chats = {"1"}};
+    EXPECT_EQ(state.unreadMessagesCount(), 7);
+    EXPECT_EQ(state.toString(),
+              "ChatStorageState(unreadChats: {UnreadChat(id: 1, unreadMessageCount: 2), "
+              "UnreadChat(id: 2, unreadMessageCount: 5)}, chats: {1})");
+}
+
+}  // namespace
+}  // namespace corvala
