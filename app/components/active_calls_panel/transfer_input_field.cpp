@@ -239,10 +239,9 @@ void TransferInputField::showBlindStatus(const QString& name, std::optional<telv
     const bool error = isTransferError(statusCode);
     statusLabel_->setText((error ? texts.newRrrorTransferring() : texts.status()) + QStringLiteral(": "));
     statusText_->setText(utils::sipStatusToString(statusCode.value_or(pjsipScNull)));
-    QPalette palette = statusText_->palette();
-    palette.setColor(QPalette::WindowText,
-                     error ? styles::DesignStorage::colors().red() : this->palette().color(QPalette::WindowText));
-    statusText_->setPalette(palette);
+    // A style sheet, since the theme's sheet overrides a label's palette.
+    statusText_->setStyleSheet(error ? QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().red().name())
+                                     : QString());
 }
 
 }  // namespace components

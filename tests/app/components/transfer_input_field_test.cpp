@@ -36,6 +36,16 @@ const QColor orange(0xFF, 0x4F, 0x12);
 // The fill of a button as drawn, away from its text.
 QColor fillOf(QPushButton* button) { return button->grab().toImage().pixelColor(6, button->height() / 2); }
 
+bool drawsIn(QWidget* widget, const QColor& colour) {
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour) return true;
+        }
+    }
+    return false;
+}
+
 class TransferInputFieldTest : public ::testing::Test {
 protected:
     TransferInputFieldTest() {
@@ -250,15 +260,20 @@ TEST_F(TransferInputFieldTest, TheBlindStatusLineReadsTheLastReportAndShowsAFail
         {pjsipScBusyHere, "Error transferring: ", "Busy", true},
     };
     startTransfer(TransferType::blind);
+    // Each report both before the field is shown and while it is.
     mountField();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label.toStdString() + test.status.toStdString());
         scope().set(corvala::callTransferParamsProvider,
                     test.code ? std::optional(telvox::OnCallTransferStatusParam{.statusCode = *test.code, .reason = {}})
                               : std::nullopt);
-        EXPECT_EQ(field->statusLabel()->text(), test.label);
-        EXPECT_EQ(field->statusText()->text(), test.status);
-        EXPECT_EQ(field->statusText()->palette().color(QPalette::WindowText) == red, test.isError);
+        TransferInputField fresh(scope(), talking);
+        fresh.show();
+        for (TransferInputField* shown : {field, &fresh}) {
+            EXPECT_EQ(shown->statusLabel()->text(), test.label);
+            EXPECT_EQ(shown->statusText()->text(), test.status);
+            EXPECT_EQ(drawsIn(shown->statusText(), red), test.isError);
+        }
     }
 }
 
