@@ -70,7 +70,6 @@ QString breakableAnywhere(const QString& name) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
     int start = 0;
     for (int end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end == start) continue;
         out += name.mid(start, end - start) + zeroWidthSpace;
         start = end;
     }
