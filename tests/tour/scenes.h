@@ -52,6 +52,12 @@ QWidget* framePanelHidden(ScreenFixture& fixture);
 QWidget* framePanelShown(ScreenFixture& fixture);
 QWidget* routeSettings(ScreenFixture& fixture);
 
+// The transfer input under a call's row in each of its modes (transfer_scenes.cpp).
+QWidget* transferNumberEntry(ScreenFixture& fixture);
+QWidget* transferConference(ScreenFixture& fixture);
+QWidget* transferBlindStatus(ScreenFixture& fixture);
+QWidget* transferBlindError(ScreenFixture& fixture);
+
 // The operator panel's call-theme column in after-call work (call_theme_scenes.cpp):
 // the scope's group list (overrides) and what the scene does with it.
 std::vector<platform::state::Override> themesShown();
