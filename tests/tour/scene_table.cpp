@@ -20,6 +20,7 @@ const std::vector<Scene>& scenes() {
         {"call-buttons-in-call", {320, 150}, callButtonsInCall},
         {"volume-controls", {240, 420}, volumeControls},
         {"browser-view", {480, 320}, browserView},
+        {"webview-tabs", {600, 400}, webviewTabs, SignedIn::callOperator, webviewPanels},
         {"frame-panel-hidden", {425, 600}, framePanelHidden},
         {"frame-panel-shown", {1225, 600}, framePanelShown},
         {"route-settings", {1225, 600}, routeSettings},
