@@ -1,10 +1,13 @@
 #include <QTextBrowser>
+#include <QVBoxLayout>
 #include <map>
 #include <memory>
 
+#include "app/logging/app_log.h"
 #include "app/pages/webview/webview_view.h"
 #include "scenes.h"
 #include "support/fake_panel_world.h"
+#include "support/recorded_log.h"
 
 namespace tour {
 namespace {
@@ -31,6 +34,24 @@ testsupport::FakePanelWorld& panelWorld() {
     return *world;
 }
 
+// The tab view with a logger for its lines while it lives, unless the
+// scene before, still on its way out, left one.
+class LoggedTabs final : public QWidget {
+public:
+    explicit LoggedTabs(platform::state::Scope& scope) {
+        if (!logging::hasAppLog()) log_.emplace();
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view_ = new corvala::Webview(scope, this);
+        layout->addWidget(view_);
+    }
+    ~LoggedTabs() override { delete view_; }
+
+private:
+    std::optional<testsupport::RecordedLog> log_;
+    corvala::Webview* view_;
+};
+
 }  // namespace
 
 std::vector<platform::state::Override> webviewPanels() { return panelWorld().overrides(); }
@@ -56,7 +77,7 @@ QWidget* webviewTabs(ScreenFixture& fixture) {
         "<h2>Maria Sokolova</h2><p>Client 4711, +7 495 123-45-67</p><p>Last order: 12 March, delivered</p>");
     open(WebviewUrlType::invite, "https://crm.example/orders/new");
     scope.set(testsupport::testCurrentWebview, card);
-    return new corvala::Webview(scope);
+    return new LoggedTabs(scope);
 }
 
 }  // namespace tour

@@ -26,6 +26,20 @@ namespace {
 
 constexpr int titleWidth = 100;
 constexpr int tabButtonSize = 12;
+constexpr int tabPadding = 8;
+
+// Tabs as wide as what they show: their one row of icon, title and buttons.
+class PanelTabBar final : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override {
+        const QWidget* content = tabButton(index, QTabBar::LeftSide);
+        if (!content) return QTabBar::tabSizeHint(index);
+        return {content->sizeHint().width() + 2 * tabPadding, height()};
+    }
+};
 
 std::string urlText(const std::optional<WebviewId>& id) {
     return id && id->initialUrl ? *id->initialUrl : "null";
@@ -65,7 +79,8 @@ QWidget* tabContent(platform::state::Scope& scope, const WebviewId& id, QWidget*
     row->addWidget(icon);
     auto* title = new components::ElidedLabel({}, content);
     title->setObjectName(QStringLiteral("tabTitle"));
-    title->setMaximumWidth(titleWidth);
+    // A fixed width, so that the tab keeps its size as the page's title changes.
+    title->setFixedWidth(titleWidth);
     row->addWidget(title);
     platform::state::watch(title, scope, [title, id](platform::state::Ref& ref) {
         const auto& texts = ref.watch(textsProvider);
@@ -96,7 +111,7 @@ QWidget* tabContent(platform::state::Scope& scope, const WebviewId& id, QWidget*
 }  // namespace
 
 Webview::Webview(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), tabBar_(new QTabBar(this)), pages_(new QStackedWidget(this)) {
+    : QWidget(parent), scope_(scope), tabBar_(new PanelTabBar(this)), pages_(new QStackedWidget(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
