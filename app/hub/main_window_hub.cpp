@@ -11,6 +11,7 @@
 #include "app/logging/app_log.h"
 #include "app/sip/sip_controller.h"
 #include "app/state/domain.h"
+#include "app/webview/webview_hub.h"
 #include "app/state/subscriptions/buddy_storage.h"
 #include "app/state/subscriptions/sip_events.h"
 #include "app/storage/app_boxes.h"
@@ -97,6 +98,9 @@ std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& insta
         }),
         webviewHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<WebviewHub> {
             return ref.notifier(appStateControllerProvider);
+        }),
+        currentWebviewProvider.overrideWith([](platform::state::Ref& ref) {
+            return ref.watch(appStateControllerProvider).currentWebview;
         }),
         callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
             return std::make_shared<SipCallControl>(ref);

@@ -15,4 +15,12 @@ const std::shared_ptr<platform::plugins::PluginHost>& hostWithoutPlugins() {
     return host;
 }
 
+const std::shared_ptr<webpane::BrowserViews>& viewsWithoutBrowsers() {
+    struct None final : webpane::BrowserViews {
+        QWidget* browserView(int64_t) const override { return nullptr; }
+    };
+    static const std::shared_ptr<webpane::BrowserViews> none = std::make_shared<None>();
+    return none;
+}
+
 }  // namespace corvala

@@ -26,4 +26,10 @@ inline const auto webviewHubProvider = platform::state::derived(
     [](platform::state::Ref&) -> std::shared_ptr<WebviewHub> { return std::make_shared<WebviewHub>(); },
     {.name = "webviewHubProvider"});
 
+// The panel in front as the hub holds it, for views that follow it; the
+// main window's scope derives it from the hub's state.
+inline const auto currentWebviewProvider = platform::state::derived(
+    [](platform::state::Ref&) -> std::optional<WebviewId> { return std::nullopt; },
+    {.name = "currentWebviewProvider"});
+
 }  // namespace corvala

@@ -29,6 +29,7 @@ const std::vector<Scene>& scenes() {
         {"transfer-blind-status", {480, 140}, transferBlindStatus},
         {"transfer-blind-error", {480, 140}, transferBlindError},
         {"browser-view", {480, 320}, browserView},
+        {"webview-tabs", {600, 400}, webviewTabs, SignedIn::callOperator, webviewPanels},
         {"frame-panel-hidden", {425, 600}, framePanelHidden},
         {"frame-panel-shown", {1225, 600}, framePanelShown},
         {"route-settings", {1225, 600}, routeSettings},

@@ -103,4 +103,9 @@ QWidget* dialerDropHover(ScreenFixture& fixture);
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 
+// The web panels' tab view (webview_scenes.cpp): the account panel and two
+// invite panels, one of them still loading, over the fake browser plugin.
+std::vector<platform::state::Override> webviewPanels();
+QWidget* webviewTabs(ScreenFixture& fixture);
+
 }  // namespace tour

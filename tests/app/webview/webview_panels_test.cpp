@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/instance/global_ref.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/token_notifier.h"
 #include "app/webview/account_panel.h"
 #include "app/webview/browser_host.h"
 #include "app/webview/page_messages.h"
+#include "app/webview/panel_exit.h"
 #include "app/webview/webview_hub.h"
 #include "app/webview/webview_ids.h"
 #include "app/webview/webview_state.h"
@@ -19,6 +22,7 @@
 #include "platform/state/state.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_browser_plugin.h"
+#include "tests/support/main_instance.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/task_outcome.h"
 
@@ -92,7 +96,7 @@ protected:
         return arguments;
     }
 
-    testsupport::RecordedLog log_;
+    std::optional<testsupport::RecordedLog> log_{std::in_place};
     platform::plugins::TextureRegistry textures_;
     platform::plugins::PluginHost host_{textures_, platform::postToGuiThread};
     testsupport::FakeBrowserPlugin& plugin_ = testsupport::FakeBrowserPlugin::registerWith(host_);
@@ -206,6 +210,37 @@ TEST_F(WebviewPanelsTest, ClearedCookiesReloadTheAccountPageThroughABlankPage) {
     send(account, {{"type", "loadingState"}, {"value", 1}});
     waitForCalls("executeJavaScript", 2);
     EXPECT_EQ(plugin_.callsOf("loadUrl").size(), 2u);
+}
+
+TEST_F(WebviewPanelsTest, TheExitSaysOfflineToTheAccountPageThenClosesAccountThenInvitePanels) {
+    log_.reset();  // the instance records the log itself
+    test::MainInstance main;
+    const WebviewId invite = panels(WebviewUrlType::invite)->addWebview("https://crm.test/1");
+    makeReady(invite);
+    openAccount();
+    hub_->presenceNow = AppPresence{.statusText = "Online"};
+    const auto exits = registerPanelExits(*main.instance, *scope_);
+    // The panels' stages run only with the window's state.
+    setGlobalRef(&*scope_);
+
+    QCoro::Task<> exiting;
+    QTimer::singleShot(0, [&] { exiting = main.instance->shutdown(); });
+    QTimer::singleShot(testsupport::safetyTimeout, [] { QCoreApplication::exit(99); });
+    const int exitCode = QApplication::exec();
+    setGlobalRef(nullptr);
+    ASSERT_EQ(exitCode, 0);
+
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (const auto& call : plugin_.calls()) {
+        if (call.method == "executeJavaScript" || call.method == "closeBrowser") seen.emplace_back(call.method, call.channel);
+    }
+    const std::string account = "webpane/2";
+    const std::string inviteChannel = "webpane/1";
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{
+                        {"executeJavaScript", account}, {"closeBrowser", account}, {"closeBrowser", inviteChannel}}));
+    EXPECT_EQ(plugin_.callsOf("executeJavaScript")[0].arguments,
+              "window.postMessage({type: 'presence_status', id: 42, status: 'offline' })");
+    EXPECT_TRUE(scope_->read(allWebviewsProvider).empty());
 }
 
 TEST(PresenceMessageTest, TheWordIsCamelCasedAndQuotedAsAScriptString) {
