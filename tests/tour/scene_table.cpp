@@ -28,6 +28,10 @@ const std::vector<Scene>& scenes() {
         {"call-theme-create", {425, 600}, callThemeCreate, SignedIn::supervisor, themesShown},
         {"call-themes-error", {425, 160}, callThemesState, SignedIn::callOperator, themesFailed},
         {"call-themes-loading", {425, 160}, callThemesState, SignedIn::callOperator, themesLoading},
+        {"campaign-init", {425, 100}, campaignInit, SignedIn::callOperator},
+        {"campaign-idle", {425, 100}, campaignIdle, SignedIn::callOperator},
+        {"campaign-calling", {425, 100}, campaignCalling, SignedIn::callOperator},
+        {"campaign-finished", {425, 100}, campaignFinished, SignedIn::callOperator},
         // The login screen grows its window by 20 px per field in error and 175 px for the captcha.
         {"login-empty", {360, 625}, loginEmpty},
         {"login-saved", {360, 625}, loginSaved},

@@ -52,6 +52,12 @@ QWidget* framePanelHidden(ScreenFixture& fixture);
 QWidget* framePanelShown(ScreenFixture& fixture);
 QWidget* routeSettings(ScreenFixture& fixture);
 
+// The campaign panel in each state of its campaign (campaign_scenes.cpp).
+QWidget* campaignInit(ScreenFixture& fixture);
+QWidget* campaignIdle(ScreenFixture& fixture);
+QWidget* campaignCalling(ScreenFixture& fixture);
+QWidget* campaignFinished(ScreenFixture& fixture);
+
 // The operator panel's call-theme column in after-call work (call_theme_scenes.cpp):
 // the scope's group list (overrides) and what the scene does with it.
 std::vector<platform::state::Override> themesShown();
