@@ -15,7 +15,7 @@ namespace corvala {
 namespace {
 
 // The group id is read before anything is set, so a bad one changes nothing.
-void callBackMissedCall(platform::state::Ref& ref, const Json& page) {
+void callBackMissedCall(platform::state::Access& ref, const Json& page) {
     static const Json absent;
     const JsonFields fields(page.contains("message") ? page["message"] : absent, "missed_call.message");
     const std::string to = fields.text("to");
@@ -32,7 +32,7 @@ void callBackMissedCall(platform::state::Ref& ref, const Json& page) {
 
 }  // namespace
 
-void handleAccountPageMessage(platform::state::Ref& ref, const Json& message) {
+void handleAccountPageMessage(platform::state::Access& ref, const Json& message) {
     if (message.is_object() && message.value("type", Json()) == "missed_call") {
         callBackMissedCall(ref, message);
         return;

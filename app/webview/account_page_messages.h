@@ -10,6 +10,6 @@ namespace corvala {
 // caller back; a campaign_begin starts a campaign; a campaign's client call
 // or end goes to the current campaign (dropped without one). Throws for
 // anything else and for a message it cannot read, having changed nothing.
-void handleAccountPageMessage(platform::state::Ref& ref, const nlohmann::ordered_json& message);
+void handleAccountPageMessage(platform::state::Access& ref, const nlohmann::ordered_json& message);
 
 }  // namespace corvala

@@ -47,14 +47,11 @@ public:
         entrance->setEndValue(1.0);
         entrance->setDuration(styles::animationMs(800));
         entrance->setEasingCurve(QEasingCurve::OutCubic);
-        connect(entrance, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            progress_ = value.toReal();
-            opacity_->setOpacity(progress_);
-            place();
-        });
-        progress_ = 0;
-        opacity_->setOpacity(0);
-        place();
+        connect(entrance, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& value) { reveal(value.toReal()); });
+        // An instant entrance reports no value of its own.
+        connect(entrance, &QVariantAnimation::finished, this, [this] { reveal(1); });
+        reveal(0);
         entrance->start(QAbstractAnimation::DeleteWhenStopped);
     }
 
@@ -62,6 +59,12 @@ protected:
     void resizeEvent(QResizeEvent*) override { place(); }
 
 private:
+    void reveal(qreal progress) {
+        progress_ = progress;
+        opacity_->setOpacity(progress_);
+        place();
+    }
+
     void place() {
         if (view_) view_->setGeometry(rect().translated(0, static_cast<int>((1 - progress_) * 0.35 * height())));
     }
