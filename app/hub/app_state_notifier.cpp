@@ -147,14 +147,14 @@ void AppStateNotifier::createCheckLock() {
                                                   [this] { update([](AppState& s) { s.stateCheckLock = false; }); });
 }
 
-void AppStateNotifier::startNewCampaign(std::int64_t campaignId) {
-    if (state().currentCampaignId) return;
-    update([campaignId](AppState& s) { s.currentCampaignId = campaignId; });
-    ref().notifier(campaignProvider(campaignId))->init();
+void AppStateNotifier::startNewCampaign(const Campaign& campaign) {
+    if (state().currentCampaign) return;
+    update([&campaign](AppState& s) { s.currentCampaign = campaign; });
+    ref().notifier(campaignProvider(campaign))->init();
 }
 
 void AppStateNotifier::finishCampaign() {
-    update([](AppState& s) { s.currentCampaignId.reset(); });
+    update([](AppState& s) { s.currentCampaign.reset(); });
 }
 
 void AppStateNotifier::updateCurrentWebview(const std::optional<WebviewId>& webview) {
@@ -194,6 +194,7 @@ void AppStateNotifier::signInChanged(const Session& previous, const Session& nex
     // Nothing of the operator who left may reach the next one: no timer,
     // no presence word (the next sign-in's "Online" must go out), no campaign.
     stopTimers();
+    if (state().currentCampaign) ref().invalidate(campaignProvider(*state().currentCampaign));
     const std::optional<AppPresence> previousPresence = state().appPresence;
     setState(AppState{});
     awayHooks_.presenceChanged(std::nullopt);

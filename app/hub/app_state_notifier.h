@@ -49,8 +49,8 @@ public:
     // Holds back handling of user activity for a second.
     void createCheckLock();
     // Ignored while a campaign runs.
-    void startNewCampaign(std::int64_t campaignId);
-    void finishCampaign();
+    void startNewCampaign(const Campaign& campaign) override;
+    void finishCampaign() override;
     void updateCurrentWebview(const std::optional<WebviewId>& webview) override;
     void setCurrentAcdCall(std::optional<int> callId);
     // The panel before a removed current one becomes current.
@@ -60,6 +60,7 @@ public:
 
     // CallStateHub and WebviewHub.
     std::optional<AppPresence> presence() const override { return state().appPresence; }
+    std::optional<Campaign> currentCampaign() const override { return state().currentCampaign; }
     void callStateChanged(const std::shared_ptr<telvox::Call>& call, const telvox::CallInfo& info) override;
     void publishQvtEvent(const nlohmann::ordered_json& payload) override { parts_.publishQvtEvent(payload); }
 

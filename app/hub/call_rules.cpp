@@ -85,7 +85,7 @@ void CallRules::bindOutgoingCall(AppStateNotifier& hub, int callId, const std::s
     ref_.set(callDetailsProvider(callId), *outgoing);
     if (outgoing->forTransfer) ref_.set(transferDestinationCallProvider, std::optional(callId));
     if (outgoing->fromCard && !outgoing->forTransfer) ref_.set(formCardCallIdProvider, std::optional(callId));
-    const auto campaign = hub.state().currentCampaignId;
+    const auto campaign = hub.state().currentCampaign;
     if (outgoing->forCurrentCampaign && campaign) ref_.notifier(campaignProvider(*campaign))->setCallId(callId);
 }
 

@@ -237,7 +237,7 @@ void CallRules::presenceAfterCall(AppStateNotifier& hub, const telvox::CallInfo&
 void CallRules::resetEndedCall(const telvox::CallInfo& info, const CallDetails& details, TransferType transfer) {
     const int id = info.id;
     ref_.set(callStateProvider(id), CallState{.callId = id});
-    const auto campaign = ref_.notifier(appStateControllerProvider)->state().currentCampaignId;
+    const auto campaign = ref_.notifier(appStateControllerProvider)->state().currentCampaign;
     if (details.forCurrentCampaign && campaign) ref_.notifier(campaignProvider(*campaign))->reportCallEnded(id);
     ref_.set(callDetailsProvider(id), CallDetails::unknown());
     ref_.invalidate(callMediaStateProvider(id));

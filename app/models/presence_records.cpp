@@ -65,7 +65,7 @@ std::string AppState::toString() const {
         .field("currentStateSecond", currentStateSecond)
         .field("currentAcdCall", currentAcdCall)
         .field("appPresence", appPresence)
-        .field("currentCampaignId", currentCampaignId)
+        .field("currentCampaign", currentCampaign)
         .field("currentWebview", currentWebview)
         .str();
 }

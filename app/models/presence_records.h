@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/models/app_enums.h"
+#include "app/models/webview_messages.h"
 #include "telvox/src/pjproject_binds/enums.h"
 
 // The app-state hub's records: the own presence, the web panel in front and
@@ -62,9 +63,8 @@ struct AppState {
     int currentStateSecond = 0;
     std::optional<int> currentAcdCall{};  // call id of the queue call being handled
     std::optional<AppPresence> appPresence{};
-    // The running outbound campaign by its id; a campaign is equal to
-    // another by id alone.
-    std::optional<std::int64_t> currentCampaignId{};
+    // The running outbound campaign; a campaign is equal to another by id alone.
+    std::optional<Campaign> currentCampaign{};
     std::optional<WebviewId> currentWebview{};  // the web panel in front
 
     std::string toString() const;

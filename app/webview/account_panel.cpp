@@ -5,8 +5,10 @@
 #include "app/logging/app_log.h"
 #include "app/state/token_notifier.h"
 #include "app/state/user.h"
+#include "app/webview/account_page_messages.h"
 #include "app/webview/page_messages.h"
 #include "app/webview/webview_hub.h"
+#include "platform/guarded.h"
 
 namespace corvala {
 namespace {
@@ -44,6 +46,12 @@ WebViewAccountStateNotifier::WebViewAccountStateNotifier(platform::state::Ref& r
                                              }));
     ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::browserEvent,
                                              [this](CefWebviewEvent event) { onBrowserEvent(event); }));
+    ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::webMessage,
+                                             [this](const webpane::Json& message) { onPageMessage(message); }));
+    ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::webMessageError,
+                                             [](const std::string& error) {
+                                                 platform::reportError("account webview message: " + error);
+                                             }));
     ref.onDispose([this] {
         for (const auto& listener : ownListeners_) QObject::disconnect(listener);
         cancelReload();
@@ -57,6 +65,11 @@ WebViewAccountStateNotifier::~WebViewAccountStateNotifier() {
 
 webpane::BrowserOptions WebViewAccountStateNotifier::browserOptions() const {
     return {.token = ref().read(tokenProvider).nimboApiToken.value_or(""), .accessToken = "", .allowedOrigins = {originOf(url())}};
+}
+
+void WebViewAccountStateNotifier::onPageMessage(const webpane::Json& message) {
+    if (!mounted()) return;
+    platform::guarded([&] { handleAccountPageMessage(ref(), message); }, "account webview message");
 }
 
 void WebViewAccountStateNotifier::onBrowserEvent(CefWebviewEvent event) {

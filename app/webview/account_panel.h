@@ -18,7 +18,8 @@ inline const auto accountUrlProvider = platform::state::derived(
 // The personal-account page: its address follows the settings' "accountUrl",
 // its browser gets the PBX token (and later tokens) scoped to that address's
 // origin, and after each completed navigation the page is told the user's
-// presence. When the browser's cookies were cleared the page is dropped
+// presence. The page's messages call missed callers back and drive
+// campaigns (account_page_messages.h). When the browser's cookies were cleared the page is dropped
 // through "about:blank" and loaded again.
 class WebViewAccountStateNotifier : public WebViewStateNotifier {
 public:
@@ -30,6 +31,7 @@ protected:
 
 private:
     void onBrowserEvent(webpane::CefWebviewEvent event);
+    void onPageMessage(const webpane::Json& message);
     void reloadThroughBlank();
     void cancelReload();
     void sendPresence();

@@ -8,8 +8,9 @@
 
 namespace corvala {
 
-// What the web panels need of the app-state hub: which panel is current and
-// the user's presence, which the account page is told. The hub implements it
+// What the web panels need of the app-state hub: which panel is current,
+// the user's presence, which the account page is told, and the campaign the
+// account page runs. The hub implements it
 // and the main window's scope provides it; until then panels have no current
 // one and no presence. Main thread only.
 class WebviewHub {
@@ -20,6 +21,10 @@ public:
     // Called while the removed panel is still listed.
     virtual void webviewIdRemoved(const WebviewId& /*webview*/) {}
     virtual std::optional<AppPresence> presence() const { return std::nullopt; }
+    virtual std::optional<Campaign> currentCampaign() const { return std::nullopt; }
+    // Makes the campaign current and starts it; ignored while one is current.
+    virtual void startNewCampaign(const Campaign& /*campaign*/) {}
+    virtual void finishCampaign() {}
 };
 
 inline const auto webviewHubProvider = platform::state::derived(

@@ -151,12 +151,9 @@ private:
 class FakeCampaign : public CampaignNotifier {
 public:
     FakeCampaign(platform::state::Ref& ref, std::int64_t campaignId, HookCalls& calls)
-        : CampaignNotifier(ref, campaignId), id_(std::to_string(campaignId)), calls_(calls) {}
+        : CampaignNotifier(ref, Campaign{.id = campaignId}), id_(std::to_string(campaignId)), calls_(calls) {}
 
-    QCoro::Task<> init() override {
-        calls_.push_back(callText("campaign.init", id_));
-        co_return;
-    }
+    void init() override { calls_.push_back(callText("campaign.init", id_)); }
     void setCallId(int callId) override {
         calls_.push_back(callText("campaign.setCallId", id_ + ", " + std::to_string(callId)));
     }
@@ -200,7 +197,7 @@ struct HookFakes {
                 [this, id](Ref& ref) { return std::make_shared<FakeWebviewState>(ref, id, calls); }));
         }
         for (std::int64_t campaignId : campaignIds) {
-            all.push_back(campaignProvider(campaignId).overrideWith([this, campaignId](Ref& ref) {
+            all.push_back(campaignProvider(Campaign{.id = campaignId}).overrideWith([this, campaignId](Ref& ref) {
                 return std::make_shared<FakeCampaign>(ref, campaignId, calls);
             }));
         }

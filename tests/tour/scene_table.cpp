@@ -41,6 +41,10 @@ const std::vector<Scene>& scenes() {
         {"contact-tile", {425, 600}, contactTiles, SignedIn::user, contactOverrides},
         {"contact-menu", {425, 300}, contactMenu},
         {"transfer-chooser", {425, 600}, transferChooser},
+        {"campaign-init", {425, 100}, campaignInit, SignedIn::callOperator},
+        {"campaign-idle", {425, 100}, campaignIdle, SignedIn::callOperator},
+        {"campaign-calling", {425, 100}, campaignCalling, SignedIn::callOperator},
+        {"campaign-finished", {425, 100}, campaignFinished, SignedIn::callOperator},
         // The login screen grows its window by 20 px per field in error and 175 px for the captcha.
         {"login-empty", {360, 625}, loginEmpty},
         {"login-saved", {360, 625}, loginSaved},

@@ -58,6 +58,12 @@ QWidget* transferConference(ScreenFixture& fixture);
 QWidget* transferBlindStatus(ScreenFixture& fixture);
 QWidget* transferBlindError(ScreenFixture& fixture);
 
+// The campaign panel in each state of its campaign (campaign_scenes.cpp).
+QWidget* campaignInit(ScreenFixture& fixture);
+QWidget* campaignIdle(ScreenFixture& fixture);
+QWidget* campaignCalling(ScreenFixture& fixture);
+QWidget* campaignFinished(ScreenFixture& fixture);
+
 // The operator panel's call-theme column in after-call work (call_theme_scenes.cpp):
 // the scope's group list (overrides) and what the scene does with it.
 std::vector<platform::state::Override> themesShown();

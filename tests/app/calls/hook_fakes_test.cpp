@@ -48,8 +48,8 @@ TEST(HookFakes, RecordEveryCallInOrder) {
     awaitTask(scope.notifier(webviewIdsProvider(WebviewUrlType::invite))->closeAll());
     EXPECT_EQ(scope.read(allWebviewsProvider), std::vector<WebviewId>{accountPanelId});
 
-    auto campaign = scope.notifier(campaignProvider(31));
-    awaitTask(campaign->init());
+    auto campaign = scope.notifier(campaignProvider(Campaign{.id = 31}));
+    campaign->init();
     campaign->setCallId(5);
     campaign->reportCallEnded(5);
 

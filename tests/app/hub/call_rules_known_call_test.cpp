@@ -64,11 +64,11 @@ protected:
     }
     // Before the scope's first use.
     void runCampaign(std::int64_t campaignId) {
-        extraOverrides.push_back(campaignProvider(campaignId).overrideWith([this, campaignId](platform::state::Ref& ref) {
+        extraOverrides.push_back(campaignProvider(Campaign{.id = campaignId}).overrideWith([this, campaignId](platform::state::Ref& ref) {
             return std::make_shared<FakeCampaign>(ref, campaignId, hooks.calls);
         }));
         signIn(true);
-        hub().startNewCampaign(campaignId);
+        hub().startNewCampaign(Campaign{.id = campaignId});
     }
 };
 

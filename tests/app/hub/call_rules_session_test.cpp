@@ -23,6 +23,9 @@
 #include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/details_panel.h"
+#include "app/hub/sip_call_control.h"
+#include "app/webview/account_page_messages.h"
+#include "app/webview/campaign.h"
 #include "app/state/window_state_notifier.h"
 #include "platform/multiwindow/window_host.h"
 #include "platform/virtual_scheduler.h"
@@ -186,6 +189,14 @@ protected:
             handles.push_back(
                 callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
                     return ref.notifier(appStateControllerProvider);
+                }));
+            handles.push_back(
+                webviewHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<WebviewHub> {
+                    return ref.notifier(appStateControllerProvider);
+                }));
+            handles.push_back(callControlPortProvider.overrideWith(
+                [](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
+                    return std::make_shared<SipCallControl>(ref);
                 }));
             return handles;
         }()};
@@ -396,6 +407,54 @@ TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt
     EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
     ASSERT_TRUE(farEnd.passed()) << "it got the BYE: " << farEnd.output();
     EXPECT_NE(farEnd.messages().find("INVITE sip:102@"), std::string::npos) << farEnd.messages();
+
+// The account page's messages over the wire: the page's call-back of a
+// missed queue call and one client of an outbound campaign, each dialled
+// through kamailio to sipp; what the page hears back as the fake account
+// panel's scripts.
+TEST_F(CallRulesSessionTest, TheAccountPageCallsBackAMissedCallAndRunsACampaignClientCall) {
+    const auto page = [&](const char* message) {
+        handleAccountPageMessage(scope(), nlohmann::ordered_json::parse(message));
+    };
+    const auto pageHeard = [&](const std::string& script) {
+        return count("executeJavaScript(account, " + script + ")");
+    };
+    scope().notifier(webviewIdsProvider(WebviewUrlType::account))->addWebview(std::nullopt);
+    hub().readyToRecieveCalls(true);
+
+    Sipp ringing102(Sipp::Options("uas_ring"));
+    registerFarEnd(registrar, ringing102);
+    page(R"({"type":"missed_call","message":{"to":"sip:102@127.0.0.1","group_id":5}})");
+    const int callBack = nextListed();
+    EXPECT_EQ(scope().read(callDetailsProvider(callBack)).missingACDCallGroupId, 5);
+    const std::string del =
+        R"(window.postMessage({type:'missed_call', message: {action:"del",group_id:5,from:"102"}}))";
+    ASSERT_TRUE(waitUntil([&] { return pageHeard(del) == 1; }));
+    rules().hangupCall(callBack);
+    ASSERT_TRUE(ringing102.passed()) << ringing102.output();
+    ASSERT_TRUE(waitUntil([&] { return stateOf(callBack) == pjsipInvStateDisconnected; }));
+
+    page(R"({"type":"campaign_begin","message":{"id":7,"name":"Renewals"}})");
+    EXPECT_EQ(word(), "op_outbound");
+    clock.advance(CampaignNotifier::stepDelay);
+    EXPECT_EQ(pageHeard(R"(window.postMessage({"type":"campaign_beginned","message":{"id":7}}))"), 1u);
+
+    Sipp client(Sipp::Options("uas_answer_bye").key("rtp_port", std::to_string(media.port())).pause(300));
+    registerFarEnd(registrar, client, "outbound_1001");
+    page(R"({"type":"campaign_client_call","message":{"id":1001,"name":"Ivanov","info":"","statusId":1}})");
+    const int clientCall = nextListed();
+    const Campaign renewals{7, "Renewals"};
+    EXPECT_EQ(scope().read(campaignProvider(renewals)),
+              CampaignState(campaign::Calling{renewals, {1001, "Ivanov", ""}, clientCall}));
+    ASSERT_TRUE(client.passed()) << client.output();
+    const std::string ended = R"(window.postMessage({"type":"campaign_client_call_end","message":{}}))";
+    ASSERT_TRUE(waitUntil([&] { return pageHeard(ended) == 1; }));
+    EXPECT_EQ(scope().read(campaignProvider(renewals)), CampaignState(campaign::Idle{renewals}));
+
+    page(R"({"type":"campaign_end","message":{"id":7}})");
+    EXPECT_EQ(word(), "op_break");
+    clock.advance(CampaignNotifier::stepDelay);
+    EXPECT_FALSE(hub().state().currentCampaign);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/store/store_test_support.h"
 #include "platform/state/state.h"
 #include "platform/virtual_scheduler.h"
+#include "support/fake_call_control_port.h"
 #include "support/fake_hooks.h"
 #include "support/fake_settings_ports.h"
 #include "support/recorded_log.h"
@@ -56,6 +57,8 @@ protected:
                 allContactsProvider.overrideWith([](platform::state::Ref& ref) { return ref.watch(loadedContacts); }),
                 allContactGroupsProvider.overrideWith(
                     [](platform::state::Ref& ref) { return ref.watch(loadedContactGroups); }),
+                callControlPortProvider.overrideWith(
+                    [this](platform::state::Ref&) -> std::shared_ptr<CallControlPort> { return controlPort; }),
                 hubPartsProvider.overrideWith([this](platform::state::Ref&) {
                     return HubParts{.publishOperatorState =
                                         [this](const std::string& login, const std::string& state) {
@@ -93,6 +96,9 @@ protected:
     std::vector<std::string> operatorStates;
     std::vector<nlohmann::ordered_json> qvtEvents;
     std::vector<telvox::PresenceStatus> published;
+    // What the campaign machines ask of call control.
+    CallLog controlRequests;
+    std::shared_ptr<FakeCallControlPort> controlPort = std::make_shared<FakeCallControlPort>(controlRequests);
     int teardowns = 0;
     std::optional<platform::state::Scope> scope_;
 

@@ -107,12 +107,12 @@ TEST_F(PresenceMachineTest, PresenceOffLeavesEverythingButTheBookkeeping) {
 }
 
 TEST_F(PresenceMachineTest, ASecondCampaignIsIgnoredUntilTheFirstFinished) {
-    hub().startNewCampaign(1);
-    hub().startNewCampaign(2);
-    EXPECT_EQ(state().currentCampaignId, 1);
+    hub().startNewCampaign({.id = 1, .name = "first"});
+    hub().startNewCampaign({.id = 2, .name = "second"});
+    EXPECT_EQ(state().currentCampaign->name, "first");
     hub().finishCampaign();
-    hub().startNewCampaign(2);
-    EXPECT_EQ(state().currentCampaignId, 2);
+    hub().startNewCampaign({.id = 2, .name = "second"});
+    EXPECT_EQ(state().currentCampaign->name, "second");
 }
 
 TEST_F(PresenceMachineTest, RemovingTheCurrentPanelMakesThePreviousOneCurrent) {
@@ -153,7 +153,7 @@ TEST_F(PresenceMachineTest, TheCheckLockHoldsForASecondFromTheLastLock) {
 TEST_F(PresenceMachineTest, SignOutStopsEveryTimerAndTheNextSignInStartsClean) {
     signIn(true);
     hub().readyToRecieveCalls();
-    hub().startNewCampaign(4);
+    hub().startNewCampaign({.id = 4, .name = "renewals"});
     hub().createCheckLock();
     hub().updatePresence(withWord("op_aftercall"), {.stateTimeLimit = 600});
     const int teardownsBefore = teardowns;

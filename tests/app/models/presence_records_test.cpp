@@ -60,7 +60,7 @@ TEST(AppState, ValueEqualityOverEveryField) {
     EXPECT_EQ(changed.toString(),
               "AppState(stateCheckLock: false, readyForCalls: false, currentStateSecond: 0, currentAcdCall: null, "
               "appPresence: AppPresence(statusText: Online, status: PjsuaBuddyStatus.pjsuaBuddyStatusOnline, "
-              "activity: PjrpidActivity.pjrpidActivityUnknown), currentCampaignId: null, "
+              "activity: PjrpidActivity.pjrpidActivityUnknown), currentCampaign: null, "
               "currentWebview: WebviewId(initialUrl: null, type: WebviewUrlType.operatorCard))");
 }
 
