@@ -2,30 +2,13 @@
 // the navigation runs.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/instance/instance_handles.h"
-#include "app/pages/auth/deployment.h"
 #include "app/pages/routes.h"
-#include "app/store/store_test_support.h"
 #include "platform/router/router.h"
-#include "support/main_instance.h"
-#include "support/scoped_env.h"
 #include "support/screen_fixture.h"
 
 namespace corvala {
 namespace {
-
-// What the sign-in page reads: the main window's boxes and a deployment.
-struct SignInPageNeeds {
-    SignInPageNeeds() {
-        std::ofstream(file) << R"({"testDomains": [], "testApiHost": "a.test", "productionApiHost": "b.test"})";
-    }
-    test::MainInstance main;
-    store::test::TempFolder folder;
-    std::string file = (folder.path() / "deployment.json").string();
-    test_support::ScopedEnv deployment{auth::Deployment::fileVariable, file};
-};
 
 TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
     struct Case {
@@ -45,7 +28,6 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SignInPageNeeds needs;
         test::ScreenFixture screen;
         if (!c.signedIn) screen.scope().set(authorizationDataProvider, nullptr);
         platform::router::Router router(getRoutes(screen.scope()));
@@ -61,7 +43,6 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
 }
 
 TEST(Routes, SigningOutWhileOnAPageLetsTheSignInPageIn) {
-    SignInPageNeeds needs;
     test::ScreenFixture screen;
     platform::router::Router router(getRoutes(screen.scope()));
     router.go("/settings");
