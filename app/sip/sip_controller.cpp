@@ -56,6 +56,16 @@ QCoro::Task<> SipController::initSipCore() {
     started_ = true;
     // The start outlives a scope that ends meanwhile (a window closed during sign-in).
     const auto self = shared_from_this();
+    try {
+        co_await startEngine();
+        engineStart_->complete({});
+    } catch (...) {
+        engineStart_->fail(std::current_exception());
+        throw;
+    }
+}
+
+QCoro::Task<> SipController::startEngine() {
     const DocumentLoad accountDocument = ref_.read(initinalAccountConfigProvider);
     co_await *accountDocument;
     const DocumentLoad endpointDocument = ref_.read(initialSipConfigProvider);

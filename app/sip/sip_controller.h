@@ -61,6 +61,10 @@ public:
     // reason when a document or the engine's start failed. A second call is
     // refused with a logged error and starts nothing.
     QCoro::Task<> initSipCore();
+    // Whether initSipCore was called in this run.
+    bool startRequested() const { return started_; }
+    // Completes when initSipCore has ended: done, or failed with its reason.
+    const std::shared_ptr<platform::Completion<std::monostate>>& engineStart() const { return engineStart_; }
 
     // Places a call to the trimmed URI; an empty one or a bare "sip:" places
     // nothing. Callers pass whole URIs (the engine completes a bare number
@@ -118,6 +122,7 @@ private:
     // While an incoming call is new to the rules and the presence is "busy",
     // it is hung up at EARLY and otherwise left alone; true when it was.
     bool refusedAsBusy(const telvox::CallInfo& info);
+    QCoro::Task<> startEngine();
     QCoro::Task<> hangUpAndUnregister();
     QCoro::Task<> unregisterAgain();
 
@@ -125,6 +130,8 @@ private:
     Setup setup_;
     bool ringBackPlaying_ = false;
     bool started_ = false;
+    std::shared_ptr<platform::Completion<std::monostate>> engineStart_ =
+        std::make_shared<platform::Completion<std::monostate>>();
     // Completed by the next registration result while the exit waits for one.
     std::shared_ptr<platform::Completion<std::monostate>> nextRegistration_;
     std::vector<ShutdownRegistration> shutdownSteps_;

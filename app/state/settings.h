@@ -58,6 +58,8 @@ public:
     Settings& operator=(const Settings&) = delete;
 
     const store::Box& box() const { return settings_; }
+    // For keys that have no setter here (the sign-in's saved-login keys).
+    store::Box& box() { return settings_; }
 
     // A setting of the table (settings_table.h): the stored value or its
     // default. The getters below read their settings so.

@@ -11,9 +11,10 @@
 namespace corvala::test {
 
 // A main window's instance over a fake window and boxes in a temporary
-// folder, installed, with appLog recorded. Its child windows run the given program.
-struct MainInstance {
-    explicit MainInstance(const QString& childProgram = QStringLiteral("/bin/false")) {
+// folder, installed. Its child windows run the given program. Tests whose
+// appLog another fixture records use it as it is; others take MainInstance.
+struct BareMainInstance {
+    explicit BareMainInstance(const QString& childProgram = QStringLiteral("/bin/false")) {
         auto port = std::make_unique<testsupport::FakeWindowPort>();
         window = port.get();
         auto host = std::make_unique<platform::multiwindow::WindowHost>(childProgram);
@@ -27,12 +28,20 @@ struct MainInstance {
         return {.userName = isOperator ? "operator1" : "ivanov", .userId = 7, .isOperator = isOperator};
     }
 
-    testsupport::RecordedLog log;
     store::test::TempFolder home;
     std::unique_ptr<AppInstance> instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                                               WindowConfig{WindowType::main, WindowController{0}});
     testsupport::FakeWindowPort* window = nullptr;
     platform::multiwindow::WindowHost* windowHost = nullptr;
+};
+
+struct RecordingAppLog {
+    testsupport::RecordedLog log;
+};
+
+// The instance with appLog recorded from before its start.
+struct MainInstance : RecordingAppLog, BareMainInstance {
+    using BareMainInstance::BareMainInstance;
 };
 
 }  // namespace corvala::test

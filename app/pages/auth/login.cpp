@@ -14,7 +14,9 @@
 #include "app/pages/auth/login_form.h"
 #include "app/pages/auth/login_text_field.h"
 #include "app/styles/design.h"
+#include "platform/overlays/alert_host.h"
 #include "platform/overlays/loading_overlay.h"
+#include "platform/router/router.h"
 #include "platform/state/scope.h"
 
 namespace corvala::auth {
@@ -43,6 +45,7 @@ Login::Login(platform::state::Scope& scope, LoginState::Dependencies dependencie
              QWidget* parent)
     : QWidget(parent), scope_(scope),
       state_(std::make_unique<LoginState>(scope, std::move(dependencies), std::move(options))) {
+    setObjectName(QStringLiteral("Login"));
     form_ = new LoginForm(scope, *state_);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -56,9 +59,15 @@ Login::Login(platform::state::Scope& scope, LoginState::Dependencies dependencie
     palette.setColor(QPalette::Window, styles::DesignStorage::colors().darkSlate());
     setPalette(palette);
     connect(state_.get(), &LoginState::changed, this, &Login::sync);
-    connect(state_.get(), &LoginState::toast, this, [this](const QString& text) {
-        platform::overlays::LoadingOverlay::install(*window()).showMessage(text);
+    connect(state_.get(), &LoginState::toast, this, [this](const QString& text) { overlay().showMessage(text); });
+    connect(state_.get(), &LoginState::loadingShown, this, [this](const QString& text) { overlay().show(text); });
+    connect(state_.get(), &LoginState::overlayDismissed, this, [this] { overlay().dismiss(); });
+    connect(state_.get(), &LoginState::alert, this, [this](const QString& title, const QString& text) {
+        platform::overlays::AlertHost::install(*window());
+        components::simpleAlert(*this, scope_, components::AlertKind::error, title, text, {});
     });
+    connect(state_.get(), &LoginState::leaveForHome, this, &Login::goHome);
+    state_->setFormValidator([this] { return !form_->isHidden() && form_->validate(); });
     sync();
     // The rest needs the window this view is about to be put in.
     QTimer::singleShot(0, this, &Login::begin);
@@ -83,6 +92,19 @@ void Login::showUnregistration() {
         *this, scope_, components::AlertKind::error, texts.automaticUnregistrationTitle(),
         texts.automaticUnregistrationDesc(QString::fromStdString(*state_->unregisteredUser())),
         {.closeFun = clear, .onOk = clear});
+}
+
+platform::overlays::LoadingOverlay& Login::overlay() {
+    return platform::overlays::LoadingOverlay::install(*window());
+}
+
+void Login::goHome() {
+    QWidget* ancestor = parentWidget();
+    while (ancestor && !qobject_cast<platform::router::Router*>(ancestor)) ancestor = ancestor->parentWidget();
+    // Queued: the router replaces this screen.
+    if (auto* router = qobject_cast<platform::router::Router*>(ancestor)) {
+        QMetaObject::invokeMethod(router, [router] { router->go("/"); }, Qt::QueuedConnection);
+    }
 }
 
 void Login::sync() {

@@ -6,6 +6,10 @@
 #include "app/pages/auth/login_state.h"
 #include "platform/overlays/alert_host.h"
 
+namespace platform::overlays {
+class LoadingOverlay;
+}
+
 namespace corvala::auth {
 
 class LoginForm;
@@ -16,7 +20,8 @@ class LoginForm;
 // or, while an automatic sign-in is pending, a plain dark background; the
 // popup shows the form alone. Once in its window it raises the alert of an
 // automatic unregistration, when there was one, and fills the form from the
-// first saved login.
+// first saved login. It shows the sign-in's overlay, toasts and alerts, and
+// after a sign-in on the screen goes to the home route.
 class Login : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +40,8 @@ private:
     void begin();
     void showUnregistration();
     void sync();
+    platform::overlays::LoadingOverlay& overlay();
+    void goHome();
 
     platform::state::Scope& scope_;
     std::unique_ptr<LoginState> state_;

@@ -1,5 +1,7 @@
 #include "app/pages/auth/login_state.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -8,12 +10,15 @@
 #include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
+#include "app/messaging/notification_center.h"
+#include "app/sip/sip_controller.h"
 #include "app/state/endpoint.h"
 #include "app/state/nimbo_api.h"
 #include "app/state/settings_provider.h"
 #include "app/state/window_state_notifier.h"
 #include "nimbo_api/client/api.h"
 #include "nimbo_api/errors.h"
+#include "platform/guarded.h"
 #include "platform/state/scope.h"
 
 namespace corvala::auth {
@@ -48,7 +53,7 @@ LoginState::Dependencies LoginState::Dependencies::ofApplication() {
 
 LoginState::LoginState(platform::state::Scope& scope, Dependencies dependencies, LoginOptions options,
                        QObject* parent)
-    : QObject(parent), scope_(scope), dependencies_(std::move(dependencies)), options_(options) {
+    : QObject(parent), scope_(scope), dependencies_(std::move(dependencies)), options_(options), registration_(scope) {
     unregisteredUser_ = scope_.read(isUnregTrownProvider);
     readSavedLogins();
     api_ = scope_.read(apiProvider);
@@ -101,6 +106,43 @@ void LoginState::offerSavedLogins(const std::optional<store::Key>& preselected) 
 void LoginState::begin() {
     if (!options_.popup) setWindow();  // runs on by itself
     if (!savedLogins_.empty()) refreshControllers(savedLogins_.front().entry, true);
+    starting_ = initApp();
+}
+
+std::shared_ptr<SipController> LoginState::sipController() const {
+    // Only the main window's scope has one; screens shown elsewhere have no engine to start.
+    try {
+        return scope_.read(sipControllerProvider);
+    } catch (const std::logic_error&) {
+        return nullptr;
+    }
+}
+
+QCoro::Task<> LoginState::initApp() {
+    const QPointer<LoginState> alive(this);
+    appLog().debug("init app with onFirstEntry " + std::string(autoLogin_ ? "true" : "false") + " autoLogin " +
+                   (scope_.read(settingsProvider)->autoLogin() ? "true" : "false") + " popup " +
+                   (options_.popup ? "true" : "false"));
+    const auto controller = sipController();
+    if (controller && !controller->startRequested()) {
+        const auto texts = scope_.read(textsProvider);
+        emit loadingShown(texts.loading());
+        appLog().debug("init app start");
+        try {
+            co_await controller->initSipCore();
+        } catch (...) {
+            appLog().error("loginform: the SIP engine did not start: " +
+                           platform::describeException(std::current_exception()));
+        }
+        if (!alive) co_return;
+        const auto centre = scope_.notifier(notificationCenterControllerProvider);
+        const NotificationCenterState state = co_await centre->init();
+        if (!alive) co_return;
+        if (state == NotificationCenterState::error) emit alert(texts.attention(), texts.notificationServiceError());
+        appLog().debug("init app end");
+        if (!autoLogin_) emit overlayDismissed();
+    }
+    if (autoLogin_) QTimer::singleShot(0, this, &LoginState::auth);
 }
 
 bool LoginState::setText(QString& field, const QString& text) {
@@ -213,9 +255,5 @@ QCoro::Task<> LoginState::setWindow() {
     co_return;
 }
 
-void LoginState::auth() {
-    if (loading_ || !authHook_) return;
-    authHook_();
-}
 
 }  // namespace corvala::auth

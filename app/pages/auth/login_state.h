@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/pages/auth/deployment.h"
+#include "app/pages/auth/sip_register.h"
 #include "app/state/window_state.h"
 #include "app/storage/stored_records.h"
 #include "app/store/record_box.h"
@@ -20,6 +21,10 @@ class Api;
 
 namespace platform::state {
 class Scope;
+}
+
+namespace corvala {
+class SipController;
 }
 
 namespace corvala::auth {
@@ -129,9 +134,18 @@ public:
     // takes over its close button.
     QCoro::Task<> setWindow();
 
-    // The sign-in: Login, Enter in any field. Ignored while one runs.
+    // Starts the SIP core and the notification centre, once per process,
+    // then the automatic sign-in when one is due.
+    QCoro::Task<> initApp();
+
+    // The sign-in: Login, Enter in any field, the automatic sign-in. Ignored
+    // while one runs.
     void auth();
-    void setAuthHook(std::function<void()> hook) { authHook_ = std::move(hook); }
+    bool attemptRunning() const { return attemptRunning_; }
+    // Validates the form on screen: false when it is not shown. Set by the view.
+    void setFormValidator(std::function<bool()> validate) { validateForm_ = std::move(validate); }
+    // A PBX that keeps moving its endpoint is followed this many times per attempt.
+    static constexpr int redirectRestarts = 3;
 
     const std::shared_ptr<nimbo::Api>& api() const { return api_; }
 
@@ -139,6 +153,15 @@ signals:
     void changed();
     // An error toast of the loading overlay.
     void toast(const QString& text);
+    // The loading overlay with its text, and its end.
+    void loadingShown(const QString& text);
+    void overlayDismissed();
+    // An error alert.
+    void alert(const QString& title, const QString& text);
+    // A sign-in attempt begins.
+    void attemptStarted();
+    // Signed in on the login screen: the home screen is next.
+    void leaveForHome();
 
 private:
     void readSavedLogins();
@@ -146,6 +169,25 @@ private:
     void offerSavedLogins(const std::optional<store::Key>& preselected);
     bool setText(QString& field, const QString& text);
     void fieldEdited(QString& field, const QString& text);
+
+    std::shared_ptr<SipController> sipController() const;
+
+    // The sign-in sequence (sign_in.cpp).
+    QCoro::Task<> signIn();
+    // One run; true when the PBX moved and the sequence starts again.
+    QCoro::Task<bool> attemptOnce(bool lastRun);
+    QCoro::Task<> resetBeforeSignIn();
+    struct Fields {
+        std::string domain;
+        std::string username;
+        std::string password;
+        std::string proxy;
+    };
+    QCoro::Task<> signInAt(const Fields& fields);
+    store::Key keepSavedLogin(const Fields& fields);
+    void finishSignIn();
+    void startLoading();
+    void showError(const std::optional<QString>& text);
 
     platform::state::Scope& scope_;
     Dependencies dependencies_;
@@ -169,7 +211,11 @@ private:
     std::vector<SavedLogin> domainUsers_;
     std::vector<QString> proxyList_;
     std::optional<std::string> unregisteredUser_;
-    std::function<void()> authHook_;
+    std::function<bool()> validateForm_;
+    SipRegistration registration_;
+    bool attemptRunning_ = false;
+    QCoro::Task<> attempt_;
+    QCoro::Task<> starting_;
 };
 
 }  // namespace corvala::auth

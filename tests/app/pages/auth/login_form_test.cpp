@@ -140,10 +140,14 @@ TEST_F(LoginForm, EnterInAFieldAndTheButtonSignInUnlessAnAttemptRuns) {
     auto& login = mount();
     auto& form = login.form();
     int attempts = 0;
-    login.state().setAuthHook([&] { ++attempts; });
+    QObject::connect(&login.state(), &LoginState::attemptStarted, [&] { ++attempts; });
+    const auto ended = [&] { return testsupport::waitUntil([&] { return !login.state().attemptRunning(); }); };
     QTest::keyClick(&form.domainField().lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(ended());
     QTest::keyClick(&form.proxyField().lineEdit(), Qt::Key_Enter);
+    ASSERT_TRUE(ended());
     QTest::mouseClick(&form.loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended());
     EXPECT_EQ(attempts, 3);
 
     login.state().setLoading(true);
