@@ -47,11 +47,13 @@ LinphoneAccountParams* makeParams(LinphoneCore* core, const AccountConfig& confi
         linphone_account_params_set_identity_address(params, identity);
         linphone_address_unref(identity);
     }
-    // liblinphone refuses an account without a server address, which pjsua's
-    // accounts without registration do not have: the outbound proxy or the
-    // identity's own domain stands in.
-    std::string server = config.registrarUri;
-    if (server.empty() && !config.proxies.empty()) server = config.proxies.front();
+    // liblinphone sends the REGISTER to the account's server address (its
+    // Request-URI is the identity's domain either way), so with an outbound
+    // proxy the proxy is the server: as in pjsua the REGISTER goes through it,
+    // and a domain that does not resolve needs no resolving. Without either,
+    // the identity's own domain stands in, since liblinphone refuses an account
+    // without a server address.
+    const std::string server = config.proxies.empty() ? config.registrarUri : config.proxies.front();
     if (LinphoneAddress* serverAddress = address(server)) {
         linphone_account_params_set_server_address(params, serverAddress);
         linphone_address_unref(serverAddress);

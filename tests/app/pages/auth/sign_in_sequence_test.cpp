@@ -67,7 +67,7 @@ protected:
 // The core sends the REGISTER of a domain that does not resolve (the demo's
 // demo.pbx.test) to the domain, not through the proxy the form names, so in
 // the tests' private network these wait for the core to route it through the proxy.
-TEST_F(SignInSequence, DISABLED_AnOperatorRegistersWithTheDigestAndIsSetUp) {
+TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     auto& login = open();
     int leftForHome = 0;
     QObject::connect(&login.state(), &LoginState::leaveForHome, [&] { ++leftForHome; });
@@ -99,7 +99,7 @@ TEST_F(SignInSequence, DISABLED_AnOperatorRegistersWithTheDigestAndIsSetUp) {
 // The core sends the REGISTER of a domain that does not resolve (the demo's
 // demo.pbx.test) to the domain, not through the proxy the form names, so in
 // the tests' private network these wait for the core to route it through the proxy.
-TEST_F(SignInSequence, DISABLED_ASupervisorRegistersWithThePasswordAndIsReadyForCalls) {
+TEST_F(SignInSequence, ASupervisorRegistersWithThePasswordAndIsReadyForCalls) {
     open();
     signIn("supervisor", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
@@ -165,7 +165,7 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
 // The core sends the REGISTER of a domain that does not resolve (the demo's
 // demo.pbx.test) to the domain, not through the proxy the form names, so in
 // the tests' private network these wait for the core to route it through the proxy.
-TEST_F(SignInSequence, DISABLED_ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheSessionPublished) {
+TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheSessionPublished) {
     auto& login = open();
     test_support::Kamailio refusing{"registrar.cfg", {{"PASSWORD", "other"}}};
     signIn("supervisor", "demo", refusing.address());
@@ -188,7 +188,7 @@ TEST_F(SignInSequence, DISABLED_ARegistrarThatRefusesOrNeverAnswersEndsTheAttemp
 // The core sends the REGISTER of a domain that does not resolve (the demo's
 // demo.pbx.test) to the domain, not through the proxy the form names, so in
 // the tests' private network these wait for the core to route it through the proxy.
-TEST_F(SignInSequence, DISABLED_WithoutRememberMeTheEntryKeepsNoPasswordAndASecondSignInUpdatesIt) {
+TEST_F(SignInSequence, WithoutRememberMeTheEntryKeepsNoPasswordAndASecondSignInUpdatesIt) {
     auto& login = open();
     login.state().setRemember(false);
     signIn("operator", "demo", kamailio());
