@@ -27,10 +27,10 @@ int main(int argc, char** argv) {
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost plugins(textures, platform::postToGuiThread);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
-    webpane::BrowserPluginLoader::registerWith(
+    auto& browsers = webpane::BrowserPluginLoader::registerWith(
         plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"));
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
-    return corvala::runProgram(arguments, plugins);
+    return corvala::runProgram(arguments, plugins, browsers);
 }

@@ -10,6 +10,8 @@
 #include "app/hub/app_state_notifier.h"
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
+#include "app/pages/details_page.h"
+#include "app/pages/webview/webview_view.h"
 #include "app/startup/child_window.h"
 #include "app/startup/sip_start_probe.h"
 #include "app/startup/window_root.h"
@@ -75,7 +77,8 @@ void reportFirstFrame(QWidget& window) {
     new FirstPaint(window);
 }
 
-int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins) {
+int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins,
+                  webpane::BrowserViews& browsers) {
     QWidget window;
     std::unique_ptr<AppInstance> instance;
     try {
@@ -93,7 +96,11 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     overrides.push_back(browserHostProvider.overrideWith([&plugins](platform::state::Ref&) {
         return std::shared_ptr<platform::plugins::PluginHost>(std::shared_ptr<void>(), &plugins);
     }));
+    overrides.push_back(browserViewsProvider.overrideWith([&browsers](platform::state::Ref&) {
+        return std::shared_ptr<webpane::BrowserViews>(std::shared_ptr<void>(), &browsers);
+    }));
     platform::state::Scope scope(std::move(overrides));
+    scope.set(webviewDetailsFactoryProvider, webviewDetailsFactory());
     const auto panelExits = registerPanelExits(*instance, scope);
     reportFirstFrame(window);
     CorvalaMaterialTheme root(scope, nullptr, window);
@@ -119,10 +126,11 @@ int runChildWindow(WindowType windowType, const std::vector<std::string>& argume
 
 }  // namespace
 
-int runProgram(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins) {
+int runProgram(const std::vector<std::string>& arguments, platform::plugins::PluginHost& plugins,
+               webpane::BrowserViews& browsers) {
     if (!styles::registerBrandFont()) std::fprintf(stderr, "the brand font could not be read from the resources\n");
     const WindowType windowType = detectWindowType(arguments);
-    if (windowType == WindowType::main) return runMainWindow(arguments, plugins);
+    if (windowType == WindowType::main) return runMainWindow(arguments, plugins, browsers);
     return runChildWindow(windowType, arguments);
 }
 
