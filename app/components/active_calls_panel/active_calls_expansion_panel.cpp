@@ -64,6 +64,7 @@ std::vector<ActiveCallTile*> ActiveCallsExpansionPanel::tiles() const {
 }
 
 void ActiveCallsExpansionPanel::list(const Listed& listed) {
+    section_->setVisible(!listed.empty());
     if (listed == listed_) return;
     const bool madeAnew = listed_.empty() && !listed.empty();
     for (const auto& [callId, transferring] : listed_) {
@@ -74,7 +75,6 @@ void ActiveCallsExpansionPanel::list(const Listed& listed) {
         }
     }
     listed_ = listed;
-    section_->setVisible(!listed_.empty());
     if (madeAnew && !section_->isExpanded()) {
         section_->setExpanded(true);
     } else if (section_->isExpanded()) {
