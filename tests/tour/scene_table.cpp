@@ -29,7 +29,7 @@ const std::vector<Scene>& scenes() {
         {"transfer-blind-status", {480, 140}, transferBlindStatus},
         {"transfer-blind-error", {480, 140}, transferBlindError},
         {"active-calls", {425, 260}, activeCalls},
-        {"active-calls-transfer", {425, 260}, activeCallTransfer},
+        {"active-calls-transfer", {480, 260}, activeCallTransfer},
         {"active-call-menu", {425, 260}, activeCallMenu},
         {"browser-view", {480, 320}, browserView},
         {"frame-panel-hidden", {425, 600}, framePanelHidden},

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QTransform>
+#include <algorithm>
 
 #include "app/icons/svg_gen_image.h"
 #include "app/styles/design.h"
@@ -39,12 +40,13 @@ ExpansionSection::ExpansionSection(QWidget* parent)
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     bodyLayout_->setSpacing(0);
     bodyLayout_->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    // The body takes the height of its rows up to the most; the scroll area
+    // alone would keep its own small height.
+    body->installEventFilter(this);
     scroll_->setWidget(body);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setMaximumHeight(bodyMostHeight);
-    scroll_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     column->addWidget(scroll_);
     showArrow();
 }
@@ -61,6 +63,9 @@ void ExpansionSection::setExpanded(bool expanded) {
 }
 
 bool ExpansionSection::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->widget() && event->type() == QEvent::LayoutRequest) {
+        scroll_->setFixedHeight(std::min(bodyMostHeight, scroll_->widget()->sizeHint().height()));
+    }
     if (watched == header_ && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         setExpanded(!expanded_);

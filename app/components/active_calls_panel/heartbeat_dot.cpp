@@ -4,6 +4,8 @@
 #include <QVariantAnimation>
 #include <chrono>
 
+#include "app/styles/animation.h"
+
 namespace components {
 namespace {
 
@@ -30,7 +32,7 @@ HeartbeatDot::HeartbeatDot(QWidget* parent)
     beat_->setEndValue(1.0);
     beat_->setDuration(static_cast<int>(beatPeriod.count()));
     beat_->setLoopCount(-1);
-    fade_->setDuration(static_cast<int>(fadeTime.count()));
+    fade_->setDuration(styles::animationMs(static_cast<int>(fadeTime.count())));
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
     connect(beat_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
