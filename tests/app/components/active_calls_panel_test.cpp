@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/calls/calls.h"
 #include "app/calls/operator_calls.h"
@@ -53,8 +54,13 @@ protected:
     CallState record(int callId) { return scope().read(corvala::callStateProvider(callId)); }
 
     ActiveCallsExpansionPanel& mountPanel() {
-        panel = new ActiveCallsExpansionPanel(scope());
-        screen.mount(new platform::overlays::ContextMenuHost(panel), QSize(420, 400));
+        // Under a stretch, as between the contacts and the dial pad.
+        auto* column = new QVBoxLayout;
+        column->addStretch();
+        column->addWidget(panel = new ActiveCallsExpansionPanel(scope()));
+        auto* page = new QWidget;
+        page->setLayout(column);
+        screen.mount(new platform::overlays::ContextMenuHost(page), QSize(420, 400));
         return *panel;
     }
 
@@ -81,6 +87,12 @@ TEST_F(ActiveCallsPanelTest, ListsOnlyTheCallsNotShownElsewhere) {
     std::vector<int> rows;
     for (auto* tile : shown.tiles()) rows.push_back(tile->callId());
     EXPECT_EQ(rows, (std::vector<int>{2, 3}));
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+    for (auto* tile : shown.tiles()) {
+        QWidget* viewport = tile->parentWidget()->parentWidget();
+        EXPECT_TRUE(viewport->rect().contains(QRect(tile->mapTo(viewport, QPoint()), tile->size())))
+            << "the body holds both rows unscrolled";
+    }
 
     shown.section()->setExpanded(false);
     EXPECT_TRUE(shown.tiles().empty()) << "folding discards the rows";
