@@ -64,6 +64,12 @@ QWidget* campaignIdle(ScreenFixture& fixture);
 QWidget* campaignCalling(ScreenFixture& fixture);
 QWidget* campaignFinished(ScreenFixture& fixture);
 
+// The active calls panel: ringing, dialling and talking calls, a call
+// unfolded in transfer mode, and a call's menu (active_calls_scenes.cpp).
+QWidget* activeCalls(ScreenFixture& fixture);
+QWidget* activeCallTransfer(ScreenFixture& fixture);
+QWidget* activeCallMenu(ScreenFixture& fixture);
+
 // The operator panel's call-theme column in after-call work (call_theme_scenes.cpp):
 // the scope's group list (overrides) and what the scene does with it.
 std::vector<platform::state::Override> themesShown();

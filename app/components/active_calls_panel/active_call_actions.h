@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/state/declare.h"
+#include "platform/state/scope.h"
+
+namespace components {
+
+// The call of the active-calls row the pointer entered last; -1 after any
+// menu action. It lives as long as the window.
+inline const auto currentOverlayCallIdProvider = platform::state::cell(-1, {.name = "currentOverlayCallIdProvider"});
+
+// The four operations of an active call's menu. Each forgets the row under
+// the pointer first, decides by the call's current record and then writes
+// the record with the flags it changed, without waiting for the core. When
+// the core no longer knows the call the operation throws before writing,
+// and the record keeps its flags.
+
+// Recording is decided by the flag of the record the menu was built from.
+void toggleRecording(platform::state::Scope& scope, int callId, bool wasRecording);
+// On: only the record changes. Off: the consultation call ends, the call
+// comes off hold, and the transfer handles are cleared when the transfer was
+// blind or this call's own attended one.
+void toggleTransfer(platform::state::Scope& scope, int callId);
+// Hold goes to the core's call; unhold by a re-INVITE through the SIP worker.
+void toggleHold(platform::state::Scope& scope, int callId);
+void toggleMicrophone(platform::state::Scope& scope, int callId);
+
+}  // namespace components

@@ -1,0 +1,85 @@
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/calls/calls.h"
+#include "app/components/active_calls_panel/active_call_tile.h"
+#include "app/components/active_calls_panel/active_calls_expansion_panel.h"
+#include "platform/overlays/context_menu_host.h"
+#include "scene_parts.h"
+#include "scenes.h"
+
+namespace tour {
+namespace {
+
+using corvala::CallState;
+using corvala::CallType;
+using corvala::ContactType;
+using enum telvox::PjsipInvState;
+
+struct ShownCall {
+    CallState state;
+    ContactType contactType;
+    std::string name;
+    std::string number;
+};
+
+void showCalls(ScreenFixture& fixture, const std::vector<ShownCall>& calls) {
+    auto& scope = fixture.scope();
+    std::vector<int> ids;
+    for (const auto& [state, contactType, name, number] : calls) {
+        scope.set(corvala::callStateProvider(state.callId), state);
+        scope.set(corvala::callDetailsProvider(state.callId),
+                  {.contact = {.id = state.callId, .contactType = contactType, .displayName = name},
+                   .number = {.number = number}});
+        ids.push_back(state.callId);
+    }
+    scope.set(corvala::callIdsProvider, ids);
+}
+
+// The panel at the bottom of a page, as between the contacts and the dial pad.
+QWidget* panelPage(ScreenFixture& fixture) {
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch();
+    column->addWidget(new components::ActiveCallsExpansionPanel(fixture.scope()));
+    return new platform::overlays::ContextMenuHost(page(column));
+}
+
+const ShownCall talkingMutedHeldRecording{
+    {.callId = 3, .callType = CallType::inc, .talkTime = 3903, .muted = true, .hold = true,
+     .state = pjsipInvStateConfirmed, .isRecording = true},
+    ContactType::group, "Sales queue", "500"};
+
+}  // namespace
+
+QWidget* activeCalls(ScreenFixture& fixture) {
+    showCalls(fixture, {{{.callId = 1, .callType = CallType::inc, .state = pjsipInvStateEarly},
+                         ContactType::unknown, "", "+7 916 000-11-22"},
+                        {{.callId = 2, .callType = CallType::out, .state = pjsipInvStateCalling},
+                         ContactType::domainUsers, "Anna Petrova", "300"},
+                        talkingMutedHeldRecording});
+    return panelPage(fixture);
+}
+
+QWidget* activeCallTransfer(ScreenFixture& fixture) {
+    showCalls(fixture, {{{.callId = 4, .callType = CallType::out, .talkTime = 75, .isTransferring = true,
+                          .state = pjsipInvStateConfirmed},
+                         ContactType::domainUsers, "Ivan Sokolov", "205"}});
+    return panelPage(fixture);
+}
+
+QWidget* activeCallMenu(ScreenFixture& fixture) {
+    showCalls(fixture, {talkingMutedHeldRecording});
+    QWidget* content = panelPage(fixture);
+    QTimer::singleShot(0, content, [content] {
+        auto* tile = content->findChild<components::ActiveCallTile*>();
+        const QPoint at(120, 20);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tile->mapToGlobal(at));
+        QCoreApplication::sendEvent(tile, &event);
+    });
+    return content;
+}
+
+}  // namespace tour
