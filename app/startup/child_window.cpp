@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/icons/icon_storage.h"
 #include "app/instance/new_engine_request.h"
 #include "app/logging/app_log.h"
 #include "app/models/contact_records.h"
@@ -59,6 +60,8 @@ QCoro::Task<QWidget*> ChildWindow::makePage(const std::string& chatId) {
     if (windowType_ != WindowType::chat) co_return nullptr;  // the file-transfer page comes with messaging
     const nlohmann::ordered_json answer = co_await link_.invoke("findContactById", chatId);
     const ChatState state = scope_->read(chatStateProvider(chatId));
+    // The page's buttons take their icons before the root view would set the design.
+    icons::IconStorage::setDesign();
     co_return new ChatPage(chatId, Contact::fromJson(answer), state, *scope_, mainWindow_, &window_);
 }
 

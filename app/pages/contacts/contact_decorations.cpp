@@ -6,7 +6,7 @@
 
 #include "app/components/message.h"
 #include "app/icons/icon_storage.h"
-#include "app/messaging/chats.h"
+#include "app/state/chats/chats_notifier.h"
 #include "app/state/contacts/contact_presence.h"
 #include "app/styles/animation.h"
 #include "app/styles/design.h"

@@ -7,7 +7,7 @@
 #include "app/hub/app_state_notifier.h"
 #include "app/icons/icon_storage.h"
 #include "app/instance/instance_handles.h"
-#include "app/messaging/chats.h"
+#include "app/state/chats/chats_notifier.h"
 #include "app/pages/contacts/transfer_chooser.h"
 #include "app/sip/sip_state.h"
 #include "platform/guarded.h"

@@ -13,7 +13,7 @@
 #include "app/components/text_or_icon_action.h"
 #include "app/icons/icon_storage.h"
 #include "app/icons/svg_icon.h"
-#include "app/messaging/chats.h"
+#include "app/state/chats/chats_notifier.h"
 #include "app/pages/contacts/contact_decorations.h"
 #include "app/pages/contacts/contact_menu.h"
 #include "app/pages/contacts/menu_region.h"
