@@ -64,7 +64,7 @@ ChatState longChat() {
             ChatMessage::sipMessage(ChatTime(std::chrono::milliseconds(*view.createdAt)), view,
                                     line.mine ? MessageType::local : MessageType::remote, seq));
     }
-    state.lastReadMessage = "m5";
+    state.lastReadMessage = "m3";
     return state;
 }
 

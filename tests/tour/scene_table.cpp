@@ -29,7 +29,7 @@ const std::vector<Scene>& scenes() {
         {"transfer-blind-status", {480, 140}, transferBlindStatus},
         {"transfer-blind-error", {480, 140}, transferBlindError},
         {"browser-view", {480, 320}, browserView},
-        {"chat-window", {400, 600}, chatWindow},
+        {"chat-window", {400, 800}, chatWindow},
         {"chat-window-empty", {400, 600}, chatWindowEmpty},
         {"chat-message-too-long", {400, 600}, chatMessageTooLong},
         {"frame-panel-hidden", {425, 600}, framePanelHidden},

@@ -40,6 +40,7 @@ void ChatInput::fitHeight() {
     }
     const int frame = 2 * (field_->frameWidth() + qRound(field_->document()->documentMargin()));
     field_->setFixedHeight(qBound(1, lines, maxLines) * lineHeight + frame);
+    field_->setVerticalScrollBarPolicy(lines > maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 bool ChatInput::eventFilter(QObject* watched, QEvent* event) {

@@ -62,6 +62,7 @@ ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, 
     auto* title = new QLabel(texts.chatWithName(name), bar);
     title->setTextFormat(Qt::PlainText);
     title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("color: white;"));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 0, 8, 0);
     barLayout->addWidget(call);

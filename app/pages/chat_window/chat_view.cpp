@@ -32,7 +32,13 @@ const QColor linkColour(0xA8, 0xC8, 0xFF);
 
 QFont textFont(bool emojiOnly) {
     QFont font = QApplication::font();
-    font.setPixelSize(emojiOnly ? 36 : 14);
+    if (emojiOnly) {
+        // Line metrics of the emoji face itself, not the much taller ones of a fallback.
+        font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+        font.setPixelSize(36);
+    } else {
+        font.setPixelSize(14);
+    }
     return font;
 }
 
@@ -42,20 +48,22 @@ QFont smallFont() {
     return font;
 }
 
-// Lays the text out in lines no wider than width; returns its height.
-int layOutText(QTextLayout& layout, qreal width) {
+// Lays the text out in lines no wider than width; returns the size it takes.
+QSize layOutText(QTextLayout& layout, qreal width) {
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     qreal y = 0;
+    qreal widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
+        widest = qMax(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return qCeil(y);
+    return {qCeil(widest), qCeil(y)};
 }
 
 QString initials(const QString& name) {
@@ -99,10 +107,9 @@ ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRec
     layout.setText(row.text);
     layout.setFont(textFont(row.emojiOnly));
     const int pad = row.emojiOnly ? 0 : padX;
-    const int textHeight = layOutText(layout, maxBubble - 2 * pad);
-    const int textWidth = qCeil(layout.maximumWidth());
-    const int bubbleWidth = textWidth + 2 * pad;
-    const int bubbleHeight = textHeight + (row.emojiOnly ? 0 : 2 * padY);
+    const QSize textSize = layOutText(layout, maxBubble - 2 * pad);
+    const int bubbleWidth = textSize.width() + 2 * pad;
+    const int bubbleHeight = textSize.height() + (row.emojiOnly ? 0 : 2 * padY);
     const int bubbleLeft = row.own ? rect.right() - sideMargin - bubbleWidth : left;
     g.bubble = QRect(bubbleLeft, y, bubbleWidth, bubbleHeight);
     g.textOrigin = QPointF(bubbleLeft + pad, y + (row.emojiOnly ? 0 : padY));
@@ -200,6 +207,7 @@ ChatView::ChatView(QWidget* parent)
     setModel(&model_);
     setItemDelegate(delegate_);
     setVerticalScrollMode(ScrollPerPixel);
+    setResizeMode(Adjust);
     setLayoutMode(Batched);
     setBatchSize(64);
     setSelectionMode(ExtendedSelection);
