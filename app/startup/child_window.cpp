@@ -1,29 +1,18 @@
 #include "app/startup/child_window.h"
 
 #include <QCoreApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
+#include "app/icons/icon_storage.h"
 #include "app/instance/new_engine_request.h"
-#include "app/l10n/corvala_localizations.h"
 #include "app/logging/app_log.h"
 #include "app/models/contact_records.h"
-#include "app/models/record_forms.h"
+#include "app/pages/chat_window/chat_page.h"
+#include "app/state/chats/chat_state_notifier.h"
 #include "app/startup/window_root.h"
 
 namespace corvala {
-
-ChatPage::ChatPage(std::string chatId, Contact contact, QWidget* parent)
-    : QWidget(parent), chatId_(std::move(chatId)), contact_(std::move(contact)) {
-    auto* title = new QLabel(
-        l10n::CorvalaLocalizations::current().chatWithName(QString::fromStdString(contact_.displayName)), this);
-    title->setTextFormat(Qt::PlainText);
-    title->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-}
 
 ChildWindow::ChildWindow(WindowType windowType, platform::multiwindow::ChildArguments arguments,
                          std::vector<std::string> commandLine)
@@ -48,23 +37,32 @@ QCoro::Task<> ChildWindow::run() {
         instance_ = std::move(request.parent);
         AppInstance::initChild(*instance_, WindowConfig{windowType_, WindowController{link_.windowId()}});
 
-        QWidget* page = co_await makePage(request.arg);
+        auto overrides = windowOverrides(*instance_, window_);
+        std::string chatId;
+        if (windowType_ == WindowType::chat) {
+            ChatState chat = ChatState::fromJson(request.arg);
+            chatId = chat.id;
+            overrides.push_back(chatStateProvider(chatId).overrideWith([chat](platform::state::Ref& ref) {
+                return std::make_shared<ChatStateNotifier>(ref, chat);
+            }));
+        }
+        scope_.emplace(std::move(overrides));
+        QWidget* page = co_await makePage(chatId);
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
-        scope_.emplace(windowOverrides(*instance_, window_));
         root_.emplace(*scope_, page, window_);
     } catch (const std::exception& error) {
         fail(error.what());
     }
 }
 
-QCoro::Task<QWidget*> ChildWindow::makePage(const nlohmann::ordered_json& arg) {
+QCoro::Task<QWidget*> ChildWindow::makePage(const std::string& chatId) {
     if (windowType_ != WindowType::chat) co_return nullptr;  // the file-transfer page comes with messaging
-    std::string chatId = JsonFields(arg, "ChatState").text("id");
-    std::string method = "findContactById";
-    auto asking = link_.invoke(std::move(method), chatId);
-    const nlohmann::ordered_json answer = co_await std::move(asking);
-    co_return new ChatPage(std::move(chatId), Contact::fromJson(answer), &window_);
+    const nlohmann::ordered_json answer = co_await link_.invoke("findContactById", chatId);
+    const ChatState state = scope_->read(chatStateProvider(chatId));
+    // The page's buttons take their icons before the root view would set the design.
+    icons::IconStorage::setDesign();
+    co_return new ChatPage(chatId, Contact::fromJson(answer), state, *scope_, mainWindow_, &window_);
 }
 
 void ChildWindow::fail(const std::string& reason) {

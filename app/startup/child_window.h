@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/instance/app_instance.h"
-#include "app/models/contact_records.h"
+#include "app/pages/chat_window/main_window_link.h"
 #include "app/startup/window_root.h"
 #include "platform/multiwindow/host_link.h"
 #include "platform/multiwindow/window_control.h"
@@ -18,21 +18,6 @@
 #include "platform/state/scope.h"
 
 namespace corvala {
-
-// The root page of a chat window. It shows whom the chat is with until the
-// chat view itself arrives with messaging.
-class ChatPage : public QWidget {
-    Q_OBJECT
-public:
-    ChatPage(std::string chatId, Contact contact, QWidget* parent = nullptr);
-
-    const std::string& chatId() const { return chatId_; }
-    const Contact& contact() const { return contact_; }
-
-private:
-    std::string chatId_;
-    Contact contact_;
-};
 
 // A chat or file-transfer window: a process that the main window started
 // with only its id and kind on the command line. It connects to window 0,
@@ -52,7 +37,7 @@ public:
 
 private:
     QCoro::Task<> run();
-    QCoro::Task<QWidget*> makePage(const nlohmann::ordered_json& arg);
+    QCoro::Task<QWidget*> makePage(const std::string& chatId);
     void fail(const std::string& reason);
 
     WindowType windowType_;
@@ -60,6 +45,7 @@ private:
     QWidget window_;
     platform::multiwindow::WidgetWindowControl control_;
     platform::multiwindow::HostLink link_;
+    HostMainWindowLink mainWindow_{link_};
     std::unique_ptr<AppInstance> instance_;
     std::optional<ErrorHooks> errorHooks_;
     std::optional<platform::state::Scope> scope_;

@@ -1,6 +1,7 @@
 #include "app/utils/display_values.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -137,5 +138,7 @@ std::optional<QString> validateIfEmpty(const std::optional<QString>& text, const
     if (!message.isEmpty()) message[0] = message[0].toUpper();
     return message;
 }
+
+QString formatDate(const QDateTime& time) { return QLocale().toString(time, QStringLiteral("dd MMM yyyy HH:mm")); }
 
 }  // namespace utils

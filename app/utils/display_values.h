@@ -36,6 +36,9 @@ QDateTime historyDateStringToDate(const std::optional<QString>& text);
 // local time; the fallback is the same 1999-01-01 local midnight.
 QDateTime historyDateStringToInstant(const std::optional<QString>& text);
 
+// A date as lists show it, "dd MMM yyyy HH:mm" in the current locale.
+QString formatDate(const QDateTime& time);
+
 // The 16-pixel icon (an asset path) of a number kind in a contact's list of
 // numbers; only short internal numbers have one.
 std::optional<QString> callNumberTypeToImage(corvala::CallNumberType type);

@@ -112,6 +112,11 @@ QWidget* dialerRecents(ScreenFixture& fixture);
 QWidget* dialerRecentsEmpty(ScreenFixture& fixture);
 QWidget* dialerDropHover(ScreenFixture& fixture);
 
+// The chat window: a long chat, an empty one, the too-long alert (chat_scenes.cpp).
+QWidget* chatWindow(ScreenFixture& fixture);
+QWidget* chatWindowEmpty(ScreenFixture& fixture);
+QWidget* chatMessageTooLong(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 

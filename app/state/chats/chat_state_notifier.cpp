@@ -56,6 +56,11 @@ ChatStateNotifier::ChatStateNotifier(platform::state::Ref& ref, const std::strin
       environment_(ref.watch(chatEnvironmentProvider)),
       userIdentifier_(ref.watch(userIdentiferProvider)) {}
 
+ChatStateNotifier::ChatStateNotifier(platform::state::Ref& ref, ChatState preloaded)
+    : Notifier(ref, std::move(preloaded)),
+      environment_(ref.watch(chatEnvironmentProvider)),
+      userIdentifier_(ref.watch(userIdentiferProvider)) {}
+
 std::string ChatStateNotifier::stateKey() const { return state().id + "-" + userIdentifier_; }
 
 void ChatStateNotifier::saveState() {

@@ -22,6 +22,8 @@ struct ChatEnvironment;
 class ChatStateNotifier : public platform::state::Notifier<ChatState> {
 public:
     ChatStateNotifier(platform::state::Ref& ref, const std::string& chatId);
+    // Holds the given state instead of loading one (a chat window's, received from the main window).
+    ChatStateNotifier(platform::state::Ref& ref, ChatState preloaded);
 
     // Numbers the message (history length + 1), puts it in front of the
     // history, stores a SIP message and saves the chat; all in one step, so

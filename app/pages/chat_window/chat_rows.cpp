@@ -1,0 +1,76 @@
+#include "app/pages/chat_window/chat_rows.h"
+
+#include <QDateTime>
+
+#include "app/pages/chat_window/chat_text.h"
+#include "app/utils/display_values.h"
+
+namespace corvala {
+
+namespace {
+
+constexpr std::int64_t dateGapMs = 900000;
+constexpr std::int64_t groupGapMs = 60000;
+
+std::int64_t createdAtMs(const ChatMessage& message) {
+    if (message.messageForUI.createdAt) return *message.messageForUI.createdAt;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(message.created.time_since_epoch()).count();
+}
+
+bool differentDay(std::int64_t a, std::int64_t b) {
+    return QDateTime::fromMSecsSinceEpoch(a).date() != QDateTime::fromMSecsSinceEpoch(b).date();
+}
+
+}  // namespace
+
+std::vector<ChatRow> chatRows(const std::vector<ChatMessage>& shown, const std::string& myId,
+                              const std::optional<std::string>& lastReadId) {
+    std::vector<ChatRow> rows;
+    rows.reserve(shown.size() + shown.size() / 8 + 2);
+    const ChatMessage* previous = nullptr;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+        const auto& view = it->messageForUI;
+        const std::int64_t at = createdAtMs(*it);
+        const std::int64_t previousAt = previous ? createdAtMs(*previous) : 0;
+        const bool dated = !previous || at - previousAt >= dateGapMs || differentDay(at, previousAt);
+        if (dated) {
+            rows.push_back({.kind = ChatRow::Kind::date,
+                            .text = utils::formatDate(QDateTime::fromMSecsSinceEpoch(at))});
+        }
+        const bool sameGroup = !dated && previous && previous->messageForUI.author.id == view.author.id &&
+                               at - previousAt <= groupGapMs;
+        const bool own = view.author.id == myId;
+        const QString text = QString::fromStdString(view.text);
+        rows.push_back({.kind = ChatRow::Kind::message,
+                        .text = text,
+                        .messageId = view.id,
+                        .createdAt = at,
+                        .own = own,
+                        .authorName = own || sameGroup
+                                          ? QString()
+                                          : QString::fromStdString(view.author.firstName.value_or(view.author.id)),
+                        .emojiOnly = chat_text::isEmojiOnly(text)});
+        if (lastReadId && view.id == *lastReadId && it + 1 != shown.rend()) {
+            rows.push_back({.kind = ChatRow::Kind::unread, .text = QStringLiteral("Непрочитанные сообщения")});
+        }
+        previous = &*it;
+    }
+    return rows;
+}
+
+void ChatRowModel::setRows(std::vector<ChatRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int ChatRowModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant ChatRowModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return {};
+    return row(index.row()).text;
+}
+
+}  // namespace corvala

@@ -1,0 +1,278 @@
+#include "app/pages/chat_window/chat_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include "app/pages/chat_window/chat_text.h"
+
+namespace corvala {
+
+namespace {
+
+constexpr int sideMargin = 12;
+constexpr int rowGap = 4;
+constexpr int padX = 12;
+constexpr int padY = 8;
+constexpr int radius = 20;
+constexpr int timeGap = 5;
+constexpr int avatarSize = 28;
+constexpr int avatarGap = 8;
+constexpr int headerHeight = 32;
+const QColor ownColour(0x86, 0x8B, 0x95);
+const QColor peerColour(0x27, 0x3A, 0x64);
+const QColor linkColour(0xA8, 0xC8, 0xFF);
+
+QFont textFont(bool emojiOnly) {
+    QFont font = QApplication::font();
+    if (emojiOnly) {
+        // Line metrics of the emoji face itself, not the much taller ones of a fallback.
+        font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+        font.setPixelSize(36);
+    } else {
+        font.setPixelSize(14);
+    }
+    return font;
+}
+
+QFont smallFont() {
+    QFont font = QApplication::font();
+    font.setPixelSize(11);
+    return font;
+}
+
+// Lays the text out in lines no wider than width; returns the size it takes.
+QSize layOutText(QTextLayout& layout, qreal width) {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {qCeil(widest), qCeil(y)};
+}
+
+QString initials(const QString& name) {
+    QString out;
+    for (const auto& word : name.split(u' ', Qt::SkipEmptyParts)) {
+        out += word.at(0).toUpper();
+        if (out.size() == 2) break;
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+QString timeText(std::int64_t ms) {
+    return QLocale().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), QStringLiteral("H:mm:ss"));
+}
+
+}  // namespace
+
+struct ChatRowDelegate::Geometry {
+    QRect name;
+    QRect avatar;
+    QRect bubble;
+    QPointF textOrigin;
+    QRect time;
+    int height = 0;
+};
+
+ChatRowDelegate::ChatRowDelegate(const ChatRowModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
+
+ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRect& rect, QTextLayout& layout) const {
+    Geometry g;
+    const QFontMetrics small(smallFont());
+    int y = rect.top() + rowGap;
+    const bool named = !row.authorName.isEmpty();
+    const int left = rect.left() + sideMargin + (row.own ? 0 : avatarSize + avatarGap);
+    const int maxBubble = qMax(80, (rect.width() - 2 * sideMargin - avatarSize - avatarGap) * 3 / 4);
+    if (named) {
+        g.name = QRect(left, y, maxBubble, small.height());
+        y += small.height() + 2;
+    }
+    layout.setText(row.text);
+    layout.setFont(textFont(row.emojiOnly));
+    const int pad = row.emojiOnly ? 0 : padX;
+    const QSize textSize = layOutText(layout, maxBubble - 2 * pad);
+    const int bubbleWidth = textSize.width() + 2 * pad;
+    const int bubbleHeight = textSize.height() + (row.emojiOnly ? 0 : 2 * padY);
+    const int bubbleLeft = row.own ? rect.right() - sideMargin - bubbleWidth : left;
+    g.bubble = QRect(bubbleLeft, y, bubbleWidth, bubbleHeight);
+    g.textOrigin = QPointF(bubbleLeft + pad, y + (row.emojiOnly ? 0 : padY));
+    if (named) g.avatar = QRect(rect.left() + sideMargin, y, avatarSize, avatarSize);
+    y += bubbleHeight + timeGap;
+    g.time = QRect(row.own ? rect.right() - sideMargin - maxBubble : left, y, maxBubble, small.height());
+    y += small.height() + rowGap;
+    g.height = y - rect.top();
+    return g;
+}
+
+QSize ChatRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const ChatRow& row = model_.row(index.row());
+    if (row.kind != ChatRow::Kind::message) return {option.rect.width(), headerHeight};
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    if (width != heightsWidth_) {
+        heights_.clear();
+        heightsWidth_ = width;
+    }
+    if (const auto known = heights_.find(row.messageId); known != heights_.end()) return {width, known->second};
+    QTextLayout layout;
+    const int height = layOut(row, QRect(0, 0, width, 0), layout).height;
+    heights_.emplace(row.messageId, height);
+    return {width, height};
+}
+
+void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const ChatRow& row = model_.row(index.row());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (row.kind != ChatRow::Kind::message) {
+        painter->setFont(smallFont());
+        painter->setPen(row.kind == ChatRow::Kind::unread ? QColor(0x4D, 0x7C, 0xFE) : QColor(0x86, 0x8B, 0x95));
+        painter->drawText(option.rect, Qt::AlignCenter, row.text);
+        painter->restore();
+        return;
+    }
+    QTextLayout layout;
+    const Geometry g = layOut(row, option.rect, layout);
+    if (option.state & QStyle::State_Selected) painter->fillRect(option.rect, QColor(0x4D, 0x7C, 0xFE, 40));
+    if (!row.emojiOnly) {
+        QPainterPath path;
+        path.addRoundedRect(g.bubble, radius, radius);
+        // The bottom corner on the author's side is square.
+        const QRect corner = row.own ? QRect(g.bubble.right() - radius, g.bubble.bottom() - radius, radius + 1, radius + 1)
+                                     : QRect(g.bubble.left(), g.bubble.bottom() - radius, radius + 1, radius + 1);
+        QPainterPath square;
+        square.addRect(corner.intersected(g.bubble.adjusted(0, g.bubble.height() / 2, 0, 1)));
+        painter->fillPath(path.united(square), row.own ? ownColour : peerColour);
+    }
+    QList<QTextLayout::FormatRange> formats;
+    for (const auto& link : chat_text::findLinks(row.text)) {
+        QTextCharFormat format;
+        format.setFontUnderline(true);
+        format.setForeground(linkColour);
+        formats.append({link.start, link.length, format});
+    }
+    painter->setPen(row.emojiOnly ? option.palette.color(QPalette::Text) : QColor(Qt::white));
+    layout.draw(painter, g.textOrigin, formats);
+    painter->setFont(smallFont());
+    painter->setPen(QColor(0x86, 0x8B, 0x95));
+    painter->drawText(g.time, (row.own ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, timeText(row.createdAt));
+    if (!row.authorName.isEmpty()) {
+        painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, row.authorName);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(peerColour);
+        painter->drawEllipse(g.avatar);
+        painter->setPen(Qt::white);
+        painter->drawText(g.avatar, Qt::AlignCenter, initials(row.authorName));
+    }
+    painter->restore();
+}
+
+std::optional<QUrl> ChatRowDelegate::linkAt(const QRect& rowRect, int rowIndex, QPoint point) const {
+    const ChatRow& row = model_.row(rowIndex);
+    if (row.kind != ChatRow::Kind::message) return std::nullopt;
+    QTextLayout layout;
+    const Geometry g = layOut(row, rowRect, layout);
+    const QPointF inText = QPointF(point) - g.textOrigin;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (!line.rect().contains(inText)) continue;
+        const int position = line.xToCursor(inText.x(), QTextLine::CursorOnCharacter);
+        for (const auto& link : chat_text::findLinks(row.text)) {
+            if (position >= link.start && position < link.start + link.length) return QUrl(link.url);
+        }
+    }
+    return std::nullopt;
+}
+
+ChatView::ChatView(QWidget* parent)
+    : QListView(parent),
+      delegate_(new ChatRowDelegate(model_, this)),
+      openLink_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+    setModel(&model_);
+    setItemDelegate(delegate_);
+    setVerticalScrollMode(ScrollPerPixel);
+    setResizeMode(Adjust);
+    setLayoutMode(Batched);
+    setBatchSize(64);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        reportSeen();
+        if (value == verticalScrollBar()->minimum() && verticalScrollBar()->maximum() > 0) emit oldestEndReached();
+    });
+}
+
+void ChatView::showRows(std::vector<ChatRow> rows) {
+    const bool atNewest = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    model_.setRows(std::move(rows));
+    if (atNewest) scrollToBottom();
+    reportSeen();
+}
+
+std::optional<int> ChatView::unreadRow() const {
+    for (int i = 0; i < model_.rowCount(); ++i) {
+        if (model_.row(i).kind == ChatRow::Kind::unread) return i;
+    }
+    return std::nullopt;
+}
+
+void ChatView::reportSeen() {
+    const QRect sight = viewport()->rect();
+    for (QModelIndex index = indexAt(sight.topLeft()); index.isValid(); index = index.siblingAtRow(index.row() + 1)) {
+        const QRect rect = visualRect(index);
+        if (rect.top() > sight.bottom()) break;
+        const ChatRow& row = model_.row(index.row());
+        if (row.kind == ChatRow::Kind::message && rect.intersected(sight).height() * 2 >= rect.height()) {
+            emit messageSeen(row.messageId);
+        }
+    }
+}
+
+std::optional<QUrl> ChatView::linkAt(QPoint point) const {
+    const QModelIndex index = indexAt(point);
+    if (!index.isValid()) return std::nullopt;
+    return delegate_->linkAt(visualRect(index), index.row(), point);
+}
+
+void ChatView::mouseReleaseEvent(QMouseEvent* event) {
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    if (auto url = linkAt(event->position().toPoint())) openLink_(*url);
+}
+
+void ChatView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QStringList texts;
+        auto selected = selectionModel()->selectedRows();
+        std::ranges::sort(selected, [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+        for (const auto& index : selected) texts << model_.row(index.row()).text;
+        QApplication::clipboard()->setText(texts.join(u'\n'));
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ChatView::resizeEvent(QResizeEvent* event) {
+    delegate_->forgetHeights();
+    QListView::resizeEvent(event);
+}
+
+}  // namespace corvala

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/pages/chat_window/chat_rows.h"
+
+class QTextLayout;
+
+namespace corvala {
+
+// Paints chat rows as plain text (peer text never becomes markup): bubbles,
+// headers, names with initials avatars, enlarged emoji, underlined links.
+// Heights are kept per message and width, so only rows that are laid out
+// cost a text layout.
+class ChatRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit ChatRowDelegate(const ChatRowModel& model, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The address of the link under the point of a row, if any.
+    std::optional<QUrl> linkAt(const QRect& rowRect, int row, QPoint point) const;
+    void forgetHeights() { heights_.clear(); }
+
+private:
+    struct Geometry;
+    Geometry layOut(const ChatRow& row, const QRect& rect, QTextLayout& layout) const;
+
+    const ChatRowModel& model_;
+    mutable std::unordered_map<std::string, int> heights_;
+    mutable int heightsWidth_ = -1;
+};
+
+// The list of a chat, newest at the bottom. It reports the messages whose
+// rows are at least half in sight after each scroll or new message, and the
+// scroll reaching the oldest end.
+class ChatView : public QListView {
+    Q_OBJECT
+public:
+    explicit ChatView(QWidget* parent = nullptr);
+
+    void showRows(std::vector<ChatRow> rows);
+    const ChatRowModel& rows() const { return model_; }
+    // Row of the unread header, when there is one.
+    std::optional<int> unreadRow() const;
+    // Opens a clicked link; the desktop's handler by default.
+    void setLinkOpener(std::function<void(const QUrl&)> opener) { openLink_ = std::move(opener); }
+    void reportSeen();
+    // The address of the link under a point of the viewport, if any.
+    std::optional<QUrl> linkAt(QPoint point) const;
+
+signals:
+    void messageSeen(const std::string& messageId);
+    void oldestEndReached();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ChatRowModel model_;
+    ChatRowDelegate* delegate_;
+    std::function<void(const QUrl&)> openLink_;
+};
+
+}  // namespace corvala

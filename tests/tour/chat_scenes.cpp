@@ -1,0 +1,90 @@
+#include <QDateTime>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "app/pages/chat_window/chat_input.h"
+#include "app/pages/chat_window/chat_page.h"
+#include "platform/overlays/alert_host.h"
+#include "scenes.h"
+
+namespace tour {
+
+using namespace corvala;
+
+namespace {
+
+// Window 0 that answers every call with nothing.
+class SilentMainWindow final : public MainWindowLink {
+public:
+    QCoro::Task<nlohmann::ordered_json> invoke(std::string, std::string) override { co_return nlohmann::ordered_json(); }
+    void setMethodHandler(platform::multiwindow::MethodHandler) override {}
+};
+
+MainWindowLink& silentMainWindow() {
+    static SilentMainWindow link;
+    return link;
+}
+
+Contact annContact() {
+    Contact contact;
+    contact.id = 7;
+    contact.displayName = "Ann";
+    contact.name = "ann";
+    return contact;
+}
+
+// Yesterday afternoon and this morning, both sides, with an emoji-only reply and a link.
+ChatState longChat() {
+    const QDateTime morning(QDate::currentDate(), QTime(9, 30));
+    const QDateTime yesterday = morning.addDays(-1).addSecs(6 * 3600);
+    struct Line {
+        QDateTime at;
+        bool mine;
+        const char* text;
+    };
+    const std::vector<Line> lines = {
+        {yesterday, false, "Hi! Are the new prices out yet?"},
+        {yesterday.addSecs(20), false, "The customer from Kazan asks again."},
+        {yesterday.addSecs(140), true, "Not yet, tomorrow morning."},
+        {morning, true, "Here they are: https://example.test/prices/2024"},
+        {morning.addSecs(30), true, "Page 3 has the discounts."},
+        {morning.addSecs(300), false, "Thanks, sending them now."},
+        {morning.addSecs(320), false, "👍"},
+        {morning.addSecs(400), false, "Could you call me after lunch? There is one more question about the delivery terms."},
+    };
+    ChatState state("7");
+    std::int64_t seq = 0;
+    for (const auto& line : lines) {
+        ChatViewMessage view{.author = {.id = line.mine ? "101" : "7", .firstName = line.mine ? "Me" : "Ann"},
+                             .createdAt = line.at.toMSecsSinceEpoch(),
+                             .id = "m" + std::to_string(++seq),
+                             .text = line.text};
+        state.messageHistory.insert(
+            state.messageHistory.begin(),
+            ChatMessage::sipMessage(ChatTime(std::chrono::milliseconds(*view.createdAt)), view,
+                                    line.mine ? MessageType::local : MessageType::remote, seq));
+    }
+    state.lastReadMessage = "m3";
+    return state;
+}
+
+QWidget* chatPage(ScreenFixture& fixture, const ChatState& state) {
+    return new ChatPage(state.id, annContact(), state, fixture.scope(), silentMainWindow());
+}
+
+}  // namespace
+
+QWidget* chatWindow(ScreenFixture& fixture) { return chatPage(fixture, longChat()); }
+
+QWidget* chatWindowEmpty(ScreenFixture& fixture) { return chatPage(fixture, ChatState("7")); }
+
+QWidget* chatMessageTooLong(ScreenFixture& fixture) {
+    auto* page = static_cast<ChatPage*>(chatPage(fixture, longChat()));
+    QTimer::singleShot(0, page, [page] {
+        platform::overlays::AlertHost::install(*page->window());
+        page->input().field().setPlainText(QString(1001, u'a'));
+    });
+    return page;
+}
+
+}  // namespace tour
