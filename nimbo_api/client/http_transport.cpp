@@ -126,13 +126,14 @@ QCoro::Task<HttpReply> HttpTransport::send(QUrl url, std::string method,
         return false;
     };
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), rearm);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [raw = reply.get(), weak, rearm, checkSize] {
+    const auto onHeaders = [raw = reply.get(), weak, rearm, checkSize] {
         const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
         const qint64 length = announced.isValid() ? announced.toLongLong() : 0;
         if (!checkSize(length)) return;
         if (const auto live = weak.lock()) live->body.reserve(static_cast<std::size_t>(length));
         rearm();
-    });
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), onHeaders);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [raw = reply.get(), weak, rearm, checkSize] {
         const auto live = weak.lock();
         if (!live) return;

@@ -29,7 +29,8 @@ public:
     // Waits until a request comes again (nothing is answered, so the client
     // retransmits) and gives how many requests of distinct Call-IDs had come
     // before it; nullopt when the safety time-out passed first.
-    std::optional<std::size_t> requestsBeforeARetransmission(std::chrono::milliseconds safety = std::chrono::seconds(20));
+    std::optional<std::size_t> requestsBeforeARetransmission(
+        std::chrono::milliseconds safety = std::chrono::seconds(20));
 
 private:
     void receive();
