@@ -34,6 +34,7 @@ std::string mebibytes(std::size_t bytes) { return std::to_string(bytes / (1024 *
 struct Exchange {
     QNetworkReply* reply = nullptr;
     std::string givenUp;  // why the reply was aborted; "" when it was not
+    std::string body;     // what arrived so far
     platform::TimerHandle inactivity;
     platform::TimerHandle deadline;
     std::shared_ptr<platform::Completion<bool>> finished = std::make_shared<platform::Completion<bool>>();
@@ -50,7 +51,18 @@ std::string describeFailure(QNetworkReply& reply) {
     return maskUrlCredentials(std::string(name ? name : "NetworkError") + ": " + reply.errorString().toStdString());
 }
 
-HttpReply readReply(QNetworkReply& reply, int status) {
+// Moves what arrived into the body: a large reply is copied in the many
+// small turns it arrives in, never whole in one turn of the GUI thread.
+void takeArrived(QNetworkReply& reply, std::string& body) {
+    const qint64 available = reply.bytesAvailable();
+    if (available <= 0) return;
+    const std::size_t had = body.size();
+    body.resize(had + static_cast<std::size_t>(available));
+    const qint64 read = reply.read(body.data() + had, available);
+    body.resize(had + static_cast<std::size_t>(std::max<qint64>(read, 0)));
+}
+
+HttpReply readReply(QNetworkReply& reply, int status, std::string body) {
     HttpReply out;
     out.status = status;
     for (const auto& [name, value] : reply.rawHeaderPairs()) {
@@ -63,7 +75,8 @@ HttpReply readReply(QNetworkReply& reply, int status) {
             out.headers.emplace_back(std::move(key), value.toStdString());
         }
     }
-    out.body = reply.readAll().toStdString();
+    takeArrived(reply, body);
+    out.body = std::move(body);
     return out;
 }
 
@@ -105,7 +118,7 @@ QCoro::Task<HttpReply> HttpTransport::send(QUrl url, std::string method,
         if (const auto late = weak.lock()) late->giveUp("no whole reply within " + seconds(limits.deadline));
     });
     // Qt holds back progress signals to a few a second, so arriving bytes are
-    // seen by readyRead: the body waits unread in the reply until it is whole.
+    // seen by readyRead.
     const auto checkSize = [weak, limit = static_cast<qint64>(limits.maxReplyBytes)](qint64 bytes) {
         const auto live = weak.lock();
         if (!live || bytes <= limit) return true;
@@ -113,12 +126,19 @@ QCoro::Task<HttpReply> HttpTransport::send(QUrl url, std::string method,
         return false;
     };
     QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(), rearm);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [raw = reply.get(), rearm, checkSize] {
+    const auto onHeaders = [raw = reply.get(), weak, rearm, checkSize] {
         const QVariant announced = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (checkSize(announced.isValid() ? announced.toLongLong() : 0)) rearm();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [raw = reply.get(), rearm, checkSize] {
-        if (checkSize(raw->bytesAvailable())) rearm();
+        const qint64 length = announced.isValid() ? announced.toLongLong() : 0;
+        if (!checkSize(length)) return;
+        if (const auto live = weak.lock()) live->body.reserve(static_cast<std::size_t>(length));
+        rearm();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), onHeaders);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [raw = reply.get(), weak, rearm, checkSize] {
+        const auto live = weak.lock();
+        if (!live) return;
+        takeArrived(*raw, live->body);
+        if (checkSize(static_cast<qint64>(live->body.size()))) rearm();
     });
     // Once the reply is whole no timer may judge it any more, even before the waiting code resumes.
     QObject::connect(reply.get(), &QNetworkReply::finished, reply.get(), [exchange] {
@@ -134,7 +154,7 @@ QCoro::Task<HttpReply> HttpTransport::send(QUrl url, std::string method,
     if (!exchange->givenUp.empty()) throw TransportError(exchange->givenUp);
     const bool connectionFailed = reply->error() != QNetworkReply::NoError && reply->error() < 100;
     if (connectionFailed || !status.isValid()) throw TransportError(describeFailure(*reply));
-    co_return readReply(*reply, status.toInt());
+    co_return readReply(*reply, status.toInt(), std::move(exchange->body));
 }
 
 }  // namespace nimbo

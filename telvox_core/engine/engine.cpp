@@ -405,12 +405,14 @@ void Engine::setOnlineStatus(int id, const PresenceStatus& status) {
 }
 
 void Engine::subscribe(int id, const std::string& uri, const std::string& event, bool subscribe) {
-    onSession([&](Session& s) {
-        if (!s.accounts.find(id)) return;
+    // Queued, not awaited: restoring the subscriptions of thousands of
+    // contacts must not wait for a turn of the engine thread for each.
+    loop_.post([this, id, uri, event, subscribe] {
+        if (!session_ || !session_->accounts.find(id)) return;
         if (subscribe) {
-            s.subscriptions.subscribe(uri, event);
+            session_->subscriptions.subscribe(uri, event);
         } else {
-            s.subscriptions.unsubscribe(uri, event);
+            session_->subscriptions.unsubscribe(uri, event);
         }
     });
 }

@@ -71,15 +71,40 @@ void Subscriptions::unsubscribe(const std::string& uri, const std::string& event
     if (it == entries_.end()) return;
     drop(*it->second);
     entries_.erase(it);
+    sendQueued();
 }
 
 void Subscriptions::clear() {
     for (auto& [key, entry] : entries_) drop(*entry);
     entries_.clear();
+    queued_.clear();
 }
 
 void Subscriptions::start(Entry& entry) {
     entry.retryTimer = 0;
+    if (unanswered_ >= kMostUnanswered) {
+        queued_.push_back(entry.key);
+        return;
+    }
+    send(entry);
+}
+
+void Subscriptions::sendQueued() {
+    while (unanswered_ < kMostUnanswered && !queued_.empty()) {
+        const auto it = entries_.find(queued_.front());
+        queued_.pop_front();
+        // Dropped or already started again while it waited.
+        if (it != entries_.end() && !it->second->event && !it->second->retryTimer) send(*it->second);
+    }
+}
+
+void Subscriptions::answered(Entry& entry) {
+    if (!entry.unanswered) return;
+    entry.unanswered = false;
+    --unanswered_;
+}
+
+void Subscriptions::send(Entry& entry) {
     LinphoneAddress* resource = linphone_factory_create_address(linphone_factory_get(), sipUri(entry.key.first).c_str());
     if (!resource) {
         LogTap::instance().write(2, "cannot subscribe to " + entry.key.first + ": not a SIP address");
@@ -92,12 +117,15 @@ void Subscriptions::start(Entry& entry) {
     if (!entry.event) return;
     if (const char* accept = acceptedType(entry.key.second)) linphone_event_add_custom_header(entry.event, "Accept", accept);
     linphone_event_set_user_data(entry.event, &entry);
+    entry.unanswered = true;
+    ++unanswered_;
     linphone_event_send_subscribe(entry.event, nullptr);
 }
 
 void Subscriptions::drop(Entry& entry) {
     if (entry.retryTimer) loop_.cancel(entry.retryTimer);
     entry.retryTimer = 0;
+    answered(entry);
     if (!entry.event) return;
     LinphoneEvent* event = entry.event;
     entry.event = nullptr;
@@ -142,6 +170,10 @@ void Subscriptions::onStateChanged(LinphoneCore* core, LinphoneEvent* event, int
     Entry* entry = self->find(event);
     if (!entry) return;
     entry->state = fromLinphone(state);
+    if (state != LinphoneSubscriptionOutgoingProgress && state != LinphoneSubscriptionNone) {
+        self->answered(*entry);
+        self->sendQueued();
+    }
     if (state == LinphoneSubscriptionActive) entry->retry = kFirstRetry;
     const bool ended = state == LinphoneSubscriptionTerminated || state == LinphoneSubscriptionError;
     if (ended) {

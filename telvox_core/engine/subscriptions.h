@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,7 +24,11 @@ class EventSink;
 // Subscriptions of the account to any SIP event package ("presence",
 // "dialog", "x-lostcalls", ...). NOTIFY bodies reach the sink exactly as
 // received. A subscription that the server ends is made again, after a
-// growing pause, for as long as it is wanted. Engine thread only.
+// growing pause, for as long as it is wanted. At most kMostUnanswered
+// SUBSCRIBEs wait for their answer at a time, the rest queue: each answer
+// comes with a NOTIFY, and a burst of thousands of both overflows the
+// socket's receive buffer, after which retransmissions feed on each other.
+// Engine thread only.
 class Subscriptions {
 public:
     Subscriptions(_LinphoneCore* core, EngineLoop& loop, EventSink& sink);
@@ -38,6 +44,7 @@ public:
     static constexpr int kExpires = 600;
     static constexpr std::chrono::seconds kFirstRetry{1};
     static constexpr std::chrono::seconds kLongestRetry{60};
+    static constexpr std::size_t kMostUnanswered = 32;
 
 private:
     using Key = std::pair<std::string, std::string>;  // uri as given, event package
@@ -49,9 +56,14 @@ private:
         std::string termReason;
         std::chrono::seconds retry = kFirstRetry;
         uint64_t retryTimer = 0;
+        bool unanswered = false;  // its SUBSCRIBE awaits the server's answer
     };
 
+    // Sends the entry's SUBSCRIBE, or queues it while kMostUnanswered wait.
     void start(Entry& entry);
+    void send(Entry& entry);
+    void answered(Entry& entry);
+    void sendQueued();
     void drop(Entry& entry);
     Entry* find(_LinphoneEvent* event);
     BuddyInfo info(const Entry& entry) const;
@@ -64,6 +76,8 @@ private:
     EventSink& sink_;
     std::unique_ptr<CoreCallbacks> callbacks_;
     std::map<Key, std::unique_ptr<Entry>> entries_;
+    std::deque<Key> queued_;
+    std::size_t unanswered_ = 0;
 };
 
 }  // namespace telvox::engine

@@ -34,6 +34,21 @@ bool KeepAliveListener::waitForKeepAlives(int count, std::chrono::milliseconds s
     return arrived_.wait_for(lock, safety, [&] { return keepAlives_ >= count; });
 }
 
+std::optional<std::size_t> KeepAliveListener::requestsBeforeARetransmission(std::chrono::milliseconds safety) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, safety, [&] { return beforeRetransmission_.has_value(); });
+    return beforeRetransmission_;
+}
+
+namespace {
+std::string callIdOf(std::string_view request) {
+    const auto start = request.find("\nCall-ID:");
+    if (start == std::string_view::npos) return {};
+    const auto end = request.find('\r', start);
+    return std::string(request.substr(start, end - start));
+}
+}  // namespace
+
 void KeepAliveListener::receive() {
     char datagram[65536];
     while (!stop_) {
@@ -41,12 +56,14 @@ void KeepAliveListener::receive() {
         if (::poll(&watch, 1, 50) <= 0) continue;
         const ssize_t size = ::recv(socket_, datagram, sizeof datagram, 0);
         if (size <= 0) continue;
-        if (std::string_view(datagram, static_cast<size_t>(size)).find_first_not_of("\r\n") != std::string_view::npos) {
-            continue;  // a request: the client's REGISTER and its retransmissions
-        }
+        const std::string_view received(datagram, static_cast<size_t>(size));
         {
             const std::lock_guard lock(mutex_);
-            ++keepAlives_;
+            if (received.find_first_not_of("\r\n") == std::string_view::npos) {
+                ++keepAlives_;
+            } else if (!callIds_.insert(callIdOf(received)).second && !beforeRetransmission_) {
+                beforeRetransmission_ = callIds_.size();
+            }
         }
         arrived_.notify_all();
     }

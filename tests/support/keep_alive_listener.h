@@ -4,13 +4,17 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace test_support {
 
 // A SIP peer on a UDP port of 127.0.0.1 that answers nothing and counts the
-// transport keep-alives it receives (datagrams of bare CRLFs). A client that
-// registers with it opens the flow that its keep-alives then keep open.
+// transport keep-alives it receives (datagrams of bare CRLFs) and the
+// requests, by Call-ID. A client that registers with it opens the flow that
+// its keep-alives then keep open.
 class KeepAliveListener {
 public:
     KeepAliveListener();
@@ -22,6 +26,11 @@ public:
     // Waits until `count` keep-alives have arrived in all; false when the
     // safety time-out passed first.
     bool waitForKeepAlives(int count, std::chrono::milliseconds safety = std::chrono::seconds(20));
+    // Waits until a request comes again (nothing is answered, so the client
+    // retransmits) and gives how many requests of distinct Call-IDs had come
+    // before it; nullopt when the safety time-out passed first.
+    std::optional<std::size_t> requestsBeforeARetransmission(
+        std::chrono::milliseconds safety = std::chrono::seconds(20));
 
 private:
     void receive();
@@ -32,6 +41,8 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     int keepAlives_ = 0;
+    std::set<std::string> callIds_;
+    std::optional<std::size_t> beforeRetransmission_;
     std::thread thread_;
 };
 

@@ -110,7 +110,7 @@ ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups
         }
         out.push_back(std::move(read));
     }
-    return finish(std::move(out), std::make_shared<const std::map<std::int64_t, nimbo::UserState>>(std::move(presence)));
+    return finish(std::move(out), freedOnWorker(std::move(presence)));
 }
 
 }  // namespace corvala

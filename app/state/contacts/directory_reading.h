@@ -26,14 +26,19 @@ SharedList<T> sharedList(std::vector<T> items = {}) {
     return std::make_shared<const std::vector<T>>(std::move(items));
 }
 
-// A list of thousands of records whose last owner is likely the GUI thread
+// A value of thousands of records whose last owner is likely the GUI thread
 // (a reload replaces it there): it is destroyed on a worker, since freeing
 // 50,000 contacts takes milliseconds.
 template <typename T>
-SharedList<T> bulkList(std::vector<T> items) {
-    return SharedList<T>(new const std::vector<T>(std::move(items)), [](const std::vector<T>* list) {
-        QThreadPool::globalInstance()->start([list] { delete list; });
+std::shared_ptr<const T> freedOnWorker(T value) {
+    return std::shared_ptr<const T>(new const T(std::move(value)), [](const T* held) {
+        QThreadPool::globalInstance()->start([held] { delete held; });
     });
+}
+
+template <typename T>
+SharedList<T> bulkList(std::vector<T> items) {
+    return freedOnWorker(std::move(items));
 }
 
 using ContactList = SharedList<Contact>;

@@ -3,8 +3,11 @@
 // signed in as the operator:
 // - loading it: from the invalidation of the three directories to the
 //   published all-groups and all-contacts, with the longest stall of the GUI
-//   thread meanwhile (a 5 ms heartbeat timer); the resident memory the first
-//   load added (sign-in included) and the size of the domain users' reply;
+//   thread meanwhile (a 5 ms heartbeat timer, wall clock: a loaded machine's
+//   scheduling adds to it) and the longest single event the GUI thread
+//   handled, by the thread's CPU time (named in the label); the resident
+//   memory the first load added (sign-in included) and the size of the domain
+//   users' reply;
 // - BM_KeystrokeSearch50k: from setting the query to the published search
 //   result over the domain users, with the GUI thread's CPU time of it.
 #include <benchmark/benchmark.h>
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -54,6 +58,45 @@ double threadCpuMs() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// The application, timing each event it handles on the GUI thread by the
+// thread's CPU time while asked to.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    void startTiming() {
+        longestMs_ = 0;
+        longest_.clear();
+        timing_ = true;
+    }
+    void stopTiming() { timing_ = false; }
+    double longestMs() const { return longestMs_; }
+    const std::string& longest() const { return longest_; }
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!timing_ || depth_ > 0) return QApplication::notify(receiver, event);
+        // The receiver may be gone afterwards (a deferred delete).
+        const auto type = event->type();
+        const QMetaObject* receiverClass = receiver->metaObject();
+        ++depth_;
+        const double before = threadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        const double spent = threadCpuMs() - before;
+        --depth_;
+        if (spent > longestMs_) {
+            longestMs_ = spent;
+            longest_ = std::string(receiverClass->className()) + " event " + std::to_string(type);
+        }
+        return handled;
+    }
+
+private:
+    bool timing_ = false;
+    int depth_ = 0;
+    double longestMs_ = 0;
+    std::string longest_;
+};
 
 struct SignedInWindow {
     peers::FakePbx pbx{peers::FakePbx::Options{.directoryUsers = kUsers, .addressBookEntries = kEntries}};
@@ -110,7 +153,10 @@ std::string describeLoad() {
 }
 
 void BM_LoadDirectory50k(benchmark::State& run) {
+    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
     double longestStall = 0;
+    double longestTurn = 0;
+    std::string longestTurnWas;
     for (auto _ : run) {
         QElapsedTimer beat;
         QTimer heartbeat;
@@ -121,14 +167,22 @@ void BM_LoadDirectory50k(benchmark::State& run) {
         });
         beat.start();
         heartbeat.start(5);
+        app->startTiming();
         window->scope->invalidate(personalContactGroupsProvider);
         window->scope->invalidate(domainContactGroupsProvider);
         window->scope->invalidate(domainUserContactGroupsProvider);
         if (!window->loaded()) run.SkipWithError("the directory did not load");
+        app->stopTiming();
+        if (app->longestMs() > longestTurn) {
+            longestTurn = app->longestMs();
+            longestTurnWas = app->longest();
+        }
     }
     std::size_t contacts = window->scope->read(persistentContactsProvider)->size();
     if (contacts < kUsers + kEntries - 1) run.SkipWithError(("the directory is short: " + describeLoad()).c_str());
     run.counters["longest_gui_stall_ms"] = longestStall;
+    run.counters["longest_gui_event_cpu_ms"] = longestTurn;
+    run.SetLabel("longest event: " + longestTurnWas);
     run.counters["contacts"] = static_cast<double>(contacts);
     run.counters["directory_rss_mb"] = residentLoaded - residentBeforeSignIn;
     run.counters["rss_after_reloads_mb"] = residentMegabytes();
@@ -171,7 +225,7 @@ BENCHMARK_CAPTURE(BM_KeystrokeSearch50k, zzz, std::string("zzz"))->UseRealTime()
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     residentBeforeSignIn = residentMegabytes();
     SignedInWindow signedIn;

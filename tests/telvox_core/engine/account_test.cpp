@@ -3,10 +3,12 @@
 #include <openssl/evp.h>
 
 #include "support/kamailio.h"
+#include "support/keep_alive_listener.h"
 #include "support/loopback_network.h"
 #include "support/sipp.h"
 #include "telvox_core/engine/engine_fixture.h"
 #include "telvox_core/engine/status_codes.h"
+#include "telvox_core/engine/subscriptions.h"
 
 namespace telvox::engine::testing {
 namespace {
@@ -239,6 +241,16 @@ TEST_F(AccountTest, ASubscriptionEndedByTheServerIsMadeAgain) {
     EXPECT_EQ(ended->buddy.subStateName, "TERMINATED");
     EXPECT_TRUE(events_.next(Kind::BuddyNotify)) << "no NOTIFY after the renewal";
     EXPECT_TRUE(server.passed()) << server.output();
+    engine_->clearBuddies(id);
+}
+
+TEST_F(AccountTest, ABurstOfSubscriptionsWaitsForAnswersAFewAtATime) {
+    test_support::KeepAliveListener silent;
+    const int id = addAccount(*engine_, unregisteredAccount("101", "127.0.0.1:" + std::to_string(silent.port())));
+    for (int n = 0; n < 3 * static_cast<int>(Subscriptions::kMostUnanswered); ++n) {
+        engine_->subscribe(id, std::to_string(n) + "@pbx.example", "presence", true);
+    }
+    EXPECT_EQ(silent.requestsBeforeARetransmission(), Subscriptions::kMostUnanswered);
     engine_->clearBuddies(id);
 }
 
