@@ -407,6 +407,7 @@ TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt
     EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
     ASSERT_TRUE(farEnd.passed()) << "it got the BYE: " << farEnd.output();
     EXPECT_NE(farEnd.messages().find("INVITE sip:102@"), std::string::npos) << farEnd.messages();
+}
 
 // The account page's messages over the wire: the page's call-back of a
 // missed queue call and one client of an outbound campaign, each dialled
