@@ -106,13 +106,14 @@ TEST(DbusNotificationServer, ASignalForgedByAnotherClientIsIgnored) {
     auto forger = QDBusConnection::connectToBus(desktop.busAddress(), "forger");
     auto forged = QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications",
                                              "ActionInvoked");
-    forged << id << QString("hangup");
+    forged << id << QString("answer");
     ASSERT_TRUE(forger.send(forged));
-    // The real click travels the same bus after the forged one.
+    // A round trip through the bus daemon: the forged signal has been routed
+    // before the real click below.
+    forger.interface()->isServiceRegistered("org.freedesktop.Notifications");
     desktop.pickFromMenu("hangup");
-    ASSERT_TRUE(waitUntil([&] { return !actions.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !actions.isEmpty() && actions.last().at(1) == "hangup"; }));
     EXPECT_EQ(actions.size(), 1);
-    EXPECT_EQ(actions[0], (QVariantList{id, "hangup"}));
     QDBusConnection::disconnectFromBus("forger");
 }
 
