@@ -1,8 +1,9 @@
 #pragma once
 
 // Desktop notifications of incoming calls, as the call control reaches them.
-// No notification service is attached yet, so the centre reports itself
-// unsupported and shows nothing.
+// This base has no notification service: it reports itself unsupported and
+// shows nothing. The desktop's centre (app/state/notification_controllers)
+// takes its place in the main window.
 
 #include <QCoroTask>
 
@@ -33,6 +34,11 @@ public:
     virtual QCoro::Task<> showCallStateNotification(CallDetails, CallState, int /*callId*/) { co_return; }
     // Removes the call's notification when one is shown.
     virtual void cancelCallNotificationsForCallId(int /*callId*/) {}
+    // true pauses the notifications, false shows them again.
+    virtual void pauseNotificationsCenter(bool /*pause*/) {}
+
+protected:
+    NotificationCenterNotifier(platform::state::Ref& ref, NotificationCenter initial) : Notifier(ref, initial) {}
 };
 
 inline const auto notificationCenterControllerProvider =
