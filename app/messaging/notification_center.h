@@ -6,6 +6,8 @@
 // takes its place in the main window.
 
 #include <QCoroTask>
+#include <cstdint>
+#include <string>
 
 #include "app/models/call_records.h"
 #include "platform/state/declare.h"
@@ -36,6 +38,8 @@ public:
     virtual void cancelCallNotificationsForCallId(int /*callId*/) {}
     // true pauses the notifications, false shows them again.
     virtual void pauseNotificationsCenter(bool /*pause*/) {}
+    // Shows (or replaces) the notification of a chat with unread messages.
+    virtual void showUnreadMessagesForChat(const std::string& /*chatId*/, std::int64_t /*count*/) {}
 
 protected:
     NotificationCenterNotifier(platform::state::Ref& ref, NotificationCenter initial) : Notifier(ref, initial) {}

@@ -31,18 +31,18 @@ std::int64_t contactIdOf(const std::string& chatId) {
 }  // namespace
 
 DesktopNotificationCenter::DesktopNotificationCenter(platform::state::Ref& ref,
-                                                     platform::notifications::NotificationServer& server,
+                                                     std::shared_ptr<platform::notifications::NotificationServer> server,
                                                      NotificationCenterPorts ports)
-    : NotificationCenterNotifier(ref, {NotificationCenterState::loading}), server_(server), ports_(std::move(ports)) {
+    : NotificationCenterNotifier(ref, {NotificationCenterState::loading}), server_(std::move(server)), ports_(std::move(ports)) {
     using platform::notifications::NotificationServer;
-    QObject::connect(&server_, &NotificationServer::actionInvoked, &signalContext_,
+    QObject::connect(server_.get(), &NotificationServer::actionInvoked, &signalContext_,
                      [this](quint32 serverId, const QString& key) { onAction(serverId, key); });
-    QObject::connect(&server_, &NotificationServer::closed, &signalContext_,
+    QObject::connect(server_.get(), &NotificationServer::closed, &signalContext_,
                      [this](quint32 serverId, quint32) { onClosed(serverId); });
 }
 
 QCoro::Task<NotificationCenterState> DesktopNotificationCenter::init() {
-    const ServerProbe probe = co_await server_.probe();
+    const ServerProbe probe = co_await server_->probe();
     if (probe.outcome == ServerProbe::Outcome::failed) {
         setState({NotificationCenterState::error});
     } else if (probe.outcome == ServerProbe::Outcome::absent || !probe.capabilities.contains("actions")) {
@@ -121,7 +121,7 @@ void DesktopNotificationCenter::cancelCallNotificationsForChatId(const std::stri
 void DesktopNotificationCenter::send(NotificationData data, Notification notification) {
     const int id = data.id();
     sent_.emplace(id, Sent{std::move(data), std::nullopt});
-    server_.notify(notification, [this, id](quint32 serverId) { onShown(id, serverId); });
+    server_->notify(notification, [this, id](quint32 serverId) { onShown(id, serverId); });
 }
 
 void DesktopNotificationCenter::onShown(int id, quint32 serverId) {
@@ -129,7 +129,7 @@ void DesktopNotificationCenter::onShown(int id, quint32 serverId) {
     if (found == sent_.end()) return;
     if (found->second.dismissed) {
         sent_.erase(found);
-        server_.close(serverId);
+        server_->close(serverId);
         return;
     }
     found->second.serverId = serverId;
@@ -145,7 +145,7 @@ void DesktopNotificationCenter::dismiss(int id) {
     }
     const quint32 serverId = *found->second.serverId;
     sent_.erase(found);
-    server_.close(serverId);
+    server_->close(serverId);
 }
 
 void DesktopNotificationCenter::clearAll() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,6 @@
 
 #include "app/messaging/notification_center.h"
 #include "app/models/notification_center/notification_records.h"
-#include "app/state/chats/chat_environment.h"
 #include "platform/notifications/notification_server.h"
 
 namespace corvala {
@@ -31,9 +31,10 @@ struct NotificationCenterPorts {
 // The notification centre over the desktop's notification server. Every
 // notification shown gets the next number as its id; the server's own id is
 // kept beside it, and only a click on a notification the centre showed acts.
-class DesktopNotificationCenter : public NotificationCenterNotifier, public UnreadChatNotification {
+class DesktopNotificationCenter : public NotificationCenterNotifier {
 public:
-    DesktopNotificationCenter(platform::state::Ref& ref, platform::notifications::NotificationServer& server,
+    DesktopNotificationCenter(platform::state::Ref& ref,
+                              std::shared_ptr<platform::notifications::NotificationServer> server,
                               NotificationCenterPorts ports);
 
     QCoro::Task<NotificationCenterState> init() override;
@@ -65,7 +66,7 @@ private:
     void onClosed(quint32 serverId);
     QString bodyText(const QString& text) const;
 
-    platform::notifications::NotificationServer& server_;
+    std::shared_ptr<platform::notifications::NotificationServer> server_;
     NotificationCenterPorts ports_;
     bool bodyMarkup_ = false;
     int counter_ = 0;

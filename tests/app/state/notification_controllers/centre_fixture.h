@@ -26,8 +26,8 @@ inline CallState incoming(int callId) { return {.callId = callId, .callType = Ca
 // A centre in a scope of its own over the given server; what it asks of the
 // window is written down in `asked`.
 struct CentreFixture {
-    explicit CentreFixture(platform::notifications::NotificationServer& server)
-        : scope({notificationCenterControllerProvider.overrideWith([this, &server](platform::state::Ref& ref) {
+    explicit CentreFixture(std::shared_ptr<platform::notifications::NotificationServer> server)
+        : scope({notificationCenterControllerProvider.overrideWith([this, server](platform::state::Ref& ref) {
               auto made = std::make_shared<DesktopNotificationCenter>(ref, server, ports());
               centre = made.get();
               return made;

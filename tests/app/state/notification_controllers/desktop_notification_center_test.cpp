@@ -22,8 +22,9 @@ protected:
     }
     const platform::notifications::Notification& last() { return server.sent.rbegin()->second; }
 
-    FakeNotificationServer server;
-    CentreFixture fixture{server};
+    std::shared_ptr<FakeNotificationServer> serverOwned = std::make_shared<FakeNotificationServer>();
+    FakeNotificationServer& server = *serverOwned;
+    CentreFixture fixture{serverOwned};
 };
 
 TEST(DesktopNotificationCenterInit, FollowsTheServersAnswerAndTheSetting) {
@@ -40,8 +41,8 @@ TEST(DesktopNotificationCenterInit, FollowsTheServersAnswerAndTheSetting) {
         {{failed, {}, "broken"}, false, NotificationCenterState::error},
     };
     for (const auto& c : cases) {
-        FakeNotificationServer server;
-        server.answer = c.answer;
+        auto server = std::make_shared<FakeNotificationServer>();
+        server->answer = c.answer;
         CentreFixture fixture(server);
         fixture.notificationsWanted = c.wanted;
         EXPECT_EQ(awaitTask(fixture.centre->init()), c.state);
@@ -141,15 +142,15 @@ TEST_F(DesktopNotificationCenterTest, ANewUnreadCountReplacesTheChatsNotificatio
 
 TEST(DesktopNotificationCenterMarkup, NamesFromThePbxShowLiterally) {
     for (const bool markup : {true, false}) {
-        FakeNotificationServer server;
-        if (markup) server.answer.capabilities.push_back("body-markup");
+        auto server = std::make_shared<FakeNotificationServer>();
+        if (markup) server->answer.capabilities.push_back("body-markup");
         CentreFixture fixture(server);
         awaitTask(fixture.centre->init());
         awaitTask(fixture.centre->showCallStateNotification(callFrom(domainUser(9, "A & <b>B</b>"), "104"),
                                                             incoming(1), 1));
-        EXPECT_EQ(server.sent.at(1).body, markup ? "Abonent: A &amp; &lt;b&gt;B&lt;/b&gt;, number: 104"
+        EXPECT_EQ(server->sent.at(1).body, markup ? "Abonent: A &amp; &lt;b&gt;B&lt;/b&gt;, number: 104"
                                                  : "Abonent: A & <b>B</b>, number: 104");
-        EXPECT_EQ(server.sent.at(1).summary, "Incoming call");
+        EXPECT_EQ(server->sent.at(1).summary, "Incoming call");
     }
 }
 

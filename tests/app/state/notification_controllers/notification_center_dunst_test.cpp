@@ -32,8 +32,9 @@ protected:
     }
 
     testsupport::NotificationDesktop desktop;
-    DbusNotificationServer server{desktop.connection()};
-    CentreFixture fixture{server};
+    std::shared_ptr<DbusNotificationServer> serverOwned = std::make_shared<DbusNotificationServer>(desktop.connection());
+    DbusNotificationServer& server = *serverOwned;
+    CentreFixture fixture{serverOwned};
 };
 
 TEST_F(NotificationCenterOverDunst, ClicksAnswerAndHangUpTheirOwnCall) {
