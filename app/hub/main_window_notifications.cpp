@@ -1,5 +1,6 @@
 #include "app/hub/main_window_notifications.h"
 
+#include "app/icons/icon_storage.h"
 #include "app/messaging/notification_center.h"
 #include "app/sip/sip_controller.h"
 #include "app/state/chats/chats_notifier.h"
@@ -19,6 +20,14 @@ std::optional<Value> lookUp(const std::shared_ptr<const std::map<std::int64_t, V
     return found == map->end() ? std::nullopt : std::optional(found->second);
 }
 
+QImage iconImage(NotificationIcon icon) {
+    const auto& set = icons::IconStorage::x16();
+    const auto image = icon == NotificationIcon::incomingCall ? set.history_incoming()
+                       : icon == NotificationIcon::incomingAcd ? set.history_group_incoming()
+                                                               : set.message();
+    return image.pixmap({.width = 64, .height = 64}).toImage();
+}
+
 NotificationCenterPorts windowPorts(platform::state::Ref& ref) {
     return {
         .answerCall = [&ref](int callId) { ref.read(sipControllerProvider)->answerCall(callId); },
@@ -30,6 +39,7 @@ NotificationCenterPorts windowPorts(platform::state::Ref& ref) {
             [&ref](std::int64_t id) { return lookUp(ref.read(groupsByIdProvider(ContactType::domainUsers)), id); },
         .domainName = [&ref] { return ref.read(domainProvider).domainName; },
         .notificationsWanted = [&ref] { return ref.read(settingsProvider)->systemNotifications(); },
+        .icon = iconImage,
     };
 }
 

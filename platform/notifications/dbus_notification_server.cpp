@@ -1,6 +1,7 @@
 #include "platform/notifications/dbus_notification_server.h"
 
 #include <QCoroDBusPendingCall>
+#include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 
@@ -23,6 +24,18 @@ QDBusMessage busCall(const QString& method, const QVariantList& arguments = {}) 
                                                   QStringLiteral("org.freedesktop.DBus"), method);
     message.setArguments(arguments);
     return message;
+}
+
+// The hint's (iiibiiay): width, height, row stride, alpha, bits per sample,
+// channels and the RGBA bytes.
+QVariant imageData(const QImage& image) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    QDBusArgument argument;
+    argument.beginStructure();
+    argument << rgba.width() << rgba.height() << static_cast<int>(rgba.bytesPerLine()) << true << 8 << 4
+             << QByteArray(reinterpret_cast<const char*>(rgba.constBits()), rgba.sizeInBytes());
+    argument.endStructure();
+    return QVariant::fromValue(argument);
 }
 
 }  // namespace
@@ -56,9 +69,11 @@ QCoro::Task<ServerProbe> DbusNotificationServer::probe() {
 }
 
 void DbusNotificationServer::notify(const Notification& notification, ShownHandler shown) {
+    QVariantMap hints = notification.hints;
+    if (!notification.image.isNull()) hints.insert(QStringLiteral("image-data"), imageData(notification.image));
     const auto call = serverCall(QStringLiteral("Notify"),
                                  {notification.appName, quint32{0}, QString(), notification.summary, notification.body,
-                                  notification.actions, notification.hints, qint32{notification.timeoutMs}});
+                                  notification.actions, hints, qint32{notification.timeoutMs}});
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [shown = std::move(shown)](auto* finished) {
         finished->deleteLater();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QCoroTask>
 #include <QString>
@@ -18,6 +19,8 @@ struct Notification {
     QStringList actions;
     QVariantMap hints;
     int timeoutMs = -1;
+    // Sent as pixels ("image-data"), so the server needs no file of ours.
+    QImage image{};
 };
 
 // What asking the server for its capabilities gave.

@@ -86,7 +86,8 @@ QCoro::Task<> DesktopNotificationCenter::showCallStateNotification(CallDetails d
           .body = bodyText(body),
           .actions = {defaultKey, QString(), answerKey, texts.answer(), hangupKey, texts.hangupCall()},
           .hints = {{"urgency", QVariant::fromValue(uchar{2})}, {"suppress-sound", true}},
-          .timeoutMs = 0});
+          .timeoutMs = 0,
+          .image = ports_.icon(call.isAcd ? NotificationIcon::incomingAcd : NotificationIcon::incomingCall)});
 }
 
 void DesktopNotificationCenter::cancelCallNotificationsForCallId(int callId) {
@@ -108,7 +109,8 @@ void DesktopNotificationCenter::showUnreadMessagesForChat(const std::string& cha
                     .actions = {defaultKey, QString(), openChatKey, texts.openChat()},
                     .hints = {{"category", QStringLiteral("im.received")},
                               {"sound-name", QStringLiteral("message-new-instant")}},
-                    .timeoutMs = -1});
+                    .timeoutMs = -1,
+                    .image = ports_.icon(NotificationIcon::message)});
 }
 
 void DesktopNotificationCenter::cancelCallNotificationsForChatId(const std::string& chatId) {

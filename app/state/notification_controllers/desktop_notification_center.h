@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include <QImage>
 #include <QObject>
 
 #include "app/messaging/notification_center.h"
@@ -14,6 +15,8 @@
 #include "platform/notifications/notification_server.h"
 
 namespace corvala {
+
+enum class NotificationIcon { incomingCall, incomingAcd, message };
 
 // What the centre reaches in the window: the SIP controller's answer and
 // hang-up, the chats, the domain users' directory and the settings.
@@ -26,6 +29,7 @@ struct NotificationCenterPorts {
     std::function<std::string()> domainName;
     // The setting "systemNotifications".
     std::function<bool()> notificationsWanted;
+    std::function<QImage(NotificationIcon)> icon;
 };
 
 // The notification centre over the desktop's notification server. Every

@@ -74,6 +74,51 @@ TEST(DbusNotificationServer, ProbeReportsAServersError) {
     QDBusConnection::disconnectFromBus("refusing server");
 }
 
+// Owns the service name, keeps every Notify and answers it with id 41.
+class RecordingServer : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        calls.push_back(message);
+        connection.send(message.createReply(QVariantList{quint32{41}}));
+        return true;
+    }
+    std::vector<QDBusMessage> calls;
+};
+
+TEST(DbusNotificationServer, NotifyCarriesTheFreedesktopArgumentsAndTheImageAsPixels) {
+    NotificationDesktop desktop(false);
+    ASSERT_TRUE(desktop.ready());
+    auto other = QDBusConnection::connectToBus(desktop.busAddress(), "recording server");
+    RecordingServer recording;
+    ASSERT_TRUE(other.registerVirtualObject("/org/freedesktop/Notifications", &recording));
+    ASSERT_TRUE(other.registerService("org.freedesktop.Notifications"));
+
+    DbusNotificationServer server(desktop.connection());
+    auto notification = callLike();
+    notification.image = QImage(3, 2, QImage::Format_ARGB32);
+    notification.image.fill(QColor(10, 20, 30, 40));
+    EXPECT_EQ(shownId(server, notification), 41u);
+    ASSERT_EQ(recording.calls.size(), 1u);
+    const QDBusMessage& call = recording.calls[0];
+    EXPECT_EQ(call.member(), "Notify");
+    EXPECT_EQ(call.signature(), "susssasa{sv}i");
+    EXPECT_EQ(call.arguments().at(3), "Incoming call");
+    const auto hints = qdbus_cast<QVariantMap>(call.arguments().at(6));
+    EXPECT_EQ(hints.value("urgency").value<uchar>(), 2);
+    const auto image = hints.value("image-data").value<QDBusArgument>();
+    EXPECT_EQ(image.currentSignature(), "(iiibiiay)");
+    int width = 0, height = 0, stride = 0, bits = 0, channels = 0;
+    bool alpha = false;
+    QByteArray pixels;
+    image.beginStructure();
+    image >> width >> height >> stride >> alpha >> bits >> channels >> pixels;
+    image.endStructure();
+    EXPECT_EQ(std::tuple(width, height, stride, alpha, bits, channels), std::tuple(3, 2, 12, true, 8, 4));
+    EXPECT_EQ(pixels.left(4), QByteArray("\x0a\x14\x1e\x28"));
+    QDBusConnection::disconnectFromBus("recording server");
+}
+
 TEST(DbusNotificationServer, ClicksAndClosesComeBackForTheirId) {
     NotificationDesktop desktop;
     ASSERT_TRUE(desktop.ready());

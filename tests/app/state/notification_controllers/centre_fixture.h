@@ -50,6 +50,8 @@ struct CentreFixture {
             },
             .domainName = [] { return std::string("example.org"); },
             .notificationsWanted = [this] { return notificationsWanted; },
+            // Told apart by their widths.
+            .icon = [](NotificationIcon icon) { return QImage(1 + static_cast<int>(icon), 1, QImage::Format_ARGB32); },
         };
     }
 

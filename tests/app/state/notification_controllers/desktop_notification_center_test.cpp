@@ -71,6 +71,7 @@ TEST_F(DesktopNotificationCenterTest, AnIncomingCallShowsItsCallerWithAnswerAndH
     EXPECT_EQ(last().actions, (QStringList{"default", "", "answer", "Answer", "hangup", "Hangup call"}));
     EXPECT_EQ(last().hints.value("urgency").value<uchar>(), 2);
     EXPECT_TRUE(last().hints.value("suppress-sound").toBool());
+    EXPECT_EQ(last().image.width(), 1 + static_cast<int>(NotificationIcon::incomingCall));
     ASSERT_TRUE(centre().callNotifications().contains(4));
 
     for (const char* key : {"default", "answer", "hangup", "openChat"}) server.click(1, key);
@@ -98,6 +99,7 @@ TEST_F(DesktopNotificationCenterTest, OnlyIncomingCallsRingAndAQueueCallNamesIts
         call.groupAcdId = c.group;
         awaitTask(centre().showCallStateNotification(callFrom(domainUser(7, "Ann"), "102"), call, callId));
         EXPECT_EQ(last().summary, "Incoming ACD call");
+        EXPECT_EQ(last().image.width(), 1 + static_cast<int>(NotificationIcon::incomingAcd));
         EXPECT_EQ(last().body, c.body);
         EXPECT_TRUE(std::holds_alternative<IncomingAcdNotification>(centre().callNotifications().at(callId)));
         ++callId;
@@ -128,6 +130,7 @@ TEST_F(DesktopNotificationCenterTest, ANewUnreadCountReplacesTheChatsNotificatio
     EXPECT_EQ(last().summary, "Unread messages");
     EXPECT_EQ(last().body, "You have 2 messages from chat with Ann");
     EXPECT_EQ(last().hints.value("category"), "im.received");
+    EXPECT_EQ(last().image.width(), 1 + static_cast<int>(NotificationIcon::message));
     EXPECT_EQ(centre().chatNotifications().at("7").id, 2);
     EXPECT_EQ(centre().chatNotifications().at("7").unreadChatMessageCount, 2);
 
