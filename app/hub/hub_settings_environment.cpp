@@ -1,6 +1,7 @@
 #include "app/hub/hub_settings_environment.h"
 
 #include "app/hub/app_state_notifier.h"
+#include "app/messaging/notification_center.h"
 
 namespace corvala {
 
@@ -10,6 +11,10 @@ std::optional<AppPresence> HubSettingsEnvironment::presence() const {
 
 void HubSettingsEnvironment::refreshTimerForAwayStatus() {
     ref_.notifier(appStateControllerProvider)->refreshTimerForAwayStatus();
+}
+
+void HubSettingsEnvironment::pauseNotificationsCenter(bool paused) {
+    ref_.notifier(notificationCenterControllerProvider)->pauseNotificationsCenter(paused);
 }
 
 }  // namespace corvala

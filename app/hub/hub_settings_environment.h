@@ -8,7 +8,8 @@
 namespace corvala {
 
 // The main window's settings environment as far as the app-state hub serves
-// it: the own presence and the away timer are the hub's. The parts other
+// it: the own presence and the away timer are the hub's, the pause of the
+// desktop notifications the window's notification centre's. The parts other
 // pieces of the window give still refuse. Main thread only.
 class HubSettingsEnvironment : public RefusingSettingsEnvironment {
 public:
@@ -16,6 +17,7 @@ public:
 
     std::optional<AppPresence> presence() const override;
     void refreshTimerForAwayStatus() override;
+    void pauseNotificationsCenter(bool paused) override;
 
 private:
     platform::state::Ref& ref_;

@@ -1,5 +1,6 @@
 #include "app/hub/main_window_chats.h"
 
+#include "app/hub/main_window_notifications.h"
 #include "app/instance/app_instance.h"
 #include "app/sip/sip_controller.h"
 #include "app/storage/app_boxes.h"
@@ -72,7 +73,7 @@ std::shared_ptr<const ChatEnvironment> mainWindowChatEnvironment(platform::state
                                        return startChatInstance(instance, std::move(state));
                                    }),
         .sender = accountChatSender(ref),
-        .notification = nullptr,
+        .notification = centreUnreadChatNotification(ref),
         .chatWindowFrame =
             [&instance] {
                 const WindowSize size = instance.newWindowDimensions(WindowType::chat);

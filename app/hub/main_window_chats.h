@@ -2,8 +2,8 @@
 
 // The chats' environment in the main window: its boxes "chats" and
 // "chat-messages", chat windows as child processes of its window host, and
-// MESSAGEs from the SIP controller's account. No unread-chat notification
-// is shown until the desktop notification centre exists.
+// MESSAGEs from the SIP controller's account; unread chats reach the
+// window's desktop notification centre.
 
 #include <functional>
 

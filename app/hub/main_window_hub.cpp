@@ -5,6 +5,7 @@
 #include "app/hub/call_rules.h"
 #include "app/hub/event_bus.h"
 #include "app/hub/main_window_chats.h"
+#include "app/hub/main_window_notifications.h"
 #include "app/hub/window_methods.h"
 #include "app/hub/sip_call_control.h"
 #include "app/instance/app_instance.h"
@@ -81,6 +82,7 @@ std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& insta
             };
             return parts;
         }),
+        mainWindowNotificationCentre(),
         chatEnvironmentProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowChatEnvironment(ref, instance); }),
         callRulesProvider.overrideWith([&instance](platform::state::Ref& ref) {

@@ -1,10 +1,13 @@
 #pragma once
 
 // Desktop notifications of incoming calls, as the call control reaches them.
-// No notification service is attached yet, so the centre reports itself
-// unsupported and shows nothing.
+// This base has no notification service: it reports itself unsupported and
+// shows nothing. The desktop's centre (app/state/notification_controllers)
+// takes its place in the main window.
 
 #include <QCoroTask>
+#include <cstdint>
+#include <string>
 
 #include "app/models/call_records.h"
 #include "platform/state/declare.h"
@@ -33,6 +36,13 @@ public:
     virtual QCoro::Task<> showCallStateNotification(CallDetails, CallState, int /*callId*/) { co_return; }
     // Removes the call's notification when one is shown.
     virtual void cancelCallNotificationsForCallId(int /*callId*/) {}
+    // true pauses the notifications, false shows them again.
+    virtual void pauseNotificationsCenter(bool /*pause*/) {}
+    // Shows (or replaces) the notification of a chat with unread messages.
+    virtual void showUnreadMessagesForChat(const std::string& /*chatId*/, std::int64_t /*count*/) {}
+
+protected:
+    NotificationCenterNotifier(platform::state::Ref& ref, NotificationCenter initial) : Notifier(ref, initial) {}
 };
 
 inline const auto notificationCenterControllerProvider =

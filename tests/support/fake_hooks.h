@@ -107,6 +107,9 @@ public:
     void cancelCallNotificationsForCallId(int callId) override {
         calls_.push_back(callText("cancelCallNotificationsForCallId", std::to_string(callId)));
     }
+    void pauseNotificationsCenter(bool pause) override {
+        calls_.push_back(callText("pauseNotificationsCenter", pause ? "true" : "false"));
+    }
 
 private:
     HookCalls& calls_;

@@ -88,5 +88,14 @@ TEST_F(HubListenersTest, ChangingAwaySecsReArmsTheHubsAwayTimer) {
     EXPECT_EQ(scope().read(settingsProvider)->awaySecs(), 100);
 }
 
+TEST_F(HubListenersTest, TheNotificationsSettingPausesAndResumesTheCentre) {
+    signIn(false);
+    hooks.calls.clear();
+    scope().read(settingsProvider)->setSystemNotifications(false);
+    scope().read(settingsProvider)->setSystemNotifications(true);
+    EXPECT_EQ(hooks.calls,
+              (std::vector<std::string>{"pauseNotificationsCenter(true)", "pauseNotificationsCenter(false)"}));
+}
+
 }  // namespace
 }  // namespace corvala::test

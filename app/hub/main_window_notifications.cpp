@@ -1,0 +1,70 @@
+#include "app/hub/main_window_notifications.h"
+
+#include "app/icons/icon_storage.h"
+#include "app/messaging/notification_center.h"
+#include "app/sip/sip_controller.h"
+#include "app/state/chats/chats_notifier.h"
+#include "app/state/contacts/directory.h"
+#include "app/state/domain.h"
+#include "app/state/notification_controllers/desktop_notification_center.h"
+#include "app/state/settings.h"
+#include "app/state/settings_provider.h"
+#include "platform/notifications/dbus_notification_server.h"
+
+namespace corvala {
+namespace {
+
+template <typename Value>
+std::optional<Value> lookUp(const std::shared_ptr<const std::map<std::int64_t, Value>>& map, std::int64_t id) {
+    const auto found = map->find(id);
+    return found == map->end() ? std::nullopt : std::optional(found->second);
+}
+
+QImage iconImage(NotificationIcon icon) {
+    const auto& set = icons::IconStorage::x16();
+    const auto image = icon == NotificationIcon::incomingCall ? set.history_incoming()
+                       : icon == NotificationIcon::incomingAcd ? set.history_group_incoming()
+                                                               : set.message();
+    return image.pixmap({.width = 64, .height = 64}).toImage();
+}
+
+NotificationCenterPorts windowPorts(platform::state::Ref& ref) {
+    return {
+        .answerCall = [&ref](int callId) { ref.read(sipControllerProvider)->answerCall(callId); },
+        .hangupCall = [&ref](int callId) { ref.read(sipControllerProvider)->hangupCall(callId); },
+        .showChat = [&ref](const Contact& contact) { ref.notifier(chatsProvider)->showChat(contact); },
+        .domainUserById =
+            [&ref](std::int64_t id) { return lookUp(ref.read(contactsByIdProvider(ContactType::domainUsers)), id); },
+        .domainGroupById =
+            [&ref](std::int64_t id) { return lookUp(ref.read(groupsByIdProvider(ContactType::domainUsers)), id); },
+        .domainName = [&ref] { return ref.read(domainProvider).domainName; },
+        .notificationsWanted = [&ref] { return ref.read(settingsProvider)->systemNotifications(); },
+        .icon = iconImage,
+    };
+}
+
+class CentreUnreadChats final : public UnreadChatNotification {
+public:
+    explicit CentreUnreadChats(platform::state::Ref& ref) : ref_(ref) {}
+    void showUnreadMessagesForChat(const std::string& chatId, std::int64_t count) override {
+        ref_.notifier(notificationCenterControllerProvider)->showUnreadMessagesForChat(chatId, count);
+    }
+
+private:
+    platform::state::Ref& ref_;
+};
+
+}  // namespace
+
+platform::state::Override mainWindowNotificationCentre() {
+    return notificationCenterControllerProvider.overrideWith([](platform::state::Ref& ref) {
+        return std::make_shared<DesktopNotificationCenter>(
+            ref, std::make_shared<platform::notifications::DbusNotificationServer>(), windowPorts(ref));
+    });
+}
+
+std::shared_ptr<UnreadChatNotification> centreUnreadChatNotification(platform::state::Ref& ref) {
+    return std::make_shared<CentreUnreadChats>(ref);
+}
+
+}  // namespace corvala
