@@ -11,7 +11,6 @@
 #include "app/instance/app_instance.h"
 #include "app/logging/app_log.h"
 #include "app/startup/child_window.h"
-#include "app/startup/sip_start_probe.h"
 #include "app/startup/window_root.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_providers.h"
@@ -102,7 +101,6 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     // The hub follows sign-in, do-not-disturb and presence from the start.
     scope.read(appStateControllerProvider);
     runSettingsProbe(scope);
-    const auto sipStartProbe = SipStartProbe::fromEnvironment(scope);
     return QApplication::exec();
 }
 
