@@ -1,6 +1,7 @@
 #include "app/pages/routes.h"
 
 #include "app/instance/instance_handles.h"
+#include "app/pages/auth/login.h"
 #include "app/pages/corvala_screen.h"
 #include "app/pages/placeholder_page.h"
 #include "app/styles/animation.h"
@@ -57,7 +58,10 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
                 .routes = {std::move(home)}};
     return {
         {.check = [signedIn] { return signedIn() ? GuardDecision::stop() : GuardDecision::proceed(); },
-         .routes = {Route{.path = "/login", .page = placeholder(scope, "Login", &Texts::loginAuth)}}},
+         .routes = {Route{.path = "/login",
+                          .page = [&scope] {
+                              return new auth::Login(scope, auth::LoginState::Dependencies::ofApplication(), {});
+                          }}}},
         {.check = [signedIn] { return signedIn() ? GuardDecision::proceed() : GuardDecision::redirect("/login"); },
          .routes = {std::move(frame)}},
     };

@@ -13,7 +13,6 @@
 #include "app/pages/details_page.h"
 #include "app/pages/webview/webview_view.h"
 #include "app/startup/child_window.h"
-#include "app/startup/sip_start_probe.h"
 #include "app/startup/window_root.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_providers.h"
@@ -109,7 +108,6 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     // The hub follows sign-in, do-not-disturb and presence from the start.
     scope.read(appStateControllerProvider);
     runSettingsProbe(scope);
-    const auto sipStartProbe = SipStartProbe::fromEnvironment(scope);
     return QApplication::exec();
 }
 

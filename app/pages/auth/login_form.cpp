@@ -16,6 +16,7 @@
 #include "app/pages/auth/captcha.h"
 #include "app/pages/auth/login_text_field.h"
 #include "app/styles/design.h"
+#include "platform/state/bind.h"
 #include "platform/state/scope.h"
 
 namespace corvala::auth {
@@ -126,7 +127,11 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
 
     bindEdits();
     connect(&state_, &LoginState::changed, this, &LoginForm::sync);
-    sync();
+    // A switch of language retranslates the form in place.
+    platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
+        remember_->setText(ref.watch(textsProvider).loginRemember());
+        sync();
+    });
     setFocusProxy(&domain_->lineEdit());
     domain_->lineEdit().setFocus();
 }

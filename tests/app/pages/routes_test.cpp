@@ -5,10 +5,19 @@
 #include "app/instance/instance_handles.h"
 #include "app/pages/routes.h"
 #include "platform/router/router.h"
+#include "support/deployment_file.h"
+#include "support/main_instance.h"
 #include "support/screen_fixture.h"
 
 namespace corvala {
 namespace {
+
+// The sign-in page reads its saved logins from the main window's instance and
+// its PBX hosts from the deployment file.
+struct SignInPageWorld {
+    test_support::DeploymentFile deployment;
+    test::MainInstance main;
+};
 
 TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
     struct Case {
@@ -28,6 +37,7 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        SignInPageWorld world;
         test::ScreenFixture screen;
         if (!c.signedIn) screen.scope().set(authorizationDataProvider, nullptr);
         platform::router::Router router(getRoutes(screen.scope()));
@@ -43,6 +53,7 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
 }
 
 TEST(Routes, SigningOutWhileOnAPageLetsTheSignInPageIn) {
+    SignInPageWorld world;
     test::ScreenFixture screen;
     platform::router::Router router(getRoutes(screen.scope()));
     router.go("/settings");

@@ -57,7 +57,7 @@ public:
     }
     bool isRunning() const { return process_.state() == QProcess::Running; }
     qint64 pid() const { return process_.processId(); }
-    void writeInput(const std::string& text) { process_.write(text.data(), static_cast<qint64>(text.size())); }
+    const std::string& output() const { return output_; }
     const std::string& errors() const { return errors_; }
 
 private:

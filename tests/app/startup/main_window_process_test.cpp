@@ -11,10 +11,8 @@
 
 namespace {
 
-using testing::ContainsRegex;
 using testing::HasSubstr;
 using testsupport::CorvalaProcess;
-using testsupport::kSipCoreLibraries;
 using testsupport::mapsOf;
 
 std::string readText(const std::filesystem::path& file) {
@@ -63,26 +61,21 @@ TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
     EXPECT_EQ(store.openBox("settings").get("autoAnswerSecs"), store::Value(7));
 }
 
-// The SIP core and liblinphone's hundred-odd libraries cost a window's start
-// much of its time and memory, so they come in only with the engine.
-TEST(MainWindowProcess, MapsTheSipCoreOnlyOnceItsEngineStarts) {
+// The first login screen starts the SIP engine, which maps the core and
+// liblinphone's hundred-odd libraries into the process.
+TEST(MainWindowProcess, ItsFirstLoginScreenStartsTheSipEngineOnce) {
     test_support::enterLoopbackNetwork();  // the engine's sockets see loopback only
     store::test::TempFolder home;
     {
         store::BoxStore store(home.path() / "corvala" / "persist");
-        store.openBox("settings").put("logLevel", 4);  // info lines too
+        store.openBox("settings").put("logLevel", 5);  // debug lines too
     }
-    CorvalaProcess program(home.path(), {}, {{"CORVALA_TEST_SIP_START", "1"}});
-    ASSERT_TRUE(program.waitForOutput("sip probe: waiting for a line on standard input")) << program.errors();
-    const std::string before = mapsOf(program.pid());
-    EXPECT_THAT(before, HasSubstr("/libtelvox_plugin.so"));
-    EXPECT_THAT(before, testing::Not(ContainsRegex(kSipCoreLibraries)));
-
-    program.writeInput("start\n");
-    ASSERT_TRUE(program.waitForOutput("sip probe: the SIP engine is ready")) << program.errors();
-    const std::string after = mapsOf(program.pid());
-    EXPECT_THAT(after, HasSubstr("/libtelvox_core.so"));
-    EXPECT_THAT(after, HasSubstr("/liblinphone.so"));
+    CorvalaProcess program(home.path());
+    ASSERT_TRUE(program.waitForOutput("init app end")) << program.errors();
+    const std::string maps = mapsOf(program.pid());
+    EXPECT_THAT(maps, HasSubstr("/libtelvox_core.so"));
+    EXPECT_THAT(maps, HasSubstr("/liblinphone.so"));
+    EXPECT_EQ(program.output().find("init app start"), program.output().rfind("init app start"));
 }
 
 TEST(MainWindowProcess, AnEntryItCannotReadStopsTheStartNamingItsBoxAndFile) {

@@ -5,6 +5,7 @@
 // and retranslates the window without rebuilding it.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFont>
@@ -24,6 +25,7 @@
 #include "platform/router/router.h"
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
+#include "support/deployment_file.h"
 #include "support/main_instance.h"
 #include "support/watching_label.h"
 
@@ -37,6 +39,7 @@ namespace state = platform::state;
 struct MainWindow {
     MainWindow() { main.instance->refreshLang("en"); }
 
+    test_support::DeploymentFile deployment;  // the sign-in page's PBX hosts
     test::MainInstance main;
     QWidget window;
     state::Scope scope{windowOverrides(*main.instance, window)};
@@ -114,6 +117,7 @@ TEST(WindowValues, TheInstanceMirrorsTheHandlesWhileTheRootViewLives) {
 }
 
 TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce) {
+    test_support::DeploymentFile deployment;
     test::MainInstance main;  // as a chat window's instance: never loaded its language
     main.instance->setLang("ru");
     main.instance->setDnd(true);
@@ -163,6 +167,7 @@ TEST(WindowValues, ASwitchOfLanguageLoadsTheTextsOnce) {
 QStringList labelTexts(const QWidget& page) {
     QStringList texts;
     for (const QLabel* label : page.findChildren<QLabel*>()) texts << label->text();
+    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) texts << button->text();
     return texts;
 }
 

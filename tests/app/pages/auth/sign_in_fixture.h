@@ -24,8 +24,10 @@
 #include "app/pages/auth/login.h"
 #include "app/pages/auth/login_form.h"
 #include "app/pages/auth/login_text_field.h"
+#include "app/sip/sip_controller.h"
 #include "app/sip/sip_state.h"
 #include "app/state/sip_config_providers.h"
+#include "app/state/subscriptions/buddy_storage.h"
 #include "platform/overlays/loading_overlay.h"
 #include "platform/virtual_scheduler.h"
 #include "support/event_loop.h"
@@ -133,6 +135,10 @@ protected:
                     ref.read(callRulesProvider)->callStateChanged(hub, call, info);
                 }};
             }));
+            handles.push_back(subscriptionAccountProvider.overrideWith(
+                [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
+                    return ref.read(sipControllerProvider);
+                }));
             handles.push_back(
                 callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
                     return ref.notifier(appStateControllerProvider);

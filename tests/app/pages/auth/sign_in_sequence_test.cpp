@@ -64,9 +64,6 @@ protected:
     }
 };
 
-// The core sends the REGISTER of a domain that does not resolve (the demo's
-// demo.pbx.test) to the domain, not through the proxy the form names, so in
-// the tests' private network these wait for the core to route it through the proxy.
 TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     auto& login = open();
     int leftForHome = 0;
@@ -92,13 +89,11 @@ TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     }
     EXPECT_FALSE(scope().read(appStateControllerProvider).readyForCalls);
     EXPECT_TRUE(scope().read(firstEntryDoneProvider));
-    EXPECT_FALSE(login.state().loading());
+    // The button keeps its spinner until the home screen replaces the login screen.
+    EXPECT_TRUE(login.state().loading());
     EXPECT_FALSE(platform::overlays::LoadingOverlay::of(screen.get())->isShowing());
 }
 
-// The core sends the REGISTER of a domain that does not resolve (the demo's
-// demo.pbx.test) to the domain, not through the proxy the form names, so in
-// the tests' private network these wait for the core to route it through the proxy.
 TEST_F(SignInSequence, ASupervisorRegistersWithThePasswordAndIsReadyForCalls) {
     open();
     signIn("supervisor", "demo", kamailio());
@@ -154,17 +149,16 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     EXPECT_NE(scope().read(authorizationDataProvider), nullptr);
     EXPECT_EQ(authData().length(), 1u);
 
-    // Nothing answers at the endpoint.
+    // Nothing answers at the endpoint. A screen that signed in stays loading
+    // until the router replaces it, so a fresh one tries.
+    auto& afresh = open();
     type("operator", "demo", kamailio());
     scope().set(endpointProvider, std::string("127.0.0.1:1"));
-    login.state().auth();
+    afresh.state().auth();
     ASSERT_TRUE(attemptEnded());
     EXPECT_EQ(overlayText(), "Error connecting to https://127.0.0.1:1/webapi");
 }
 
-// The core sends the REGISTER of a domain that does not resolve (the demo's
-// demo.pbx.test) to the domain, not through the proxy the form names, so in
-// the tests' private network these wait for the core to route it through the proxy.
 TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheSessionPublished) {
     auto& login = open();
     test_support::Kamailio refusing{"registrar.cfg", {{"PASSWORD", "other"}}};
@@ -185,9 +179,6 @@ TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheS
     EXPECT_FALSE(login.state().loading());
 }
 
-// The core sends the REGISTER of a domain that does not resolve (the demo's
-// demo.pbx.test) to the domain, not through the proxy the form names, so in
-// the tests' private network these wait for the core to route it through the proxy.
 TEST_F(SignInSequence, WithoutRememberMeTheEntryKeepsNoPasswordAndASecondSignInUpdatesIt) {
     auto& login = open();
     login.state().setRemember(false);
@@ -195,6 +186,7 @@ TEST_F(SignInSequence, WithoutRememberMeTheEntryKeepsNoPasswordAndASecondSignInU
     ASSERT_TRUE(attemptEnded());
     ASSERT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
     const std::string otherProxy = kamailio() + ";lr";
+    open().state().setRemember(false);  // a fresh login screen
     signIn("operator", "demo", otherProxy);
     ASSERT_TRUE(attemptEnded());
     EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
