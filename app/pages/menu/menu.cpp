@@ -34,7 +34,7 @@ Menu::Menu(platform::state::Scope& scope, QWidget* parent)
                                 &l10n::CorvalaLocalizations::menuAddressBook)),
       history_(new MenuIcon(scope, icons::IconStorage::x16().main_menu_call_history(), MenuKey::history,
                             &l10n::CorvalaLocalizations::menuHistory)),
-      historyBadge_(new components::NotificationBadge(false, QStringLiteral("0"), history_, {.top = -2, .end = -6},
+      historyBadge_(new components::NotificationBadge(false, QStringLiteral("0"), history_, {.top = -8, .end = -12},
                                                       styles::DesignStorage::colors().red())),
       refresh_(toolButton([](platform::state::Scope& state) { refreshShownList(state); })),
       dialpad_(toolButton([](platform::state::Scope& state) {
