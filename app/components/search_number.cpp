@@ -5,6 +5,7 @@
 #include "app/icons/icon_storage.h"
 #include "app/instance/instance_handles.h"
 #include "app/state/contacts/search_query.h"
+#include "app/styles/design.h"
 #include "platform/state/bind.h"
 
 namespace components {
@@ -12,8 +13,8 @@ namespace components {
 SearchNumber::SearchNumber(platform::state::Scope& scope, QWidget* parent)
     : TextDropField("drop search: error reading value ", parent, Frame::outline), scope_(scope),
       clear_(addAction(icons::IconStorage::x16().cross().icon({.height = 16}), QLineEdit::LeadingPosition)) {
-    const QColor nearBlack(0x10, 0x18, 0x28);
-    addAction(icons::IconStorage::x16().search().icon({.color = nearBlack, .height = 16}), QLineEdit::TrailingPosition);
+    addAction(icons::IconStorage::x16().search().icon({.color = styles::DesignStorage::colors().nearBlack(), .height = 16}),
+              QLineEdit::TrailingPosition);
     setText(QString::fromStdString(scope_.read(corvala::searchQueryProvider)));
     clear_->setVisible(!text().isEmpty());
     connect(clear_, &QAction::triggered, this, &QLineEdit::clear);

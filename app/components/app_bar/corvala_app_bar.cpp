@@ -17,6 +17,7 @@
 #include "platform/guarded.h"
 #include "platform/router/router.h"
 #include "platform/state/bind.h"
+#include "platform/state/declare.h"
 
 namespace components {
 namespace {
@@ -29,8 +30,7 @@ QLabel* captionLabel(const QString& text, const QColor& colour) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
-    QFont font = styles::DesignStorage::textStyles().medium12();
-    label->setFont(font);
+    label->setFont(styles::DesignStorage::textStyles().medium12());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -49,7 +49,12 @@ QWidget* column(QWidget* top, QWidget* bottom) {
     return box;
 }
 
-bool isAway(const corvala::AppState& state) { return state.appPresence && state.appPresence->statusText == "away"; }
+// The away timer has put the user away. The app state changes every second
+// (its counter); this changes only with the presence.
+const auto isAwayProvider = platform::state::derived([](platform::state::Ref& ref) {
+    const auto& presence = ref.watch(corvala::appStateControllerProvider).appPresence;
+    return presence && presence->statusText == "away";
+});
 
 }  // namespace
 
@@ -74,7 +79,7 @@ CorvalaAppBar::CorvalaAppBar(platform::state::Scope& scope, QWidget* parent)
 
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
         const bool isOperator = ref.watch(corvala::userProvider).isOperator;
-        const bool away = !isOperator && isAway(ref.watch(corvala::appStateControllerProvider));
+        const bool away = !isOperator && ref.watch(isAwayProvider);
         dndControl_->setVisible(!isOperator && !away);
         awayMarker_->setVisible(away);
     });
