@@ -26,13 +26,14 @@ constexpr int dndCaptionHeight = 15;
 constexpr int switchHeight = 30;
 constexpr int endSpace = 8;
 
-QLabel* captionLabel(const QString& text, const QColor& colour) {
+// White medium text over the bar.
+QLabel* captionLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(styles::DesignStorage::textStyles().medium12());
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
     return label;
 }
@@ -101,7 +102,7 @@ QWidget* CorvalaAppBar::buildDndControl() {
     dndSwitch_->setColours(colours.orange(), colours.grey());
     connect(dndSwitch_, &ToggleSwitch::clicked, this, [this](bool on) { scope_.set(corvala::dndProvider, on); });
     // Not a catalogue text: the same in every language.
-    auto* caption = captionLabel(QStringLiteral("DND"), Qt::white);
+    auto* caption = captionLabel(QStringLiteral("DND"));
     caption->setFixedHeight(dndCaptionHeight);
     return column(caption, dndSwitch_);
 }
@@ -110,7 +111,7 @@ QWidget* CorvalaAppBar::buildAwayMarker() {
     auto* picture = new QLabel;
     const icons::SvgGenImage image(QStringLiteral("assets/extra/do_not_disturb.svg"));
     picture->setPixmap(image.pixmap({.color = styles::DesignStorage::colors().red(), .height = 24}, devicePixelRatioF()));
-    awayText_ = captionLabel({}, Qt::white);
+    awayText_ = captionLabel({});
     return column(picture, awayText_);
 }
 
