@@ -35,6 +35,8 @@ public:
         update();
     }
 
+    const QColor& colour() const { return colour_; }
+
     // A circle for one character, a pill for more.
     QSize sizeHint() const override {
         const QFontMetrics metrics(font_);
@@ -92,6 +94,8 @@ void NotificationBadge::setText(const QString& text) {
 QString NotificationBadge::text() const { return bubble_->text(); }
 
 void NotificationBadge::setColour(const QColor& colour) { bubble_->setColour(colour); }
+
+QColor NotificationBadge::colour() const { return bubble_->colour(); }
 
 bool NotificationBadge::eventFilter(QObject* watched, QEvent* event) {
     if (watched == child_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) place();

@@ -32,6 +32,7 @@ public:
     void setText(const QString& text);
     QString text() const;
     void setColour(const QColor& colour);
+    QColor colour() const;
     QWidget* child() const { return child_; }
 
 protected:

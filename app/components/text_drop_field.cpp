@@ -32,17 +32,22 @@ private:
     QRegularExpression allowed_;
 };
 
-QString underline(bool dropHovering) {
-    return dropHovering ? QStringLiteral("QLineEdit { border: none; border-bottom: 2px solid #EB3728; }")
-                        : QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid #E7E7E9; }");
+QString frameStyle(TextDropField::Frame frame, bool dropHovering) {
+    const QString line = dropHovering ? QStringLiteral("2px solid #EB3728") : QStringLiteral("1px solid #E7E7E9");
+    if (frame == TextDropField::Frame::underline) {
+        return QStringLiteral("QLineEdit { border: none; border-bottom: %1; }").arg(line);
+    }
+    // The padding takes up the thicker line, so the text does not move.
+    const int padding = dropHovering ? 5 : 6;
+    return QStringLiteral("QLineEdit { border: %1; border-radius: 3px; padding: %2px; }").arg(line).arg(padding);
 }
 
 }  // namespace
 
-TextDropField::TextDropField(std::string dropLogPrefix, QWidget* parent)
-    : QLineEdit(parent), dropLogPrefix_(std::move(dropLogPrefix)) {
+TextDropField::TextDropField(std::string dropLogPrefix, QWidget* parent, Frame frame)
+    : QLineEdit(parent), dropLogPrefix_(std::move(dropLogPrefix)), frame_(frame) {
     setAcceptDrops(true);
-    setStyleSheet(underline(false));
+    setStyleSheet(frameStyle(frame_, false));
 }
 
 void TextDropField::setAllowedCharacters(const QRegularExpression& allowed) {
@@ -100,7 +105,7 @@ std::optional<QString> TextDropField::readText(const QMimeData& data) const {
 void TextDropField::setDropHovering(bool hovering) {
     if (dropHovering_ == hovering) return;
     dropHovering_ = hovering;
-    setStyleSheet(underline(hovering));
+    setStyleSheet(frameStyle(frame_, hovering));
 }
 
 }  // namespace components

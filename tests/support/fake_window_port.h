@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "app/instance/window_port.h"
 
 namespace testsupport {
 
 // A window manager that only remembers what it was told; a test fires the
-// window's events itself.
+// window's events itself. Size changes and un-maximising are also written,
+// in order, into `journal` ("setSize(425, 625)", "unmaximize").
 class FakeWindowPort final : public corvala::WindowPort {
 public:
     bool isVisible() const override { return visible; }
@@ -18,7 +21,10 @@ public:
     QPoint position() const override { return corner; }
 
     void setTitle(const QString& text) override { title = text; }
-    void setSize(int width, int height) override { windowSize = {width, height}; }
+    void setSize(int width, int height) override {
+        windowSize = {width, height};
+        journal.push_back("setSize(" + std::to_string(width) + ", " + std::to_string(height) + ")");
+    }
     void setMinimumSize(int width, int height) override { minimumSize = {width, height}; }
     void setResizable(bool value) override { resizable = value; }
     void setMaximizable(bool value) override { maximizable = value; }
@@ -29,7 +35,10 @@ public:
     }
     void hide() override { visible = false; }
     void minimize() override { minimized = true; }
-    void unmaximize() override { maximized = false; }
+    void unmaximize() override {
+        maximized = false;
+        journal.push_back("unmaximize");
+    }
     void focus() override { show(); }
     void setPreventClose(bool value) override { preventClose = value; }
     void setEventHandler(EventHandler value) override { handler = std::move(value); }
@@ -50,6 +59,7 @@ public:
     bool maximizable = true;
     bool preventClose = false;
     EventHandler handler;
+    std::vector<std::string> journal;
 };
 
 }  // namespace testsupport

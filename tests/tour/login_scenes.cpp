@@ -9,8 +9,8 @@
 #include "app/storage/stored_records.h"
 #include "platform/overlays/loading_overlay.h"
 #include "platform/virtual_scheduler.h"
+#include "scene_parts.h"
 #include "scenes.h"
-#include "support/main_instance.h"
 #include "tests/peers/fake_pbx/base64.h"
 #include "tests/peers/fake_pbx/captcha_image.h"
 
@@ -20,10 +20,6 @@ using corvala::auth::Login;
 using corvala::auth::LoginOptions;
 
 namespace {
-
-// The login screen sizes the main window through the window port: a fake
-// one here, kept for the whole tour like the window it stands for.
-void needMainWindow() { static auto* main = new corvala::test::MainInstance; (void)main; }
 
 // The captcha block shows 200 ms after its picture came; the tour moves
 // this clock instead of waiting.

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "app/styles/design.h"
+#include "support/main_instance.h"
 
 namespace tour {
 
@@ -44,6 +45,11 @@ QFrame* chip(const QColor& colour, QSize size) {
     frame->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #E7E7E9; border-radius: 4px;")
                              .arg(colour.name(QColor::HexRgb)));
     return frame;
+}
+
+void needMainWindow() {
+    static auto* main = new corvala::test::MainInstance;
+    (void)main;
 }
 
 }  // namespace tour

@@ -24,4 +24,9 @@ QWidget* row(std::initializer_list<QWidget*> widgets, int spacing = -1);
 // A swatch of a colour with a light frame.
 QFrame* chip(const QColor& colour, QSize size);
 
+// Screens that size or read the main window do it through the window port: a
+// fake one here, made on first need and kept for the whole tour like the
+// window it stands for.
+void needMainWindow();
+
 }  // namespace tour

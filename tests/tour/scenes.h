@@ -47,6 +47,15 @@ QWidget* alertForm(ScreenFixture& fixture);
 QWidget* loadingOverlay(ScreenFixture& fixture);
 QWidget* messagesDisplay(ScreenFixture& fixture);
 
+// The top of the home page: app bar, menu and search field (home_bar_scenes.cpp).
+std::vector<platform::state::Override> homeTopOverrides();
+QWidget* appBarUser(ScreenFixture& fixture);
+QWidget* appBarUserAway(ScreenFixture& fixture);
+QWidget* appBarOperator(ScreenFixture& fixture);
+QWidget* menuContacts(ScreenFixture& fixture);
+QWidget* menuHistoryBadge(ScreenFixture& fixture);
+QWidget* searchNumberTyped(ScreenFixture& fixture);
+
 // The main window's frame and routes (frame_scenes.cpp).
 QWidget* framePanelHidden(ScreenFixture& fixture);
 QWidget* framePanelShown(ScreenFixture& fixture);
