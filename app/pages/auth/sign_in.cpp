@@ -14,6 +14,8 @@
 #include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
 #include "app/pages/auth/login_state.h"
+
+#include <QPointer>
 #include "app/sip/sip_controller.h"
 #include "app/state/call_control_port.h"
 #include "app/state/endpoint.h"
@@ -82,8 +84,15 @@ void LoginState::auth() {
     attempt_ = signIn();
 }
 
+// The login screen can go (its window closed, the tour's scene ended) while
+// an attempt waits for the PBX or the registrar: every step after a wait
+// first checks that the screen still lives.
 QCoro::Task<> LoginState::signIn() {
-    for (int run = 0; co_await attemptOnce(run == redirectRestarts); ++run) {
+    const QPointer<LoginState> self(this);
+    for (int run = 0;; ++run) {
+        const bool again = co_await attemptOnce(run == redirectRestarts);
+        if (!self) co_return;
+        if (!again) break;
     }
     attemptRunning_ = false;
 }
@@ -103,11 +112,13 @@ void LoginState::showError(const std::optional<QString>& text) {
 }
 
 QCoro::Task<> LoginState::resetBeforeSignIn() {
+    const QPointer<LoginState> self(this);
     attempt("clearing the queue counter", [&] { scope_.notifier(operatorGroupQueuesSumProvider)->clear(); });
     for (const WebviewUrlType kind : {WebviewUrlType::operatorCard, WebviewUrlType::account, WebviewUrlType::invite}) {
         try {
             const auto panels = scope_.notifier(webviewIdsProvider(kind));
             co_await panels->closeAll();
+            if (!self) co_return;
         } catch (...) {
             appLog().error("loginform: closing the panels failed: " +
                            platform::describeException(std::current_exception()));
@@ -116,7 +127,9 @@ QCoro::Task<> LoginState::resetBeforeSignIn() {
 }
 
 QCoro::Task<bool> LoginState::attemptOnce(bool lastRun) {
+    const QPointer<LoginState> self(this);
     co_await resetBeforeSignIn();
+    if (!self) co_return false;
     const bool valid = validateForm_ && validateForm_();
     if (valid || autoLogin_) startLoading();
     const Fields fields{.domain = trimmedText(domain_),
@@ -127,6 +140,7 @@ QCoro::Task<bool> LoginState::attemptOnce(bool lastRun) {
         auto& windows = AppInstance::current().windowHost();
         for (const int id : windows.childIds()) {
             if (id != -1) co_await windows.destroy(id);
+            if (!self) co_return false;
         }
     } catch (...) {
         appLog().error("loginform: closing the sub-windows failed: " +
@@ -145,6 +159,7 @@ QCoro::Task<bool> LoginState::attemptOnce(bool lastRun) {
     } catch (...) {
         error = std::current_exception();
     }
+    if (!self) co_return false;
     if (!error) {
         QTimer::singleShot(0, this, &LoginState::finishSignIn);
         co_return false;
@@ -192,9 +207,11 @@ QCoro::Task<bool> LoginState::attemptOnce(bool lastRun) {
 }
 
 QCoro::Task<> LoginState::signInAt(const Fields& fields) {
+    const QPointer<LoginState> self(this);
     auto signingIn = api_->auth(fields.domain, fields.username, fields.password, scope_.read(deviceInfoProvider),
                                 captchaText_ ? std::optional(captchaText_->toStdString()) : std::nullopt, autoLogin_);
     const nimbo::AuthData reply = co_await std::move(signingIn);
+    if (!self) co_return;
     const nlohmann::ordered_json claims = nimbo::jwtPayload(reply.token);
     appLog().debug("dbgr token is " + platform::maskJson(claims).dump());
     auto session = std::make_shared<AuthorizationData>(AuthorizationData::fromJson(claims));
@@ -212,6 +229,7 @@ QCoro::Task<> LoginState::signInAt(const Fields& fields) {
                     .proxy = fields.proxy};
     auto registering = registration_.perform(std::move(who));
     co_await std::move(registering);
+    if (!self) co_return;
     const std::string applicationProxy = telvox::Endpoint::applicationProxy();
     session->applicationProxy = applicationProxy.empty() ? std::nullopt : std::optional(applicationProxy);
 

@@ -238,6 +238,29 @@ TEST_F(SignInSequence, AnEmptyFieldResetsTheSessionStateAndSendsNothing) {
     EXPECT_FALSE(login.form().passwordField().errorLine().isEmpty());
 }
 
+// The screen can go while its attempt waits for the PBX (its window closed):
+// the answer that comes later must find nothing to touch.
+TEST_F(SignInSequence, AnAnswerAfterTheLoginScreenWentIsDropped) {
+    fakepbx::ScriptRule stalled;
+    stalled.method = "POST";
+    stalled.path = "/webapi/auth";
+    stalled.status = 403;
+    stalled.stall = true;
+    pbx->addRule(stalled);
+    open();
+    signIn("operator", "demo", kamailio());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !pbx->requests().empty(); }));
+    screen.reset();
+    pbx->releaseStalled();
+
+    // A second screen's attempt is answered after the first one's answer came in.
+    pbx->clearRules();
+    open();
+    signIn("operator", "wrong", kamailio());
+    ASSERT_TRUE(attemptEnded());
+    EXPECT_EQ(pbx->requests().size(), 2u);
+}
+
 // The account configuration as the registration fills it.
 TEST(AccountConfiguration, IdentityCredentialAndProxiesFollowTheFormAndTheTransport) {
     struct Case {
