@@ -26,8 +26,6 @@ namespace {
 
 using logging::appLog;
 
-constexpr std::string_view lastCredentialsKey = "last_credentials";
-constexpr std::string_view backingLastCredentialsKey = "backing_last_credentials";
 
 // The key of an "auth_data" entry as a setting holds it: an integer, or a
 // numeric text as older versions wrote it. Anything else names no entry.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/pages/auth/deployment.h"
@@ -47,6 +48,11 @@ struct LoginOptions {
     // With popup: sign in at once with the prefilled login.
     bool autoStart = false;
 };
+
+// The settings that name the saved login to sign in with: the one of the
+// last sign-in with "Remember me" (or null), and the last one whatever it was.
+inline constexpr std::string_view lastCredentialsKey = "last_credentials";
+inline constexpr std::string_view backingLastCredentialsKey = "backing_last_credentials";
 
 // The values behind the login form, free of widgets. It is made with the
 // saved logins in offer order and the login to preselect, decides whether an

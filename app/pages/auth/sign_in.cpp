@@ -40,8 +40,6 @@ namespace {
 
 using logging::appLog;
 
-constexpr std::string_view lastCredentialsKey = "last_credentials";
-constexpr std::string_view backingLastCredentialsKey = "backing_last_credentials";
 
 std::string trimmedText(const QString& text) { return text.trimmed().toStdString(); }
 

@@ -13,7 +13,7 @@ namespace corvala {
 namespace {
 
 constexpr int keySize = 40;
-constexpr int imageSize = 24;
+constexpr int digitImageSize = 24;
 const QColor discColour(0xF8, 0xF8, 0xF8);
 const QColor hoveredImage(0x77, 0x00, 0xFF);
 const QColor restingImage(0x10, 0x18, 0x28);
@@ -99,7 +99,7 @@ void NumberButton::paintEvent(QPaintEvent*) {
         painter.setBrush(disc);
         painter.drawEllipse(box);
     }
-    const QPixmap image = numberToImage(index_).pixmap({.color = imageColour(), .height = imageSize},
+    const QPixmap image = numberToImage(index_).pixmap({.color = imageColour(), .height = digitImageSize},
                                                        devicePixelRatioF());
     const QSizeF drawn = image.deviceIndependentSize();
     painter.drawPixmap(QPointF(box.center().x() - drawn.width() / 2, box.center().y() - drawn.height() / 2), image);

@@ -19,7 +19,7 @@ namespace corvala {
 namespace {
 
 constexpr int columnWidth = 50;
-constexpr int imageSize = 16;
+constexpr int controlImageSize = 16;
 // The least level a press of the image restores.
 constexpr int leastRestored = 25;
 
@@ -47,7 +47,7 @@ VolumeControl::VolumeControl(platform::state::Scope& scope, bool isOutput, bool 
     setFixedWidth(columnWidth);
     image_->setAutoRaise(true);
     image_->setFocusPolicy(Qt::NoFocus);
-    image_->setIconSize(QSize(imageSize, imageSize));
+    image_->setIconSize(QSize(controlImageSize, controlImageSize));
     QFont font = styles::DesignStorage::textStyles().regular12();
     font.setWeight(QFont::Black);
     percent_->setFont(font);
@@ -75,7 +75,7 @@ void VolumeControl::setShowSlider(bool show) { slider_->setVisible(show); }
 
 void VolumeControl::showLevel(int level) {
     const QColor colour = levelColour(isOutput_, level);
-    image_->setIcon(levelImage(isOutput_, level).icon({.color = utils::shiftLightness(colour, -0.3f), .height = imageSize}));
+    image_->setIcon(levelImage(isOutput_, level).icon({.color = utils::shiftLightness(colour, -0.3f), .height = controlImageSize}));
     percent_->setText(QString::number(level) + QStringLiteral(" %"));
     slider_->setLevelColour(colour);
     slider_->showLevel(level);

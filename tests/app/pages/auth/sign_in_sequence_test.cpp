@@ -67,7 +67,7 @@ protected:
 TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     auto& login = open();
     int leftForHome = 0;
-    QObject::connect(&login.state(), &LoginState::leaveForHome, [&] { ++leftForHome; });
+    QObject::connect(&login.state(), &corvala::auth::LoginState::leaveForHome, [&] { ++leftForHome; });
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
     ASSERT_TRUE(testsupport::waitUntil([&] { return leftForHome == 1; }));
