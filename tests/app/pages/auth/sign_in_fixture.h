@@ -38,6 +38,7 @@
 #include "support/scoped_env.h"
 #include "support/screen_fixture.h"
 #include "support/suite_pbx.h"
+#include "tests/app/hub/real_call_control.h"
 #include "telvox/src/library_context.h"
 #include "tests/app/sip/controller_window.h"
 #include "tests/app/sip/registered_core.h"
@@ -126,26 +127,11 @@ protected:
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", peers::FakePbx::kOperator.password}}};
     store::test::TempFolder documents;
     std::optional<corvala::test::ControllerWindow> window{
-        std::in_place, corvala::test::shippedDocumentsIn(documents.path()),
-        [](corvala::test::HookFakes& fakes) {
-            auto handles = fakes.overrides();
-            handles.push_back(hubPartsProvider.overrideWith([](platform::state::Ref& ref) {
-                return HubParts{.callRules = [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
-                                                    const telvox::CallInfo& info) {
-                    ref.read(callRulesProvider)->callStateChanged(hub, call, info);
-                }};
-            }));
+        std::in_place, corvala::test::shippedDocumentsIn(documents.path()), [](corvala::test::HookFakes& fakes) {
+            auto handles = corvala::test::realCallControlOverrides(fakes);
             handles.push_back(subscriptionAccountProvider.overrideWith(
                 [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
                     return ref.read(sipControllerProvider);
-                }));
-            handles.push_back(
-                callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
-                    return ref.notifier(appStateControllerProvider);
-                }));
-            handles.push_back(
-                callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
-                    return std::make_shared<SipCallControl>(ref);
                 }));
             return handles;
         }(hooks)};

@@ -30,17 +30,12 @@ protected:
     // A sipp registered as 102 running the scenario, called and answered,
     // with the panel listing the call.
     std::unique_ptr<Sipp> callAnsweredBy(const std::string& scenario) {
-        auto party = std::make_unique<Sipp>(Sipp::Options(scenario).key("rtp_port", std::to_string(media.port())));
-        registerFarEnd(registrar, *party, "102");
-        components::dialDetails(scope(), CallDetails::unknown("102", domain));
-        const auto id = firstCall();
-        EXPECT_TRUE(id);
-        if (!id) return party;
+        auto [party, id] = answeredBy102(scenario);
+        if (!id) return std::move(party);
         call = *id;
-        EXPECT_TRUE(waitUntil([&] { return stateOf(call) == pjsipInvStateConfirmed; }));
         panel = new components::ActiveCallsExpansionPanel(scope());
         mount(new platform::overlays::ContextMenuHost(panel), QSize(425, 300));
-        return party;
+        return std::move(party);
     }
 
     components::ActiveCallTile* tile() { return panel->tiles().at(0); }

@@ -13,8 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/calls/calls.h"
+#include "app/components/dialling.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
 #include "app/hub/sip_call_control.h"
@@ -30,6 +32,7 @@
 #include "support/screen_fixture.h"
 #include "support/sipp.h"
 #include "telvox/src/library_context.h"
+#include "tests/app/hub/real_call_control.h"
 #include "tests/app/sip/controller_window.h"
 #include "tests/app/sip/registered_core.h"
 
@@ -92,6 +95,22 @@ protected:
         return scope().read(callIdsProvider).front();
     }
 
+    // A sipp registered as 102 running the scenario, dialled and answered:
+    // the sipp, and the call once CONFIRMED (none when no call was listed).
+    std::pair<std::unique_ptr<test_support::Sipp>, std::optional<int>> answeredBy102(const std::string& scenario) {
+        auto party = std::make_unique<test_support::Sipp>(
+            test_support::Sipp::Options(scenario).key("rtp_port", std::to_string(media.port())));
+        registerFarEnd(registrar, *party, "102");
+        components::dialDetails(scope(), CallDetails::unknown("102", domain));
+        const auto id = firstCall();
+        EXPECT_TRUE(id);
+        if (id) {
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] { return stateOf(*id) == telvox::PjsipInvState::pjsipInvStateConfirmed; }));
+        }
+        return {std::move(party), id};
+    }
+
     const std::string domain = "127.0.0.1";
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
@@ -101,25 +120,7 @@ protected:
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
     std::optional<ControllerWindow> window{
-        std::in_place, shippedDocumentsIn(documents.path()),
-        [] (HookFakes& fakes) {
-            auto handles = fakes.overrides();
-            handles.push_back(hubPartsProvider.overrideWith([](platform::state::Ref& ref) {
-                return HubParts{.callRules = [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
-                                                    const telvox::CallInfo& info) {
-                    ref.read(callRulesProvider)->callStateChanged(hub, call, info);
-                }};
-            }));
-            handles.push_back(
-                callStateHubProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallStateHub> {
-                    return ref.notifier(appStateControllerProvider);
-                }));
-            handles.push_back(
-                callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
-                    return std::make_shared<SipCallControl>(ref);
-                }));
-            return handles;
-        }(hooks)};
+        std::in_place, shippedDocumentsIn(documents.path()), realCallControlOverrides(hooks)};
     // Ends before the scope it watches.
     std::unique_ptr<QWidget> screen;
 };

@@ -30,20 +30,15 @@ protected:
     // A sipp registered as 102 running the scenario, called and answered; the
     // call is then put into transfer mode and the field mounted under it.
     std::unique_ptr<Sipp> callInTransferMode(const std::string& scenario) {
-        auto party = std::make_unique<Sipp>(Sipp::Options(scenario).key("rtp_port", std::to_string(media.port())));
-        registerFarEnd(registrar, *party, "102");
-        components::dialDetails(scope(), CallDetails::unknown("102", domain));
-        const auto id = firstCall();
-        EXPECT_TRUE(id);
-        if (!id) return party;
+        auto [party, id] = answeredBy102(scenario);
+        if (!id) return std::move(party);
         source = *id;
-        EXPECT_TRUE(waitUntil([&] { return stateOf(source) == pjsipInvStateConfirmed; }));
         auto record = scope().read(callStateProvider(source));
         record.isTransferring = true;
         scope().set(callStateProvider(source), record);
         field = new components::TransferInputField(scope(), record);
         mount(field, QSize(640, 120));
-        return party;
+        return std::move(party);
     }
 
     void typeTarget() { QTest::keyClicks(field->numberEdit(), "301"); }
