@@ -69,8 +69,10 @@ Messenger::Messenger(LinphoneCore* core, EventSink& sink)
     });
 }
 
+// At the end the rooms are only let go: deleting them from liblinphone's
+// database as the core goes reads freed memory inside its SQL layer.
 Messenger::~Messenger() {
-    reset();
+    for (auto& [peer, room] : rooms_) linphone_chat_room_unref(room);
 }
 
 bool Messenger::send(LinphoneAccount* account, const std::string& destination, const std::string& contentType,

@@ -17,6 +17,7 @@
 #include "app/store/store_test_support.h"
 #include "platform/state/scope.h"
 #include "support/data_home.h"
+#include "support/deployment_file.h"
 #include "support/event_loop.h"
 #include "tests/nimbo_api/client/api_fixture.h"
 
@@ -92,6 +93,7 @@ TEST_F(MainWindowStartTest, StoredLanguageWinsAndAChangeOfItRetitlesTheWindow) {
 // As the program starts: the instance, then its scope and the root view over it.
 TEST_F(MainWindowStartTest, TheLanguageIsLoadedOnceAtTheStartAndOncePerSwitch) {
     const auto loads = [] { return l10n::MessageLookup::instance().loads(); };
+    const test_support::DeploymentFile deployment;  // the login page the root view shows reads it
     const auto before = loads();
     const auto instance = start();
     platform::state::Scope scope(windowOverrides(*instance, window_));
