@@ -42,6 +42,13 @@ private:
 
 using Json = nlohmann::ordered_json;
 
+// An empty object with room for keys, so that filling it does not regrow it.
+inline Json objectWithRoom(std::size_t keys) {
+    Json json = Json::object();
+    json.get_ref<Json::object_t&>().reserve(keys);
+    return json;
+}
+
 template <typename T>
 Json nullable(const std::optional<T>& value) {
     return value ? Json(*value) : Json(nullptr);
@@ -110,8 +117,14 @@ public:
         if (!value) return out;
         if (!value->is_array()) fail(key, "must be an array");
         out.reserve(value->size());
-        for (std::size_t i = 0; i < value->size(); ++i) {
-            out.push_back(nested<Record>(std::string(key) + '[' + std::to_string(i) + ']', (*value)[i]));
+        std::size_t index = 0;
+        try {
+            for (const Json& item : *value) {
+                out.push_back(Record::fromJson(item));
+                ++index;
+            }
+        } catch (const RecordJsonError& error) {
+            rethrowNested(std::string(key) + '[' + std::to_string(index) + ']', error);
         }
         return out;
     }
@@ -139,9 +152,13 @@ private:
         try {
             return Record::fromJson(value);
         } catch (const RecordJsonError& error) {
-            throw RecordJsonError(std::string(record_), error.key().empty() ? key : key + '.' + error.key(),
-                                  error.problem());
+            rethrowNested(key, error);
         }
+    }
+    // The error of a nested record, named from this record down.
+    [[noreturn]] void rethrowNested(const std::string& key, const RecordJsonError& error) const {
+        throw RecordJsonError(std::string(record_), error.key().empty() ? key : key + '.' + error.key(),
+                              error.problem());
     }
 
     const Json& json_;

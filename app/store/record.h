@@ -19,7 +19,9 @@ public:
 protected:
     Record() = default;
     Record(const Record&) = default;
+    Record(Record&&) noexcept = default;
     Record& operator=(const Record&) = default;
+    Record& operator=(Record&&) noexcept = default;
 };
 
 using RecordPtr = std::shared_ptr<Record>;

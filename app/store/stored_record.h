@@ -24,9 +24,11 @@ public:
 
 protected:
     StoredRecord() = default;
-    // A copy is a new object that is in no box.
+    // A copy, and a moved-to object too, is a new object that is in no box.
     StoredRecord(const StoredRecord& other) : Record(other) {}
+    StoredRecord(StoredRecord&& other) noexcept : Record(std::move(other)) {}
     StoredRecord& operator=(const StoredRecord&) { return *this; }
+    StoredRecord& operator=(StoredRecord&&) noexcept { return *this; }
 
 private:
     friend class Box;

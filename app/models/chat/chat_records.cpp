@@ -1,7 +1,8 @@
 #include "app/models/chat/chat_records.h"
 
 #include <ctime>
-#include <regex>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/models/record_forms.h"
 
@@ -47,39 +48,98 @@ std::string chatTimeText(ChatTime time) {
     return text;
 }
 
-std::optional<ChatTime> parseChatTime(const std::string& text) {
-    static const std::regex form(
-        R"(^(\d{4})-(\d{2})-(\d{2})[T ](\d{2}):(\d{2}):(\d{2})(?:[.,](\d{1,6}))?(Z|z|[+-]\d{2}(?::?\d{2})?)?$)");
-    std::smatch parts;
-    if (!std::regex_match(text, parts, form)) return std::nullopt;
+namespace {
+
+// Reads count digits at text[at...] into value; false when any is not a digit.
+bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& value) {
+    if (at + count > text.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// mktime() for a local wall-clock time. glibc checks the zone file on every
+// mktime() call, which made reading a long chat history slow, so the start of
+// the last local hour converted is kept (per zone setting, as tests change TZ).
+std::time_t localToUtc(std::tm fields) {
+    struct HourCache {
+        int year = -1, month = -1, day = -1, hour = -1;
+        std::string zone;
+        std::time_t start = 0;
+    };
+    thread_local HourCache cache;
+    const char* zoneSetting = std::getenv("TZ");
+    const std::string_view zone = zoneSetting ? zoneSetting : "";
+    const int minutes = fields.tm_min;
+    const int seconds = fields.tm_sec;
+    if (cache.year != fields.tm_year || cache.month != fields.tm_mon || cache.day != fields.tm_mday ||
+        cache.hour != fields.tm_hour || cache.zone != zone) {
+        std::tm hourStart = fields;
+        hourStart.tm_min = 0;
+        hourStart.tm_sec = 0;
+        hourStart.tm_isdst = -1;
+        cache = {fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour, std::string(zone),
+                 std::mktime(&hourStart)};
+    }
+    return cache.start + minutes * 60 + seconds;
+}
+
+// The zone suffix "Z", "+03", "+0300" or "+03:00" as seconds east of UTC.
+std::optional<int> zoneOffset(std::string_view zone) {
+    if (zone == "Z" || zone == "z") return 0;
+    if (zone.size() < 3 || (zone[0] != '+' && zone[0] != '-')) return std::nullopt;
+    int hours = 0;
+    int minutes = 0;
+    if (!readDigits(zone, 1, 2, hours)) return std::nullopt;
+    std::string_view rest = zone.substr(3);
+    if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+    if (!rest.empty() && (rest.size() != 2 || !readDigits(rest, 0, 2, minutes))) return std::nullopt;
+    if (rest.empty() && zone.size() > 3) return std::nullopt;  // a lone ":"
+    const int offset = hours * 3600 + minutes * 60;
+    return zone[0] == '+' ? offset : -offset;
+}
+
+}  // namespace
+
+std::optional<ChatTime> parseChatTime(const std::string& input) {
+    const std::string_view text = input;
     std::tm fields{};
-    fields.tm_year = std::stoi(parts[1]) - 1900;
-    fields.tm_mon = std::stoi(parts[2]) - 1;
-    fields.tm_mday = std::stoi(parts[3]);
-    fields.tm_hour = std::stoi(parts[4]);
-    fields.tm_min = std::stoi(parts[5]);
-    fields.tm_sec = std::stoi(parts[6]);
-    if (fields.tm_mon > 11 || fields.tm_mday < 1 || fields.tm_mday > 31 || fields.tm_hour > 23 ||
+    int year = 0, month = 0;
+    if (text.size() < 19 || !readDigits(text, 0, 4, year) || text[4] != '-' || !readDigits(text, 5, 2, month) ||
+        text[7] != '-' || !readDigits(text, 8, 2, fields.tm_mday) || (text[10] != 'T' && text[10] != ' ') ||
+        !readDigits(text, 11, 2, fields.tm_hour) || text[13] != ':' || !readDigits(text, 14, 2, fields.tm_min) ||
+        text[16] != ':' || !readDigits(text, 17, 2, fields.tm_sec)) {
+        return std::nullopt;
+    }
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    if (month < 1 || fields.tm_mon > 11 || fields.tm_mday < 1 || fields.tm_mday > 31 || fields.tm_hour > 23 ||
         fields.tm_min > 59 || fields.tm_sec > 59) {
         return std::nullopt;
     }
-    std::string fraction = parts[7].str();
-    fraction.resize(6, '0');
-    const microseconds sub{std::stoll(fraction)};
-    std::time_t whole;
-    if (parts[8].matched) {
-        whole = timegm(&fields);
-        const std::string zone = parts[8].str();
-        if (zone != "Z" && zone != "z") {
-            const std::string digits = std::regex_replace(zone.substr(1), std::regex(":"), "");
-            const int offset = std::stoi(digits.substr(0, 2)) * 3600 + (digits.size() > 2 ? std::stoi(digits.substr(2)) * 60 : 0);
-            whole -= zone[0] == '+' ? offset : -offset;
+    std::size_t at = 19;
+    long long micros = 0;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        std::size_t digits = 0;
+        for (++at; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at, ++digits) {
+            if (digits == 6) return std::nullopt;
+            micros = micros * 10 + (text[at] - '0');
         }
-    } else {
-        fields.tm_isdst = -1;
-        whole = std::mktime(&fields);
+        if (digits == 0) return std::nullopt;
+        for (; digits < 6; ++digits) micros *= 10;
     }
-    return ChatTime(duration_cast<microseconds>(seconds(whole)) + sub);
+    std::time_t whole;
+    if (at < text.size()) {
+        const auto offset = zoneOffset(text.substr(at));
+        if (!offset) return std::nullopt;
+        whole = timegm(&fields) - *offset;
+    } else {
+        whole = localToUtc(fields);
+    }
+    return ChatTime(duration_cast<microseconds>(seconds(whole)) + microseconds(micros));
 }
 
 std::string messageTypeText(MessageType type) {
@@ -92,7 +152,7 @@ ChatViewUser ChatViewUser::fromJson(const Json& json) {
 }
 
 Json ChatViewUser::toJson() const {
-    Json json = Json::object();
+    Json json = objectWithRoom(2);
     if (firstName) json["firstName"] = *firstName;
     json["id"] = id;
     return json;
@@ -120,7 +180,7 @@ ChatViewMessage ChatViewMessage::fromJson(const Json& json) {
 
 Json ChatViewMessage::toJson() const {
     if (otherKind) return *otherKind;
-    Json json = Json::object();
+    Json json = objectWithRoom(7);
     json["author"] = author.toJson();
     if (createdAt) json["createdAt"] = *createdAt;
     json["id"] = id;
@@ -177,11 +237,14 @@ ChatMessage ChatMessage::fromJson(const Json& json) {
 }
 
 Json ChatMessage::toJson() const {
-    return {{"messageType", messageType == MessageType::local ? "local" : "remote"},
-            {"created", chatTimeText(created)},
-            {"messageForUI", messageForUI.toJson()},
-            {"messageSeq", messageSeq},
-            {"runtimeType", kindTag(kind)}};
+    // Assigned key by key: a braced list would copy the nested object.
+    Json json = objectWithRoom(5);
+    json["messageType"] = messageType == MessageType::local ? "local" : "remote";
+    json["created"] = chatTimeText(created);
+    json["messageForUI"] = messageForUI.toJson();
+    json["messageSeq"] = messageSeq;
+    json["runtimeType"] = kindTag(kind);
+    return json;
 }
 
 std::string ChatMessage::toString() const {
@@ -205,12 +268,14 @@ ChatState ChatState::fromJson(const Json& json) {
 }
 
 Json ChatState::toJson() const {
-    Json history = Json::array();
+    Json json = objectWithRoom(4);
+    json["id"] = id;
+    json["lastReadMessage"] = nullable(lastReadMessage);
+    json["unreadMessageCount"] = unreadMessageCount;
+    Json& history = json["messageHistory"] = Json::array();
+    history.get_ref<Json::array_t&>().reserve(messageHistory.size());
     for (const auto& message : messageHistory) history.push_back(message.toJson());
-    return {{"id", id},
-            {"lastReadMessage", nullable(lastReadMessage)},
-            {"unreadMessageCount", unreadMessageCount},
-            {"messageHistory", std::move(history)}};
+    return json;
 }
 
 Json UnreadChat::toJson() const { return {{"id", id}, {"unreadMessageCount", unreadMessageCount}}; }

@@ -95,7 +95,18 @@ TEST_F(ChatJson, CreatedTextsOfOtherWritersAreAccepted) {
     EXPECT_EQ(at("2024-05-06T07:08:09.5"), 1714968489500000);
     EXPECT_EQ(at("2024-05-06T04:08:09.123Z"), 1714968489123000);
     EXPECT_EQ(at("2024-05-06T06:08:09+02:00"), 1714968489000000);
-    EXPECT_FALSE(parseChatTime("2024-05-06T07:08:09.1234567"));
+    for (const char* refused : {"2024-05-06T07:08:09.1234567", "2024-05-06T07:08:09.", "2024-05-06T07:08:09+03:",
+                                "2024-13-06T07:08:09", "2024-05-06 07:08", "2024-05-06T07:08:09 "}) {
+        EXPECT_FALSE(parseChatTime(refused)) << refused;
+    }
+    // The same wall-clock time read under another zone setting is another instant.
+    setenv("TZ", "UTC", 1);
+    EXPECT_EQ(at("2024-05-06T07:08:09"), 1714979289000000);
+    setenv("TZ", "Europe/Berlin", 1);
+    EXPECT_EQ(at("2024-07-01T12:00:00"), 1719828000000000);  // summer time
+    EXPECT_EQ(at("2024-01-01T12:00:00"), 1704106800000000);
+    setenv("TZ", "Europe/Moscow", 1);
+    EXPECT_EQ(at("2024-05-06T07:08:10"), 1714968490000000);
     EXPECT_EQ(chatTimeText(ChatTime(microseconds(1714968489000000))), "2024-05-06T07:08:09.000");
     EXPECT_EQ(chatTimeText(ChatTime(microseconds(1714968489000001))), "2024-05-06T07:08:09.000001");
 }
