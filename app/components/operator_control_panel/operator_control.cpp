@@ -31,6 +31,7 @@ namespace {
 namespace state = platform::state;
 using styles::DesignStorage;
 
+constexpr int stripPadding = 16;
 constexpr int iconSize = 16;
 constexpr int iconToText = 16;
 constexpr int buttonsAbove = 16;
@@ -93,10 +94,10 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
     stateRow->addStretch();
     paintText(*time_, colours.grey());
     time_->setAlignment(Qt::AlignHCenter);
-    greetingSlot_->setContentsMargins(buttonSide, 0, buttonSide, 0);
+    greetingSlot_->setContentsMargins(stripPadding, 0, stripPadding, 0);
     buttonRow_->setSpacing(buttonGap);
 
-    stateColumn_->setContentsMargins(0, buttonSide, 0, buttonSide);
+    stateColumn_->setContentsMargins(0, stripPadding, 0, stripPadding);
     stateColumn_->setSpacing(0);
     stateColumn_->addLayout(stateRow);
     stateColumn_->addWidget(time_);

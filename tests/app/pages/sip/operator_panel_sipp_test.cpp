@@ -1,6 +1,7 @@
 // The operator panel over a real distribution call: sipp calls in as the
 // PBX's queue, with the queue headers and a greeting, and the panel's buttons
 // answer, decline and end the call.
+#include <QPushButton>
 #include <QTest>
 
 #include "app/components/operator_control_panel/blinking_label.h"
