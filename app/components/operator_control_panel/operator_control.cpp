@@ -223,7 +223,9 @@ void OperatorControl::showTransferField(const std::optional<CallState>& call) {
     transferField_ = nullptr;
     if (!call || !transferring) return;
     transferField_ = new components::TransferInputField(scope_, *call);
-    paintDark(*transferField_);
+    // The window's style sheet gives line edits their colour, and labels
+    // under it do not take the panel's palette: say white here too.
+    transferField_->setStyleSheet(QStringLiteral("QLabel, QLineEdit { color: white; }"));
     transferSlot_->addWidget(transferField_);
 }
 
