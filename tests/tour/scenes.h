@@ -90,6 +90,17 @@ QWidget* callThemeCreate(ScreenFixture& fixture);
 // The column as the list's state leaves it.
 QWidget* callThemesState(ScreenFixture& fixture);
 
+// The operator panel's strip over a hub state of the scene's choosing
+// (operator_scenes.cpp); after-call work adds the group's themes.
+std::vector<platform::state::Override> operatorHub();
+std::vector<platform::state::Override> operatorHubInAfterCallWork();
+QWidget* operatorWaiting(ScreenFixture& fixture);
+QWidget* operatorBreak(ScreenFixture& fixture);
+QWidget* operatorAwayNotReady(ScreenFixture& fixture);
+QWidget* operatorAlerting(ScreenFixture& fixture);
+QWidget* operatorConnectedTransfer(ScreenFixture& fixture);
+QWidget* operatorAftercall(ScreenFixture& fixture);
+
 // The contact tile: closed, open and selectable tiles, the tile's menu
 // during a call, and the dialog choosing which of two calls to transfer
 // (contact_scenes.cpp).

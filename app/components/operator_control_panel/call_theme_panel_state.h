@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/hub/app_state_notifier.h"
+#include "app/components/operator_control_panel/operator_panel_state.h"
 #include "nimbo_api/operator_records.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/state/declare.h"
@@ -16,11 +16,6 @@ class Scope;
 }
 
 namespace corvala {
-
-// The presence the operator panel follows: the hub's.
-inline const auto panelPresenceProvider = platform::state::derived(
-    [](platform::state::Ref& ref) { return ref.watch(appStateControllerProvider).appPresence; },
-    {.name = "panelPresenceProvider"});
 
 // What the operator panel keeps of the call-theme column while it lives: the
 // chosen theme, the picker's search text, whether a theme was attached in

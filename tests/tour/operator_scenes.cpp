@@ -1,0 +1,94 @@
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "app/calls/calls.h"
+#include "app/calls/operator_calls.h"
+#include "app/components/operator_control_panel/blinking_label.h"
+#include "app/components/operator_control_panel/operator_control.h"
+#include "app/components/operator_control_panel/operator_panel_state.h"
+#include "platform/overlays/context_menu_host.h"
+#include "scenes.h"
+
+namespace tour {
+
+using corvala::AppPresence;
+using corvala::AppState;
+using corvala::CallState;
+using enum telvox::PjsipInvState;
+
+namespace {
+
+constexpr int acdId = 3;
+
+const auto shownHub = platform::state::cell(AppState{}, {.name = "shownHub"});
+
+AppState hubIn(const char* word, bool ready, int second, std::optional<int> acdCall = std::nullopt) {
+    return {.readyForCalls = ready,
+            .currentStateSecond = second,
+            .currentAcdCall = acdCall,
+            .appPresence = AppPresence{.statusText = word}};
+}
+
+// The panel over that hub state, at the top of the page, its call coming
+// from Anna Petrova.
+QWidget* panelIn(ScreenFixture& fixture, const AppState& hub, std::optional<CallState> call = std::nullopt) {
+    auto& scope = fixture.scope();
+    corvala::CallDetails anna = corvala::CallDetails::unknown("300", "example.test");
+    anna.contact.contactType = corvala::ContactType::domain;
+    anna.contact.displayName = "Anna Petrova";
+    scope.set(corvala::callDetailsProvider(acdId), anna);
+    if (call) scope.set(corvala::callStateProvider(acdId), *call);
+    scope.set(shownHub, hub);
+    scope.set(corvala::lastAcdGroupIdProvider, corvala::AcdLatestInfo{.sipCallId = "acd-1", .acdGroupId = 1});
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new corvala::OperatorControl(scope);
+    column->addWidget(panel);
+    column->addStretch();
+    // The greeting is drawn where its blink is brightest.
+    if (auto* greeting = panel->greeting()) greeting->blink()->setCurrentTime(corvala::BlinkingLabel::halfBlinkMs);
+    return new platform::overlays::ContextMenuHost(page);
+}
+
+}  // namespace
+
+std::vector<platform::state::Override> operatorHub() {
+    return {corvala::panelAppStateProvider.overrideWith([](platform::state::Ref& ref) { return ref.watch(shownHub); })};
+}
+
+std::vector<platform::state::Override> operatorHubInAfterCallWork() {
+    auto overrides = themesShown();
+    auto hub = operatorHub();
+    overrides.insert(overrides.end(), hub.begin(), hub.end());
+    return overrides;
+}
+
+QWidget* operatorWaiting(ScreenFixture& fixture) { return panelIn(fixture, hubIn("Online", true, 754)); }
+
+QWidget* operatorBreak(ScreenFixture& fixture) { return panelIn(fixture, hubIn("op_break", true, 312)); }
+
+QWidget* operatorAwayNotReady(ScreenFixture& fixture) { return panelIn(fixture, hubIn("op_away", false, 65)); }
+
+QWidget* operatorAlerting(ScreenFixture& fixture) {
+    return panelIn(fixture, hubIn("op_alerting", true, 4, acdId),
+                   CallState{.callId = acdId,
+                             .callType = corvala::CallType::inc,
+                             .state = pjsipInvStateEarly,
+                             .isAcd = true,
+                             .greeting = "Hello, you have reached the delivery line"});
+}
+
+QWidget* operatorConnectedTransfer(ScreenFixture& fixture) {
+    return panelIn(fixture, hubIn("op_connected", true, 95, acdId),
+                   CallState{.callId = acdId,
+                             .callType = corvala::CallType::inc,
+                             .talkTime = 95,
+                             .isTransferring = true,
+                             .state = pjsipInvStateConfirmed,
+                             .isAcd = true});
+}
+
+QWidget* operatorAftercall(ScreenFixture& fixture) { return panelIn(fixture, hubIn("op_aftercall", true, 21)); }
+
+}  // namespace tour
