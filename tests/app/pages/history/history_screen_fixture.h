@@ -14,6 +14,7 @@
 #include "app/pages/history/history_screen.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/context_menu_host.h"
+#include "support/recorded_log.h"
 #include "support/screen_fixture.h"
 #include "tests/app/state/history/history_fixture.h"
 
@@ -53,6 +54,7 @@ protected:
         return count;
     }
 
+    testsupport::RecordedLog log;
     std::unique_ptr<QWidget> window;
     corvala::HistoryScreen* screen = nullptr;
 };
