@@ -1,6 +1,8 @@
 #include "app/pages/history/history_call_type.h"
 
+#include <QLabel>
 #include <QScrollBar>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include "app/components/messages.h"
@@ -18,6 +20,7 @@ namespace {
 
 // Rows closer than this to the bottom of the view ask for the next page.
 constexpr int kFetchAheadPx = 200;
+constexpr int kNoteWidth = 360;
 
 }  // namespace
 
@@ -25,8 +28,13 @@ HistoryMessage::HistoryMessage(const QString& text, QWidget* parent) : QWidget(p
     setObjectName(QStringLiteral("message"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 15, 16, 8);
-    column->addWidget(new components::StaticTextMessage(components::StaticTextMessageType::error, text), 0,
-                      Qt::AlignHCenter);
+    auto* note = new components::StaticTextMessage(components::StaticTextMessageType::error, text);
+    // A wrapping label would be laid out at its guessed width and lose its
+    // second line: a note is as wide as its text, up to the list's width.
+    if (auto* label = note->findChild<QLabel*>()) {
+        label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(text) + 2, kNoteWidth));
+    }
+    column->addWidget(note, 0, Qt::AlignHCenter);
 }
 
 HistoryCallType::HistoryCallType(platform::state::Scope& scope, CallType kind, QWidget* parent)

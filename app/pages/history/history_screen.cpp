@@ -41,11 +41,12 @@ HistoryScreen::HistoryScreen(platform::state::Scope& scope, QWidget* parent) : Q
     tabs_->setUsesScrollButtons(true);
     tabs_->setDrawBase(false);
     for (int tab = 0; tab < 4; ++tab) tabs_->addTab(QString());
-    auto* missedLabel = new QLabel;
-    missedLabel->setObjectName(QStringLiteral("missedLabel"));
-    missedBadge_ = new components::NotificationBadge(false, QStringLiteral("0"), missedLabel, {.top = -4, .end = -14},
+    // The badge rides at the end of the missed tab's label.
+    auto* anchor = new QWidget;
+    anchor->setFixedSize(2, 16);
+    missedBadge_ = new components::NotificationBadge(false, QStringLiteral("0"), anchor, {.top = -6, .end = -16},
                                                      colours.red());
-    tabs_->setTabButton(3, QTabBar::LeftSide, missedBadge_);
+    tabs_->setTabButton(3, QTabBar::RightSide, missedBadge_);
     column->addWidget(tabs_);
 
     dateBand_ = new QLabel;
@@ -69,13 +70,12 @@ HistoryScreen::HistoryScreen(platform::state::Scope& scope, QWidget* parent) : Q
     }
     column->addWidget(stack_, 1);
 
-    platform::state::watch(this, scope_, [this, missedLabel](platform::state::Ref& ref) {
+    platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
         const auto& texts = ref.watch(textsProvider);
         tabs_->setTabText(0, texts.historyAll());
         tabs_->setTabText(1, texts.historyIncoming());
         tabs_->setTabText(2, texts.historyOutgoing());
-        missedLabel->setText(texts.historyMissing());
-        missedBadge_->adjustSize();
+        tabs_->setTabText(3, texts.historyMissing());
     });
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
         const int missed = ref.watch(missingCallsProvider);

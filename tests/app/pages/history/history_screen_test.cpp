@@ -35,7 +35,7 @@ TEST_F(HistoryScreenTest, FourTabsAndTheMissedBadgeThatOpeningTheMissedTabClears
     EXPECT_EQ(screen->tabs().tabText(0), "All calls");
     EXPECT_EQ(screen->tabs().tabText(1), "Incoming");
     EXPECT_EQ(screen->tabs().tabText(2), "Outgoing");
-    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("missedLabel"))->text(), "Missing");
+    EXPECT_EQ(screen->tabs().tabText(3), "Missing");
     EXPECT_TRUE(screen->missedBadge().isBadgeVisible());
     EXPECT_EQ(screen->missedBadge().text(), "3");
 
