@@ -29,6 +29,17 @@ struct Scene {
 
 const std::vector<Scene>& scenes();
 
+// The history screen: each tab, an open row with its player, the empty
+// list, the end of a searched list and the date picker (history_scenes.cpp).
+QWidget* historyAll(ScreenFixture& fixture);
+QWidget* historyIncoming(ScreenFixture& fixture);
+QWidget* historyOutgoing(ScreenFixture& fixture);
+QWidget* historyMissing(ScreenFixture& fixture);
+QWidget* historyPlayer(ScreenFixture& fixture);
+QWidget* historyEmpty(ScreenFixture& fixture);
+QWidget* historyEnd(ScreenFixture& fixture);
+QWidget* historyDate(ScreenFixture& fixture);
+
 // Design and theme (design_scenes.cpp).
 QWidget* designColours(ScreenFixture& fixture);
 QWidget* designTextStyles(ScreenFixture& fixture);

@@ -1,0 +1,62 @@
+#pragma once
+
+// The history screen in a window (with its menu host and alerts) over the
+// call-history state signed in at the fake PBX as the operator, at noon of
+// a day that holds only the entries a test adds.
+
+#include <QApplication>
+#include <QTabBar>
+#include <memory>
+
+#include "app/pages/history/history_call_type.h"
+#include "app/pages/history/history_list_model.h"
+#include "app/pages/history/history_row.h"
+#include "app/pages/history/history_screen.h"
+#include "platform/overlays/alert_host.h"
+#include "platform/overlays/context_menu_host.h"
+#include "support/recorded_log.h"
+#include "support/screen_fixture.h"
+#include "tests/app/state/history/history_fixture.h"
+
+namespace historytest {
+
+class HistoryScreenTest : public HistoryTest {
+protected:
+    void SetUp() override {
+        corvala::test::prepareProcessForScreens();
+        HistoryTest::SetUp();
+    }
+    void TearDown() override { window.reset(); }
+
+    corvala::HistoryScreen& show() {
+        window.reset();
+        screen = new corvala::HistoryScreen(scope_);
+        window = corvala::test::mountInWindow(new platform::overlays::ContextMenuHost(screen), QSize(420, 640));
+        platform::overlays::AlertHost::install(*window);
+        return *screen;
+    }
+    corvala::HistoryCallType& list(CallType type) { return screen->list(static_cast<int>(type)); }
+    // Waits until the list has its first page, or more, or a note.
+    bool settled(CallType type, int rows = 0) {
+        return testsupport::waitUntil([&] {
+            const auto status = list(type).model().status();
+            using enum corvala::HistoryListModel::Status;
+            return status != loadingFirstPage && status != loadingNextPage && list(type).rowCount() >= rows;
+        });
+    }
+    QString messageOf(CallType type) {
+        const auto* message = list(type).message();
+        return message ? message->text() : QString();
+    }
+    std::size_t historyRequests() {
+        std::size_t count = 0;
+        for (const auto& request : pbx().requests()) count += request.path == "/webapi/user/101/call_history";
+        return count;
+    }
+
+    testsupport::RecordedLog log;
+    std::unique_ptr<QWidget> window;
+    corvala::HistoryScreen* screen = nullptr;
+};
+
+}  // namespace historytest
