@@ -2,8 +2,17 @@
 
 #include "app/hub/app_state_notifier.h"
 #include "app/messaging/notification_center.h"
+#include "app/state/domain.h"
+#include "app/state/endpoint.h"
+#include "app/state/user.h"
 
 namespace corvala {
+
+std::string HubSettingsEnvironment::apiEndpoint() const { return ref_.read(endpointProvider); }
+
+AppUser HubSettingsEnvironment::user() const { return ref_.read(userProvider); }
+
+Domain HubSettingsEnvironment::domain() const { return ref_.read(domainProvider); }
 
 std::optional<AppPresence> HubSettingsEnvironment::presence() const {
     return ref_.notifier(appStateControllerProvider)->state().appPresence;

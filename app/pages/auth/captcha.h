@@ -34,7 +34,7 @@ public:
         std::function<void()> onSubmit;
         std::function<void(const QString&)> onChanged;
         std::function<QCoro::Task<>()> onReload;
-        std::function<std::optional<QString>()> validator;
+        std::function<std::optional<QString>(const QString& label)> validator;
         std::function<void(WindowSizeAction, int)> windowStep;
     };
 

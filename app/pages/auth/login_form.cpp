@@ -58,38 +58,36 @@ std::vector<QString> usersOf(const std::vector<SavedLogin>& logins) {
 
 LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* parent)
     : QWidget(parent), scope_(scope), state_(state) {
-    using styles::DesignStorage;
-    const auto texts = scope.read(textsProvider);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(fieldGap);
 
     if (!state.options().popup) {
-        auto* title = new QLabel(texts.appName());
+        title_ = new QLabel;
         QFont font(styles::brandFontFamily);
         font.setPointSize(22);
-        title->setFont(font);
-        title->setAlignment(Qt::AlignCenter);
-        column->addWidget(title, 0, Qt::AlignHCenter);
+        title_->setFont(font);
+        title_->setAlignment(Qt::AlignCenter);
+        column->addWidget(title_, 0, Qt::AlignHCenter);
     }
 
-    domain_ = field(texts.loginDomain(), LoginErrorTypes::domain);
+    domain_ = field(LoginErrorTypes::domain);
     domainMenu_ = menuButton(*domain_);
-    username_ = field(texts.loginUsername(), LoginErrorTypes::username);
+    username_ = field(LoginErrorTypes::username);
     usernameMenu_ = menuButton(*username_);
-    password_ = field(texts.loginPassword(), LoginErrorTypes::password);
+    password_ = field(LoginErrorTypes::password);
     eye_ = new QToolButton;
     eye_->setAutoRaise(true);
     eye_->setFixedSize(suffixSize);
     eye_->setFocusPolicy(Qt::NoFocus);
     password_->setSuffix(eye_);
-    proxy_ = field(texts.loginProxyField(), std::nullopt);
+    proxy_ = field(std::nullopt);
     proxyMenu_ = menuButton(*proxy_);
     for (auto* input : {domain_, username_, password_, proxy_}) column->addWidget(input, 0, Qt::AlignHCenter);
 
     auto* rememberAndCaptcha = new QVBoxLayout;
     rememberAndCaptcha->setSpacing(0);
-    remember_ = new QCheckBox(texts.loginRemember());
+    remember_ = new QCheckBox;
     remember_->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }"));
     rememberAndCaptcha->addWidget(remember_, 0, Qt::AlignHCenter);
     captcha_ = new Captcha(scope, {.onSubmit = [this] { state_.auth(); },
@@ -100,7 +98,7 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
                                        },
                                    .onReload = [this] { return state_.reloadCaptcha(); },
                                    .validator =
-                                       [this, label = texts.loginCaptcha()] {
+                                       [this](const QString& label) {
                                            return state_.validateApiError(LoginErrorTypes::captcha, label);
                                        },
                                    .windowStep = [this](WindowSizeAction action,
@@ -108,7 +106,7 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     rememberAndCaptcha->addWidget(captcha_, 0, Qt::AlignHCenter);
     column->addLayout(rememberAndCaptcha);
 
-    login_ = new QPushButton(texts.loginAuth());
+    login_ = new QPushButton;
     // The theme's minimum width would otherwise win over a fixed size.
     login_->setStyleSheet(QStringLiteral("QPushButton { padding: 0; min-width: %1px; max-width: %1px; "
                                          "min-height: %2px; max-height: %2px; }")
@@ -129,21 +127,30 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     connect(&state_, &LoginState::changed, this, &LoginForm::sync);
     // A switch of language retranslates the form in place.
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        remember_->setText(ref.watch(textsProvider).loginRemember());
+        const auto& texts = ref.watch(textsProvider);
+        if (title_) title_->setText(texts.appName());
+        domain_->setLabel(texts.loginDomain());
+        username_->setLabel(texts.loginUsername());
+        password_->setLabel(texts.loginPassword());
+        proxy_->setLabel(texts.loginProxyField());
+        captcha_->answer().setLabel(texts.loginCaptcha());
+        remember_->setText(texts.loginRemember());
         sync();
     });
     setFocusProxy(&domain_->lineEdit());
     domain_->lineEdit().setFocus();
 }
 
-LoginTextField* LoginForm::field(const QString& label, std::optional<LoginErrorTypes> mark) {
-    LoginTextField::Config config{.label = label,
+LoginTextField* LoginForm::field(std::optional<LoginErrorTypes> mark) {
+    LoginTextField::Config config{.label = {},
                                   .required = mark.has_value(),
                                   .validator = nullptr,
                                   .onSubmit = [this] { state_.auth(); },
                                   .windowStep = [this](WindowSizeAction action,
                                                        int pixels) { state_.windowStep(action, pixels); }};
-    if (mark) config.validator = [this, member = *mark, label] { return state_.validateApiError(member, label); };
+    if (mark) {
+        config.validator = [this, member = *mark](const QString& label) { return state_.validateApiError(member, label); };
+    }
     return new LoginTextField(std::move(config));
 }
 

@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QToolButton;
 
@@ -23,7 +24,8 @@ class LoginTextField;
 // username, password and proxy fields with their menus and the eye,
 // "Remember me", the captcha block, the Login button and the logo. The
 // fields check themselves on validate() and, once the state says so, on
-// every change. The domain field takes the focus.
+// every change. The domain field takes the focus. Its texts follow the
+// language.
 class LoginForm : public QWidget {
     Q_OBJECT
 public:
@@ -45,7 +47,8 @@ public:
     Captcha& captcha() { return *captcha_; }
 
 private:
-    LoginTextField* field(const QString& label, std::optional<LoginErrorTypes> mark);
+    // Its label comes with the texts of the language.
+    LoginTextField* field(std::optional<LoginErrorTypes> mark);
     QToolButton* menuButton(LoginTextField& field);
     void bindEdits();
     void sync();
@@ -63,6 +66,7 @@ private:
     QToolButton* eye_;
     QCheckBox* remember_;
     Captcha* captcha_;
+    QLabel* title_ = nullptr;  // the login screen's only
     QPushButton* login_;
     QWidget* spinner_;
 };

@@ -41,6 +41,11 @@ LoginTextField::LoginTextField(Config config, QWidget* parent)
 
 QLineEdit& LoginTextField::lineEdit() { return field_->lineEdit(); }
 
+void LoginTextField::setLabel(const QString& label) {
+    config_.label = label;
+    field_->setLabel(label);
+}
+
 void LoginTextField::setText(const QString& text) {
     if (lineEdit().text() != text) lineEdit().setText(text);
 }
@@ -58,7 +63,7 @@ void LoginTextField::setErrorText(std::optional<QString> hint) {
 
 bool LoginTextField::validate() {
     error_ = loginFieldError(config_.label, config_.required, lineEdit().text(),
-                             config_.validator ? config_.validator() : std::nullopt);
+                             config_.validator ? config_.validator(config_.label) : std::nullopt);
     const auto wanted = error_ ? WindowSizeAction::expand : WindowSizeAction::shrink;
     if (wanted != sizeAction_) {
         sizeAction_ = wanted;

@@ -31,8 +31,8 @@ public:
         QString label;
         // False: never an error.
         bool required = true;
-        // The server's mark on the field.
-        std::function<std::optional<QString>()> validator;
+        // The server's mark on the field, named by the field's label.
+        std::function<std::optional<QString>(const QString& label)> validator;
         // Enter in the field.
         std::function<void()> onSubmit;
         // A relative step of the window's height.
@@ -43,6 +43,7 @@ public:
 
     QLineEdit& lineEdit();
     const QString& label() const { return config_.label; }
+    void setLabel(const QString& label);
     // Puts the text in unless it is there already (keeps the cursor).
     void setText(const QString& text);
     void setObscure(bool obscure);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/state/endpoint.h"
 #include "app/webview/operator_card.h"
 #include "app/webview/webview_ids.h"
 #include "hub_fixture.h"
@@ -95,6 +96,16 @@ TEST_F(HubListenersTest, TheNotificationsSettingPausesAndResumesTheCentre) {
     scope().read(settingsProvider)->setSystemNotifications(true);
     EXPECT_EQ(hooks.calls,
               (std::vector<std::string>{"pauseNotificationsCenter(true)", "pauseNotificationsCenter(false)"}));
+}
+
+// What the settings read of the session comes from the window's state: the
+// sign-in preloads the settings, and the account page's address needs the endpoint.
+TEST_F(HubListenersTest, TheSettingsSeeTheEndpointAndTheSignedInUser) {
+    signIn(false);
+    scope().set(endpointProvider, std::string("pbx.example.test"));
+    const auto settings = scope().read(settingsProvider);
+    EXPECT_EQ(settings->accountUrl(), "https://pbx.example.test/lk_new/#/user?corvala");
+    EXPECT_NO_THROW(settings->preload());
 }
 
 }  // namespace

@@ -188,13 +188,16 @@ TEST(WindowValues, ASwitchOfLanguageRetranslatesThePageAndQtsOwnTextsAndRebuilds
     field->setText("101");
     const QStringList englishMenu = contextMenuTexts(*field);
     ASSERT_TRUE(englishMenu.value(0).startsWith("&Undo")) << englishMenu.join(", ").toStdString();
-    EXPECT_TRUE(labelTexts(*page).contains("Login"));
+    // The form's title, field labels and button.
+    const QStringList english = {"Orvanta Nimbo", "Nimbo Domain", "Username", "Password", "Proxy", "Login"};
+    const QStringList russian = {"Орванта НИМБО", "Домен", "Логин", "Пароль", "Прокси", "Войти"};
+    for (const QString& text : english) EXPECT_TRUE(labelTexts(*page).contains(text)) << text.toStdString();
 
     w.main.instance->refreshLang("ru");
     ASSERT_FALSE(page.isNull());
     ASSERT_FALSE(field.isNull());
     EXPECT_EQ(field->text(), "101");
-    EXPECT_TRUE(labelTexts(*page).contains(QString::fromUtf8("Войти")));
+    for (const QString& text : russian) EXPECT_TRUE(labelTexts(*page).contains(text)) << text.toStdString();
     const QStringList russianMenu = contextMenuTexts(*field);
     EXPECT_EQ(russianMenu.size(), englishMenu.size());
     EXPECT_FALSE(russianMenu.value(0).startsWith("&Undo")) << russianMenu.join(", ").toStdString();

@@ -49,9 +49,10 @@ class SignInFixture : public ::testing::Test {
 protected:
     static constexpr const char* domain = peers::FakePbx::kDomain;
 
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { startPbx({}); }
+    static void startPbx(const peers::FakePbx::Options& options) {
         test_support::enterLoopbackNetwork();
-        pbx = testsupport::startSuitePbx();
+        pbx = testsupport::startSuitePbx(true, options);
     }
     static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx); }
 
@@ -116,7 +117,8 @@ protected:
     QString overlayText() { return platform::overlays::LoadingOverlay::of(screen.get())->text(); }
 
     static inline peers::FakePbx* pbx = nullptr;
-    platform::VirtualScheduler clock;
+    // At the real time: the tokens the fake signs expire in it.
+    platform::VirtualScheduler clock{platform::WallClock::now()};
     platform::ScopedScheduler useClock{clock};
     store::test::TempFolder folder;
     std::string deploymentFile = (folder.path() / "deployment.json").string();

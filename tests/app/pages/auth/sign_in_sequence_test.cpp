@@ -14,8 +14,12 @@
 #include "app/pages/auth/sip_register.h"
 #include "app/state/config_document.h"
 #include "app/state/endpoint.h"
+#include "app/state/nimbo_api.h"
 #include "app/state/sip_config_documents.h"
+#include "app/state/settings_provider.h"
 #include "app/state/subscriptions/buddy_storage.h"
+#include "nimbo_api/client/api.h"
+#include "nimbo_api/client/token_times.h"
 #include "sign_in_fixture.h"
 #include "support/sipp.h"
 
@@ -56,6 +60,17 @@ protected:
     std::optional<telvox::PjsipStatusCode> registration() {
         const auto status = scope().read(sipRegStatusProvider);
         return status ? std::optional(status->param.code) : std::nullopt;
+    }
+    std::size_t requestsTo(const std::string& path) const {
+        const auto requests = pbx->requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const fakepbx::Request& request) { return request.path == path; });
+    }
+    // Lets due timers and whatever they started run, for a check that
+    // something did not happen.
+    void settle(platform::Duration by) {
+        clock.advance(by);
+        QCoreApplication::processEvents();
     }
     bool logged(const std::string& text) {
         const auto& lines = window->log.lines;
@@ -157,6 +172,25 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     afresh.state().auth();
     ASSERT_TRUE(attemptEnded());
     EXPECT_EQ(overlayText(), "Error connecting to https://127.0.0.1:1/webapi");
+
+    // A reply that never comes gives up after 15 s of silence. Qt may report
+    // the request's upload a moment after the fake saw it, which starts the
+    // 15 s afresh: the end is checked within a second 15 s.
+    fakepbx::ScriptRule stalled = signInReply(403);
+    stalled.stall = true;
+    pbx->addRule(stalled);
+    pbx->clearRequests();
+    auto& waiting = open();
+    type("operator", "demo", kamailio());
+    waiting.state().auth();
+    ASSERT_TRUE(testsupport::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }));
+    settle(14s);
+    EXPECT_TRUE(waiting.state().attemptRunning());
+    clock.advance(15s);
+    ASSERT_TRUE(attemptEnded());
+    EXPECT_EQ(overlayText(), QString::fromStdString("Error connecting to " + pbx->apiBaseUrl()));
+    pbx->clearRules();
+    pbx->releaseStalled();
 }
 
 TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheSessionPublished) {
@@ -177,6 +211,30 @@ TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheS
     EXPECT_TRUE(logged("too long to wait for sip register, aborting..."));
     EXPECT_NE(scope().read(authorizationDataProvider), nullptr);
     EXPECT_FALSE(login.state().loading());
+}
+
+TEST_F(SignInSequence, TheTokenIsRenewedTenSecondsBeforeItExpiresAndLaterRequestsCarryTheNewOne) {
+    pbx->setTokenLifetime(30s);
+    open();
+    signIn("operator", "demo", kamailio());
+    ASSERT_TRUE(attemptEnded());
+    const auto session = scope().read(authorizationDataProvider);
+    ASSERT_NE(session, nullptr) << overlayText().toStdString();
+    const std::string first = *session->token;
+    const auto due = nimbo::jwtExpiry(first) - 10s;
+    ASSERT_GT(due, clock.now() + 15s) << "the sign-in took too long to see the lead";
+
+    settle(std::chrono::duration_cast<platform::Duration>(due - clock.now()) - 1s);
+    EXPECT_EQ(requestsTo("/webapi/auth/refresh_token"), 0u);
+    clock.advance(1s);
+    ASSERT_TRUE(testsupport::waitPolling([&] { return requestsTo("/webapi/auth/refresh_token") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return *session->token != first; }));
+    EXPECT_EQ(requestsTo("/webapi/auth/refresh_token"), 1u);
+
+    pbx->clearRequests();
+    testsupport::awaitTask(scope().read(apiProvider)->userSettings());
+    ASSERT_FALSE(pbx->requests().empty());
+    EXPECT_EQ(pbx->requests().back().header("Authorization"), "Bearer " + *session->token);
 }
 
 TEST_F(SignInSequence, WithoutRememberMeTheEntryKeepsNoPasswordAndASecondSignInUpdatesIt) {
@@ -259,6 +317,89 @@ TEST_F(SignInSequence, AnAnswerAfterTheLoginScreenWentIsDropped) {
     signIn("operator", "wrong", kamailio());
     ASSERT_TRUE(attemptEnded());
     EXPECT_EQ(pbx->requests().size(), 2u);
+}
+
+// With "autoLogin" on and a remembered login, the login screen signs in by itself once per process.
+class AutomaticSignIn : public SignInSequence {
+protected:
+    void remember(const char* password) {
+        const auto key = authData().add(std::make_shared<SavedAuthData>(domain, password, kamailio(), "supervisor", false, 1));
+        store::Box& settings = scope().read(settingsProvider)->box();
+        settings.put("last_credentials", key);
+        settings.put("autoLogin", true);
+    }
+    bool attemptStartedAndEnded() {
+        return testsupport::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }) && attemptEnded();
+    }
+};
+
+TEST_F(AutomaticSignIn, AfterALogoutTheFormWaits) {
+    remember("demo");
+    auto& login = open();
+    ASSERT_TRUE(login.state().autoLogin());
+    ASSERT_TRUE(attemptStartedAndEnded());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scope().read(firstEntryDoneProvider); }))
+        << overlayText().toStdString();
+
+    testsupport::awaitTask(scope().notifier(appStateControllerProvider)->logout());
+    ASSERT_EQ(scope().read(authorizationDataProvider), nullptr);
+    pbx->clearRequests();
+    auto& again = open();
+    settle(60s);
+    EXPECT_FALSE(again.state().autoLogin());
+    EXPECT_FALSE(again.form().isHidden());
+    EXPECT_EQ(again.form().usernameField().lineEdit().text(), "supervisor");
+    EXPECT_EQ(requestsTo("/webapi/auth"), 0u);
+}
+
+TEST_F(AutomaticSignIn, AFailedAttemptShowsTheFormWithItsMarksAndIsNotRepeated) {
+    remember("wrong");
+    auto& login = open();
+    ASSERT_TRUE(login.form().isHidden());
+    ASSERT_TRUE(attemptStartedAndEnded());
+    EXPECT_FALSE(login.state().autoLogin());
+    EXPECT_FALSE(login.form().isHidden());
+    EXPECT_EQ(login.state().fieldErrors(), std::vector{LoginErrorTypes::password});
+    EXPECT_FALSE(login.form().passwordField().errorLine().isEmpty());
+    EXPECT_EQ(scope().read(authorizationDataProvider), nullptr);
+    settle(60s);
+    EXPECT_EQ(requestsTo("/webapi/auth"), 1u);
+}
+
+// A 307 moves the endpoint to the bare host of its location, so the fake
+// listens on 127.0.0.2:443 as well.
+class SignInRedirect : public SignInSequence {
+protected:
+    static void SetUpTestSuite() { startPbx({.secondListener = std::pair{std::string("127.0.0.2"), 443}}); }
+
+    fakepbx::ScriptRule redirect(int times) {
+        auto rule = signInReply(307, "", {{"Location", "https://" + pbx->secondEndpoint() + "/webapi/auth"}});
+        rule.times = times;
+        return rule;
+    }
+};
+
+TEST_F(SignInRedirect, ARedirectSignsInAtItsHostAndEndlessOnesStopAfterThreeRestarts) {
+    open();
+    pbx->addRule(redirect(1));
+    signIn("operator", "demo", kamailio());
+    ASSERT_TRUE(attemptEnded());
+    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
+    std::vector<std::string> listeners;
+    for (const auto& request : pbx->requests()) {
+        if (request.path == "/webapi/auth") listeners.push_back(request.listener);
+    }
+    EXPECT_THAT(listeners, testing::ElementsAre(pbx->endpoint(), pbx->secondEndpoint()));
+
+    pbx->clearRules();
+    pbx->clearRequests();
+    pbx->addRule(redirect(0));
+    open();
+    signIn("operator", "demo", kamailio());
+    ASSERT_TRUE(attemptEnded());
+    EXPECT_EQ(requestsTo("/webapi/auth"), 4u);
+    EXPECT_EQ(overlayText(), "Error connecting to https://127.0.0.2/webapi");
+    EXPECT_EQ(authData().length(), 1u);
 }
 
 // The account configuration as the registration fills it.
