@@ -22,6 +22,7 @@ QLabel* dropdownLabel(const QString& text);
 // follows every write elsewhere); a value outside the items selects nothing.
 // A choice shows at once and goes to onChange.
 class DropdownSetting : public QWidget {
+    Q_OBJECT
 public:
     template <typename V>
     using Items = std::vector<std::pair<V, QString>>;
