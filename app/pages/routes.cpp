@@ -33,7 +33,8 @@ Route settingsPage(platform::state::Scope& scope, const char* path, platform::ro
     const Duration slide = scaled(platform::router::defaultTransitionDuration);
     std::string fullPath = std::string("/settings/") + path;
     return Route{.path = path,
-                 .page = [&scope, fullPath, page] { return new settings_pages::SettingsScreen(scope, fullPath, page()); },
+                 .page = [&scope, fullPath,
+                          page] { return new settings_pages::SettingsScreen(scope, fullPath, page()); },
                  .name = std::string("settings-") + path,
                  .forwardDuration = slide,
                  .backDuration = slide,
@@ -50,12 +51,13 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
                    .forwardDuration = settingsSlide,
                    .backDuration = settingsSlide,
                    .transition = platform::router::slideLeftToRight,
-                   .routes = {settingsPage(scope, "common", [&scope] { return new settings_pages::CommonSettings(scope); }),
-                              settingsPage(scope, "audio", placeholder(scope, "AudioSettings", &Texts::sideMenuAudioVideo)),
-                              settingsPage(scope, "codecs", placeholder(scope, "Codecs", &Texts::sideMenuCodecs)),
-                              settingsPage(scope, "notifications",
-                                           placeholder(scope, "NotificationSettings", &Texts::sideMenuSubs)),
-                              settingsPage(scope, "about", [&scope] { return new settings_pages::AboutSettings(scope); })}};
+                   .routes = {
+                       settingsPage(scope, "common", [&scope] { return new settings_pages::CommonSettings(scope); }),
+                       settingsPage(scope, "audio", placeholder(scope, "AudioSettings", &Texts::sideMenuAudioVideo)),
+                       settingsPage(scope, "codecs", placeholder(scope, "Codecs", &Texts::sideMenuCodecs)),
+                       settingsPage(scope, "notifications",
+                                    placeholder(scope, "NotificationSettings", &Texts::sideMenuSubs)),
+                       settingsPage(scope, "about", [&scope] { return new settings_pages::AboutSettings(scope); })}};
     Route home{.path = "/", .page = placeholder(scope, "Home", &Texts::appName), .routes = {std::move(settings)}};
     Route frame{.path = "/",
                 .frame = [&scope](platform::router::PageStackView& column) { return new CorvalaScreen(scope, column); },

@@ -30,7 +30,9 @@ LogLevelSelector::LogLevelSelector(platform::state::Scope& scope, std::function<
     for (int level = 0; level <= highestLevel; ++level) {
         auto* label = new QLabel(QString::number(level));
         label->setFont(styles::DesignStorage::textStyles().regular12());
-        const Qt::Alignment side = level == 0 ? Qt::AlignLeft : level == highestLevel ? Qt::AlignRight : Qt::AlignHCenter;
+        const Qt::Alignment side = level == 0              ? Qt::AlignLeft
+                                   : level == highestLevel ? Qt::AlignRight
+                                                           : Qt::AlignHCenter;
         grid->addWidget(label, 1, level, side);
     }
     connect(slider_, &QSlider::sliderMoved, this,

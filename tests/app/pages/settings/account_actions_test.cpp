@@ -82,7 +82,8 @@ TEST_F(AccountActions, ThePersonalAccountOpensOnlyAWebAddressAndAFailedRequestSa
         {"empty", 200, R"({"url":""})", nullptr, nullptr},
         {"a number", 200, R"({"url":5})", nullptr, nullptr},
         {"a script", 200, R"j({"url":"javascript:alert(1)"})j", nullptr, nullptr},
-        {"the request fails", 500, R"({"detail":"x"})", nullptr, "Ошибка при переходе в личный кабинет"},
+        {"the request fails", 500, R"({"detail":"x"})", nullptr,
+         "Ошибка при переходе в личный кабинет"},
     };
     const std::string path = "/webapi/domain/tools/iframe_url";
     for (const auto& c : cases) {

@@ -107,7 +107,8 @@ TEST(CommonSettingsRows, ThePageFollowsTheLanguageAndTheNotificationCentreInPlac
     auto* page = new CommonSettings(screen.scope());
     screen.mount(page, {425, 800});
     const QString notifications = QStringLiteral("Enable system notifications");
-    auto centre = std::static_pointer_cast<SettableCentre>(screen.scope().notifier(notificationCenterControllerProvider));
+    auto centre =
+        std::static_pointer_cast<SettableCentre>(screen.scope().notifier(notificationCenterControllerProvider));
     const auto rowShown = [&] { return row<BooleanSetting>(*page, notifications) != nullptr; };
     for (const auto& [state, shown] : {std::pair{NotificationCenterState::unsupported, false},
                                       std::pair{NotificationCenterState::paused, true},
