@@ -30,7 +30,8 @@ TextSetting::TextSetting(platform::state::Scope& scope, const QString& label, co
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(labelGap);
-    row->addWidget(rowLabel(label), 0, Qt::AlignTop);
+    // Label and field share the width: a label squeezed to a few words a line reads badly.
+    row->addWidget(rowLabel(label), 1, Qt::AlignTop | Qt::AlignLeft);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     QLineEdit& edit = field_->lineEdit();
