@@ -4,6 +4,9 @@
 #include "app/pages/auth/login.h"
 #include "app/pages/corvala_screen.h"
 #include "app/pages/placeholder_page.h"
+#include "app/pages/settings/about_settings.h"
+#include "app/pages/settings/common_settings.h"
+#include "app/pages/settings/settings_screen.h"
 #include "app/styles/animation.h"
 #include "platform/state/scope.h"
 
@@ -25,11 +28,13 @@ platform::router::PageFactory placeholder(platform::state::Scope& scope, const c
 
 Duration scaled(Duration duration) { return Duration(styles::animationMs(static_cast<int>(duration.count()))); }
 
-Route settingsPage(platform::state::Scope& scope, const char* path, const char* pageName,
-                   PlaceholderPage::TitleOf title) {
+// A settings page in the settings frame, stacked on "/settings".
+Route settingsPage(platform::state::Scope& scope, const char* path, platform::router::PageFactory page) {
     const Duration slide = scaled(platform::router::defaultTransitionDuration);
+    std::string fullPath = std::string("/settings/") + path;
     return Route{.path = path,
-                 .page = placeholder(scope, pageName, title),
+                 .page = [&scope, fullPath,
+                          page] { return new settings_pages::SettingsScreen(scope, fullPath, page()); },
                  .name = std::string("settings-") + path,
                  .forwardDuration = slide,
                  .backDuration = slide,
@@ -42,16 +47,17 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
     const auto signedIn = [&scope] { return scope.read(authorizationDataProvider) != nullptr; };
     const Duration settingsSlide = scaled(Duration(settingsSlideMs));
     Route settings{.path = "settings",
-                   .page = placeholder(scope, "SettingsScreen", &Texts::sideMenuCommon),
+                   .page = [&scope] { return new settings_pages::SettingsScreen(scope, "/settings", nullptr); },
                    .forwardDuration = settingsSlide,
                    .backDuration = settingsSlide,
                    .transition = platform::router::slideLeftToRight,
-                   .routes = {settingsPage(scope, "common", "CommonSettings", &Texts::sideMenuCommon),
-                              settingsPage(scope, "audio", "AudioSettings", &Texts::sideMenuAudioVideo),
-                              settingsPage(scope, "codecs", "Codecs", &Texts::sideMenuCodecs),
-                              settingsPage(scope, "notifications", "NotificationSettings",
-                                           &Texts::enableSystemNotifications),
-                              settingsPage(scope, "about", "AboutSettings", &Texts::sideMenuAbout)}};
+                   .routes = {
+                       settingsPage(scope, "common", [&scope] { return new settings_pages::CommonSettings(scope); }),
+                       settingsPage(scope, "audio", placeholder(scope, "AudioSettings", &Texts::sideMenuAudioVideo)),
+                       settingsPage(scope, "codecs", placeholder(scope, "Codecs", &Texts::sideMenuCodecs)),
+                       settingsPage(scope, "notifications",
+                                    placeholder(scope, "NotificationSettings", &Texts::sideMenuSubs)),
+                       settingsPage(scope, "about", [&scope] { return new settings_pages::AboutSettings(scope); })}};
     Route home{.path = "/", .page = placeholder(scope, "Home", &Texts::appName), .routes = {std::move(settings)}};
     Route frame{.path = "/",
                 .frame = [&scope](platform::router::PageStackView& column) { return new CorvalaScreen(scope, column); },

@@ -16,7 +16,9 @@ namespace nimbo {
 class HttpLoggingInterceptorProtected {
 public:
     void onRequest(const std::string& method, const std::string& url, const std::string& body) const;
-    void onResponse(const HttpReply& reply, const std::string& method, const std::string& url) const;
+    // A secret reply's body is left out like one that names a password.
+    void onResponse(const HttpReply& reply, const std::string& method, const std::string& url,
+                    bool secret = false) const;
 };
 
 }  // namespace nimbo

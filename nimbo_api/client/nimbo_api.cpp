@@ -100,6 +100,8 @@ HttpRequest NimboApi::getUserSettings(std::int64_t userId) { return request("GET
 HttpRequest NimboApi::getDomainToolsIframeUrl(DomainToolsIframeUrlGetTool tool) {
     HttpRequest out = request("GET", "/domain/tools/iframe_url");
     addEnum(out, "tool", tool);
+    // The address may carry a one-time sign-in for the page.
+    out.replyIsSecret = true;
     return out;
 }
 

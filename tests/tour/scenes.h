@@ -67,6 +67,13 @@ QWidget* menuContacts(ScreenFixture& fixture);
 QWidget* menuHistoryBadge(ScreenFixture& fixture);
 QWidget* searchNumberTyped(ScreenFixture& fixture);
 
+// The settings screen (settings_scenes.cpp).
+QWidget* settingsMenu(ScreenFixture& fixture);
+QWidget* settingsCommonTop(ScreenFixture& fixture);
+QWidget* settingsCommonBottom(ScreenFixture& fixture);
+QWidget* settingsAbout(ScreenFixture& fixture);
+QWidget* settingsReregister(ScreenFixture& fixture);
+
 // The main window's frame and routes (frame_scenes.cpp).
 QWidget* framePanelHidden(ScreenFixture& fixture);
 QWidget* framePanelShown(ScreenFixture& fixture);

@@ -48,7 +48,9 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
             router.goNamed(c.to);
         }
         EXPECT_EQ(router.location(), c.lands);
-        EXPECT_EQ(router.mounted().back()->objectName(), c.page);
+        // A settings page stands in the settings frame.
+        QWidget* top = router.mounted().back();
+        EXPECT_TRUE(top->objectName() == c.page || top->findChild<QWidget*>(c.page)) << c.page;
     }
 }
 

@@ -269,8 +269,12 @@ TEST_F(ApiTest, PersonalAccountAddressIsAJsonObject) {
         EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(api_->getUrl())));
         pbx().clearRules();
     }
-    pbx().addRule(reply("GET", "/webapi/domain/tools/iframe_url", 200, R"({"url": "https://cab.example/"})"));
-    EXPECT_EQ(testsupport::awaitTask(api_->getUrl())["url"], "https://cab.example/");
+    pbx().addRule(reply("GET", "/webapi/domain/tools/iframe_url", 200, R"({"url": "https://cab.example/?otp=1"})"));
+    testsupport::LogCapture log;
+    EXPECT_EQ(testsupport::awaitTask(api_->getUrl())["url"], "https://cab.example/?otp=1");
+    // The address may carry a one-time credential.
+    for (const std::string& line : log.texts()) EXPECT_EQ(line.find("cab.example"), std::string::npos) << line;
+    EXPECT_FALSE(log.texts().empty());
 }
 
 TEST_F(ApiTest, ListRepliesDropNullElements) {

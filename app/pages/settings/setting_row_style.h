@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+
+namespace corvala::settings_pages {
+
+// Between a row's label and its control.
+inline constexpr int labelGap = 15;
+// The widest a row's label grows before it wraps.
+inline constexpr int labelMaxWidth = 300;
+
+// A row's label: plain, wrapping, at most labelMaxWidth wide.
+QLabel* rowLabel(const QString& text);
+// A heading between rows.
+QLabel* sectionHeading(const QString& text);
+
+}  // namespace corvala::settings_pages

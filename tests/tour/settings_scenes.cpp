@@ -1,0 +1,56 @@
+// The settings screen: its side menu, the common page at its top and bottom,
+// About and the sign-in dialog.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "app/pages/routes.h"
+#include "app/pages/settings/account_actions.h"
+#include "app/pages/settings/common_settings.h"
+#include "platform/router/router.h"
+#include "scene_parts.h"
+#include "scenes.h"
+#include "support/deployment_file.h"
+
+namespace tour {
+namespace {
+
+platform::router::Router* settingsAt(ScreenFixture& fixture, const char* path) {
+    needMainWindow();
+    auto* router = new platform::router::Router(corvala::getRoutes(fixture.scope()));
+    router->go("/");
+    router->go(path);
+    return router;
+}
+
+}  // namespace
+
+QWidget* settingsMenu(ScreenFixture& fixture) { return settingsAt(fixture, "/settings"); }
+
+QWidget* settingsCommonTop(ScreenFixture& fixture) { return settingsAt(fixture, "/settings/common"); }
+
+QWidget* settingsCommonBottom(ScreenFixture& fixture) {
+    auto* router = settingsAt(fixture, "/settings/common");
+    QTimer::singleShot(0, router, [router] {
+        auto* page = router->findChild<corvala::settings_pages::CommonSettings*>();
+        if (!page) return;
+        page->scrollArea().widget()->adjustSize();
+        QScrollBar* bar = page->scrollArea().verticalScrollBar();
+        bar->setValue(bar->maximum());
+    });
+    return router;
+}
+
+QWidget* settingsAbout(ScreenFixture& fixture) { return settingsAt(fixture, "/settings/about"); }
+
+QWidget* settingsReregister(ScreenFixture& fixture) {
+    static auto* deployment = new test_support::DeploymentFile;
+    (void)deployment;
+    auto* router = settingsAt(fixture, "/settings");
+    QTimer::singleShot(0, router, [router, &fixture] {
+        corvala::settings_pages::showLoginDialog(fixture.scope(), *router, false, [] {});
+    });
+    return router;
+}
+
+}  // namespace tour
