@@ -2,7 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -56,10 +56,10 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     column->setSpacing(0);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 4, 8, 0);
-    auto* expandAll = new QPushButton;
+    auto* expandAll = new QToolButton;
     expandAll_ = expandAll;
     expandAll->setObjectName(QStringLiteral("expandAll"));
-    expandAll->setFlat(true);
+    expandAll->setAutoRaise(true);
     expandAll_->setCursor(Qt::PointingHandCursor);
     connect(expandAll_, &QAbstractButton::clicked, this,
             [&scope] { scope.set(contactGroupsExpanded, !scope.read(contactGroupsExpanded)); });
@@ -71,6 +71,8 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     tabs_->setExpanding(false);
     tabs_->setUsesScrollButtons(true);
     tabs_->setDrawBase(false);
+    // Narrow enough for the five headers to fit the home page's column.
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 6px 8px; min-width: 0px; }"));
     bar->addWidget(tabs_, 1);
     column->addLayout(bar);
     column->addWidget(views_, 1);
