@@ -13,5 +13,8 @@ namespace corvala {
 // key is absent. A value that is not a list of texts throws SettingsError.
 std::vector<std::string> storedSubscriptions(const store::Box& userSubs, const std::string& userIdentifier,
                                              SipNotificationType type);
+// Replaces the stored list of that user and event package.
+void storeSubscriptions(store::Box& userSubs, const std::string& userIdentifier, SipNotificationType type,
+                        std::vector<std::string> uris);
 
 }  // namespace corvala

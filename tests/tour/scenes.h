@@ -125,6 +125,18 @@ QWidget* operatorAftercall(ScreenFixture& fixture);
 std::vector<platform::state::Override> contactOverrides();
 QWidget* contactTiles(ScreenFixture& fixture);
 QWidget* contactMenu(ScreenFixture& fixture);
+
+// The contacts screen and the subscriptions page (contacts_screen_scenes.cpp).
+std::vector<platform::state::Override> contactsScreenOverrides();
+QWidget* contactsUsers(ScreenFixture& fixture);
+QWidget* contactsDomain(ScreenFixture& fixture);
+QWidget* contactsPersonal(ScreenFixture& fixture);
+QWidget* contactsOnline(ScreenFixture& fixture);
+QWidget* contactsFavourites(ScreenFixture& fixture);
+QWidget* contactsSearch(ScreenFixture& fixture);
+QWidget* contactsExpanded(ScreenFixture& fixture);
+QWidget* contactsGroupMenu(ScreenFixture& fixture);
+QWidget* settingsSubscriptions(ScreenFixture& fixture);
 QWidget* transferChooser(ScreenFixture& fixture);
 
 // The login screen (login_scenes.cpp).

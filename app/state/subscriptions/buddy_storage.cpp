@@ -1,6 +1,7 @@
 #include "app/state/subscriptions/buddy_storage.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "app/state/contacts/directory.h"
 #include "app/instance/instance_handles.h"
@@ -41,11 +42,21 @@ void BuddyStorageNotifier::changeContactSubState(const Contact& contact) {
                 !checkIfContactSubscribed(contact));
 }
 
+bool isInDomain(std::string_view uri, std::string_view domainName) {
+    const auto at = uri.rfind('@');
+    return at != std::string_view::npos && uri.substr(at + 1) == domainName;
+}
+
+std::vector<std::string> domainSubscriptions(const BuddySet& set, std::string_view domainName) {
+    std::vector<std::string> inDomain;
+    std::copy_if(set.begin(), set.end(), std::back_inserter(inDomain),
+                 [domainName](const std::string& uri) { return isInDomain(uri, domainName); });
+    return inDomain;
+}
+
 std::size_t domainSubscriptionCount(const BuddySet& set, std::string_view domainName) {
-    return static_cast<std::size_t>(std::count_if(set.begin(), set.end(), [domainName](const std::string& uri) {
-        const auto at = uri.rfind('@');
-        return at != std::string::npos && std::string_view(uri).substr(at + 1) == domainName;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        set.begin(), set.end(), [domainName](const std::string& uri) { return isInDomain(uri, domainName); }));
 }
 
 std::size_t subscriptionLimit(SipNotificationType type) { return type == SipNotificationType::dialog ? 10 : 60; }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/models/app_enums.h"
 #include "app/models/contact_records.h"
@@ -68,7 +69,10 @@ inline const auto notificationTabProvider =
 // How many addresses of the set are in the domain: the part after the last
 // "@" equals it (another domain that merely ends the same way does not
 // count, nor does the bare domain).
+bool isInDomain(std::string_view uri, std::string_view domainName);
 std::size_t domainSubscriptionCount(const BuddySet& set, std::string_view domainName);
+// The addresses of the set in the domain, in the set's order.
+std::vector<std::string> domainSubscriptions(const BuddySet& set, std::string_view domainName);
 
 // How many addresses of the domain one kind may follow: 10 dialogs, 60 of
 // every other kind.

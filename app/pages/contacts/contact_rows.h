@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <set>
+
+#include "app/state/contacts/directory_reading.h"
+#include "platform/state/scope.h"
+
+namespace corvala {
+
+class SwappedContent;
+class VirtualRows;
+
+// A flat list of contact tiles (the Online and Favourites tabs), with the
+// header "Search results: N found" above it while a query is typed. A tile
+// opens at first when the user opened its contact in this list before or
+// while the expand-all toggle is on; turning the toggle makes every row
+// anew. Only rows in sight have widgets.
+class ContactRowsList : public QWidget {
+    Q_OBJECT
+public:
+    explicit ContactRowsList(platform::state::Scope& scope, QWidget* parent = nullptr);
+
+    // The query is empty when no search runs.
+    void setContacts(ContactList contacts, const QString& query);
+    VirtualRows& rows() const { return *rows_; }
+
+private:
+    void rebuild(bool remakeWidgets);
+    QWidget* makeRow(std::size_t index);
+
+    platform::state::Scope& scope_;
+    ContactList contacts_;
+    QString query_;
+    bool expandAll_ = false;
+    std::set<std::int64_t> expandedContacts_;
+    SwappedContent* header_;
+    VirtualRows* rows_;
+};
+
+// The Online tab: the domain users who are present, operators first.
+class OnlineContacts : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnlineContacts(platform::state::Scope& scope, QWidget* parent = nullptr);
+};
+
+// The Favourites tab: the favourite contacts in directory order.
+class FavouriteContacts : public QWidget {
+    Q_OBJECT
+public:
+    explicit FavouriteContacts(platform::state::Scope& scope, QWidget* parent = nullptr);
+};
+
+}  // namespace corvala

@@ -1,0 +1,116 @@
+#include "app/pages/contacts/contact_tabs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "app/components/badges.h"
+#include "app/components/fav_button.h"
+#include "app/icons/icon_storage.h"
+#include "app/icons/svg_icon.h"
+#include "app/instance/instance_handles.h"
+#include "app/pages/contacts/contact_groups.h"
+#include "app/pages/contacts/contact_rows.h"
+#include "app/state/chats/chats_notifier.h"
+#include "app/state/contacts/directory.h"
+#include "app/state/contacts/online_contacts.h"
+#include "app/styles/design.h"
+#include "platform/state/bind.h"
+
+namespace corvala {
+namespace {
+
+namespace state = platform::state;
+
+enum Tab { usersTab, domainTab, personalTab, onlineTab, favouritesTab };
+
+constexpr QColor favouritesTabStar{0x10, 0x18, 0x28};
+
+// Clicks on a tab's header go to the tab bar.
+QWidget* tabHeader(QWidget* content) {
+    content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return content;
+}
+
+QLabel* tabText(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+components::NotificationBadge* countBadge(QWidget* child, const QColor& colour) {
+    return new components::NotificationBadge(false, QStringLiteral("0"), child, {.top = -6, .end = -10}, colour);
+}
+
+}  // namespace
+
+ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
+    : QWidget(parent), tabs_(new QTabBar), views_(new QStackedWidget) {
+    const auto& texts = scope.read(textsProvider);
+    const auto& colours = styles::DesignStorage::colors();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 4, 8, 0);
+    auto* expandAll = new QToolButton;
+    expandAll_ = expandAll;
+    expandAll->setObjectName(QStringLiteral("expandAll"));
+    expandAll->setAutoRaise(true);
+    expandAll_->setCursor(Qt::PointingHandCursor);
+    connect(expandAll_, &QAbstractButton::clicked, this,
+            [&scope] { scope.set(contactGroupsExpanded, !scope.read(contactGroupsExpanded)); });
+    state::watch(expandAll_, scope, [button = expandAll_](state::Ref& ref) {
+        const auto& images = icons::IconStorage::x16();
+        button->setIcon((ref.watch(contactGroupsExpanded) ? images.minus() : images.plus()).icon());
+    });
+    bar->addWidget(expandAll_);
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setDrawBase(false);
+    // Narrow enough for the five headers to fit the home page's column.
+    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 6px 8px; min-width: 0px; }"));
+    bar->addWidget(tabs_, 1);
+    column->addLayout(bar);
+    column->addWidget(views_, 1);
+
+    auto* users = countBadge(tabText(texts.contactsUsersTab()), colours.red());
+    users->setObjectName(QStringLiteral("usersBadge"));
+    state::watch(users, scope, [users](state::Ref& ref) {
+        const std::int64_t unread = ref.watch(chatsProvider).unreadMessagesCount();
+        users->setText(QString::number(unread));
+        users->setBadgeVisible(unread >= 1);
+    });
+    auto* online = countBadge(new icons::SvgIcon(icons::IconStorage::x16().main_menu_user_group(),
+                                                 {.color = colours.green(), .height = 16}),
+                              colours.red());
+    online->setObjectName(QStringLiteral("onlineBadge"));
+    online->setBadgeVisible(true);
+    state::watch(online, scope, [online](state::Ref& ref) {
+        const auto& present = ref.watch(onlineContactsProvider);
+        const bool counted = present.status == state::AsyncStatus::data;
+        online->setText(QString::number(counted ? (*present.value)->size() : 0));
+    });
+    auto* star = new components::FavButton(16, false, [](bool) {}, favouritesTabStar);
+    star->setObjectName(QStringLiteral("favouritesStar"));
+    const std::array<QWidget*, 5> headers{users, tabText(texts.contactsDomainTab()),
+                                          tabText(texts.contactsPersonalTab()), online, star};
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const int tab = tabs_->addTab(QString());
+        tabs_->setTabButton(tab, QTabBar::LeftSide, tabHeader(headers[i]));
+    }
+    views_->addWidget(new ContactGroupsByType(scope, ContactType::domainUsers, false));
+    views_->addWidget(new ContactGroupsByType(scope, ContactType::domain, false));
+    views_->addWidget(new ContactGroupsByType(scope, ContactType::personal, false));
+    views_->addWidget(new OnlineContacts(scope));
+    views_->addWidget(new FavouriteContacts(scope));
+    connect(tabs_, &QTabBar::currentChanged, this, [this, star](int index) {
+        views_->setCurrentIndex(index);
+        star->setValue(index == favouritesTab);
+    });
+}
+
+}  // namespace corvala

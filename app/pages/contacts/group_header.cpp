@@ -1,0 +1,134 @@
+#include "app/pages/contacts/group_header.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/components/message.h"
+#include "app/components/safe_string_with_query.h"
+#include "app/components/text_or_icon_action.h"
+#include "app/icons/icon_storage.h"
+#include "app/icons/svg_icon.h"
+#include "app/pages/contacts/contact_menu.h"
+#include "app/state/chats/chats_notifier.h"
+#include "app/styles/design.h"
+#include "platform/guarded.h"
+#include "platform/state/bind.h"
+
+namespace corvala {
+namespace {
+
+constexpr int nameMaxWidth = 250;
+
+class Chevron : public QWidget {
+public:
+    explicit Chevron(bool open) : open_(open) { setFixedSize(16, 16); }
+    void setOpen(bool open) {
+        open_ = open;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.translate(width() / 2.0, height() / 2.0);
+        if (open_) painter.rotate(90);
+        const QPixmap arrow = icons::IconStorage::x16().tick_right().pixmap({.height = 16}, devicePixelRatioF());
+        const QSizeF size = arrow.deviceIndependentSize();
+        painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), arrow);
+    }
+
+private:
+    bool open_;
+};
+
+}  // namespace
+
+NewGroupMessage::NewGroupMessage(platform::state::Scope& scope, const ContactGroup& group, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    platform::state::watch(this, scope, [this, row, &scope, group](platform::state::Ref& ref) {
+        const std::int64_t count = ref.watch(contactGroupUnreadMessagesProvider(group));
+        while (QLayoutItem* item = row->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        if (count > 0) {
+            row->addWidget(new components::MessagesDisplay(scope, static_cast<int>(count), {}));
+        }
+        setVisible(count > 0);
+    });
+}
+
+GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& group, const QString& query,
+                         bool selectable, bool open, std::function<void()> onClick, QWidget* parent)
+    : QWidget(parent), scope_(scope), group_(group), selectable_(selectable), open_(open),
+      onClick_(std::move(onClick)) {
+    const auto& colours = styles::DesignStorage::colors();
+    setMinimumHeight(48);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (!selectable_) setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(8);
+    if (selectable_) {
+        row->addWidget(new icons::SvgIcon(icons::IconStorage::x32().r_user_group(), {.height = 32}));
+    } else {
+        row->addWidget(new icons::SvgIcon(icons::IconStorage::x16().main_menu_user_group(), {.height = 16}));
+    }
+    auto* name = new components::SafeTileQueryString(query, QString::fromStdString(group.displayName));
+    name->setObjectName(QStringLiteral("name"));
+    name->setMaximumWidth(nameMaxWidth);
+    row->addWidget(name);
+    if (!selectable_) {
+        auto* members = new QLabel(QString::number(group.childNum));
+        members->setObjectName(QStringLiteral("members"));
+        members->setTextFormat(Qt::PlainText);
+        QPalette palette = members->palette();
+        palette.setColor(QPalette::WindowText, colours.grey());
+        members->setPalette(palette);
+        row->addWidget(members);
+        row->addWidget(new NewGroupMessage(scope, group));
+        if (group.groupPin) {
+            auto* pin = new components::TextOrIconWithAction(
+                scope, {.details = CallDetails::group(group),
+                        .hoverColor = colours.purple(),
+                        .normalColor = colours.nearBlack(),
+                        .size = 14,
+                        .text = QString::number(*group.groupPin)});
+            pin->setObjectName(QStringLiteral("pin"));
+            row->addWidget(pin);
+        }
+        row->addStretch(1);
+        auto* chevron = new Chevron(open_);
+        chevron_ = chevron;
+        row->addWidget(chevron);
+    } else {
+        row->addStretch(1);
+    }
+}
+
+void GroupHeader::setOpen(bool open) {
+    open_ = open;
+    if (chevron_) static_cast<Chevron*>(chevron_)->setOpen(open);
+}
+
+void GroupHeader::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void GroupHeader::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick_) {
+        platform::guarded(onClick_, "GroupHeader");
+    }
+}
+
+void GroupHeader::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (selectable_ || !group_.groupPin) return;
+    platform::guarded([&] { openContactMenu(*this, scope_, CallDetails::group(group_), event->globalPos()); },
+                      "GroupHeader menu");
+}
+
+}  // namespace corvala

@@ -1,0 +1,137 @@
+#include "app/pages/contacts/virtual_rows.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <algorithm>
+#include <unordered_set>
+
+namespace corvala {
+namespace {
+
+constexpr int unknownHeight = 48;
+constexpr int scrollStep = 24;
+
+int measure(const QWidget& widget, int width) {
+    return widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+}
+
+}  // namespace
+
+VirtualRows::VirtualRows(Make make, QWidget* parent) : QAbstractScrollArea(parent), make_(std::move(make)) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    verticalScrollBar()->setSingleStep(scrollStep);
+}
+
+void VirtualRows::setRows(std::vector<Row> rows, bool remakeWidgets) {
+    std::unordered_map<std::uint64_t, int> measured;
+    if (!remakeWidgets) {
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (heights_[i] >= 0) measured.emplace(rows_[i].key, heights_[i]);
+        }
+    }
+    rows_ = std::move(rows);
+    heights_.assign(rows_.size(), -1);
+    for (std::size_t i = 0; i < rows_.size() && !measured.empty(); ++i) {
+        if (const auto it = measured.find(rows_[i].key); it != measured.end()) heights_[i] = it->second;
+    }
+    if (remakeWidgets) {
+        for (auto& [key, widget] : widgets_) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        widgets_.clear();
+    }
+    layOut();
+}
+
+std::vector<std::pair<std::size_t, QWidget*>> VirtualRows::shownRows() const {
+    std::vector<std::pair<std::size_t, QWidget*>> shown;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (const auto it = widgets_.find(rows_[i].key); it != widgets_.end()) shown.emplace_back(i, it->second);
+    }
+    return shown;
+}
+
+void VirtualRows::scrollToRow(std::size_t index) {
+    if (index < rows_.size()) verticalScrollBar()->setValue(static_cast<int>(tops_[index]));
+}
+
+void VirtualRows::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    layOut();
+}
+
+void VirtualRows::scrollContentsBy(int, int) { layOut(); }
+
+bool VirtualRows::viewportEvent(QEvent* event) {
+    // A row's widget changed its size (a tile opening): measure again.
+    if (event->type() == QEvent::LayoutRequest) layOut();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+int VirtualRows::heightOf(std::size_t index) const {
+    if (heights_[index] >= 0) return heights_[index];
+    const auto it = kindHeights_.find(rows_[index].kind);
+    return it == kindHeights_.end() ? unknownHeight : it->second;
+}
+
+void VirtualRows::recomputeTops() {
+    tops_.resize(rows_.size() + 1);
+    tops_[0] = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) tops_[i + 1] = tops_[i] + heightOf(i);
+    QScrollBar& bar = *verticalScrollBar();
+    const int page = viewport()->height();
+    bar.setPageStep(page);
+    bar.setRange(0, static_cast<int>(std::max<std::int64_t>(0, tops_.back() - page)));
+}
+
+void VirtualRows::layOut() {
+    if (layingOut_) return;
+    layingOut_ = true;
+    recomputeTops();
+    // Rows measured for the first time move the rows below them; a few
+    // passes settle that (each measures only rows newly in sight).
+    for (int pass = 0; pass < 4 && placeShown(); ++pass) recomputeTops();
+    layingOut_ = false;
+}
+
+bool VirtualRows::placeShown() {
+    const int width = viewport()->width();
+    const std::int64_t top = verticalScrollBar()->value();
+    const std::int64_t bottom = top + viewport()->height();
+    const auto first = std::upper_bound(tops_.begin() + 1, tops_.end(), top) - (tops_.begin() + 1);
+    bool heightsChanged = false;
+    std::unordered_set<std::uint64_t> inSight;
+    for (auto i = static_cast<std::size_t>(first); i < rows_.size() && tops_[i] < bottom; ++i) {
+        const std::uint64_t key = rows_[i].key;
+        inSight.insert(key);
+        QWidget*& widget = widgets_[key];
+        if (!widget) {
+            widget = make_(i);
+            widget->setParent(viewport());
+        }
+        const int height = measure(*widget, width);
+        if (height != heights_[i]) {
+            heights_[i] = height;
+            kindHeights_.emplace(rows_[i].kind, height);
+            heightsChanged = true;
+        }
+        widget->setGeometry(0, static_cast<int>(tops_[i] - top), width, height);
+        widget->show();
+    }
+    for (auto it = widgets_.begin(); it != widgets_.end();) {
+        if (inSight.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        // Later: the row may be dropped from inside its own event handler.
+        it->second->hide();
+        it->second->deleteLater();
+        it = widgets_.erase(it);
+    }
+    return heightsChanged;
+}
+
+}  // namespace corvala

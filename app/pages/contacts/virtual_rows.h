@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+namespace corvala {
+
+// A vertical list that makes widgets only for the rows in sight and drops
+// them when they leave it, so a list of tens of thousands of rows costs what
+// the viewport shows. A row is known by its key: across setRows a row whose
+// key stays keeps its widget, unless the caller asks for every widget anew.
+// A row's height is measured from its widget; a row never made counts as
+// tall as the last measured row of its kind. The scroll bar is always shown.
+class VirtualRows : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    struct Row {
+        std::uint64_t key = 0;
+        int kind = 0;
+    };
+    using Make = std::function<QWidget*(std::size_t index)>;
+
+    explicit VirtualRows(Make make, QWidget* parent = nullptr);
+
+    // Keeps the scroll position as far as the new rows reach.
+    void setRows(std::vector<Row> rows, bool remakeWidgets);
+    std::size_t rowCount() const { return rows_.size(); }
+    const Row& row(std::size_t index) const { return rows_[index]; }
+    // The widgets in sight, top to bottom, with their row numbers.
+    std::vector<std::pair<std::size_t, QWidget*>> shownRows() const;
+    // Scrolls so that the row is at the top (as far as the list allows).
+    void scrollToRow(std::size_t index);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void layOut();
+    bool placeShown();
+    int heightOf(std::size_t index) const;
+    void recomputeTops();
+
+    Make make_;
+    std::vector<Row> rows_;
+    std::vector<int> heights_;  // -1: never measured
+    std::vector<std::int64_t> tops_;
+    std::unordered_map<int, int> kindHeights_;
+    std::unordered_map<std::uint64_t, QWidget*> widgets_;
+    bool layingOut_ = false;
+};
+
+}  // namespace corvala
