@@ -1,7 +1,5 @@
 #include "app/webview/account_panel.h"
 
-#include <QUrl>
-
 #include "app/logging/app_log.h"
 #include "app/state/token_notifier.h"
 #include "app/state/user.h"
@@ -16,13 +14,6 @@ namespace {
 using webpane::CefPageLoadingState;
 using webpane::CefWebviewController;
 using webpane::CefWebviewEvent;
-
-std::string originOf(const std::string& url) {
-    return QUrl(QString::fromStdString(url))
-        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-        .toString()
-        .toStdString();
-}
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 #include "app/webview/webview_state.h"
 
+#include <QUrl>
 #include <stdexcept>
 
 #include "app/webview/account_panel.h"
 #include "app/webview/browser_host.h"
+#include "app/webview/operator_card_panel.h"
 #include "app/webview/webview_ids.h"
 #include "platform/enum_table.h"
 #include "platform/guarded.h"
@@ -57,8 +59,9 @@ WebViewStateNotifier::~WebViewStateNotifier() { destroyListeners(); }
 QCoro::Task<> WebViewStateNotifier::initialize() {
     const auto self = keepAlive();
     const auto browser = state().controller;
+    BrowserStart start = browserStart();
     browserRequested_ = true;
-    co_await browser->initialize(false, url_, browserOptions());
+    co_await browser->initialize(start.isHTML, std::move(start.start), browserOptions());
 }
 
 QCoro::Task<> WebViewStateNotifier::initOrRefresh() {
@@ -94,7 +97,16 @@ std::shared_ptr<WebViewStateNotifier> makeWebviewState(platform::state::Ref& ref
         case WebviewUrlType::operatorCard:
             break;
     }
-    return std::make_shared<WebViewStateNotifier>(ref, id);
+    auto card = std::make_shared<WebViewCardStateNotifier>(ref, id);
+    card->start();
+    return card;
+}
+
+std::string originOf(const std::string& url) {
+    return QUrl(QString::fromStdString(url))
+        .adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString()
+        .toStdString();
 }
 
 void runUnawaited(QCoro::Task<> task, std::string where) { reportFailure(std::move(task), std::move(where)); }

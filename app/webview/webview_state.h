@@ -55,8 +55,14 @@ public:
 protected:
     void setUrl(std::string url) { url_ = std::move(url); }
     webpane::CefWebviewController& controller() const { return *state().controller; }
-    // What the browser is created with besides its address.
+    // What the browser is created with besides its start.
     virtual webpane::BrowserOptions browserOptions() const { return {}; }
+    // The browser's start: an address (`url`) or, with isHTML, a page's text.
+    struct BrowserStart {
+        bool isHTML = false;
+        std::string start;
+    };
+    virtual BrowserStart browserStart() const { return {.isHTML = false, .start = url_}; }
 
 private:
     WebviewId id_;
@@ -78,6 +84,9 @@ std::shared_ptr<WebViewStateNotifier> makeWebviewState(platform::state::Ref& ref
 
 inline const auto webviewStateProvider =
     platform::state::notifierFamily<WebviewId, WebViewStateNotifier>(&makeWebviewState);
+
+// The scheme, host and port of an address, the scope of a panel's token.
+std::string originOf(const std::string& url);
 
 // Runs a task nobody waits for; what it throws goes to the error sink.
 void runUnawaited(QCoro::Task<> task, std::string where);
