@@ -121,23 +121,31 @@ protected:
     std::unique_ptr<platform::state::Scope> scope_;
 };
 
-// The peer's side of the relay: the token, then the bytes after "read".
-void sendThroughRelay(const std::string& relay, const QByteArray& data, QByteArray* answer = nullptr) {
-    QTcpSocket socket;
-    const auto colon = relay.find(':');
-    socket.connectToHost(QString::fromStdString(relay.substr(0, colon)), std::stoi(relay.substr(colon + 1)));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-    socket.write(QByteArray::fromStdString(token));
-    QByteArray got;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        got += socket.readAll();
-        return got.startsWith("read");
-    }));
-    socket.write(data);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return socket.bytesToWrite() == 0; }));
-    socket.disconnectFromHost();
-    if (answer) *answer = got;
-}
+// The peer's side of the relay. It presents the token first, so that the
+// relay pairs it as the sender; send() waits for "read" and writes the bytes.
+class PeerSender {
+public:
+    explicit PeerSender(const std::string& relay) {
+        const auto colon = relay.find(':');
+        socket_.connectToHost(QString::fromStdString(relay.substr(0, colon)), std::stoi(relay.substr(colon + 1)));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+        socket_.write(QByteArray::fromStdString(token));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
+    }
+    void send(const QByteArray& data) {
+        QByteArray got;
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            got += socket_.readAll();
+            return got.startsWith("read");
+        }));
+        socket_.write(data);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
+        socket_.disconnectFromHost();
+    }
+
+private:
+    QTcpSocket socket_;
+};
 
 QByteArray fileOf(int size) {
     QByteArray data;
@@ -162,9 +170,10 @@ TEST_F(FileTransferTest, AnApprovedOfferArrivesWholeUnderEveryRelayBehaviour) {
         signIn(relay.address);
         manager()->incomingTransferMessage("102", offer("request", "report.pdf", c.data.size(), token + "1"));
         ASSERT_EQ(recorder_->open.size(), 1u);
+        PeerSender peer(relay.address);
         transfer()->startSipNegotiation();
         ASSERT_EQ(recorder_->messages, std::vector{message("accept", "report.pdf", c.data.size(), '0')});
-        sendThroughRelay(relay.address, c.data);
+        peer.send(c.data);
         ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
         QFile saved(downloaded("report.pdf"));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -186,8 +195,9 @@ TEST_F(FileTransferTest, ExistingFilesAndSymlinksAreNeverOverwritten) {
     const QString victim = downloads_.path() + "/victim";
     ASSERT_TRUE(QFile::link(victim, downloaded("report.pdf.part")));
     manager()->incomingTransferMessage("102", offer("request", "..\\..\\report.pdf", 5, token + "1"));
+    PeerSender peer(relay.address);
     transfer()->startSipNegotiation();
-    sendThroughRelay(relay.address, "hello");
+    peer.send("hello");
     ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
     EXPECT_EQ(transfer()->savedPath(), downloaded("report (1).pdf"));
     QFile saved(downloaded("report (1).pdf"));
@@ -252,8 +262,9 @@ TEST_F(FileTransferTest, FailuresEndTheTransferAndLeaveNoPart) {
         Relay relay({"--drop-after", "1000"});
         signIn(relay.address);
         manager()->incomingTransferMessage("102", offer("request", "report.pdf", 5000, token + "1"));
+        PeerSender peer(relay.address);
         transfer()->startSipNegotiation();
-        sendThroughRelay(relay.address, fileOf(5000));
+        peer.send(fileOf(5000));
         ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == error; }));
         EXPECT_EQ(transfer()->state().fileTransferError, "Peer disconnected");
         EXPECT_TRUE(QDir(downloads_.path() + "/in").entryList(QDir::Files).isEmpty());
