@@ -1,10 +1,11 @@
 // A file relay for tests, on loopback only. Each connection first sends a
 // 32-byte token; two connections with the same token are paired: both get
-// "read", the first one's bytes go to the second, and the side left alone
-// gets "dscn". Prints "listening ADDR:PORT" and then "ready".
+// "read", each one's bytes go to the other (the side that writes is the
+// sender, whichever came first), and the side left alone gets "dscn".
+// Prints "listening ADDR:PORT" and then "ready".
 //
 // Options:
-//   --glue-read       send "read" to the receiver in one write with the first data
+//   --glue-read       send "read" to the second comer in one write with the first data it gets
 //   --split           forward in writes of 1, 3 and 4097 bytes, in turn
 //   --glue-dscn       hold the data until the sender leaves, then write it and "dscn" at once
 //   --drop-after N    close the sender after forwarding N bytes
@@ -42,6 +43,7 @@ public:
     quint16 port() const { return server_.serverPort(); }
 
 private:
+    // `sender` is the first comer, `receiver` the second; bytes go both ways.
     struct Pair {
         QPointer<QTcpSocket> sender;
         QPointer<QTcpSocket> receiver;
@@ -82,20 +84,22 @@ private:
 
     void forwardFrom(QTcpSocket* socket, const QByteArray& token) {
         Pair& pair = pairs_[token];
-        if (socket != pair.sender || !pair.receiver || options_.neverPair) return;
+        if (!pair.receiver || options_.neverPair) return;
         QByteArray data = socket->readAll();
+        if (data.isEmpty()) return;
+        QTcpSocket* to = socket == pair.sender ? pair.receiver : pair.sender;
         if (options_.dropAfter >= 0 && pair.forwarded + data.size() > options_.dropAfter) {
             data.truncate(options_.dropAfter - pair.forwarded);
-            send(pair, data);
+            send(pair, to, data);
             socket->abort();
             return;
         }
-        send(pair, data);
+        send(pair, to, data);
     }
 
-    void send(Pair& pair, QByteArray data) {
+    void send(Pair& pair, QTcpSocket* to, QByteArray data) {
         pair.forwarded += data.size();
-        if (!pair.readSent) {
+        if (to == pair.receiver && !pair.readSent) {
             data.prepend("read");
             pair.readSent = true;
         }
@@ -104,14 +108,14 @@ private:
             return;
         }
         if (!options_.split) {
-            pair.receiver->write(data);
+            to->write(data);
             return;
         }
         static constexpr qsizetype sizes[] = {1, 3, 4097};
         while (!data.isEmpty()) {
             const qsizetype n = std::min(sizes[pair.splitTurn++ % 3], data.size());
-            pair.receiver->write(data.left(n));
-            pair.receiver->flush();
+            to->write(data.left(n));
+            to->flush();
             data.remove(0, n);
         }
     }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +22,7 @@
 #include "app/state/file_transfer_controllers/file_transfer_notifier.h"
 #include "app/state/file_transfer_controllers/file_transfer_windows.h"
 #include "platform/state/state.h"
+#include "platform/virtual_scheduler.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/recorded_log.h"
 
@@ -81,19 +86,19 @@ protected:
         scope_ = nullptr;
         recorder_ = std::make_shared<Recorder>();
         QDir(downloads_.path() + "/in").removeRecursively();
+        folder_ = downloads_.path() + "/in";
         auto contact = Contact{};
         contact.id = 12;
         contact.name = "102";
         ContactsByName users = std::make_shared<const std::map<std::string, Contact>>(
             std::map<std::string, Contact>{{"102", contact}});
-        const QString folder = downloads_.path() + "/in";
         scope_ = std::make_unique<platform::state::Scope>(std::vector<platform::state::Override>{
             mainWindowFileTransfers(),
             chatEnvironmentProvider.overrideWithValue(
                 std::make_shared<const ChatEnvironment>(ChatEnvironment{.sender = recorder_})),
             fileTransferWindowsProvider.overrideWithValue(std::shared_ptr<FileTransferWindows>(recorder_)),
             downloadsFolderProvider.overrideWithValue(
-                std::function<std::string()>([folder] { return folder.toStdString(); })),
+                std::function<std::string()>([this] { return folder_.toStdString(); })),
             userContactsByNameProvider.overrideWithValue(users)});
         scope_->set(langProvider, std::string("en"));
     }
@@ -117,6 +122,7 @@ protected:
 
     testsupport::RecordedLog log_;
     QTemporaryDir downloads_;
+    QString folder_;
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
     std::unique_ptr<platform::state::Scope> scope_;
 };
@@ -152,6 +158,57 @@ QByteArray fileOf(int size) {
     for (int i = 0; data.size() < size; ++i) data += QByteArray::number(i * 7919 % 1000003) + ',';
     return data.left(size);
 }
+
+// The peer's side of the relay for a send of this side: it presents the
+// send's token and collects what arrives until the relay closes.
+class PeerReceiver {
+public:
+    PeerReceiver(const std::string& relay, const std::string& token) {
+        socket_.connectToHost("127.0.0.1", std::stoi(relay.substr(relay.find(':') + 1)));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+        socket_.write(QByteArray::fromStdString(token));
+    }
+    // Everything the relay sent, once it closed the connection.
+    QByteArray all() {
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            got_ += socket_.readAll();
+            return socket_.state() == QAbstractSocket::UnconnectedState;
+        }));
+        return got_ + socket_.readAll();
+    }
+
+private:
+    QTcpSocket socket_;
+    QByteArray got_;
+};
+
+// A loopback address that takes no connection: its listener's queue is
+// full, so further attempts wait for an answer that never comes.
+class SilentAddress {
+public:
+    SilentAddress() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(listener_, 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        EXPECT_EQ(::connect(filler_, reinterpret_cast<sockaddr*>(&address), length), 0);
+    }
+    ~SilentAddress() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    int port = 0;
+
+private:
+    int listener_ = -1;
+    int filler_ = -1;
+};
 
 TEST_F(FileTransferTest, AnApprovedOfferArrivesWholeUnderEveryRelayBehaviour) {
     const QByteArray words = QByteArray("readdscn").repeated(40000);
@@ -248,7 +305,8 @@ TEST_F(FileTransferTest, ASendGoesOutOnReadAndAnswersLateAccepts) {
         got += socket.readAll();
         return got.size() >= data.size() + 4;
     }));
-    EXPECT_TRUE(got == "read" + data);
+    // The relay tells this side "dscn" once the sender has left.
+    EXPECT_TRUE(got.left(data.size() + 4) == "read" + data);
     const auto sender = scope_->notifier(fileTransferProvider(target));
     ASSERT_TRUE(testsupport::waitUntil([&] { return sender->state().transferState == transferred; }));
     sender->decline(false);
@@ -269,11 +327,106 @@ TEST_F(FileTransferTest, FailuresEndTheTransferAndLeaveNoPart) {
         EXPECT_EQ(transfer()->state().fileTransferError, "Peer disconnected");
         EXPECT_TRUE(QDir(downloads_.path() + "/in").entryList(QDir::Files).isEmpty());
     }
+    {
+        // The downloads folder cannot be made: its parent is a file.
+        freshWindow();
+        Relay relay({});
+        signIn(relay.address);
+        QFile blocker(downloads_.path() + "/blocker");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        folder_ = blocker.fileName() + "/in";
+        manager()->incomingTransferMessage("102", offer("request", "report.pdf", 5, token + "1"));
+        transfer()->startSipNegotiation();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == error; }));
+        EXPECT_EQ(transfer()->state().fileTransferError, "Cannot save the file");
+    }
+    {
+        freshWindow();
+        SilentAddress silent;
+        platform::VirtualScheduler clock;
+        platform::ScopedScheduler installed(clock);
+        signIn("127.0.0.1:" + std::to_string(silent.port));
+        manager()->incomingTransferMessage("102", offer("request", "report.pdf", 5, token + "1"));
+        transfer()->startSipNegotiation();
+        QCoreApplication::processEvents();
+        clock.advance(std::chrono::milliseconds(14999));
+        EXPECT_EQ(transfer()->state().transferState, connectingToProxy);
+        clock.advance(std::chrono::milliseconds(1));
+        EXPECT_EQ(transfer()->state().transferState, error);
+        EXPECT_EQ(transfer()->state().fileTransferError, "File relay is unavailable");
+    }
     freshWindow();
     signIn(std::nullopt);
     manager()->incomingTransferMessage("102", offer("request", "report.pdf", 5, token + "1"));
     transfer()->startSipNegotiation();
     EXPECT_EQ(transfer()->state().fileTransferError, "File relay is unavailable");
+}
+
+// The sender reads its file in chunks of 64 KiB.
+constexpr int chunk = 64 * 1024;
+
+TEST_F(FileTransferTest, ProgressIsLoggedOnceForEachMultipleOfTenPercent) {
+    const struct {
+        int chunks;
+        std::vector<std::string> percents;
+    } cases[] = {
+        {10, {"10%", "20%", "30%", "40%", "50%", "60%", "70%", "80%", "90%", "100%"}},
+        {7, {"100%"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chunks);
+        freshWindow();
+        Relay relay({});
+        signIn(relay.address);
+        const QString path = downloads_.path() + "/out.bin";
+        QFile source(path);
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        source.write(fileOf(c.chunks * chunk));
+        source.close();
+        const auto target = manager()->offerFile("102", path.toStdString());
+        PeerReceiver peer(relay.address, target.md5);
+        manager()->incomingTransferMessage("102", offer("accept", "out.bin", c.chunks * chunk, target.md5 + "0"));
+        EXPECT_EQ(peer.all().size(), c.chunks * chunk + 8);
+        std::vector<std::string> logged;
+        for (const auto& line : log_.lines) {
+            const auto at = line.find("-> transmission ");
+            if (at != std::string::npos) logged.push_back(line.substr(at + 16, line.find(' ', at + 16) - at - 16));
+        }
+        EXPECT_EQ(logged, c.percents);
+        log_.lines.clear();
+    }
+}
+
+TEST_F(FileTransferTest, DecliningARunningSendStopsAfterTheChunkInFlight) {
+    Relay relay({});
+    signIn(relay.address);
+    const int size = 128 * chunk;
+    const QByteArray data = fileOf(size);
+    const QString path = downloads_.path() + "/out.bin";
+    QFile source(path);
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write(data);
+    source.close();
+    const auto target = manager()->offerFile("102", path.toStdString());
+    const auto sender = scope_->notifier(fileTransferProvider(target));
+    PeerReceiver peer(relay.address, target.md5);
+    manager()->incomingTransferMessage("102", offer("accept", "out.bin", size, target.md5 + "0"));
+    std::int64_t sent = 0;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        sent = sender->state().currentBytes;
+        return sent >= 8 * chunk;
+    }));
+    sender->decline(true);
+    EXPECT_EQ(sender->state().transferState, declined);
+    EXPECT_EQ(sender->state().percents, 0);
+    EXPECT_EQ(sender->state().currentBytes, 0);
+    EXPECT_EQ(recorder_->messages.back(),
+              "102@x.test application/file-transfer " + offer("decline", "out.bin", size, target.md5 + "1"));
+    // "read", every chunk handed to the relay and no more, then "dscn".
+    const QByteArray got = peer.all();
+    EXPECT_LT(sent, size);
+    EXPECT_EQ(sent % chunk, 0);
+    EXPECT_TRUE(got == "read" + data.left(sent) + "dscn") << got.size() << " of " << sent;
 }
 
 TEST_F(FileTransferTest, MessagesThatDoNotReadLeaveOnlyALogLine) {
