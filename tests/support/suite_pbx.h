@@ -13,8 +13,8 @@ namespace testsupport {
 
 // `quietRestLog` drops the REST client's lines, which for the expected
 // failures of a suite would only clutter the output.
-inline peers::FakePbx* startSuitePbx(bool quietRestLog = true) {
-    auto* pbx = new peers::FakePbx();
+inline peers::FakePbx* startSuitePbx(bool quietRestLog = true, const peers::FakePbx::Options& options = {}) {
+    auto* pbx = new peers::FakePbx(options);
     setenv("CORVALA_EXTRA_CA_CERTS", pbx->caFile().c_str(), 1);
     if (quietRestLog) nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
     return pbx;

@@ -48,10 +48,12 @@ namespace corvala::auth::test {
 class SignInFixture : public ::testing::Test {
 protected:
     static constexpr const char* domain = peers::FakePbx::kDomain;
+    // The file relay the tokens name.
+    static constexpr const char* relayClaim = "127.0.0.1:7005";
 
     static void SetUpTestSuite() {
         test_support::enterLoopbackNetwork();
-        pbx = testsupport::startSuitePbx();
+        pbx = testsupport::startSuitePbx(true, {.applicationProxy = std::string(relayClaim)});
     }
     static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx); }
 
