@@ -5,6 +5,7 @@
 #include "app/hub/call_rules.h"
 #include "app/hub/event_bus.h"
 #include "app/hub/main_window_chats.h"
+#include "app/state/file_transfer_controllers/file_transfer_manager.h"
 #include "app/hub/main_window_notifications.h"
 #include "app/hub/window_methods.h"
 #include "app/hub/sip_call_control.h"
@@ -83,6 +84,7 @@ std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& insta
             return parts;
         }),
         mainWindowNotificationCentre(),
+        mainWindowFileTransfers(),
         chatEnvironmentProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowChatEnvironment(ref, instance); }),
         callRulesProvider.overrideWith([&instance](platform::state::Ref& ref) {

@@ -1,20 +1,21 @@
 #pragma once
 
 // The main window's incoming file transfers, as the call control reaches
-// them. Until they exist, offers are dropped.
+// them. This base drops every offer; the main window's scope gives the real
+// manager (app/state/file_transfer_controllers).
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <variant>
 
+#include "app/models/file_transfer/file_transfer_records.h"
 #include "platform/multiwindow/method_channel.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 
 namespace corvala {
 
-class FileTransferManagerNotifier : public platform::state::Notifier<std::monostate> {
+class FileTransferManagerNotifier : public platform::state::Notifier<FileTransferManagerStatus> {
 public:
     explicit FileTransferManagerNotifier(platform::state::Ref& ref) : Notifier(ref) {}
 
@@ -26,6 +27,10 @@ public:
     virtual QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall) {
         co_return nlohmann::ordered_json();
     }
+
+protected:
+    FileTransferManagerNotifier(platform::state::Ref& ref, FileTransferManagerStatus initial)
+        : Notifier(ref, std::move(initial)) {}
 };
 
 inline const auto fileTransferManagerProvider =

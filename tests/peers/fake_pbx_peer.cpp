@@ -61,6 +61,10 @@ FakePbx::FakePbx(const Options& options) {
         arguments.push_back(flag);
         arguments.push_back(std::to_string(count));
     }
+    if (options.applicationProxy) {
+        arguments.push_back("--application-proxy");
+        arguments.push_back(*options.applicationProxy);
+    }
     if (options.secondListener) {
         arguments.push_back("--listen");
         arguments.push_back(options.secondListener->first + ":" + std::to_string(options.secondListener->second));

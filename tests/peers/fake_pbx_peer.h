@@ -39,6 +39,8 @@ public:
         // Domain users and domain address-book entries generated beside the demo's.
         int directoryUsers = 0;
         int addressBookEntries = 0;
+        // The tokens' "application_proxy" claim (a file relay's HOST:PORT); none for null.
+        std::optional<std::string> applicationProxy{};
     };
 
     // The demo's kinds of call-history entries, in the order the generated

@@ -228,8 +228,9 @@ QCoro::Task<> LoginState::signInAt(const Fields& fields) {
     auto registering = registration_.perform(std::move(who));
     co_await std::move(registering);
     if (!self) co_return;
+    // A core without an application proxy leaves the token's claim in place.
     const std::string applicationProxy = telvox::Endpoint::applicationProxy();
-    session->applicationProxy = applicationProxy.empty() ? std::nullopt : std::optional(applicationProxy);
+    if (!applicationProxy.empty()) session->applicationProxy = applicationProxy;
 
     if (session->isOperator) {
         using enum SipNotificationType;

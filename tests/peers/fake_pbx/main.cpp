@@ -32,6 +32,7 @@ struct Options {
     std::vector<std::pair<std::string, int>> listeners;
     std::string certDir;  // "" for a temporary directory removed at exit
     std::string rabbitUrl = "amqp://127.0.0.1:5672/";
+    std::string applicationProxy;  // "" keeps the token claim null
     long long tokenLifetime = 3600;
     std::optional<int> historyEntries;
     fakepbx::GeneratedDirectory generated;
@@ -40,6 +41,7 @@ struct Options {
 const char* const kUsage =
     "usage: fake_pbx [--listen ADDRESS:PORT]... [--cert-dir DIR] [--rabbit-url URL] [--token-lifetime SECONDS]\n"
     "                [--history-entries COUNT] [--directory-users COUNT] [--address-book-entries COUNT]\n"
+    "                [--application-proxy HOST:PORT]\n"
     "  --listen          loopback address and port to serve on; port 0 picks a free one; may be repeated\n"
     "                    (default 127.0.0.1:0); the first listener is the one the domain settings link to\n"
     "  --cert-dir        where to write ca.pem (default: a temporary directory removed at exit)\n"
@@ -47,7 +49,8 @@ const char* const kUsage =
     "  --token-lifetime  seconds until an access token expires (default 3600)\n"
     "  --history-entries how many call-history entries to generate (default: the demo data's)\n"
     "  --directory-users      how many domain users to generate beside the demo's (default 0)\n"
-    "  --address-book-entries how many domain address-book entries to generate beside the demo's (default 0)\n";
+    "  --address-book-entries how many domain address-book entries to generate beside the demo's (default 0)\n"
+    "  --application-proxy    the file relay named by the tokens' application_proxy claim (default: null)\n";
 
 // Only loopback: the fake has well-known passwords and no protection.
 bool isLoopback(const std::string& host) {
@@ -69,6 +72,8 @@ Options parseOptions(int argc, char** argv) {
             if (!isLoopback(host)) throw std::invalid_argument("only loopback addresses (127.x.x.x) are served");
             if (port < 0 || port > 65535) throw std::invalid_argument("bad port in " + value);
             options.listeners.emplace_back(host, port);
+        } else if (flag == "--application-proxy") {
+            options.applicationProxy = value;
         } else if (flag == "--cert-dir") {
             options.certDir = value;
         } else if (flag == "--rabbit-url") {
@@ -131,7 +136,9 @@ int main(int argc, char** argv) {
             addresses.push_back(host + ":" + std::to_string(server.bind(host, port)));
         }
         const std::string base = "https://" + addresses.front();
-        fakepbx::DemoDomain domain(fakepbx::DemoDomain::defaultData(),
+        auto data = fakepbx::DemoDomain::defaultData();
+        if (!options.applicationProxy.empty()) data["claims"]["application_proxy"] = options.applicationProxy;
+        fakepbx::DemoDomain domain(std::move(data),
                                    {base + "/pellix", options.rabbitUrl, base + "/s112/card"});
         domain.addGenerated(options.generated);
         auto routes = std::make_unique<fakepbx::PbxRoutes>(std::move(domain), std::chrono::system_clock::now(),

@@ -48,11 +48,15 @@ namespace corvala::auth::test {
 class SignInFixture : public ::testing::Test {
 protected:
     static constexpr const char* domain = peers::FakePbx::kDomain;
+    // The file relay the tokens name.
+    static constexpr const char* relayClaim = "127.0.0.1:7005";
 
     static void SetUpTestSuite() { startPbx({}); }
     static void startPbx(const peers::FakePbx::Options& options) {
         test_support::enterLoopbackNetwork();
-        pbx = testsupport::startSuitePbx(true, options);
+        peers::FakePbx::Options withRelay = options;
+        withRelay.applicationProxy = std::string(relayClaim);
+        pbx = testsupport::startSuitePbx(true, withRelay);
     }
     static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx); }
 

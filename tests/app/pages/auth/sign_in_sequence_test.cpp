@@ -104,6 +104,8 @@ TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     }
     EXPECT_FALSE(scope().read(appStateControllerProvider).readyForCalls);
     EXPECT_TRUE(scope().read(firstEntryDoneProvider));
+    // The SIP core names no application proxy: the token's claim stays.
+    EXPECT_EQ(scope().read(authorizationDataProvider)->applicationProxy, relayClaim);
     // The button keeps its spinner until the home screen replaces the login screen.
     EXPECT_TRUE(login.state().loading());
     EXPECT_FALSE(platform::overlays::LoadingOverlay::of(screen.get())->isShowing());
