@@ -26,7 +26,8 @@ inline std::string symbolOf(const std::string& member) {
 
 class FakeCoreFixture : public ::testing::Test {
 protected:
-    FakeCoreFixture() {
+    explicit FakeCoreFixture(std::vector<platform::state::Override> overrides = {})
+        : window(SipConfigSources{CORVALA_ASSET_DIR, "9.9.9"}, std::move(overrides)) {
         using telvox_core::ObjectClass;
         fake::reset();
         fake::answerAlways(symbolOf("Endpoint_clientEndpoint_get"),
@@ -68,7 +69,7 @@ protected:
         return arguments;
     }
 
-    ControllerWindow window{SipConfigSources{CORVALA_ASSET_DIR, "9.9.9"}};
+    ControllerWindow window;
 };
 
 }  // namespace corvala::test
