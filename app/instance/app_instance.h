@@ -168,12 +168,14 @@ public:
     QCoro::Task<WindowController> createNewInstance(nlohmann::ordered_json arg, WindowType windowType);
     // newWindowDimensions on this window's screen, logged.
     WindowSize newWindowDimensions(WindowType windowType) const;
+    // From now on a change of the stored "lang" refreshes the language; the
+    // main window's start calls it.
+    void followStoredLang();
 
 private:
     AppInstance(DeviceInfo deviceInfo, AppData appStorage, double minWindowHeight,
                 std::shared_ptr<AuthorizationData> authData, bool dnd, std::string lang);
 
-    void followStoredLang();
     void onTrayAction(TrayAction action);
     // The title and the tray of the main window after a change of the values.
     void showValues(const l10n::CorvalaLocalizations& texts);

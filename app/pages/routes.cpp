@@ -1,5 +1,6 @@
 #include "app/pages/routes.h"
 
+#include "app/instance/app_instance.h"
 #include "app/instance/instance_handles.h"
 #include "app/pages/auth/login.h"
 #include "app/pages/corvala_screen.h"
@@ -7,6 +8,8 @@
 #include "app/pages/settings/about_settings.h"
 #include "app/pages/settings/common_settings.h"
 #include "app/pages/settings/settings_screen.h"
+#include "app/pages/settings/subscriptions/notification_settings.h"
+#include "app/storage/app_boxes.h"
 #include "app/styles/animation.h"
 #include "platform/state/scope.h"
 
@@ -56,7 +59,10 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
                        settingsPage(scope, "audio", placeholder(scope, "AudioSettings", &Texts::sideMenuAudioVideo)),
                        settingsPage(scope, "codecs", placeholder(scope, "Codecs", &Texts::sideMenuCodecs)),
                        settingsPage(scope, "notifications",
-                                    placeholder(scope, "NotificationSettings", &Texts::sideMenuSubs)),
+                                    [&scope] {
+                                        return new NotificationSettings(scope,
+                                                                        AppInstance::current().boxes().box("user_subs"));
+                                    }),
                        settingsPage(scope, "about", [&scope] { return new settings_pages::AboutSettings(scope); })}};
     Route home{.path = "/", .page = placeholder(scope, "Home", &Texts::appName), .routes = {std::move(settings)}};
     Route frame{.path = "/",

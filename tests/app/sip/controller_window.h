@@ -62,8 +62,7 @@ struct ControllerWindow {
     explicit ControllerWindow(SipConfigSources documents, std::vector<platform::state::Override> more = {}) {
         more.insert(more.begin(), {
             settingsProvider.overrideWith([this](platform::state::Ref& ref) {
-                return mainWindowSettings(ref, *boxes, sipEngineSettings(ref),
-                                          std::make_shared<RefusingSettingsEnvironment>());
+                return mainWindowSettings(ref, *boxes, sipEngineSettings(ref), settingsEnvironment);
             }),
             sipControllerProvider.overrideWith([this](platform::state::Ref& ref) {
                 return std::make_shared<SipController>(
@@ -96,6 +95,9 @@ struct ControllerWindow {
     std::unique_ptr<AppBoxes> boxes = AppBoxes::open(folders);
     std::shared_ptr<BookkeepingHub> hub;
     std::vector<ShutdownParticipant> exitSteps;
+    // What the settings reach beyond the engine; a test may give its own
+    // before the settings are first read.
+    std::shared_ptr<SettingsEnvironment> settingsEnvironment = std::make_shared<RefusingSettingsEnvironment>();
     // Ends first: the controller stands on everything above.
     std::optional<platform::state::Scope> scope;
 };

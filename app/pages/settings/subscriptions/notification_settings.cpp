@@ -73,6 +73,7 @@ NotificationTab::NotificationTab(state::Scope& scope, SipNotificationType kind, 
 
 NotificationSettings::NotificationSettings(state::Scope& scope, store::Box& userSubs, QWidget* parent)
     : QWidget(parent), tabs_(new QTabBar) {
+    setObjectName(QStringLiteral("NotificationSettings"));
     constexpr auto kind = SipNotificationType::presence;
     startEditing(scope, kind);
     auto* column = new QVBoxLayout(this);

@@ -2,7 +2,9 @@
 // page and signing out.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 
 #include "app/instance/instance_handles.h"
 #include "app/pages/settings/account_actions.h"
@@ -133,6 +135,14 @@ TEST_F(AccountActions, AFailedSignOutShowsTheToastAndKeepsTheSession) {
             EXPECT_EQ(pbx_->requests().size(), 1u);
         }
     }
+}
+
+TEST_F(AccountActions, ExitEndsTheProgramAlsoWhenThePbxIsUnreachable) {
+    screen_->scope().set(endpointProvider, std::string("127.0.0.1:9"));
+    QCoro::Task<> exiting;
+    QTimer::singleShot(0, [&] { exiting = settings_pages::exitProgram(screen_->scope(), page_); });
+    QTimer::singleShot(testsupport::safetyTimeout, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
 }
 
 }  // namespace

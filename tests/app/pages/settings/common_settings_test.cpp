@@ -2,22 +2,28 @@
 // page follows the language and the notification centre in place.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/instance/instance_handles.h"
+#include "app/instance/tray.h"
 #include "app/messaging/notification_center.h"
 #include "app/pages/settings/boolean_setting.h"
 #include "app/pages/settings/common_settings.h"
 #include "app/pages/settings/dropdown_setting.h"
 #include "app/pages/settings/text_setting.h"
-#include "app/styles/text_field.h"
+#include "app/startup/window_root.h"
+#include "page_rows.h"
+#include "platform/router/router.h"
 #include "platform/virtual_scheduler.h"
+#include "support/deployment_file.h"
 #include "support/event_loop.h"
+#include "support/main_instance.h"
 #include "support/screen_fixture.h"
+#include "tests/app/sip/controller_window.h"
 
 namespace corvala {
 namespace {
@@ -26,32 +32,9 @@ using settings_pages::BooleanSetting;
 using settings_pages::CommonSettings;
 using settings_pages::DropdownSetting;
 using settings_pages::TextSetting;
-
-// The row of the page whose label reads `label`.
-template <typename Row>
-Row* row(QWidget& page, const QString& label) {
-    for (auto* candidate : page.findChildren<Row*>()) {
-        for (auto* text : candidate->template findChildren<QLabel*>()) {
-            if (text->text() == label) return candidate;
-        }
-    }
-    return nullptr;
-}
-
-void choose(DropdownSetting& dropdown, const QString& item) {
-    const int index = dropdown.comboBox().findText(item);
-    ASSERT_GE(index, 0) << item.toStdString();
-    dropdown.comboBox().setCurrentIndex(index);
-    emit dropdown.comboBox().activated(index);
-}
-
-void type(TextSetting& text, const QString& value, QWidget& elsewhere) {
-    text.field().lineEdit().setFocus();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return text.field().lineEdit().hasFocus(); }));
-    text.field().lineEdit().setText(value);
-    elsewhere.setFocus();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !text.field().lineEdit().hasFocus(); }));
-}
+using test::choose;
+using test::row;
+using test::type;
 
 // A notification centre whose state the test sets.
 class SettableCentre : public NotificationCenterNotifier {
@@ -127,6 +110,43 @@ TEST(CommonSettingsRows, ThePageFollowsTheLanguageAndTheNotificationCentreInPlac
     EXPECT_EQ(language->comboBox().currentText(), screen.scope().read(textsProvider).appSettingsLanguageRussian());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !row<DropdownSetting>(*page, "Language"); }))
         << "the English rows are gone";
+}
+
+TEST(CommonSettingsRows, TheLanguageRowSwitchesThePageTheWindowTitleAndTheTray) {
+    test_support::DeploymentFile deployment;
+    test::MainInstance main;
+    main.instance->refreshLang("en");
+    main.instance->followStoredLang();
+    main.instance->setAuthData(test::MainInstance::user(false));
+    QWidget window;
+    store::test::TempFolder documents;
+    auto overrides = windowOverrides(*main.instance, window);
+    overrides.push_back(sipConfigSourcesProvider.overrideWithValue(test::shippedDocumentsIn(documents.path())));
+    platform::state::Scope scope(std::move(overrides));
+    scope.read(initinalAccountConfigProvider);  // as the window's start loads it
+    CorvalaMaterialTheme root(scope, nullptr, window);
+    root.router()->go("/settings/common");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return root.router()->location() == "/settings/common"; }));
+    QPointer<CommonSettings> page = window.findChild<CommonSettings*>();
+    ASSERT_FALSE(page.isNull());
+    const auto trayTexts = [&] {
+        QStringList texts;
+        for (const QAction* action : main.instance->tray().menu().actions()) texts << action->text();
+        return texts;
+    };
+    ASSERT_TRUE(trayTexts().contains("Exit"));
+
+    auto* language = row<DropdownSetting>(*page, "Language");
+    ASSERT_NE(language, nullptr);
+    choose(*language, "Russian");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return main.window->title == QStringLiteral("Орванта НИМБО"); }));
+    EXPECT_TRUE(trayTexts().contains(QStringLiteral("Выход"))) << trayTexts().join('|').toStdString();
+    ASSERT_FALSE(page.isNull()) << "the page stays";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return row<DropdownSetting>(*page, QStringLiteral("Язык")) != nullptr; }));
+    const auto titles = window.findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QLabel* label) {
+        return label->text() == QStringLiteral("Настройки приложения");
+    })) << "the frame's title";
 }
 
 }  // namespace

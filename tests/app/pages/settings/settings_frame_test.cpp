@@ -2,8 +2,6 @@
 // that take the user away from it.
 #include <gtest/gtest.h>
 
-#include <QLabel>
-#include <QTest>
 #include <QToolButton>
 
 #include "app/calls/main_screen.h"
@@ -13,6 +11,7 @@
 #include "app/sip/sip_state.h"
 #include "app/state/contacts/search_query.h"
 #include "platform/router/router.h"
+#include "settings_routes.h"
 #include "support/deployment_file.h"
 #include "support/event_loop.h"
 #include "support/main_instance.h"
@@ -30,23 +29,13 @@ struct SettingsWindow {
         router = new platform::router::Router(getRoutes(screen.scope()));
         screen.mount(router, {425, 700});
     }
-    bool arrivesAt(const std::string& path) {
-        return testsupport::waitUntil([&] { return router->location() == path; });
-    }
-    SettingsScreen& frame() { return *qobject_cast<SettingsScreen*>(router->mounted().back()); }
+    bool arrivesAt(const std::string& path) { return test::arrivesAt(*router, path); }
+    SettingsScreen& frame() { return test::settingsFrame(*router); }
     void open(const std::string& path) {
         router->go(path);
         ASSERT_TRUE(arrivesAt(path));
     }
-    void clickEntry(const QString& label) {
-        for (auto* text : frame().sideMenu()->findChildren<QLabel*>()) {
-            if (text->text() == label) {
-                QTest::mouseClick(text->parentWidget(), Qt::LeftButton);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no entry " << label.toStdString();
-    }
+    void clickEntry(const QString& label) { test::clickSideMenuEntry(*router, label); }
 
     test_support::DeploymentFile deployment;
     test::MainInstance main;
