@@ -5,6 +5,8 @@
 #include "app/pages/corvala_screen.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/settings/about_settings.h"
+#include "app/pages/settings/audio_settings.h"
+#include "app/pages/settings/codecs_page.h"
 #include "app/pages/settings/common_settings.h"
 #include "app/pages/settings/settings_screen.h"
 #include "app/styles/animation.h"
@@ -53,8 +55,8 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
                    .transition = platform::router::slideLeftToRight,
                    .routes = {
                        settingsPage(scope, "common", [&scope] { return new settings_pages::CommonSettings(scope); }),
-                       settingsPage(scope, "audio", placeholder(scope, "AudioSettings", &Texts::sideMenuAudioVideo)),
-                       settingsPage(scope, "codecs", placeholder(scope, "Codecs", &Texts::sideMenuCodecs)),
+                       settingsPage(scope, "audio", [&scope] { return new settings_pages::AudioSettings(scope); }),
+                       settingsPage(scope, "codecs", [&scope] { return new settings_pages::Codecs(scope); }),
                        settingsPage(scope, "notifications",
                                     placeholder(scope, "NotificationSettings", &Texts::sideMenuSubs)),
                        settingsPage(scope, "about", [&scope] { return new settings_pages::AboutSettings(scope); })}};
