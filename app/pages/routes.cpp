@@ -6,6 +6,8 @@
 #include "app/pages/corvala_screen.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/settings/about_settings.h"
+#include "app/pages/settings/audio_settings.h"
+#include "app/pages/settings/codecs_page.h"
 #include "app/pages/settings/common_settings.h"
 #include "app/pages/settings/settings_screen.h"
 #include "app/pages/settings/subscriptions/notification_settings.h"
@@ -56,8 +58,8 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
                    .transition = platform::router::slideLeftToRight,
                    .routes = {
                        settingsPage(scope, "common", [&scope] { return new settings_pages::CommonSettings(scope); }),
-                       settingsPage(scope, "audio", placeholder(scope, "AudioSettings", &Texts::sideMenuAudioVideo)),
-                       settingsPage(scope, "codecs", placeholder(scope, "Codecs", &Texts::sideMenuCodecs)),
+                       settingsPage(scope, "audio", [&scope] { return new settings_pages::AudioSettings(scope); }),
+                       settingsPage(scope, "codecs", [&scope] { return new settings_pages::Codecs(scope); }),
                        settingsPage(scope, "notifications",
                                     [&scope] {
                                         return new NotificationSettings(scope,

@@ -113,6 +113,8 @@ public:
 
     // CodecPort.
     std::vector<EngineCodec> codecEnum() override;
+    // The user's codec list that the engine's priorities come from.
+    store::RecordBox<AppCodec> codecBox() const { return setup_.codecs; }
     void codecSetPriority(std::string_view codecId, std::int64_t priority) override;
 
     // SubscriptionAccount.

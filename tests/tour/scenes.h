@@ -72,6 +72,11 @@ QWidget* settingsMenu(ScreenFixture& fixture);
 QWidget* settingsCommonTop(ScreenFixture& fixture);
 QWidget* settingsCommonBottom(ScreenFixture& fixture);
 QWidget* settingsAbout(ScreenFixture& fixture);
+// The audio and codecs pages over a fake engine and a null sound card.
+std::vector<platform::state::Override> audioPageOverrides();
+QWidget* settingsAudio(ScreenFixture& fixture);
+QWidget* settingsCodecs(ScreenFixture& fixture);
+QWidget* settingsCodecsNone(ScreenFixture& fixture);
 QWidget* settingsReregister(ScreenFixture& fixture);
 
 // The main window's frame and routes (frame_scenes.cpp).

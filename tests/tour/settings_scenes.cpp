@@ -1,16 +1,18 @@
 // The settings screen: its side menu, the common page at its top and bottom,
-// About and the sign-in dialog.
+// the audio and codecs pages, About and the sign-in dialog.
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 
 #include "app/pages/routes.h"
 #include "app/pages/settings/account_actions.h"
+#include "app/pages/settings/codec_source.h"
 #include "app/pages/settings/common_settings.h"
 #include "platform/router/router.h"
 #include "scene_parts.h"
 #include "scenes.h"
 #include "support/deployment_file.h"
+#include "tests/app/pages/settings/settings_page_fakes.h"
 
 namespace tour {
 namespace {
@@ -39,6 +41,21 @@ QWidget* settingsCommonBottom(ScreenFixture& fixture) {
         bar->setValue(bar->maximum());
     });
     return router;
+}
+
+std::vector<platform::state::Override> audioPageOverrides() {
+    // Kept for the whole tour: the scene's scope stands on it.
+    return (new corvala::test::SettingsPageFakes)->overrides();
+}
+
+QWidget* settingsAudio(ScreenFixture& fixture) { return settingsAt(fixture, "/settings/audio"); }
+
+QWidget* settingsCodecs(ScreenFixture& fixture) { return settingsAt(fixture, "/settings/codecs"); }
+
+QWidget* settingsCodecsNone(ScreenFixture& fixture) {
+    const auto source = fixture.scope().read(corvala::settings_pages::codecSourceProvider);
+    for (const auto& codec : source->codecs.values()) codec->changePrio(0, *source->engine);
+    return settingsAt(fixture, "/settings/codecs");
 }
 
 QWidget* settingsAbout(ScreenFixture& fixture) { return settingsAt(fixture, "/settings/about"); }

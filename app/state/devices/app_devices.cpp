@@ -66,6 +66,8 @@ AppDevicesNotifier::AppDevicesNotifier(platform::state::Ref& ref)
       audio_(ref.read(sipControllerProvider)->endpoint().audDevManager()),
       video_(ref.read(sipControllerProvider)->endpoint().vidDevManager()) {}
 
+AppDevicesNotifier::AppDevicesNotifier(platform::state::Ref& ref, AppDevices shown) : Notifier(ref, std::move(shown)) {}
+
 void AppDevicesNotifier::update() {
     AppDevices next;
     for (const auto& entry : audio_->enumDev2Utf8()) {

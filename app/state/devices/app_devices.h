@@ -58,6 +58,11 @@ public:
     // account document, selects and stores it.
     void updateVideoDevice(const VideoDevice& device);
 
+protected:
+    // Shows the given lists and choices without an engine behind them, for
+    // screens drawn with no SIP core; the operations above need one.
+    AppDevicesNotifier(platform::state::Ref& ref, AppDevices shown);
+
 private:
     template <typename Change>
     void change(Change apply) {

@@ -8,6 +8,7 @@
 #include "support/deployment_file.h"
 #include "support/main_instance.h"
 #include "support/screen_fixture.h"
+#include "tests/app/pages/settings/settings_page_fakes.h"
 
 namespace corvala {
 namespace {
@@ -38,7 +39,8 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SignInPageWorld world;
-        test::ScreenFixture screen;
+        test::SettingsPageFakes engine;
+        test::ScreenFixture screen(test::SignedIn::user, "en", engine.overrides());
         if (!c.signedIn) screen.scope().set(authorizationDataProvider, nullptr);
         platform::router::Router router(getRoutes(screen.scope()));
         router.go(c.from);

@@ -15,6 +15,7 @@
 #include "support/deployment_file.h"
 #include "support/event_loop.h"
 #include "support/main_instance.h"
+#include "settings_page_fakes.h"
 #include "support/screen_fixture.h"
 
 namespace corvala {
@@ -39,7 +40,8 @@ struct SettingsWindow {
 
     test_support::DeploymentFile deployment;
     test::MainInstance main;
-    test::ScreenFixture screen;
+    test::SettingsPageFakes engine;
+    test::ScreenFixture screen{test::SignedIn::user, "en", engine.overrides()};
     platform::router::Router* router;
 };
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QScrollArea;
+
+namespace platform::state {
+class Scope;
+}
+
+namespace corvala::settings_pages {
+
+// "Audio / video": the capture, playback, video and ringing devices, the
+// audio processing switches, the microphone sensitivity and the local RTP
+// port range, in one scrolling column. The rows are built again whenever
+// the device record or the language changes, and after a device the engine
+// refused, so that its row shows the device still in use.
+class AudioSettings : public QWidget {
+    Q_OBJECT
+public:
+    explicit AudioSettings(platform::state::Scope& scope, QWidget* parent = nullptr);
+
+private:
+    void build();
+    QWidget* buildRows();
+    // A false `taken` shows the error alert titled `title` and rebuilds.
+    void afterDeviceChange(bool taken, const QString& title);
+
+    platform::state::Scope& scope_;
+    QScrollArea* scroll_;
+};
+
+}  // namespace corvala::settings_pages
