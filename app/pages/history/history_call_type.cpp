@@ -121,9 +121,9 @@ void HistoryCallType::openMenu(int row, QPoint globalPos) {
     auto* menu = new QMenu;
     auto* chat = menu->addAction(icons::IconStorage::x16().chat().icon(), scope_.read(textsProvider).chat());
     // Queued: the chat may take the screen that holds this list.
+    const auto showChat = [this, party] { scope_.notifier(chatsProvider)->showChat(party); };
     connect(
-        chat, &QAction::triggered, this,
-        [this, party] { platform::guarded([this, &party] { scope_.notifier(chatsProvider)->showChat(party); }, "history menu"); },
+        chat, &QAction::triggered, this, [showChat] { platform::guarded(showChat, "history menu"); },
         Qt::QueuedConnection);
     host->popup(menu, globalPos);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QLayout>
 #include <QPainter>
+#include <QPixmap>
 
 #include "app/pages/history/history_list_model.h"
 #include "app/pages/history/history_row_header.h"
@@ -27,9 +28,14 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     header_->setEntry(entry, directionOf(entry), query_);
     header_->resize(option.rect.width(), headerHeight_);
     header_->layout()->activate();
-    painter->save();
-    header_->render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
-    painter->restore();
+    // Through a pixmap: rendering a widget straight into the painter of a
+    // view's viewport ignores where the viewport sits in its window.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    QPixmap row(header_->size() * ratio);
+    row.setDevicePixelRatio(ratio);
+    row.fill(Qt::transparent);
+    header_->render(&row, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->drawPixmap(option.rect.topLeft(), row);
 }
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -6,6 +6,7 @@
 
 #include "app/components/contact_icons.h"
 #include "app/components/safe_string_with_query.h"
+#include "app/icons/icon_storage.h"
 #include "app/pages/history/history_party.h"
 #include "app/styles/design.h"
 #include "app/utils/display_values.h"
@@ -24,9 +25,11 @@ QLabel* historyGreyText(const char* name) {
 }
 
 HistoryRowHeader::HistoryRowHeader(QWidget* parent)
-    : QWidget(parent), direction_(new icons::SvgIcon(icons::SvgGenImage(QString()), {.width = 16, .height = 16})),
+    : QWidget(parent),
+      direction_(new icons::SvgIcon(icons::IconStorage::x16().number_unknown(), {.width = 16, .height = 16})),
       title_(new components::SafeTileQueryString(QString(), QString())), date_(historyGreyText("date")),
-      duration_(historyGreyText("duration")), kind_(new icons::SvgIcon(icons::SvgGenImage(QString()), {.height = 16})) {
+      duration_(historyGreyText("duration")),
+      kind_(new icons::SvgIcon(icons::IconStorage::x16().number_unknown(), {.height = 16})) {
     setAttribute(Qt::WA_DontShowOnScreen);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 4, 12, 4);

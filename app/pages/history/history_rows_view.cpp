@@ -26,6 +26,7 @@ HistoryRowsView::HistoryRowsView(HistoryListModel& model, QWidget* parent)
     viewport()->setCursor(Qt::PointingHandCursor);
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &HistoryRowsView::contentChanged);
     connect(&model_, &QAbstractItemModel::modelReset, this, &HistoryRowsView::contentChanged);
+    contentChanged();
 }
 
 HistoryRowsView::~HistoryRowsView() = default;
@@ -95,6 +96,8 @@ bool HistoryRowsView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HistoryRowsView::contentChanged() {
+    // An empty view would show a stub of its scroll bar above the list's note.
+    setVisible(model_.rowCount() > 0);
     scheduleDelayedItemsLayout();
     updateGeometry();
 }

@@ -115,11 +115,14 @@ TEST_F(HistoryScreenTest, PagesAreAskedForAsTheEndOfTheRowsComesIntoView) {
     show();
     ASSERT_TRUE(settled(CallType::all, 10));
     auto& all = list(CallType::all);
+    tapRow(CallType::all, 0);
+    const auto* body = all.openBody();
     ASSERT_TRUE(testsupport::waitUntil([&] {
         all.view().verticalScrollBar()->setValue(all.view().verticalScrollBar()->maximum());
         return all.model().status() == corvala::HistoryListModel::Status::lastPageReached;
     }));
     ASSERT_EQ(all.rowCount(), 25);
+    EXPECT_EQ(all.openBody(), body) << "appended pages leave the open row as it is";
     const auto loaded = ids(CallType::all);
     for (int row = 0; row < all.rowCount(); ++row) EXPECT_EQ(all.entry(row).id, loaded.at(row)) << row;
     EXPECT_EQ(messageOf(CallType::all), "Nothing more found in chosen date range");
@@ -143,6 +146,8 @@ TEST_F(HistoryScreenTest, OneRowIsOpenAtATimeAndOnlyADomainUserOffersTheChat) {
     tapRow(CallType::all, 0);
     ASSERT_NE(all.openBody(), nullptr);
     EXPECT_EQ(all.openBody()->party().displayName, "Ivan Petrov");
+    QTest::mouseClick(all.openBody(), Qt::LeftButton, {}, QPoint(2, all.openBody()->height() - 2));
+    EXPECT_EQ(all.openRow(), 0) << "a click in the body leaves the row open";
     tapRow(CallType::all, 1);
     EXPECT_EQ(all.openRow(), 1);
     EXPECT_EQ(all.findChildren<corvala::HistoryRowBody*>().size(), 1u) << "opening a second row closes the first";
