@@ -2,7 +2,6 @@
 #include <QTimer>
 
 #include "app/pages/history/history_call_type.h"
-#include "app/pages/history/history_row.h"
 #include "app/pages/history/history_screen.h"
 #include "app/state/contacts/search_query.h"
 #include "app/state/history/history_controller.h"
@@ -100,7 +99,7 @@ QWidget* historyOutgoing(ScreenFixture& fixture) { return historyOnTab(fixture, 
 QWidget* historyMissing(ScreenFixture& fixture) { return historyOnTab(fixture, 3); }
 
 QWidget* historyPlayer(ScreenFixture& fixture) {
-    return historyOnTab(fixture, 0, [](HistoryScreen& screen) { screen.list(0).row(0)->setOpen(true); });
+    return historyOnTab(fixture, 0, [](HistoryScreen& screen) { screen.list(0).setOpenRow(0); });
 }
 
 QWidget* historyEmpty(ScreenFixture& fixture) {

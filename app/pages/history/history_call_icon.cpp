@@ -39,10 +39,4 @@ CallTypeIcon getCallTypeIcon(const nimbo::CallHistory& entry) {
     return {x16.number_unknown(), colours.nearBlack()};
 }
 
-HistoryCallIcon::HistoryCallIcon(const nimbo::CallHistory& entry, QWidget* parent)
-    : HistoryCallIcon(getCallTypeIcon(entry), parent) {}
-
-HistoryCallIcon::HistoryCallIcon(const CallTypeIcon& icon, QWidget* parent)
-    : icons::SvgIcon(icon.image, {.color = icon.colour, .width = 16, .height = 16}, parent) {}
-
 }  // namespace corvala

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "app/icons/svg_gen_image.h"
-#include "app/icons/svg_icon.h"
 #include "nimbo_api/call_history_records.h"
 
 namespace corvala {
@@ -23,15 +22,5 @@ struct CallTypeIcon {
 CallTypeIcon getCallTypeIcon(const nimbo::CallHistory& entry);
 // False when any direction title has the "unsuccessful" word.
 bool isSuccessFull(const nimbo::CallHistory& entry);
-
-// The 16 px direction picture at the start of a history row.
-class HistoryCallIcon : public icons::SvgIcon {
-    Q_OBJECT
-public:
-    explicit HistoryCallIcon(const nimbo::CallHistory& entry, QWidget* parent = nullptr);
-
-private:
-    HistoryCallIcon(const CallTypeIcon& icon, QWidget* parent);
-};
 
 }  // namespace corvala

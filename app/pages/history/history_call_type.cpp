@@ -1,18 +1,25 @@
 #include "app/pages/history/history_call_type.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/components/messages.h"
 #include "app/components/spinlib.h"
+#include "app/icons/icon_storage.h"
 #include "app/instance/instance_handles.h"
 #include "app/pages/history/history_list_model.h"
-#include "app/pages/history/history_row.h"
+#include "app/pages/history/history_party.h"
+#include "app/pages/history/history_row_body.h"
+#include "app/pages/history/history_rows_view.h"
+#include "app/state/chats/chats_notifier.h"
 #include "app/state/contacts/search_query.h"
 #include "app/state/history/history_controller.h"
 #include "app/state/history/history_view_state.h"
+#include "platform/guarded.h"
+#include "platform/overlays/context_menu_host.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
@@ -38,74 +45,87 @@ HistoryMessage::HistoryMessage(const QString& text, QWidget* parent) : QWidget(p
 }
 
 HistoryCallType::HistoryCallType(platform::state::Scope& scope, CallType kind, QWidget* parent)
-    : QScrollArea(parent), scope_(scope), pager_(scope.notifier(historyProvider(kind))),
-      model_(new HistoryListModel(pager_->pagingController(), this)) {
+    : QWidget(parent), scope_(scope), pager_(scope.notifier(historyProvider(kind))),
+      model_(new HistoryListModel(pager_->pagingController(), this)), view_(new HistoryRowsView(*model_)) {
     setObjectName(QString::fromStdString(std::string(platform::enumName(kind))));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    rows_ = new QVBoxLayout;
-    rows_->setSpacing(0);
-    column->addLayout(rows_);
+    column->addWidget(view_);
     footer_ = new QVBoxLayout;
     column->addLayout(footer_);
     column->addStretch(1);
-    setWidget(content);
 
     connect(model_, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { insertRows(first, last); });
-    connect(model_, &QAbstractItemModel::modelReset, this, &HistoryCallType::rebuildRows);
+            [this](const QModelIndex&, int first, int last) { reopenAmong(first, last); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        view_->setOpenBody(-1, nullptr);
+        reopenAmong(0, model_->rowCount() - 1);
+    });
     connect(model_, &HistoryListModel::statusChanged, this, &HistoryCallType::showStatus);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &HistoryCallType::fetchMoreWhenAtEnd);
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &HistoryCallType::fetchMoreWhenAtEnd);
+    connect(view_, &HistoryRowsView::headerClicked, this,
+            [this](int row) { setOpenRow(row == openRow() ? -1 : row); });
+    connect(view_, &HistoryRowsView::menuRequested, this, &HistoryCallType::openMenu);
+    const QScrollBar* bar = view_->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, &HistoryCallType::fetchMoreWhenAtEnd);
+    connect(bar, &QScrollBar::rangeChanged, this, &HistoryCallType::fetchMoreWhenAtEnd);
 
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
         query_ = QString::fromStdString(ref.watch(searchQueryProvider));
-        for (int index = 0; index < rowCount(); ++index) row(index)->setQuery(query_);
+        view_->setQuery(query_);
         showStatus();
     });
-    rebuildRows();
+    showStatus();
 }
 
 HistoryCallType::~HistoryCallType() = default;
 
-int HistoryCallType::rowCount() const { return rows_->count(); }
+int HistoryCallType::rowCount() const { return model_->rowCount(); }
 
-HistoryRow* HistoryCallType::row(int index) const {
-    return static_cast<HistoryRow*>(rows_->itemAt(index)->widget());
-}
+const nimbo::CallHistory& HistoryCallType::entry(int row) const { return model_->entry(row); }
+
+int HistoryCallType::openRow() const { return view_->openRow(); }
+
+HistoryRowBody* HistoryCallType::openBody() const { return static_cast<HistoryRowBody*>(view_->openBody()); }
 
 HistoryMessage* HistoryCallType::message() const {
     return footer_->count() == 0 ? nullptr : qobject_cast<HistoryMessage*>(footer_->itemAt(0)->widget());
 }
 
-void HistoryCallType::insertRows(int first, int last) {
-    for (int index = first; index <= last; ++index) {
-        const auto& entry = model_->entry(index);
-        auto* added = new HistoryRow(scope_, entry, query_, [this](HistoryRow& row) { opened(row); });
-        rows_->insertWidget(index, added);
-        if (expandedId_ == entry.id) added->setOpen(true);
+void HistoryCallType::setOpenRow(int row) {
+    if (row == openRow()) return;
+    if (row < 0) {
+        expandedId_.reset();
+        view_->setOpenBody(-1, nullptr);
+        return;
+    }
+    expandedId_ = entry(row).id;
+    view_->setOpenBody(row, new HistoryRowBody(scope_, entry(row)));
+}
+
+void HistoryCallType::reopenAmong(int first, int last) {
+    if (!expandedId_ || openRow() >= 0) return;
+    for (int row = first; row <= last; ++row) {
+        if (entry(row).id == *expandedId_) {
+            view_->setOpenBody(row, new HistoryRowBody(scope_, entry(row)));
+            return;
+        }
     }
 }
 
-void HistoryCallType::rebuildRows() {
-    while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (model_->rowCount() > 0) insertRows(0, model_->rowCount() - 1);
-    showStatus();
-}
-
-void HistoryCallType::opened(HistoryRow& row) {
-    if (open_ && open_ != &row) open_->setOpen(false);
-    open_ = &row;
-    expandedId_ = row.entry().id;
+void HistoryCallType::openMenu(int row, QPoint globalPos) {
+    const Contact party = resolveHistoryParty(scope_, entry(row).abonent);
+    if (party.contactType != ContactType::domainUsers) return;
+    auto* host = platform::overlays::ContextMenuHost::of(this);
+    if (!host) return;
+    auto* menu = new QMenu;
+    auto* chat = menu->addAction(icons::IconStorage::x16().chat().icon(), scope_.read(textsProvider).chat());
+    // Queued: the chat may take the screen that holds this list.
+    const auto showChat = [this, party] { scope_.notifier(chatsProvider)->showChat(party); };
+    connect(
+        chat, &QAction::triggered, this, [showChat] { platform::guarded(showChat, "history menu"); },
+        Qt::QueuedConnection);
+    host->popup(menu, globalPos);
 }
 
 void HistoryCallType::showStatus() {
@@ -143,7 +163,7 @@ void HistoryCallType::showStatus() {
 }
 
 void HistoryCallType::fetchMoreWhenAtEnd() {
-    const QScrollBar* bar = verticalScrollBar();
+    const QScrollBar* bar = view_->verticalScrollBar();
     if (bar->maximum() - bar->value() > kFetchAheadPx) return;
     if (model_->canFetchMore()) model_->fetchMore();
 }

@@ -11,7 +11,7 @@
 #include <QApplication>
 
 #include "app/pages/history/history_call_type.h"
-#include "app/pages/history/history_row.h"
+#include "app/pages/history/history_row_body.h"
 #include "app/state/history/history_controller.h"
 #include "support/recorded_log.h"
 #include "support/screen_fixture.h"
@@ -93,12 +93,10 @@ void rowOpenedAmongAThousand(benchmark::State& run) {
     shown.settle();
     int next = 0;
     for (auto _ : run) {
-        shown.list->row(next++ % 20)->setOpen(true);
+        shown.list->setOpenRow(next++ % 20);
         shown.settle();
     }
-    const int open = static_cast<int>(std::ranges::count_if(
-        shown.list->findChildren<HistoryRow*>(), [](const HistoryRow* row) { return row->isOpen(); }));
-    if (open != 1) run.SkipWithError("not exactly one row open");
+    if (shown.list->findChildren<HistoryRowBody*>().size() != 1) run.SkipWithError("not exactly one row open");
 }
 BENCHMARK(rowOpenedAmongAThousand)->Unit(benchmark::kMillisecond);
 

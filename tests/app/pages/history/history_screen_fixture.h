@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QTabBar>
+#include <QTest>
 #include <memory>
 
 #include "app/pages/history/history_call_type.h"
 #include "app/pages/history/history_list_model.h"
-#include "app/pages/history/history_row.h"
+#include "app/pages/history/history_row_body.h"
+#include "app/pages/history/history_rows_view.h"
 #include "app/pages/history/history_screen.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/context_menu_host.h"
@@ -43,6 +45,12 @@ protected:
             using enum corvala::HistoryListModel::Status;
             return status != loadingFirstPage && status != loadingNextPage && list(type).rowCount() >= rows;
         });
+    }
+    // Clicks the header of a row, scrolled into view.
+    void tapRow(CallType type, int row) {
+        auto& rows = list(type).view();
+        rows.scrollTo(rows.model()->index(row, 0));
+        QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.headerRect(row).center());
     }
     QString messageOf(CallType type) {
         const auto* message = list(type).message();

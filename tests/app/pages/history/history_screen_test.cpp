@@ -19,13 +19,9 @@
 namespace historytest {
 namespace {
 
-using corvala::HistoryRow;
-
 QDateTime afterNoon() { return QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(kNoon) + 60, QTimeZone::utc()); }
 
 void tap(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
-
-QWidget* headerOf(HistoryRow* row) { return row->findChild<QWidget*>(QStringLiteral("header")); }
 
 TEST_F(HistoryScreenTest, FourTabsAndTheMissedBadgeThatOpeningTheMissedTabClears) {
     auto missed = scope_.notifier(corvala::missingCallsProvider);
@@ -119,13 +115,16 @@ TEST_F(HistoryScreenTest, PagesAreAskedForAsTheEndOfTheRowsComesIntoView) {
     show();
     ASSERT_TRUE(settled(CallType::all, 10));
     auto& all = list(CallType::all);
+    tapRow(CallType::all, 0);
+    const auto* body = all.openBody();
     ASSERT_TRUE(testsupport::waitUntil([&] {
-        all.verticalScrollBar()->setValue(all.verticalScrollBar()->maximum());
+        all.view().verticalScrollBar()->setValue(all.view().verticalScrollBar()->maximum());
         return all.model().status() == corvala::HistoryListModel::Status::lastPageReached;
     }));
     ASSERT_EQ(all.rowCount(), 25);
+    EXPECT_EQ(all.openBody(), body) << "appended pages leave the open row as it is";
     const auto loaded = ids(CallType::all);
-    for (int row = 0; row < all.rowCount(); ++row) EXPECT_EQ(all.row(row)->entry().id, loaded.at(row)) << row;
+    for (int row = 0; row < all.rowCount(); ++row) EXPECT_EQ(all.entry(row).id, loaded.at(row)) << row;
     EXPECT_EQ(messageOf(CallType::all), "Nothing more found in chosen date range");
     std::size_t pagesOfAll = 0;
     for (const auto& request : pbx().requests()) {
@@ -143,36 +142,37 @@ TEST_F(HistoryScreenTest, OneRowIsOpenAtATimeAndOnlyADomainUserOffersTheChat) {
     add(Kind::missed, kNoon - std::chrono::minutes(2));
     show();
     ASSERT_TRUE(settled(CallType::all, 2));
-    HistoryRow* user = list(CallType::all).row(0);
-    HistoryRow* other = list(CallType::all).row(1);
-    EXPECT_EQ(user->party().displayName, "Ivan Petrov");
-    EXPECT_EQ(other->party().contactType, corvala::ContactType::unknown);
-    EXPECT_EQ(other->party().displayName, "+79031112233");
-    EXPECT_EQ(other->callDetails().number.number, "+79031112233");
+    auto& all = list(CallType::all);
+    tapRow(CallType::all, 0);
+    ASSERT_NE(all.openBody(), nullptr);
+    EXPECT_EQ(all.openBody()->party().displayName, "Ivan Petrov");
+    QTest::mouseClick(all.openBody(), Qt::LeftButton, {}, QPoint(2, all.openBody()->height() - 2));
+    EXPECT_EQ(all.openRow(), 0) << "a click in the body leaves the row open";
+    tapRow(CallType::all, 1);
+    EXPECT_EQ(all.openRow(), 1);
+    EXPECT_EQ(all.findChildren<corvala::HistoryRowBody*>().size(), 1u) << "opening a second row closes the first";
+    EXPECT_EQ(all.openBody()->party().contactType, corvala::ContactType::unknown);
+    EXPECT_EQ(all.openBody()->party().displayName, "+79031112233");
+    EXPECT_EQ(all.openBody()->callDetails().number.number, "+79031112233");
+    tapRow(CallType::all, 1);
+    EXPECT_EQ(all.openRow(), -1);
+    EXPECT_EQ(all.findChildren<corvala::HistoryRowBody*>().size(), 0u);
 
-    tap(headerOf(user));
-    EXPECT_TRUE(user->isOpen());
-    tap(headerOf(other));
-    EXPECT_TRUE(other->isOpen());
-    EXPECT_FALSE(user->isOpen()) << "opening a second row closes the first";
-    tap(headerOf(other));
-    EXPECT_FALSE(other->isOpen());
-
-    const auto menuOf = [this](HistoryRow* row) {
-        auto* host = platform::overlays::ContextMenuHost::of(row);
+    const auto menuOf = [&all](int row) {
+        auto& rows = all.view();
+        auto* host = platform::overlays::ContextMenuHost::of(&rows);
         host->closeOpen();
-        QWidget* header = headerOf(row);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, header->rect().center(),
-                                header->mapToGlobal(header->rect().center()));
-        QApplication::sendEvent(header, &event);
+        const QPoint at = rows.headerRect(row).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(rows.viewport(), &event);
         QStringList texts;
         if (host->openMenu()) {
             for (QAction* action : host->openMenu()->actions()) texts << action->text();
         }
         return texts;
     };
-    EXPECT_EQ(menuOf(user), QStringList{"Chat"});
-    EXPECT_TRUE(menuOf(other).isEmpty());
+    EXPECT_EQ(menuOf(0), QStringList{"Chat"});
+    EXPECT_TRUE(menuOf(1).isEmpty());
 }
 
 }  // namespace

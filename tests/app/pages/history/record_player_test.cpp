@@ -73,10 +73,10 @@ TEST_F(RecordPlayer, ARecordedRowDownloadsItsRecordOnceAndPlaysPausesAndReplaysI
         pbx().addHistoryEntry(Kind::incoming, kNoon - 1min)["record"]["id"].get<std::string>();
     show();
     ASSERT_TRUE(settled(CallType::all, 1));
-    corvala::HistoryRow* row = list(CallType::all).row(0);
-    QTest::mouseClick(row->findChild<QWidget*>(QStringLiteral("header")), Qt::LeftButton);
-    ASSERT_NE(row->findChild<PlayerControls*>(), nullptr);
-    follow(row->findChild<PlayerControls*>());
+    auto& all = list(CallType::all);
+    tapRow(CallType::all, 0);
+    ASSERT_NE(all.findChild<PlayerControls*>(), nullptr);
+    follow(all.findChild<PlayerControls*>());
     EXPECT_EQ(player->seekBar().timeText(), "00:00/00:02") << "the entry's length until the player knows it";
     ASSERT_TRUE(loaded());
     EXPECT_EQ(recordRequests(), std::vector<std::string>{kRecordPath + recordId + "/record"});
@@ -99,8 +99,8 @@ TEST_F(RecordPlayer, ARecordedRowDownloadsItsRecordOnceAndPlaysPausesAndReplaysI
     EXPECT_TRUE(playing());
     EXPECT_LT(player->player().position(), 1000) << "replay starts from the beginning";
 
-    QTest::mouseClick(row->findChild<QWidget*>(QStringLiteral("header")), Qt::LeftButton);
-    EXPECT_EQ(row->findChild<PlayerControls*>(), nullptr) << "closing the row drops its player";
+    tapRow(CallType::all, 0);
+    EXPECT_EQ(all.findChild<PlayerControls*>(), nullptr) << "closing the row drops its player";
     EXPECT_EQ(recordRequests().size(), 1u);
 }
 

@@ -1,0 +1,50 @@
+// A history row's call button dialling the row's number through the real SIP core.
+#include <QTest>
+#include <regex>
+
+#include "app/pages/history/history_call_type.h"
+#include "app/pages/history/history_row_body.h"
+#include "app/pages/history/history_rows_view.h"
+#include "app/state/history/history_controller.h"
+#include "platform/overlays/context_menu_host.h"
+#include "tests/app/pages/sip/sip_screen_fixture.h"
+
+namespace corvala::test {
+namespace {
+
+using enum telvox::PjsipInvState;
+using testsupport::waitUntil;
+
+class HistoryThroughSipp : public SipScreenFixture {};
+
+TEST_F(HistoryThroughSipp, TheCallButtonOfAnOpenRowDialsItsCallerNumber) {
+    auto farEnd = answeringAs("205");
+    nimbo::CallHistory entry;
+    entry.id = "1";
+    entry.direction = {{.title = "Входящий"}};
+    entry.dateTime = "2024-05-01 10:00:00+03:00";
+    entry.abonent = {.caller = "Boris Petrov", .callerNumber = "205"};
+    entry.duration = "00:00:05";
+    scope().notifier(historyProvider(CallType::all))
+        ->pagingController()
+        .setValue(PagingState{.itemList = std::vector{entry}, .nextPageKey = std::nullopt, .error = nullptr});
+    auto* list = new HistoryCallType(scope(), CallType::all);
+    mount(new platform::overlays::ContextMenuHost(list), QSize(425, 400));
+
+    auto& rows = list->view();
+    QTest::mouseClick(rows.viewport(), Qt::LeftButton, {}, rows.headerRect(0).center());
+    ASSERT_NE(list->openBody(), nullptr);
+    auto* call = list->openBody()->findChild<QWidget*>(QStringLiteral("call"));
+    ASSERT_NE(call, nullptr);
+    QTest::mouseClick(call, Qt::LeftButton, {}, call->rect().center());
+    const auto id = firstCall();
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(*id) == pjsipInvStateConfirmed; }));
+    scope().read(callControlPortProvider)->hangupCall(*id);
+    ASSERT_TRUE(farEnd->passed()) << "it got the BYE: " << farEnd->output();
+    EXPECT_TRUE(std::regex_search(farEnd->messages(), std::regex("INVITE sip:205@127\\.0\\.0\\.1[;: ]")))
+        << farEnd->messages();
+}
+
+}  // namespace
+}  // namespace corvala::test
