@@ -80,8 +80,8 @@ std::vector<platform::state::Override> contactOverrides() {
 
 QWidget* contactTiles(ScreenFixture& fixture) {
     auto& scope = fixture.scope();
-    scope.set(corvala::contactPresenceProvider(colleague()), nimbo::UserState::opTalking);
-    scope.set(corvala::contactPresenceProvider(quietColleague()), nimbo::UserState::online);
+    corvala::setContactPresence(scope, colleague(), nimbo::UserState::opTalking);
+    corvala::setContactPresence(scope, quietColleague(), nimbo::UserState::online);
     scope.set(corvala::notificationTabProvider, corvala::SipNotificationType::presence);
     scope.notifier(corvala::buddyStorageProvider(corvala::SipNotificationType::presence))
         ->changeContactSubState(quietColleague());

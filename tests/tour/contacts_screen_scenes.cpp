@@ -108,7 +108,7 @@ QWidget* contactsScreen(ScreenFixture& fixture, int tab) {
     const std::vector<nimbo::UserState> presence{nimbo::UserState::online,  nimbo::UserState::opTalking,
                                                  nimbo::UserState::offline, nimbo::UserState::opBreak,
                                                  nimbo::UserState::away,    nimbo::UserState::offline};
-    for (std::size_t i = 0; i < users.size(); ++i) scope.set(corvala::contactPresenceProvider(users[i]), presence[i]);
+    for (std::size_t i = 0; i < users.size(); ++i) corvala::setContactPresence(scope, users[i], presence[i]);
     auto all = users;
     for (const auto& c : usersOf(groupsOf(ContactType::personal))) all.push_back(c);
     scope.set(corvala::persistentContactsProvider, corvala::sharedList(all));

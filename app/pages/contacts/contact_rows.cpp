@@ -78,12 +78,20 @@ QWidget* ContactRowsList::makeRow(std::size_t index) {
                            });
 }
 
-OnlineContacts::OnlineContacts(state::Scope& scope, QWidget* parent) : QWidget(parent) {
+OnlineContacts::OnlineContacts(state::Scope& scope, QWidget* parent)
+    : QWidget(parent), scope_(scope), place_(new SwappedContent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* place = new SwappedContent;
-    column->addWidget(place);
-    state::watch(this, scope, [&scope, place](state::Ref& ref) {
+    column->addWidget(place_);
+}
+
+void OnlineContacts::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!place_->content()) follow();
+}
+
+void OnlineContacts::follow() {
+    state::watch(this, scope_, [&scope = scope_, place = place_](state::Ref& ref) {
         const std::string query = ref.watch(searchQueryProvider);
         const auto& online = ref.watch(onlineContactsProvider);
         if (query.empty() && !online.hasValue()) {

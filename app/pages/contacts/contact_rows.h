@@ -41,11 +41,22 @@ private:
     VirtualRows* rows_;
 };
 
-// The Online tab: the domain users who are present, operators first.
+// The Online tab: the domain users who are present, operators first. The
+// list is first made when the tab is first shown: the tab bar's badge counts
+// without it.
 class OnlineContacts : public QWidget {
     Q_OBJECT
 public:
     explicit OnlineContacts(platform::state::Scope& scope, QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void follow();
+
+    platform::state::Scope& scope_;
+    SwappedContent* place_ = nullptr;
 };
 
 // The Favourites tab: the favourite contacts in directory order.

@@ -90,9 +90,7 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     online->setObjectName(QStringLiteral("onlineBadge"));
     online->setBadgeVisible(true);
     state::watch(online, scope, [online](state::Ref& ref) {
-        const auto& present = ref.watch(onlineContactsProvider);
-        const bool counted = present.status == state::AsyncStatus::data;
-        online->setText(QString::number(counted ? (*present.value)->size() : 0));
+        online->setText(QString::number(ref.watch(onlineContactsCountProvider)));
     });
     auto* star = new components::FavButton(16, false, [](bool) {}, favouritesTabStar);
     star->setObjectName(QStringLiteral("favouritesStar"));

@@ -145,6 +145,9 @@ std::int64_t contactUnreadMessages(platform::state::Ref& ref, const Contact& con
 
 std::int64_t groupUnreadMessages(platform::state::Ref& ref, const ContactGroup& group) {
     const auto& unread = ref.watch(chatsProvider).unreadChats;
+    // The directory's index costs a copy of every user: made only when a
+    // chat is unread.
+    if (unread.empty()) return 0;
     const auto& users = ref.watch(contactsByIdProvider(ContactType::domainUsers));
     std::int64_t sum = 0;
     for (const auto& chat : unread) {

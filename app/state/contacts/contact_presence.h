@@ -6,6 +6,7 @@
 #include "app/models/contact_records.h"
 #include "app/state/contacts/directory_reading.h"
 #include "nimbo_api/enums.h"
+#include "platform/state/access.h"
 #include "platform/state/declare.h"
 
 namespace corvala {
@@ -14,14 +15,24 @@ namespace corvala {
 enum class ContactBLF { confirmed, terminated };
 
 // The presence of the domain users as their last load reported it. One map
-// per load rather than a cell per user: a contact's cell is made only when
-// something asks for it, and starts from this map.
+// per load rather than a cell per user: a contact's presence is made only
+// when something asks for it, and the Online list reads the maps whole.
 inline const auto presenceSeedProvider = platform::state::cell(PresenceSeed(), {.name = "presenceSeedProvider"});
 
-// Starts from the last load (each load resets it) and then follows presence
-// notifications; offline for a contact no load reported.
-nimbo::UserState seededPresence(platform::state::Ref& ref, const Contact& contact);
-inline const auto contactPresenceProvider = platform::state::cellFamily<Contact>(seededPresence);
+// The presence notified since the last load (each load empties it).
+PresenceSeed noNotifiedPresence(platform::state::Ref& ref);
+inline const auto notifiedPresenceProvider =
+    platform::state::cell(noNotifiedPresence, {.name = "notifiedPresenceProvider"});
+
+// What is known of one domain user: the notified state, else the loaded
+// one; offline for a contact neither reported.
+nimbo::UserState presenceIn(const PresenceSeed& loaded, const PresenceSeed& notified, const Contact& contact);
+nimbo::UserState contactPresence(platform::state::Ref& ref, const Contact& contact);
+inline const auto contactPresenceProvider =
+    platform::state::derivedFamily<Contact>(contactPresence, {.autoDispose = true, .name = "contactPresenceProvider"});
+
+// A presence notification for the contact (a domain user).
+void setContactPresence(platform::state::Access& access, const Contact& contact, nimbo::UserState state);
 
 inline const auto contactBLFProvider =
     platform::state::cellFamily<Contact>([](platform::state::Ref&, const Contact&) { return ContactBLF::terminated; });

@@ -1,22 +1,49 @@
 #include "app/state/contacts/online_contacts.h"
 
+#include <algorithm>
+
 #include "app/state/contacts/contact_presence.h"
 #include "app/state/contacts/directory.h"
 #include "app/state/domain.h"
 
 namespace corvala {
 
+namespace {
+
+bool isPresent(const PresenceSeed& loaded, const PresenceSeed& notified, const Contact& user) {
+    return presenceIn(loaded, notified, user) != nimbo::UserState::offline;
+}
+
+}  // namespace
+
 QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
     auto loading = platform::state::loaded(ref, contactsProvider(ContactType::domainUsers));
     const ContactList users = co_await loading;
-    std::vector<Contact> operators;
-    std::vector<Contact> others;
+    const PresenceSeed loaded = ref.watch(presenceSeedProvider);
+    const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
+    // Each present user copied once, into its final place.
+    std::vector<const Contact*> others;
+    std::vector<Contact> present;
     for (const Contact& user : *users) {
-        if (ref.watch(contactPresenceProvider(user)) == nimbo::UserState::offline) continue;
-        (user.isOperator ? operators : others).push_back(user);
+        if (!isPresent(loaded, notified, user)) continue;
+        if (user.isOperator) {
+            present.push_back(user);
+        } else {
+            others.push_back(&user);
+        }
     }
-    operators.insert(operators.end(), others.begin(), others.end());
-    co_return sharedList(std::move(operators));
+    present.reserve(present.size() + others.size());
+    for (const Contact* user : others) present.push_back(*user);
+    co_return sharedList(std::move(present));
+}
+
+std::size_t presentCount(platform::state::Ref& ref) {
+    const auto& users = ref.watch(contactsProvider(ContactType::domainUsers));
+    if (users.status != platform::state::AsyncStatus::data) return 0;
+    const PresenceSeed loaded = ref.watch(presenceSeedProvider);
+    const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
+    return static_cast<std::size_t>(std::ranges::count_if(
+        **users.value, [&](const Contact& user) { return isPresent(loaded, notified, user); }));
 }
 
 QCoro::Task<SearchResult> searchOnline(platform::state::Ref& ref) {

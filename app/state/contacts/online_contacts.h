@@ -18,6 +18,11 @@ namespace corvala {
 QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref);
 inline const auto onlineContactsProvider = platform::state::async(presentContacts);
 
+// How many the Online list holds; 0 while the users load or failed. Copies
+// no contact, so that a count shown elsewhere does not build the list.
+std::size_t presentCount(platform::state::Ref& ref);
+inline const auto onlineContactsCountProvider = platform::state::derived(presentCount);
+
 // The search over the online contacts, as one group "Online Contacts".
 QCoro::Task<SearchResult> searchOnline(platform::state::Ref& ref);
 inline const auto onlineContactsSearchProvider = platform::state::async(searchOnline, {.autoDispose = true});

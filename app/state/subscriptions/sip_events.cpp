@@ -138,7 +138,7 @@ void presence(Ref& ref, const std::string& body) {
     }
     const nimbo::UserState state = utils::stringToUserState(*presence->note);
     if (const auto contact = domainUser(ref, presence->entity, "presence_callback")) {
-        ref.set(contactPresenceProvider(*contact), state);
+        setContactPresence(ref, *contact, state);
     }
 }
 

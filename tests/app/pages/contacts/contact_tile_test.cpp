@@ -165,7 +165,7 @@ protected:
 };
 
 TEST_F(ContactTile, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNumber) {
-    scope.set(contactPresenceProvider(domainUser()), nimbo::UserState::opTalking);
+    setContactPresence(scope, domainUser(), nimbo::UserState::opTalking);
     show(domainUser(5, {number("+15550100", NumberType::mobile), number("7000", NumberType::office)}));
     auto* presence = tile->findChild<ContactStateIcon*>();
     ASSERT_NE(presence, nullptr);
@@ -173,7 +173,7 @@ TEST_F(ContactTile, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNu
     EXPECT_EQ(presence->circleColour(), decor.color);
     ASSERT_TRUE(decor.icon);
     EXPECT_EQ(presence->statusIcon(), *decor.icon);
-    scope.set(contactPresenceProvider(domainUser()), nimbo::UserState::online);
+    setContactPresence(scope, domainUser(), nimbo::UserState::online);
     EXPECT_EQ(presence->circleColour(), utils::userStateDecor(nimbo::UserState::online).color);
     EXPECT_EQ(presence->statusIcon(), "") << "online has no status picture";
     EXPECT_EQ(part<components::SafeTileQueryString>("pin")->text(), "205");

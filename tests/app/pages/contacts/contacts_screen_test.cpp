@@ -246,9 +246,9 @@ TEST_F(ContactsScreen, OnlineListsPresentUsersOperatorsFirstAndFollowsPresence) 
     select(online);
     ASSERT_TRUE(showsSoon(online, {"Boris Ivanov", "Ivan Petrov"}));
     EXPECT_EQ(badge->text(), "2");
-    scope.set(contactPresenceProvider(userContact(104)), nimbo::UserState::online);  // Maria, an operator
+    setContactPresence(scope, userContact(104), nimbo::UserState::online);  // Maria, an operator
     EXPECT_TRUE(showsSoon(online, {"Maria Lebedeva", "Boris Ivanov", "Ivan Petrov"}));
-    scope.set(contactPresenceProvider(userContact(102)), nimbo::UserState::offline);
+    setContactPresence(scope, userContact(102), nimbo::UserState::offline);
     EXPECT_TRUE(showsSoon(online, {"Maria Lebedeva", "Ivan Petrov"}));
     EXPECT_EQ(badge->text(), "2");
 

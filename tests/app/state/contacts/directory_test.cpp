@@ -151,17 +151,17 @@ TEST_F(DirectoryTest, AReloadKeepsThePreviousValueUntilTheNewOneArrives) {
 TEST_F(DirectoryTest, TheOnlineListPutsOperatorsFirstAndFollowsPresence) {
     signIn();
     const ContactList users = *settled(contactsProvider(ContactType::domainUsers)).value;
-    for (const Contact& user : *users) scope_.set(contactPresenceProvider(user), nimbo::UserState::offline);
+    for (const Contact& user : *users) setContactPresence(scope_, user, nimbo::UserState::offline);
     EXPECT_TRUE(settled(onlineContactsProvider).value.value()->empty());
     const Contact& first = users->at(0);
     const Contact& second = users->at(1);
-    scope_.set(contactPresenceProvider(first), nimbo::UserState::swaggerGeneratedUnknown);
-    scope_.set(contactPresenceProvider(second), nimbo::UserState::opBreak);
+    setContactPresence(scope_, first, nimbo::UserState::swaggerGeneratedUnknown);
+    setContactPresence(scope_, second, nimbo::UserState::opBreak);
     const std::vector<std::int64_t> expected = second.isOperator && !first.isOperator
                                                    ? std::vector<std::int64_t>{second.id, first.id}
                                                    : std::vector<std::int64_t>{first.id, second.id};
     EXPECT_EQ(idsOf(*scope_.read(onlineContactsProvider).value), expected);
-    scope_.set(contactPresenceProvider(first), nimbo::UserState::offline);
+    setContactPresence(scope_, first, nimbo::UserState::offline);
     EXPECT_EQ(idsOf(*scope_.read(onlineContactsProvider).value), (std::vector<std::int64_t>{second.id}));
 }
 
