@@ -13,6 +13,7 @@
 #include "app/pages/details_page.h"
 #include "app/pages/webview/webview_view.h"
 #include "app/startup/child_window.h"
+#include "app/startup/test_input.h"
 #include "app/startup/window_root.h"
 #include "app/state/settings_provider.h"
 #include "app/state/sip_config_providers.h"
@@ -108,6 +109,7 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     // The hub follows sign-in, do-not-disturb and presence from the start.
     scope.read(appStateControllerProvider);
     runSettingsProbe(scope);
+    startTestInput(scope);
     return QApplication::exec();
 }
 

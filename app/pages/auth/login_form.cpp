@@ -84,6 +84,11 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     proxy_ = field(std::nullopt);
     proxyMenu_ = menuButton(*proxy_);
     for (auto* input : {domain_, username_, password_, proxy_}) column->addWidget(input, 0, Qt::AlignHCenter);
+    // Names for tests of the whole program (app/startup/test_input.h).
+    domain_->setObjectName(QStringLiteral("loginDomain"));
+    username_->setObjectName(QStringLiteral("loginUsername"));
+    password_->setObjectName(QStringLiteral("loginPassword"));
+    proxy_->setObjectName(QStringLiteral("loginProxy"));
 
     auto* rememberAndCaptcha = new QVBoxLayout;
     rememberAndCaptcha->setSpacing(0);
@@ -107,6 +112,7 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     column->addLayout(rememberAndCaptcha);
 
     login_ = new QPushButton;
+    login_->setObjectName(QStringLiteral("loginButton"));
     // The theme's minimum width would otherwise win over a fixed size.
     login_->setStyleSheet(QStringLiteral("QPushButton { padding: 0; min-width: %1px; max-width: %1px; "
                                          "min-height: %2px; max-height: %2px; }")
