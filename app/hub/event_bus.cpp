@@ -37,6 +37,7 @@ void EventBus::update(const std::function<void(EventBusState&)>& change) {
 }
 
 void EventBus::rebuild() {
+    telvox::printLine("amqpdbgr trying to CREATE with clean connections...");
     retire();
     startWhenRetired_ = true;
     startWhenIdle();

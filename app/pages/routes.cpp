@@ -4,6 +4,7 @@
 #include "app/instance/instance_handles.h"
 #include "app/pages/auth/login.h"
 #include "app/pages/corvala_screen.h"
+#include "app/pages/home/home.h"
 #include "app/pages/placeholder_page.h"
 #include "app/pages/settings/about_settings.h"
 #include "app/pages/settings/audio_settings.h"
@@ -66,7 +67,7 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
                                                                         AppInstance::current().boxes().box("user_subs"));
                                     }),
                        settingsPage(scope, "about", [&scope] { return new settings_pages::AboutSettings(scope); })}};
-    Route home{.path = "/", .page = placeholder(scope, "Home", &Texts::appName), .routes = {std::move(settings)}};
+    Route home{.path = "/", .page = [&scope] { return new Home(scope); }, .routes = {std::move(settings)}};
     Route frame{.path = "/",
                 .frame = [&scope](platform::router::PageStackView& column) { return new CorvalaScreen(scope, column); },
                 .routes = {std::move(home)}};

@@ -10,8 +10,10 @@
 #include "app/instance/global_ref.h"
 #include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
+#include "app/pages/home/call_control_intent.h"
 #include "app/pages/routes.h"
 #include "app/sip/main_window_sip.h"
+#include "app/startup/call_keys.h"
 #include "app/startup/qt_translations.h"
 #include "app/startup/window_overlays.h"
 #include "app/state/settings_provider.h"
@@ -103,6 +105,16 @@ CorvalaMaterialTheme::CorvalaMaterialTheme(platform::state::Scope& scope, QWidge
 CorvalaMaterialTheme::~CorvalaMaterialTheme() {
     instance_.followState(nullptr);
     if (globalRef() == &scope_) setGlobalRef(nullptr);
+}
+
+bool CorvalaMaterialTheme::event(QEvent* event) {
+    if (router_ && event->type() == CallControlIntent::eventType()) {
+        event->accept();
+        const bool answer = static_cast<CallControlIntent*>(event)->answer();
+        platform::guarded([&] { performCallControl(scope_, answer); }, "CallControlIntent");
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 }  // namespace corvala

@@ -64,6 +64,10 @@ public:
     // The main window's; null in other windows.
     platform::router::Router* router() const { return router_; }
 
+protected:
+    // The main window acts on the call-control requests of its pages.
+    bool event(QEvent* event) override;
+
 private:
     platform::state::Scope& scope_;
     AppInstance& instance_;
