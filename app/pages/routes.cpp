@@ -5,7 +5,6 @@
 #include "app/pages/auth/login.h"
 #include "app/pages/corvala_screen.h"
 #include "app/pages/home/home.h"
-#include "app/pages/placeholder_page.h"
 #include "app/pages/settings/about_settings.h"
 #include "app/pages/settings/audio_settings.h"
 #include "app/pages/settings/codecs_page.h"
@@ -26,11 +25,6 @@ using Texts = l10n::CorvalaLocalizations;
 
 // The settings screen slides in and out more slowly than its sub-pages.
 constexpr int settingsSlideMs = 350;
-
-platform::router::PageFactory placeholder(platform::state::Scope& scope, const char* pageName,
-                                          PlaceholderPage::TitleOf title) {
-    return [&scope, pageName, title] { return new PlaceholderPage(scope, QString::fromLatin1(pageName), title); };
-}
 
 Duration scaled(Duration duration) { return Duration(styles::animationMs(static_cast<int>(duration.count()))); }
 

@@ -19,7 +19,7 @@ using telvox::PjsipStatusCode;
 inline const auto directoryGroups = platform::state::cell(platform::state::AsyncValue<ContactGroupList>{});
 
 ContactGroupList salesWithPin(std::int64_t pin) {
-    ContactGroup sales{.id = 4, .displayName = "Sales", .contactType = ContactType::user, .groupPin = pin};
+    ContactGroup sales{.id = 4, .displayName = "Sales", .contactType = ContactType::domainUsers, .groupPin = pin};
     return sharedList(std::vector{sales});
 }
 
