@@ -48,7 +48,10 @@ TEST(ChildFileTransferWindows, OneWindowPerTransferOpenFromItsStartUntilItCloses
     const auto windows = childFileTransferWindows(
         children, {.frame = [] { return platform::multiwindow::WindowFrame{.width = 700, .height = 350}; },
                    .title = [](const std::string& name) { return QString::fromStdString("Transfer of " + name); }});
-    const FileTarget report{.toId = "102", .file = {.name = "report.pdf", .size = 5}, .md5 = "aa"};
+    FileTarget report;
+    report.toId = "102";
+    report.file.name = "report.pdf";
+    report.md5 = "aa";
     const FileTransferStatus status{.transferState = FileTransferState::transferring};
 
     const auto handle = windows->showWindow(report);
