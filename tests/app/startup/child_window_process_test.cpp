@@ -137,7 +137,10 @@ TEST_F(ChildWindowProcessTest, ChatWindowGetsItsRequestOffTheCommandLineAsksForI
 }
 
 TEST_F(ChildWindowProcessTest, FileTransferWindowAsksForItsTransferAndFollowsPushesWithItsOwnLog) {
-    const FileTarget target{.toId = "102", .file = {.name = "report.pdf", .size = 5}, .md5 = "0123"};
+    FileTarget target;
+    target.toId = "102";
+    target.file.name = "report.pdf";
+    target.md5 = "0123";
     const int id = open(WindowType::fileTransfer, target.toJson());
     ASSERT_TRUE(waitForLog("fileTransfer", "init is successfull for WindowType.fileTransfer"));
     const std::string from = ") from " + std::to_string(id);
