@@ -5,6 +5,7 @@
 #include "app/hub/call_rules.h"
 #include "app/hub/event_bus.h"
 #include "app/hub/main_window_chats.h"
+#include "app/hub/main_window_file_transfers.h"
 #include "app/state/file_transfer_controllers/file_transfer_manager.h"
 #include "app/hub/main_window_notifications.h"
 #include "app/hub/window_methods.h"
@@ -85,6 +86,8 @@ std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& insta
         }),
         mainWindowNotificationCentre(),
         mainWindowFileTransfers(),
+        fileTransferWindowsProvider.overrideWith(
+            [&instance](platform::state::Ref& ref) { return mainWindowFileTransferWindows(ref, instance); }),
         chatEnvironmentProvider.overrideWith(
             [&instance](platform::state::Ref& ref) { return mainWindowChatEnvironment(ref, instance); }),
         callRulesProvider.overrideWith([&instance](platform::state::Ref& ref) {

@@ -9,6 +9,7 @@
 #include "app/logging/app_log.h"
 #include "app/models/contact_records.h"
 #include "app/pages/chat_window/chat_page.h"
+#include "app/pages/file_transfer_window/file_transfer_page.h"
 #include "app/state/chats/chat_state_notifier.h"
 #include "app/startup/window_root.h"
 
@@ -39,6 +40,8 @@ QCoro::Task<> ChildWindow::run() {
 
         auto overrides = windowOverrides(*instance_, window_);
         std::string chatId;
+        std::optional<FileTarget> transfer;
+        if (windowType_ == WindowType::fileTransfer) transfer = FileTarget::fromJson(request.arg);
         if (windowType_ == WindowType::chat) {
             ChatState chat = ChatState::fromJson(request.arg);
             chatId = chat.id;
@@ -47,7 +50,8 @@ QCoro::Task<> ChildWindow::run() {
             }));
         }
         scope_.emplace(std::move(overrides));
-        QWidget* page = co_await makePage(chatId);
+        QWidget* page = transfer ? co_await makeFileTransferPage(*transfer, mainWindow_, &window_)
+                                 : co_await makePage(chatId);
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
         root_.emplace(*scope_, page, window_);
@@ -57,7 +61,7 @@ QCoro::Task<> ChildWindow::run() {
 }
 
 QCoro::Task<QWidget*> ChildWindow::makePage(const std::string& chatId) {
-    if (windowType_ != WindowType::chat) co_return nullptr;  // the file-transfer page comes with messaging
+    if (windowType_ != WindowType::chat) co_return nullptr;
     const nlohmann::ordered_json answer = co_await link_.invoke("findContactById", chatId);
     const ChatState state = scope_->read(chatStateProvider(chatId));
     // The page's buttons take their icons before the root view would set the design.

@@ -172,6 +172,12 @@ QWidget* chatWindow(ScreenFixture& fixture);
 QWidget* chatWindowEmpty(ScreenFixture& fixture);
 QWidget* chatMessageTooLong(ScreenFixture& fixture);
 
+// The file-transfer window: an offer, a receive under way and done, a failed send (file_transfer_scenes.cpp).
+QWidget* fileTransferOffer(ScreenFixture& fixture);
+QWidget* fileTransferProgress(ScreenFixture& fixture);
+QWidget* fileTransferDone(ScreenFixture& fixture);
+QWidget* fileTransferError(ScreenFixture& fixture);
+
 // Embedded browsers (browser_scenes.cpp).
 QWidget* browserView(ScreenFixture& fixture);
 

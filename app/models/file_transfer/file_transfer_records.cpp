@@ -46,6 +46,18 @@ std::string FileTarget::toString() const {
 
 std::string FileTcpTarget::toString() const { return host + ":" + std::to_string(port); }
 
+FileTransferStatus FileTransferStatus::fromJson(const Json& json) {
+    const JsonFields fields(json, "FileTransferStatus");
+    const auto percents = json.find("percents");
+    if (percents == json.end() || !percents->is_number()) {
+        throw RecordJsonError("FileTransferStatus", "percents", "must be a number");
+    }
+    return {.percents = percents->get<double>(),
+            .currentBytes = fields.integer("currentBytes"),
+            .fileTransferError = fields.optionalText("fileTransferError"),
+            .transferState = fields.enumeration<FileTransferState>("transferState")};
+}
+
 Json FileTransferStatus::toJson() const {
     return {{"percents", percents},
             {"currentBytes", currentBytes},

@@ -92,6 +92,7 @@ struct FileTransferStatus {
     // The transfer's own window (its id); never written to JSON.
     std::optional<int> windowController{};
 
+    static FileTransferStatus fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
     std::string toString() const;
     friend bool operator==(const FileTransferStatus&, const FileTransferStatus&) = default;

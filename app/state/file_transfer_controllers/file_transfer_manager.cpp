@@ -1,6 +1,8 @@
 #include "app/state/file_transfer_controllers/file_transfer_manager.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <charconv>
 #include <openssl/rand.h>
 
@@ -9,6 +11,7 @@
 #include "app/state/contacts/directory.h"
 #include "app/models/file_transfer/safe_file_name.h"
 #include "app/state/file_transfer_controllers/file_transfer_notifier.h"
+#include "app/state/file_transfer_controllers/url_opener.h"
 
 namespace corvala {
 
@@ -66,6 +69,38 @@ std::optional<FileTarget> FileTransferManager::findFileTarget(const std::string&
         if (target.transferType == transferType && target.toId == peer && target.md5 == token) return target;
     }
     return std::nullopt;
+}
+
+std::optional<FileTarget> FileTransferManager::registered(const FileTarget& target) const {
+    const auto& transfers = state().transfers;
+    const auto found = std::find(transfers.begin(), transfers.end(), target);
+    return found == transfers.end() ? std::nullopt : std::optional(*found);
+}
+
+QCoro::Task<nlohmann::ordered_json> FileTransferManager::handleMethodCallback(platform::multiwindow::MethodCall call) {
+    const FileTarget asked = FileTarget::fromJson(nlohmann::ordered_json::parse(call.arg));
+    const auto known = registered(asked);
+    const auto transfer = known ? ref().notifier(fileTransferProvider(*known)) : nullptr;
+    const std::string& method = call.method;
+    if (method == "fileTransferStateRequest") {
+        co_return (transfer ? transfer->state() : FileTransferStatus{}).toJson().dump();
+    }
+    if (!transfer) co_return nlohmann::ordered_json();
+    if (method == "fileTransferDecline") {
+        transfer->decline(true);
+        transfer->sendFinish();
+    } else if (method == "fileTransferRepeat") {
+        if (known->transferType == FileTransferType::send) transfer->startSipNegotiation();
+    } else if (method == "fileTransferApprove") {
+        transfer->startSipNegotiation();
+    } else if (method == "fileTransferShowFolder") {
+        ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(QString::fromStdString(ref().read(downloadsFolderProvider)())));
+    } else if (method == "fileTransferOpenFile") {
+        if (transfer->state().transferState == FileTransferState::transferred && transfer->savedPath()) {
+            ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(*transfer->savedPath()));
+        }
+    }
+    co_return nlohmann::ordered_json();
 }
 
 void FileTransferManager::add(const FileTarget& target) {

@@ -19,6 +19,10 @@ public:
     // Only domain users' messages are taken; others, and bodies that do not
     // read, leave a log line.
     void incomingTransferMessage(std::string peer, std::string body) override;
+    // A transfer window's call: its argument is read as FileTarget JSON first
+    // (one that does not read fails the call); the acting methods act only on
+    // registered transfers, with the registry's own target.
+    QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override;
     std::optional<FileTarget> findFileTarget(const std::string& peer, const std::string& token,
                                              FileTransferType transferType) const;
     // Offers the file at `path` to the domain user `peer`: the send is
@@ -26,6 +30,7 @@ public:
     FileTarget offerFile(const std::string& peer, const std::string& path);
 
 private:
+    std::optional<FileTarget> registered(const FileTarget& target) const;
     void add(const FileTarget& target);
 };
 

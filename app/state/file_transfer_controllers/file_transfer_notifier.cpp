@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
@@ -55,6 +56,7 @@ void FileTransferNotifier::setStatus(FileTransferState state, std::optional<std:
 }
 
 void FileTransferNotifier::notify() {
+    std::fputs(("File queue NOTIFY " + state().toString() + "\n").c_str(), stdout);
     if (const auto window = state().windowController) ref().read(fileTransferWindowsProvider)->notify(*window, state());
 }
 

@@ -35,6 +35,8 @@ public:
     // sendMessage: tell the peer ("decline", or "transdecl" for a send that is
     // still waiting for its answer).
     void decline(bool sendMessage);
+    // Tells the peer this side is done with the transfer.
+    void sendFinish() { sendFileTransferMessage("finish"); }
 
     void showWindow();
     bool isWindowActive() const;

@@ -11,6 +11,7 @@
 #include "app/instance/app_instance.h"
 #include "app/instance/new_engine_request.h"
 #include "app/models/contact_records.h"
+#include "app/models/file_transfer/file_transfer_records.h"
 #include "app/store/store_test_support.h"
 #include "corvala_process.h"
 #include "platform/multiwindow/window_host.h"
@@ -77,6 +78,7 @@ protected:
                                                .refreshToken = "refresh-token-value"});
         host_.setMethodHandler([this](MethodCall call) -> QCoro::Task<ordered_json> {
             calls_.push_back(call.method + "(" + call.arg + ") from " + std::to_string(call.fromWindowId));
+            if (call.method == "fileTransferStateRequest") co_return FileTransferStatus{}.toJson().dump();
             if (call.method != "findContactById") co_return ordered_json();
             co_return Contact{.id = 12, .contactType = ContactType::domainUsers, .displayName = "Petrov"}.toJson();
         });
@@ -134,13 +136,28 @@ TEST_F(ChildWindowProcessTest, ChatWindowGetsItsRequestOffTheCommandLineAsksForI
     EXPECT_TRUE(host_.childIds().empty());
 }
 
-TEST_F(ChildWindowProcessTest, FileTransferWindowStartsLikeAChatWindowWithItsOwnLog) {
-    const int id = open(WindowType::fileTransfer, {{"fileName", "report.pdf"}});
+TEST_F(ChildWindowProcessTest, FileTransferWindowAsksForItsTransferAndFollowsPushesWithItsOwnLog) {
+    FileTarget target;
+    target.toId = "102";
+    target.file.name = "report.pdf";
+    target.md5 = "0123";
+    const int id = open(WindowType::fileTransfer, target.toJson());
     ASSERT_TRUE(waitForLog("fileTransfer", "init is successfull for WindowType.fileTransfer"));
-    EXPECT_TRUE(calls_.empty());
+    const std::string from = ") from " + std::to_string(id);
+    EXPECT_THAT(calls_, testing::ElementsAre("fileTransferStateRequest(" + target.toJson().dump() + from,
+                                             "findContactByName(102" + from));
     EXPECT_FALSE(std::filesystem::exists(logFile("chat")));
     expectNoChildMapsTheSipCore();
+    const FileTransferStatus progress{.percents = 40, .currentBytes = 2, .transferState = FileTransferState::transferring};
+    EXPECT_TRUE(awaitTask(host_.invoke(id, "fileTransferStateChanged", progress.toJson().dump())).is_null());
+    EXPECT_ANY_THROW(awaitTask(host_.invoke(id, "fileTransferStateChanged", "{}")));
     awaitTask(host_.destroy(id));
+}
+
+TEST_F(ChildWindowProcessTest, AFileTransferWindowWithoutATransferDoesNotStart) {
+    const int id = open(WindowType::fileTransfer, {{"fileName", "report.pdf"}});
+    ASSERT_TRUE(waitForClosed(id));
+    EXPECT_THAT(readText(logFile("fileTransfer")), HasSubstr("window start failed: FileTarget"));
 }
 
 TEST_F(ChildWindowProcessTest, AChildWhoseStartFailsLogsWhyAndEnds) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "app/state/file_transfer_controllers/file_transfer_manager.h"
 #include "app/state/file_transfer_controllers/file_transfer_notifier.h"
 #include "app/state/file_transfer_controllers/file_transfer_windows.h"
+#include "app/state/file_transfer_controllers/url_opener.h"
 #include "platform/state/state.h"
 #include "platform/virtual_scheduler.h"
 #include "tests/support/event_loop.h"
@@ -36,6 +38,7 @@ const std::string token = "0123456789abcdef0123456789abcdef";
 struct Recorder final : ChatSender, FileTransferWindows {
     std::vector<std::string> messages;
     std::vector<int> open;
+    std::vector<FileTransferState> pushed;
     int lastWindow = 0;
 
     void sendMessage(const std::string& address, const std::string& type, const std::string& body) override {
@@ -45,8 +48,13 @@ struct Recorder final : ChatSender, FileTransferWindows {
         open.push_back(++lastWindow);
         return lastWindow;
     }
-    void notify(int, const FileTransferStatus&) override {}
+    void notify(int, const FileTransferStatus& status) override { pushed.push_back(status.transferState); }
     bool isWindowActive(int id) const override { return std::find(open.begin(), open.end(), id) != open.end(); }
+};
+
+struct RecordingOpener final : UrlOpener {
+    std::vector<QUrl> opened;
+    void open(const QUrl& url) override { opened.push_back(url); }
 };
 
 // The test relay, started with the given options.
@@ -85,6 +93,7 @@ protected:
     void freshWindow() {
         scope_ = nullptr;
         recorder_ = std::make_shared<Recorder>();
+        opener_ = std::make_shared<RecordingOpener>();
         QDir(downloads_.path() + "/in").removeRecursively();
         folder_ = downloads_.path() + "/in";
         auto contact = Contact{};
@@ -99,7 +108,8 @@ protected:
             fileTransferWindowsProvider.overrideWithValue(std::shared_ptr<FileTransferWindows>(recorder_)),
             downloadsFolderProvider.overrideWithValue(
                 std::function<std::string()>([this] { return folder_.toStdString(); })),
-            userContactsByNameProvider.overrideWithValue(users)});
+            userContactsByNameProvider.overrideWithValue(users),
+            urlOpenerProvider.overrideWithValue(std::shared_ptr<UrlOpener>(opener_))});
         scope_->set(langProvider, std::string("en"));
     }
 
@@ -115,6 +125,10 @@ protected:
     std::shared_ptr<FileTransferNotifier> transfer(FileTransferType type = FileTransferType::recieve) {
         return scope_->notifier(fileTransferProvider(FileTarget{.toId = "102", .transferType = type, .md5 = token}));
     }
+    // A transfer window's call, as window 0 answers it.
+    nlohmann::ordered_json windowCall(const std::string& method, const std::string& arg) {
+        return testsupport::awaitTask(manager()->handleMethodCallback({.method = method, .arg = arg, .fromWindowId = 1}));
+    }
     QString downloaded(const QString& name) { return downloads_.path() + "/in/" + name; }
     std::string message(const std::string& type, const std::string& name, std::int64_t size, char role) {
         return "102@x.test application/file-transfer " + offer(type, name, size, token + role);
@@ -124,6 +138,7 @@ protected:
     QTemporaryDir downloads_;
     QString folder_;
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+    std::shared_ptr<RecordingOpener> opener_ = std::make_shared<RecordingOpener>();
     std::unique_ptr<platform::state::Scope> scope_;
 };
 
@@ -450,6 +465,77 @@ TEST_F(FileTransferTest, MessagesThatDoNotReadLeaveOnlyALogLine) {
     EXPECT_TRUE(manager()->state().transfers.empty());
     EXPECT_TRUE(recorder_->messages.empty());
     EXPECT_TRUE(recorder_->open.empty());
+}
+
+TEST_F(FileTransferTest, WindowMethodsActOnlyOnRegisteredTransfersWithTheRegistrysTarget) {
+    signIn("127.0.0.1:9");
+    const std::vector<std::string> acting = {"fileTransferDecline", "fileTransferRepeat", "fileTransferApprove",
+                                             "fileTransferShowFolder", "fileTransferOpenFile"};
+    const FileTarget offered{.toId = "102",
+                             .file = {.name = "report.pdf", .size = 7},
+                             .transferType = FileTransferType::recieve,
+                             .md5 = token};
+    // Arguments that are no FileTarget fail the call, whatever the method.
+    for (const std::string bad : {"not json", "{}", R"({"toId":"102","file":{"name":"a","size":1},"transferType":"upload","md5":"x"})"}) {
+        for (const std::string method : {"fileTransferStateRequest", "fileTransferApprove", "fileTransferSomethingNew"}) {
+            EXPECT_ANY_THROW(windowCall(method, bad)) << method << " " << bad;
+        }
+    }
+    // A target window 0 never saw: a fresh status, and nothing acts or registers.
+    EXPECT_EQ(windowCall("fileTransferStateRequest", offered.toJson().dump()), FileTransferStatus{}.toJson().dump());
+    for (const auto& method : acting) EXPECT_TRUE(windowCall(method, offered.toJson().dump()).is_null()) << method;
+    EXPECT_TRUE(manager()->state().transfers.empty());
+    EXPECT_TRUE(recorder_->messages.empty());
+    EXPECT_TRUE(opener_->opened.empty());
+
+    manager()->incomingTransferMessage("102", offer("request", "report.pdf", 7, token + "1"));
+    // The window's idea of the file does not count: the registry's does.
+    FileTarget forged = offered;
+    forged.file = {.path = "/etc/passwd", .name = "passwd", .size = 1};
+    for (const std::string method : {"fileTransferRepeat", "fileTransferOpenFile", "fileTransferSomethingNew"}) {
+        EXPECT_TRUE(windowCall(method, forged.toJson().dump()).is_null());
+    }
+    EXPECT_TRUE(recorder_->messages.empty());
+    EXPECT_TRUE(opener_->opened.empty());
+    EXPECT_EQ(windowCall("fileTransferStateRequest", forged.toJson().dump()),
+              transfer()->state().toJson().dump());
+    windowCall("fileTransferShowFolder", forged.toJson().dump());
+    EXPECT_EQ(opener_->opened, std::vector{QUrl::fromLocalFile(folder_)});
+    windowCall("fileTransferApprove", forged.toJson().dump());
+    ASSERT_FALSE(recorder_->messages.empty());
+    EXPECT_EQ(recorder_->messages.front(), message("accept", "report.pdf", 7, '0'));
+}
+
+TEST_F(FileTransferTest, DecliningFromTheWindowSendsDeclineThenFinish) {
+    signIn("127.0.0.1:9");
+    manager()->incomingTransferMessage("102", offer("request", "report.pdf", 7, token + "1"));
+    recorder_->pushed.clear();
+    const auto target = manager()->state().transfers.front();
+    EXPECT_TRUE(windowCall("fileTransferDecline", target.toJson().dump()).is_null());
+    EXPECT_EQ(recorder_->messages,
+              (std::vector{message("decline", "report.pdf", 7, '0'), message("finish", "report.pdf", 7, '0')}));
+    EXPECT_EQ(recorder_->pushed, std::vector{declined});
+}
+
+TEST_F(FileTransferTest, OpenFileOpensTheSavedFileOnceItArrived) {
+    Relay relay({});
+    signIn(relay.address);
+    // Characters that a URL made by joining text would take for its own.
+    const std::string name = "50% #1 of?.txt";
+    manager()->incomingTransferMessage("102", offer("request", name, 5, token + "1"));
+    const auto target = manager()->state().transfers.front().toJson().dump();
+    windowCall("fileTransferOpenFile", target);
+    PeerSender peer(relay.address);
+    windowCall("fileTransferApprove", target);
+    windowCall("fileTransferOpenFile", target);
+    EXPECT_TRUE(opener_->opened.empty());
+    peer.send("hello");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
+    windowCall("fileTransferOpenFile", target);
+    ASSERT_EQ(opener_->opened.size(), 1u);
+    EXPECT_EQ(opener_->opened[0].toLocalFile(), *transfer()->savedPath());
+    EXPECT_TRUE(QFile::exists(opener_->opened[0].toLocalFile()));
+    EXPECT_EQ(QFileInfo(*transfer()->savedPath()).fileName().toStdString(), name);
 }
 
 }  // namespace

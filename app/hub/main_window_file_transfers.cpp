@@ -1,0 +1,28 @@
+#include "app/hub/main_window_file_transfers.h"
+
+#include "app/hub/main_window_chats.h"
+#include "app/instance/app_instance.h"
+#include "app/instance/instance_handles.h"
+#include "app/state/file_transfer_controllers/child_file_transfer_windows.h"
+#include "platform/multiwindow/window_host.h"
+
+namespace corvala {
+
+std::shared_ptr<FileTransferWindows> mainWindowFileTransferWindows(platform::state::Ref& ref, AppInstance& instance) {
+    auto start = [&instance](nlohmann::ordered_json target) -> QCoro::Task<int> {
+        const WindowController controller = co_await instance.createNewInstance(std::move(target), WindowType::fileTransfer);
+        co_return controller.windowId;
+    };
+    return childFileTransferWindows(
+        hostChatWindows(instance.windowHost(), std::move(start)),
+        {.frame =
+             [&instance] {
+                 const WindowSize size = instance.newWindowDimensions(WindowType::fileTransfer);
+                 return platform::multiwindow::WindowFrame{.width = size.width, .height = size.height};
+             },
+         .title = [&ref](const std::string& fileName) {
+             return ref.read(textsProvider).transferOfFilename(QString::fromStdString(fileName));
+         }});
+}
+
+}  // namespace corvala

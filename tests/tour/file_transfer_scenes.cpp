@@ -1,0 +1,47 @@
+#include "app/instance/instance_handles.h"
+#include "app/pages/file_transfer_window/file_transfer_page.h"
+#include "scenes.h"
+
+namespace tour {
+
+using namespace corvala;
+
+namespace {
+
+class SilentMainWindow final : public MainWindowLink {
+public:
+    QCoro::Task<nlohmann::ordered_json> invoke(std::string, std::string) override { co_return nlohmann::ordered_json(); }
+    void setMethodHandler(platform::multiwindow::MethodHandler) override {}
+};
+
+QWidget* transferPage(FileTransferType role, const FileTransferStatus& status) {
+    static SilentMainWindow link;
+    const FileTarget target{.toId = "102",
+                            .file = {.name = "Quarterly report for the regional sales department, final version (2).pdf",
+                                     .size = 2'457'600},
+                            .transferType = role,
+                            .md5 = "0123456789abcdef"};
+    return new FileTransferPage(target, "Ann Lee", status, link);
+}
+
+}  // namespace
+
+QWidget* fileTransferOffer(ScreenFixture&) { return transferPage(FileTransferType::recieve, {}); }
+
+QWidget* fileTransferProgress(ScreenFixture&) {
+    return transferPage(FileTransferType::recieve,
+                        {.percents = 62.5, .currentBytes = 1'536'000, .transferState = FileTransferState::transferring});
+}
+
+QWidget* fileTransferDone(ScreenFixture&) {
+    return transferPage(FileTransferType::recieve,
+                        {.percents = 100, .currentBytes = 2'457'600, .transferState = FileTransferState::transferred});
+}
+
+QWidget* fileTransferError(ScreenFixture& fixture) {
+    return transferPage(FileTransferType::send,
+                        {.fileTransferError = fixture.scope().read(textsProvider).fileRelayUnavailable().toStdString(),
+                         .transferState = FileTransferState::error});
+}
+
+}  // namespace tour
