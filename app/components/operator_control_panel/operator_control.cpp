@@ -35,7 +35,7 @@ constexpr int stripPadding = 16;
 constexpr int iconSize = 16;
 constexpr int iconToText = 16;
 constexpr int buttonsAbove = 16;
-constexpr int buttonGap = 8;
+constexpr int stateButtonGap = 8;
 constexpr int buttonSide = 16;
 constexpr int buttonSideBesideThemes = 4;
 constexpr int smallButtonPixels = 13;
@@ -95,7 +95,7 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
     paintText(*time_, colours.grey());
     time_->setAlignment(Qt::AlignHCenter);
     greetingSlot_->setContentsMargins(stripPadding, 0, stripPadding, 0);
-    buttonRow_->setSpacing(buttonGap);
+    buttonRow_->setSpacing(stateButtonGap);
 
     stateColumn_->setContentsMargins(0, stripPadding, 0, stripPadding);
     stateColumn_->setSpacing(0);

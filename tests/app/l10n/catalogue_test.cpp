@@ -84,9 +84,9 @@ TEST(Catalogue, HasEveryKeyWithItsArgumentKinds) {
         EXPECT_EQ(accessor.kinds, expected.at(accessor.key).kinds);
         if (!accessor.kinds.empty()) ++parameterised;
     }
-    EXPECT_EQ(keys.size(), 236u);
-    EXPECT_EQ(expected.size(), 236u);
-    EXPECT_EQ(parameterised, 23);
+    EXPECT_EQ(keys.size(), 251u);
+    EXPECT_EQ(expected.size(), 251u);
+    EXPECT_EQ(parameterised, 25);
 }
 
 class CatalogueLanguage : public ::testing::TestWithParam<const char*> {};

@@ -17,6 +17,7 @@
 #include "app/styles/design.h"
 #include "platform/overlays/context_menu_host.h"
 #include "platform/router/router.h"
+#include "support/main_instance.h"
 #include "support/screen_fixture.h"
 
 namespace corvala {
@@ -55,6 +56,8 @@ struct SignedInWindow {
         return column.grab().toImage().pixelColor(column.width() - 1, column.height() / 2);
     }
 
+    // The home page at "/" reaches the window's instance.
+    test::BareMainInstance instance;
     test::ScreenFixture screen;
     int webviewsMade = 0;
     platform::router::Router* router = nullptr;

@@ -11,6 +11,7 @@
 #include "app/components/spinlib.h"
 #include "app/pages/webview/card_overlay.h"
 #include "app/pages/webview/webview_tab.h"
+#include "app/state/domain.h"
 #include "app/webview/operator_card.h"
 #include "platform/virtual_scheduler.h"
 #include "support/fake_panel_world.h"
@@ -67,7 +68,15 @@ protected:
     platform::VirtualScheduler clock_;
     platform::ScopedScheduler useClock_{clock_};
     testsupport::FakePanelWorld world_;
-    std::optional<test::ScreenFixture> screen_{std::in_place, test::SignedIn::callOperator, "en", world_.overrides()};
+    std::optional<test::ScreenFixture> screen_{std::in_place, test::SignedIn::callOperator, "en", overrides()};
+
+    // The operator card is a real panel: it reads the domain's settings, which no PBX serves here.
+    std::vector<platform::state::Override> overrides() {
+        auto all = world_.overrides();
+        all.push_back(domainSettingsProvider.overrideWithValue(
+            platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>::ofData(std::nullopt)));
+        return all;
+    }
     Webview* view_ = nullptr;
 };
 
