@@ -129,7 +129,10 @@ TEST(Frame, ThePointerEnteringTheColumnTakesTheFocusBackFromThePanel) {
 
     window.detailsView()->setFocus();
     enter();
-    EXPECT_EQ(QApplication::focusWidget(), &window.page()) << "nothing in the column had the focus yet";
+    // The page passes the focus to its own first field.
+    QWidget* const focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused == &window.page() || window.page().isAncestorOf(focused))
+        << "nothing in the column had the focus yet";
 
     auto* field = new QLineEdit(&window.page());
     field->show();

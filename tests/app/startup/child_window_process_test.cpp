@@ -79,7 +79,7 @@ protected:
         host_.setMethodHandler([this](MethodCall call) -> QCoro::Task<ordered_json> {
             calls_.push_back(call.method + "(" + call.arg + ") from " + std::to_string(call.fromWindowId));
             if (call.method == "fileTransferStateRequest") co_return FileTransferStatus{}.toJson().dump();
-            if (call.method != "findContactById") co_return ordered_json();
+            if (call.method != "findContactById" && call.method != "findContactByName") co_return ordered_json();
             co_return Contact{.id = 12, .contactType = ContactType::domainUsers, .displayName = "Petrov"}.toJson();
         });
         QObject::connect(&host_, &WindowHost::windowClosed, [this](int id) { closed_.push_back(id); });

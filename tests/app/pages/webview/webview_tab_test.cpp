@@ -70,11 +70,14 @@ protected:
     testsupport::FakePanelWorld world_;
     std::optional<test::ScreenFixture> screen_{std::in_place, test::SignedIn::callOperator, "en", overrides()};
 
-    // The operator card is a real panel: it reads the domain's settings, which no PBX serves here.
+    // The operator card is a real panel: it starts only with a card address from the domain's settings.
     std::vector<platform::state::Override> overrides() {
+        nimbo::DomainSettings settings;
+        settings.s112Type = 2;
+        settings.s112Url = "https://card.test/";
         auto all = world_.overrides();
         all.push_back(domainSettingsProvider.overrideWithValue(
-            platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>::ofData(std::nullopt)));
+            platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>::ofData(settings)));
         return all;
     }
     Webview* view_ = nullptr;
