@@ -24,8 +24,6 @@
 namespace corvala::settings_pages {
 namespace {
 
-constexpr int pageMargin = 20;
-constexpr int rowSpacing = 14;
 constexpr int senseGap = 20;
 
 // The row over one device list: a device, or none while the list lacks the

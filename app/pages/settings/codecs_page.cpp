@@ -7,14 +7,12 @@
 #include "app/components/alert.h"
 #include "app/instance/instance_handles.h"
 #include "app/pages/settings/codec_source.h"
+#include "app/pages/settings/setting_row_style.h"
 #include "app/pages/settings/draggable_codecs.h"
 #include "app/state/codec_list.h"
 #include "platform/state/scope.h"
 
 namespace corvala::settings_pages {
-namespace {
-constexpr int pageMargin = 20;
-}
 
 Codecs::Codecs(platform::state::Scope& scope, QWidget* parent)
     : QWidget(parent), list_(new DraggableCodecs(scope)), reset_(new QPushButton) {

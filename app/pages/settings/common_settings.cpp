@@ -25,8 +25,6 @@
 namespace corvala::settings_pages {
 namespace {
 
-constexpr int pageMargin = 20;
-constexpr int rowSpacing = 14;
 
 bool showsNotificationRow(NotificationCenterState state) {
     return state == NotificationCenterState::active || state == NotificationCenterState::paused;

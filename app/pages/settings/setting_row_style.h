@@ -6,6 +6,9 @@ class QLabel;
 
 namespace corvala::settings_pages {
 
+// Around a settings page's rows, and between them.
+inline constexpr int pageMargin = 20;
+inline constexpr int rowSpacing = 14;
 // Between a row's label and its control.
 inline constexpr int labelGap = 15;
 // The widest a row's label grows before it wraps.
