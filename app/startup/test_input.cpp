@@ -77,7 +77,9 @@ void startTestInput(platform::state::Scope& scope) {
     timer->setInterval(retryMs);
     QObject::connect(timer, &QTimer::timeout, timer, [&scope, timer, steps] {
         if (!perform(scope, steps->front())) return;
-        logging::appLog().error("test input done: " + steps->front().toStdString());
+        // The verb and its target only: a typed text may be a password.
+        const QString done = steps->front().section(QLatin1Char(' '), 0, 1);
+        logging::appLog().error("test input done: " + done.toStdString());
         steps->pop_front();
         if (steps->empty()) timer->deleteLater();
     });
