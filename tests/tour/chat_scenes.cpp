@@ -5,6 +5,7 @@
 #include "app/pages/chat_window/chat_input.h"
 #include "app/pages/chat_window/chat_page.h"
 #include "platform/overlays/alert_host.h"
+#include "scene_parts.h"
 #include "scenes.h"
 
 namespace tour {
@@ -13,17 +14,6 @@ using namespace corvala;
 
 namespace {
 
-// Window 0 that answers every call with nothing.
-class SilentMainWindow final : public MainWindowLink {
-public:
-    QCoro::Task<nlohmann::ordered_json> invoke(std::string, std::string) override { co_return nlohmann::ordered_json(); }
-    void setMethodHandler(platform::multiwindow::MethodHandler) override {}
-};
-
-MainWindowLink& silentMainWindow() {
-    static SilentMainWindow link;
-    return link;
-}
 
 Contact annContact() {
     Contact contact;

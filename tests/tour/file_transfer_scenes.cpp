@@ -1,5 +1,6 @@
 #include "app/instance/instance_handles.h"
 #include "app/pages/file_transfer_window/file_transfer_page.h"
+#include "scene_parts.h"
 #include "scenes.h"
 
 namespace tour {
@@ -8,20 +9,13 @@ using namespace corvala;
 
 namespace {
 
-class SilentMainWindow final : public MainWindowLink {
-public:
-    QCoro::Task<nlohmann::ordered_json> invoke(std::string, std::string) override { co_return nlohmann::ordered_json(); }
-    void setMethodHandler(platform::multiwindow::MethodHandler) override {}
-};
-
 QWidget* transferPage(FileTransferType role, const FileTransferStatus& status) {
-    static SilentMainWindow link;
     const FileTarget target{.toId = "102",
                             .file = {.name = "Quarterly report for the regional sales department, final version (2).pdf",
                                      .size = 2'457'600},
                             .transferType = role,
                             .md5 = "0123456789abcdef"};
-    return new FileTransferPage(target, "Ann Lee", status, link);
+    return new FileTransferPage(target, "Ann Lee", status, silentMainWindow());
 }
 
 }  // namespace

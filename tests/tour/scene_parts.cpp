@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "app/pages/chat_window/main_window_link.h"
 #include "app/styles/design.h"
 #include "support/main_instance.h"
 
@@ -50,6 +51,21 @@ QFrame* chip(const QColor& colour, QSize size) {
 void needMainWindow() {
     static auto* main = new corvala::test::MainInstance;
     (void)main;
+}
+
+namespace {
+
+class SilentMainWindow final : public corvala::MainWindowLink {
+public:
+    QCoro::Task<nlohmann::ordered_json> invoke(std::string, std::string) override { co_return nlohmann::ordered_json(); }
+    void setMethodHandler(platform::multiwindow::MethodHandler) override {}
+};
+
+}  // namespace
+
+corvala::MainWindowLink& silentMainWindow() {
+    static SilentMainWindow link;
+    return link;
 }
 
 }  // namespace tour

@@ -13,6 +13,10 @@ class QLabel;
 class QLayout;
 class QWidget;
 
+namespace corvala {
+class MainWindowLink;
+}
+
 namespace tour {
 
 QLabel* text(const QString& shown, const QFont& font, const QColor& colour);
@@ -28,5 +32,8 @@ QFrame* chip(const QColor& colour, QSize size);
 // fake one here, made on first need and kept for the whole tour like the
 // window it stands for.
 void needMainWindow();
+
+// The link a child window keeps to window 0, answering every call with nothing.
+corvala::MainWindowLink& silentMainWindow();
 
 }  // namespace tour

@@ -36,6 +36,7 @@
 #include "app/utils/presence_look.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/context_menu_host.h"
+#include "tests/app/pages/contacts/recording_subscription_account.h"
 #include "support/fake_hooks.h"
 #include "support/recorded_log.h"
 #include "support/screen_fixture.h"
@@ -45,14 +46,6 @@ namespace {
 
 using enum telvox::PjsipInvState;
 using nimbo::NumberType;
-
-class RecordingAccount final : public SubscriptionAccount {
-public:
-    void subscribeTask(const std::string& uri, std::string_view event, bool subscribe) override {
-        calls.push_back(std::string(subscribe ? "subscribe " : "unsubscribe ") + std::string(event) + " " + uri);
-    }
-    std::vector<std::string> calls;
-};
 
 class RecordingLauncher final : public UrlLauncher {
 public:
@@ -73,7 +66,7 @@ Contact domainUser(std::int64_t id = 5, std::vector<nimbo::AddressNumber> number
             .pin = 205, .domainName = "example.test", .isOperator = true, .numbers = std::move(numbers)};
 }
 
-Contact personal(std::vector<nimbo::AddressNumber> numbers = {}, std::optional<std::int64_t> pin = std::nullopt) {
+Contact personalContact(std::vector<nimbo::AddressNumber> numbers = {}, std::optional<std::int64_t> pin = std::nullopt) {
     return {.id = 9, .contactType = ContactType::personal, .displayName = "Anna Berg", .pin = pin,
             .email = "anna@x.test", .domainName = "example.test", .numbers = std::move(numbers)};
 }
@@ -82,7 +75,7 @@ Contact personal(std::vector<nimbo::AddressNumber> numbers = {}, std::optional<s
 // scope (user 101 of example.test) with the fake call-control port, the
 // recording hooks, a recording subscription account and a URL launcher
 // that answers as told.
-class ContactTile : public ::testing::Test {
+class ContactTileTest : public ::testing::Test {
 protected:
     // The tile alone in the window, replacing the one shown before.
     corvala::ContactTile* show(const Contact& contact, bool expanded = false, bool selectable = false,
@@ -155,7 +148,7 @@ protected:
 
     testsupport::RecordedLog log;
     HookFakes hooks;
-    std::shared_ptr<RecordingAccount> account = std::make_shared<RecordingAccount>();
+    std::shared_ptr<RecordingSubscriptionAccount> account = std::make_shared<RecordingSubscriptionAccount>();
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     ScreenFixture screen{SignedIn::user, "en", overrides()};
     platform::state::Scope& scope = screen.scope();
@@ -164,7 +157,7 @@ protected:
     corvala::ContactTile* tile = nullptr;
 };
 
-TEST_F(ContactTile, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNumber) {
+TEST_F(ContactTileTest, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNumber) {
     setContactPresence(scope, domainUser(), nimbo::UserState::opTalking);
     show(domainUser(5, {number("+15550100", NumberType::mobile), number("7000", NumberType::office)}));
     auto* presence = tile->findChild<ContactStateIcon*>();
@@ -181,13 +174,13 @@ TEST_F(ContactTile, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNu
     EXPECT_NE(part<components::FavButton>("star"), nullptr);
     EXPECT_EQ(part<SubscriptionBox>("subscription"), nullptr);
 
-    show(personal());
+    show(personalContact());
     EXPECT_EQ(tile->findChild<ContactStateIcon*>(), nullptr);
     EXPECT_NE(part("kind"), nullptr);
     EXPECT_EQ(part("pin"), nullptr) << "no PIN, no PIN text";
-    show(personal({}, 11), true);
+    show(personalContact({}, 11), true);
     EXPECT_NE(part("row-pin"), nullptr);
-    show(personal(), true);
+    show(personalContact(), true);
     EXPECT_EQ(part("row-pin"), nullptr) << "no PIN, no PIN row";
 
     show(domainUser(5, {number("1", NumberType::mobile)}), false, true);
@@ -196,18 +189,18 @@ TEST_F(ContactTile, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNu
     EXPECT_TRUE(tile->findChildren<components::TextOrIconWithAction*>(QStringLiteral("number")).isEmpty());
 }
 
-TEST_F(ContactTile, TheNameIsNarrowerTheMoreNumbersTheContactHas) {
+TEST_F(ContactTileTest, TheNameIsNarrowerTheMoreNumbersTheContactHas) {
     const std::vector<int> widths = {230, 220, 200, 180, 160, 130, 100, 100};
     for (std::size_t count = 0; count < widths.size(); ++count) {
         SCOPED_TRACE(count);
-        show(personal(std::vector<nimbo::AddressNumber>(count, number("1", NumberType::home))));
+        show(personalContact(std::vector<nimbo::AddressNumber>(count, number("1", NumberType::home))));
         EXPECT_EQ(part("name")->maximumWidth(), widths[count]);
     }
     show(domainUser(5, std::vector<nimbo::AddressNumber>(6, number("1", NumberType::home))), false, true);
     EXPECT_EQ(part("name")->maximumWidth(), 230) << "selectable";
 }
 
-TEST_F(ContactTile, EachRowDialsAndCopiesItsNumberWithItsKind) {
+TEST_F(ContactTileTest, EachRowDialsAndCopiesItsNumberWithItsKind) {
     struct Case {
         const char* row;
         Contact contact;
@@ -218,11 +211,11 @@ TEST_F(ContactTile, EachRowDialsAndCopiesItsNumberWithItsKind) {
     };
     const auto numbers = std::vector{number("+15550100", NumberType::mobile), number("12", NumberType::other)};
     const std::vector<Case> cases = {
-        {"row-pin", personal({}, 7), 0, "7", "*7", CallNumberType::pin},
+        {"row-pin", personalContact({}, 7), 0, "7", "*7", CallNumberType::pin},
         {"row-pin", domainUser(), 0, "205", "205", CallNumberType::pin},
         {"row-sip", domainUser(), 0, "boris", "boris", CallNumberType::sip},
-        {"row-number", personal(numbers), 0, "+15550100", "+15550100", CallNumberType::mobile},
-        {"row-number", personal(numbers), 1, "12", "12", CallNumberType::sip},
+        {"row-number", personalContact(numbers), 0, "+15550100", "+15550100", CallNumberType::mobile},
+        {"row-number", personalContact(numbers), 1, "12", "12", CallNumberType::sip},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::string(test.row) + " " + test.dialled);
@@ -242,19 +235,19 @@ TEST_F(ContactTile, EachRowDialsAndCopiesItsNumberWithItsKind) {
     }
 }
 
-TEST_F(ContactTile, TheNameDialsTheSipUserNameAndNothingForAnAddressBookContact) {
+TEST_F(ContactTileTest, TheNameDialsTheSipUserNameAndNothingForAnAddressBookContact) {
     show(domainUser());
     tap(part("name"));
     EXPECT_EQ(journal, std::vector<std::string>{"makeCall(sip:boris@example.test)"});
     journal.clear();
-    show(personal({number("+15550100", NumberType::mobile)}));
+    show(personalContact({number("+15550100", NumberType::mobile)}));
     tap(part("name"));
     EXPECT_TRUE(journal.empty());
     tap(part("number"));
     EXPECT_EQ(journal, std::vector<std::string>{"makeCall(sip:+15550100@example.test)"});
 }
 
-TEST_F(ContactTile, TheMenuOffersTransferWhileOneCallIsUpAndNoTransferRunsAndChatForDomainUsers) {
+TEST_F(ContactTileTest, TheMenuOffersTransferWhileOneCallIsUpAndNoTransferRunsAndChatForDomainUsers) {
     struct Case {
         const char* situation;
         Contact contact;
@@ -266,8 +259,8 @@ TEST_F(ContactTile, TheMenuOffersTransferWhileOneCallIsUpAndNoTransferRunsAndCha
         {"no call", domainUser(), false, false, {"Chat"}},
         {"a call", domainUser(), true, false, {"Start transfer", "Chat"}},
         {"a transfer runs", domainUser(), true, true, {"Chat"}},
-        {"address book with a number", personal({number("1", NumberType::home)}), true, false, {"Start transfer"}},
-        {"address book without numbers", personal(), true, false, {}},
+        {"address book with a number", personalContact({number("1", NumberType::home)}), true, false, {"Start transfer"}},
+        {"address book without numbers", personalContact(), true, false, {}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.situation);
@@ -284,7 +277,7 @@ TEST_F(ContactTile, TheMenuOffersTransferWhileOneCallIsUpAndNoTransferRunsAndCha
     EXPECT_EQ(hooks.calls, std::vector<std::string>{"showChat(5)"});
 }
 
-TEST_F(ContactTile, StartingATransferDuringAQueueCallMarksThatCallWithoutADialog) {
+TEST_F(ContactTileTest, StartingATransferDuringAQueueCallMarksThatCallWithoutADialog) {
     setCalls({{{.callId = 3, .state = pjsipInvStateConfirmed, .isAcd = true}, "Queue caller"}});
     scope.notifier(appStateControllerProvider)->setCurrentAcdCall(3);
     show(domainUser());
@@ -295,10 +288,10 @@ TEST_F(ContactTile, StartingATransferDuringAQueueCallMarksThatCallWithoutADialog
     EXPECT_TRUE(scope.read(callStateProvider(3)).isTransferring);
 }
 
-TEST_F(ContactTile, WithoutAQueueCallTheChooserListsTheCallsAndTheChosenOneIsMarked) {
+TEST_F(ContactTileTest, WithoutAQueueCallTheChooserListsTheCallsAndTheChosenOneIsMarked) {
     setCalls({{{.callId = 3, .talkTime = 65, .state = pjsipInvStateConfirmed}, "Ivan"},
               {{.callId = 4, .talkTime = 5, .hold = true, .state = pjsipInvStateConfirmed}, "Olga"}});
-    show(personal({number("+15550100", NumberType::mobile)}));
+    show(personalContact({number("+15550100", NumberType::mobile)}));
     choose(part("header"), "Start transfer");
     ASSERT_EQ(alertsOpen(), 1u);
     QWidget* card = platform::overlays::AlertHost::of(tile)->openAlerts().front().card();
@@ -325,7 +318,7 @@ TEST_F(ContactTile, WithoutAQueueCallTheChooserListsTheCallsAndTheChosenOneIsMar
     EXPECT_TRUE(QTest::qWaitFor([&] { return alertsOpen() == 0; }));
 }
 
-TEST_F(ContactTile, TheSubscriptionBoxAddsOnlyBelowTheLimitAndAlwaysRemoves) {
+TEST_F(ContactTileTest, TheSubscriptionBoxAddsOnlyBelowTheLimitAndAlwaysRemoves) {
     struct Case {
         const char* situation;
         SipNotificationType kind;
@@ -368,8 +361,8 @@ TEST_F(ContactTile, TheSubscriptionBoxAddsOnlyBelowTheLimitAndAlwaysRemoves) {
     }
 }
 
-TEST_F(ContactTile, TheEmailOpensAMailWhoseOnlyQueryIsTheSubject) {
-    Contact contact = personal();
+TEST_F(ContactTileTest, TheEmailOpensAMailWhoseOnlyQueryIsTheSubject) {
+    Contact contact = personalContact();
     contact.email = "a?b&c@x.test";
     show(contact, true);
     tap(part("row-email")->findChild<components::TextOrIconWithAction*>());
@@ -393,7 +386,7 @@ TEST_F(ContactTile, TheEmailOpensAMailWhoseOnlyQueryIsTheSubject) {
     EXPECT_EQ(alertsOpen(), 0u);
 }
 
-TEST_F(ContactTile, TheStarAddsAndRemovesTheFavouriteAndARebuildKeepsIt) {
+TEST_F(ContactTileTest, TheStarAddsAndRemovesTheFavouriteAndARebuildKeepsIt) {
     int callbacks = 0;
     components::FavButton star(30, false, [&](bool) { ++callbacks; });
     star.setValue(true);
@@ -415,7 +408,7 @@ TEST_F(ContactTile, TheStarAddsAndRemovesTheFavouriteAndARebuildKeepsIt) {
     EXPECT_TRUE(screen.box("settings").containsKey("101ContactType.domainUsersfavs"));
 }
 
-TEST_F(ContactTile, OnlyATileBuiltClosedReportsItsExpansion) {
+TEST_F(ContactTileTest, OnlyATileBuiltClosedReportsItsExpansion) {
     std::vector<bool> reported;
     show(domainUser(), false, false, [&](bool open) { reported.push_back(open); });
     tap(part("header"));

@@ -50,7 +50,7 @@ public:
     void subscribeTask(const std::string&, std::string_view, bool) override {}
 };
 
-enum Tab { users, domain, personal, online, favourites };
+enum Tab { users, domain, personalBook, online, favourites };
 
 // The contacts screen of the demo domain's operator (101) against the fake
 // PBX: users "Sales" (103 Ivan, 102 Boris) and "Support" (PIN 500: 102
@@ -183,8 +183,8 @@ TEST_F(ContactsScreen, FiveTabsAndAFailedDirectoryReloadsInItsTabOnly) {
     start();
     EXPECT_EQ(tabs->tabBar().count(), 5);
     EXPECT_TRUE(showsSoon(users, {"# Sales", "# Support"}));
-    select(personal);
-    EXPECT_TRUE(showsSoon(personal, {"# Favourites"}));
+    select(personalBook);
+    EXPECT_TRUE(showsSoon(personalBook, {"# Favourites"}));
     select(domain);
     QAbstractButton* reload = nullptr;
     ASSERT_TRUE(testsupport::waitUntil([&] {
@@ -204,9 +204,9 @@ TEST_F(ContactsScreen, ADirectoryWithoutGroupsIsAnEmptyTab) {
     none.body = "[]";
     pbx().addRule(none);
     start();
-    select(personal);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return list(personal) != nullptr; }));
-    EXPECT_EQ(list(personal)->rowCount(), 0u);
+    select(personalBook);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return list(personalBook) != nullptr; }));
+    EXPECT_EQ(list(personalBook)->rowCount(), 0u);
 }
 
 TEST_F(ContactsScreen, ASearchShowsTheFoundGroupsUnderTheirCount) {

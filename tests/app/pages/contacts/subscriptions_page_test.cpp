@@ -19,6 +19,7 @@
 #include "app/state/subscriptions/buddy_storage.h"
 #include "app/styles/design.h"
 #include "platform/overlays/context_menu_host.h"
+#include "tests/app/pages/contacts/recording_subscription_account.h"
 #include "support/fake_hooks.h"
 #include "support/pbx_sign_in.h"
 #include "support/recorded_log.h"
@@ -30,14 +31,6 @@ namespace corvala::test {
 namespace {
 
 using peers::FakePbx;
-
-class RecordingAccount final : public SubscriptionAccount {
-public:
-    void subscribeTask(const std::string& uri, std::string_view event, bool subscribe) override {
-        calls.push_back(std::string(subscribe ? "subscribe " : "unsubscribe ") + std::string(event) + " " + uri);
-    }
-    std::vector<std::string> calls;
-};
 
 const std::string inDomain = std::string("@") + FakePbx::kDomain;
 
@@ -80,7 +73,7 @@ protected:
 
     testsupport::RecordedLog log;
     HookFakes hooks;
-    std::shared_ptr<RecordingAccount> account = std::make_shared<RecordingAccount>();
+    std::shared_ptr<RecordingSubscriptionAccount> account = std::make_shared<RecordingSubscriptionAccount>();
     ScreenFixture screen{SignedIn::callOperator, "en", overrides()};
     platform::state::Scope& scope = screen.scope();
     store::Box& userSubs = screen.box("user_subs");

@@ -17,6 +17,7 @@
 #include "app/pages/settings/micro_sense_field.h"
 #include "app/pages/settings/range_slider.h"
 #include "page_driving.h"
+#include "page_rows.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/virtual_scheduler.h"
 #include "settings_page_fakes.h"
@@ -31,13 +32,7 @@ using settings_pages::BooleanSetting;
 using settings_pages::DropdownSetting;
 using settings_pages::MicroSenseField;
 using settings_pages::RangeSlider;
-
-void choose(DropdownSetting& dropdown, const QString& item) {
-    const int index = dropdown.comboBox().findText(item);
-    if (index < 0) return;
-    dropdown.comboBox().setCurrentIndex(index);
-    emit dropdown.comboBox().activated(index);
-}
+using test::choose;
 
 class AudioSettingsPage : public ::testing::Test {
 protected:
