@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
+#include <algorithm>
 
 #include "app/components/badges.h"
 #include "app/state/contacts/directory.h"
@@ -65,7 +66,13 @@ TEST_F(HistoryScreenTest, TheBandShowsTheRangeAndAPickedStartAfterTheEndReloadsT
     ASSERT_NE(ok, nullptr);
     tap(ok);
     EXPECT_EQ(screen->dateBandText(), "14.06.2020 - 12.06.2020");
-    ASSERT_TRUE(pbx().waitForRequests("/webapi/user/101/call_history", 4));
+    // The lists send their requests from the event loop, so wait turning it.
+    const auto historyRequests = [&] {
+        return std::ranges::count_if(pbx().requests(), [](const auto& request) {
+            return request.path == "/webapi/user/101/call_history";
+        });
+    };
+    ASSERT_TRUE(testsupport::waitPolling([&] { return historyRequests() >= 4; }));
     for (CallType type : kAllTypes) ASSERT_TRUE(settled(type));
     for (const auto& request : pbx().requests()) {
         if (request.path != "/webapi/user/101/call_history") continue;
