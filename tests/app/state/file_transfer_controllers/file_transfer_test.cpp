@@ -170,7 +170,7 @@ private:
 
 QByteArray fileOf(int size) {
     QByteArray data;
-    for (int i = 0; data.size() < size; ++i) data += QByteArray::number(i * 7919 % 1000003) + ',';
+    for (std::int64_t i = 0; data.size() < size; ++i) data += QByteArray::number(i * 7919 % 1000003) + ',';
     return data.left(size);
 }
 
