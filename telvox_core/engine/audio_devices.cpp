@@ -27,6 +27,16 @@ AudioDevInfo describe(const LinphoneAudioDevice* device, int index) {
     return info;
 }
 
+// A new reference to the first listed device that can capture (play), or null.
+LinphoneAudioDevice* firstWith(LinphoneCore* core, LinphoneAudioDeviceCapabilities capability) {
+    DeviceList devices(core);
+    for (const bctbx_list_t* it = devices.list; it; it = it->next) {
+        auto* d = static_cast<LinphoneAudioDevice*>(it->data);
+        if (linphone_audio_device_has_capability(d, capability)) return linphone_audio_device_ref(d);
+    }
+    return nullptr;
+}
+
 class DeviceRef {
 public:
     explicit DeviceRef(LinphoneAudioDevice* d) : d_(d) {}
@@ -57,9 +67,14 @@ std::vector<AudioDevInfo> AudioDevices::list() const {
 
 LinphoneAudioDevice* AudioDevices::device(int index) const {
     if (index == kDefaultCapture || index == kDefaultPlayback) {
-        const LinphoneAudioDevice* d = index == kDefaultCapture ? linphone_core_get_default_input_audio_device(core_)
-                                             : linphone_core_get_default_output_audio_device(core_);
-        return d ? linphone_audio_device_ref(const_cast<LinphoneAudioDevice*>(d)) : nullptr;
+        const bool capture = index == kDefaultCapture;
+        const LinphoneAudioDevice* d = capture ? linphone_core_get_default_input_audio_device(core_)
+                                               : linphone_core_get_default_output_audio_device(core_);
+        if (d) return linphone_audio_device_ref(const_cast<LinphoneAudioDevice*>(d));
+        // liblinphone names no default until one is chosen on some systems
+        // (ALSA's "default" card), though the kind has devices: the first of
+        // them stands in, as the system's default would.
+        return firstWith(core_, capture ? LinphoneAudioDeviceCapabilityRecord : LinphoneAudioDeviceCapabilityPlay);
     }
     if (index < 0) return nullptr;
     DeviceList devices(core_);

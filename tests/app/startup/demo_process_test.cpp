@@ -95,10 +95,6 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
     // The signed-in screen starts the web engine, which cannot sandbox its
     // processes when run as root.
     if (::geteuid() == 0) variables.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // CTest sets this for test processes that load the SIP core; the program
-    // started with it found a capture device and failed its sign-in in the
-    // device refresh (DeviceException), which a plain start does not.
-    qunsetenv("NSS_DISABLE_UNLOAD");
     CorvalaProcess program(home.path(), {}, variables);
 
     const auto logs = home.path() / "corvala" / "logs";
