@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -65,14 +64,11 @@ QFrame* divider() {
 }  // namespace
 
 AudioSettings::AudioSettings(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), scroll_(new QScrollArea) {
+    : QWidget(parent), scope_(scope), scroll_(pageScrollArea()) {
     setObjectName(QStringLiteral("AudioSettings"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(scroll_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
         ref.watch(textsProvider);
         ref.watch(appDevicesProvider);
@@ -81,11 +77,7 @@ AudioSettings::AudioSettings(platform::state::Scope& scope, QWidget* parent)
 }
 
 void AudioSettings::build() {
-    const int position = scroll_->verticalScrollBar()->value();
-    // The old rows may be in the middle of the change that asks for this build.
-    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-    scroll_->setWidget(buildRows());
-    scroll_->verticalScrollBar()->setValue(position);
+    replaceRows(*scroll_, buildRows());
 }
 
 void AudioSettings::afterDeviceChange(bool taken, const QString& title) {

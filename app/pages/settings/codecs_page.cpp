@@ -20,10 +20,7 @@ Codecs::Codecs(platform::state::Scope& scope, QWidget* parent)
     const auto texts = scope.read(textsProvider);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = pageScrollArea();
     scroll->setWidget(list_);
     column->addWidget(scroll, 1);
     reset_->setText(texts.defaultString());

@@ -56,14 +56,11 @@ QLabel* centred(QLabel* label) {
 }  // namespace
 
 CommonSettings::CommonSettings(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), scroll_(new QScrollArea) {
+    : QWidget(parent), scope_(scope), scroll_(pageScrollArea()) {
     setObjectName(QStringLiteral("CommonSettings"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(scroll_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
         ref.watch(textsProvider);
         ref.watch(notificationCenterControllerProvider);
@@ -72,11 +69,7 @@ CommonSettings::CommonSettings(platform::state::Scope& scope, QWidget* parent)
 }
 
 void CommonSettings::build() {
-    const int position = scroll_->verticalScrollBar()->value();
-    // The old rows may be in the middle of the change that asks for this build.
-    if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
-    scroll_->setWidget(buildRows());
-    scroll_->verticalScrollBar()->setValue(position);
+    replaceRows(*scroll_, buildRows());
 }
 
 QWidget* CommonSettings::buildRows() {

@@ -1,6 +1,8 @@
 #include "app/pages/settings/setting_row_style.h"
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "app/styles/design.h"
 
@@ -21,6 +23,22 @@ QLabel* sectionHeading(const QString& text) {
     label->setWordWrap(true);
     label->setFont(styles::DesignStorage::textStyles().medium14());
     return label;
+}
+
+QScrollArea* pageScrollArea() {
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return area;
+}
+
+void replaceRows(QScrollArea& area, QWidget* rows) {
+    const int position = area.verticalScrollBar()->value();
+    // The old rows may be in the middle of the change that asks for this build.
+    if (QWidget* old = area.takeWidget()) old->deleteLater();
+    area.setWidget(rows);
+    area.verticalScrollBar()->setValue(position);
 }
 
 }  // namespace corvala::settings_pages

@@ -3,6 +3,8 @@
 #include <QString>
 
 class QLabel;
+class QScrollArea;
+class QWidget;
 
 namespace corvala::settings_pages {
 
@@ -18,5 +20,10 @@ inline constexpr int labelMaxWidth = 300;
 QLabel* rowLabel(const QString& text);
 // A heading between rows.
 QLabel* sectionHeading(const QString& text);
+
+// A frameless area that scrolls a page's rows up and down only.
+QScrollArea* pageScrollArea();
+// Shows freshly built rows in the area at the scroll position of the old ones.
+void replaceRows(QScrollArea& area, QWidget* rows);
 
 }  // namespace corvala::settings_pages
