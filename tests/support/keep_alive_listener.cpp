@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace test_support {
@@ -34,10 +35,13 @@ bool KeepAliveListener::waitForKeepAlives(int count, std::chrono::milliseconds s
     return arrived_.wait_for(lock, safety, [&] { return keepAlives_ >= count; });
 }
 
-std::optional<std::size_t> KeepAliveListener::requestsBeforeARetransmission(std::chrono::milliseconds safety) {
+std::optional<std::size_t> KeepAliveListener::requestsWhenAllAreRetransmitted(std::chrono::milliseconds safety) {
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, safety, [&] { return beforeRetransmission_.has_value(); });
-    return beforeRetransmission_;
+    const bool settled = arrived_.wait_for(lock, safety, [&] {
+        return !requests_.empty() && std::ranges::all_of(requests_, [](const auto& entry) { return entry.second > 1; });
+    });
+    if (!settled) return std::nullopt;
+    return requests_.size();
 }
 
 namespace {
@@ -61,8 +65,8 @@ void KeepAliveListener::receive() {
             const std::lock_guard lock(mutex_);
             if (received.find_first_not_of("\r\n") == std::string_view::npos) {
                 ++keepAlives_;
-            } else if (!callIds_.insert(callIdOf(received)).second && !beforeRetransmission_) {
-                beforeRetransmission_ = callIds_.size();
+            } else {
+                ++requests_[callIdOf(received)];
             }
         }
         arrived_.notify_all();

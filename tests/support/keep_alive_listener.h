@@ -4,8 +4,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -26,10 +26,11 @@ public:
     // Waits until `count` keep-alives have arrived in all; false when the
     // safety time-out passed first.
     bool waitForKeepAlives(int count, std::chrono::milliseconds safety = std::chrono::seconds(20));
-    // Waits until a request comes again (nothing is answered, so the client
-    // retransmits) and gives how many requests of distinct Call-IDs had come
-    // before it; nullopt when the safety time-out passed first.
-    std::optional<std::size_t> requestsBeforeARetransmission(
+    // Waits until every request that came has come again (nothing is
+    // answered, so the client retransmits each), which means the client
+    // stopped starting new ones, and gives how many distinct Call-IDs came;
+    // nullopt when the safety time-out passed first.
+    std::optional<std::size_t> requestsWhenAllAreRetransmitted(
         std::chrono::milliseconds safety = std::chrono::seconds(20));
 
 private:
@@ -41,8 +42,8 @@ private:
     std::mutex mutex_;
     std::condition_variable arrived_;
     int keepAlives_ = 0;
-    std::set<std::string> callIds_;
-    std::optional<std::size_t> beforeRetransmission_;
+    // How often each Call-ID came.
+    std::map<std::string, int> requests_;
     std::thread thread_;
 };
 

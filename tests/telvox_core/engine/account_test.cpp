@@ -250,7 +250,7 @@ TEST_F(AccountTest, ABurstOfSubscriptionsWaitsForAnswersAFewAtATime) {
     for (int n = 0; n < 3 * static_cast<int>(Subscriptions::kMostUnanswered); ++n) {
         engine_->subscribe(id, std::to_string(n) + "@pbx.example", "presence", true);
     }
-    EXPECT_EQ(silent.requestsBeforeARetransmission(), Subscriptions::kMostUnanswered);
+    EXPECT_EQ(silent.requestsWhenAllAreRetransmitted(), Subscriptions::kMostUnanswered);
     engine_->clearBuddies(id);
 }
 
