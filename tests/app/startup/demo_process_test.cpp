@@ -98,7 +98,9 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
     CorvalaProcess program(home.path(), {}, variables);
 
     const auto logs = home.path() / "corvala" / "logs";
-    ASSERT_TRUE(waitPolling([&] { return contains(contentOf(logs / "ui-main.log"), "test input done: dial 200"); }))
+    // The whole program signs in and shows its home page first: slow under the sanitizers.
+    ASSERT_TRUE(waitPolling([&] { return contains(contentOf(logs / "ui-main.log"), "test input done: dial 200"); },
+                            std::chrono::seconds(90)))
         << contentOf(logs / "ui-main.log") << program.output();
     EXPECT_TRUE(contains(program.output(), "regdbgr -> code PjsipStatusCode.pjsipScOk"));
     EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "Call established"); })) << peers.baresipLog();
