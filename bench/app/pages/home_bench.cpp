@@ -25,6 +25,7 @@
 #include "app/state/contacts/directory.h"
 #include "app/state/domain.h"
 #include "app/state/pellix.h"
+#include "app/state/user.h"
 #include "bench/support/directory.h"
 #include "support/main_instance.h"
 #include "support/screen_fixture.h"
@@ -57,6 +58,8 @@ std::vector<state::Override> quietPbx() {
             domainContactGroupsProvider.overrideWithValue(noGroups),
             domainSettingsProvider.overrideWithValue(
                 state::AsyncValue<std::optional<nimbo::DomainSettings>>::ofData(std::nullopt)),
+            userSettingsProvider.overrideWithValue(
+                state::AsyncValue<std::optional<nimbo::User>>::ofData(nimbo::User{.pin = "4711"})),
             pellixAuthProvider.overrideWithValue(
                 state::AsyncValue<std::optional<nimbo::SuccessfulAuthResponse>>::ofData(std::nullopt))};
 }
