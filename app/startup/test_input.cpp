@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
@@ -10,11 +11,7 @@
 #include <deque>
 #include <memory>
 
-#include "app/calls/main_screen.h"
-#include "app/components/dialling.h"
-#include "app/instance/instance_handles.h"
 #include "app/logging/app_log.h"
-#include "platform/state/scope.h"
 
 namespace corvala {
 namespace {
@@ -42,22 +39,29 @@ void typeInto(QWidget& target, const QString& text) {
     }
 }
 
-bool dialWhenSignedIn(platform::state::Scope& scope, const QString& number) {
-    if (!scope.read(authorizationDataProvider) || readyWidget(QStringLiteral("loginButton"))) return false;
-    scope.set(dialNumberProvider, number.toStdString());
-    components::dialTypedNumber(scope);
-    return true;
+// Presses and releases the key (a name as in "Return" or "Escape") on the
+// widget; as from the keyboard, a key it leaves goes on to its parents.
+void pressKey(QWidget& target, const QString& keyName) {
+    const QKeySequence sequence = QKeySequence::fromString(keyName);
+    if (sequence.isEmpty()) return;
+    const Qt::Key key = sequence[0].key();
+    target.setFocus(Qt::OtherFocusReason);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&target, &release);
 }
 
 // True once the step is done; false while what it needs is not there yet.
-bool perform(platform::state::Scope& scope, const QString& step) {
+bool perform(const QString& step) {
     const QString action = step.section(' ', 0, 0);
     const QString name = step.section(' ', 1, 1);
-    if (action == QLatin1String("dial")) return dialWhenSignedIn(scope, name);
     QWidget* target = readyWidget(name);
     if (!target) return false;
     if (action == QLatin1String("type")) {
         typeInto(*target, step.section(' ', 2));
+    } else if (action == QLatin1String("press")) {
+        pressKey(*target, step.section(' ', 2));
     } else if (auto* button = qobject_cast<QAbstractButton*>(target); button && action == QLatin1String("click")) {
         button->click();
     } else {
@@ -68,15 +72,15 @@ bool perform(platform::state::Scope& scope, const QString& step) {
 
 }  // namespace
 
-void startTestInput(platform::state::Scope& scope) {
+void startTestInput() {
     const QString script = qEnvironmentVariable("CORVALA_TEST_INPUT");
     if (script.isEmpty()) return;
     auto steps = std::make_shared<std::deque<QString>>();
     for (const QString& line : script.split('\n', Qt::SkipEmptyParts)) steps->push_back(line.trimmed());
     auto* timer = new QTimer(qApp);
     timer->setInterval(retryMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [&scope, timer, steps] {
-        if (!perform(scope, steps->front())) return;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
+        if (!perform(steps->front())) return;
         // The verb and its target only: a typed text may be a password.
         const QString done = steps->front().section(QLatin1Char(' '), 0, 1);
         logging::appLog().error("test input done: " + done.toStdString());

@@ -11,19 +11,11 @@
 #include "scenes.h"
 
 namespace tour {
-namespace {
 
 using corvala::CallState;
 using corvala::CallType;
 using corvala::ContactType;
 using enum telvox::PjsipInvState;
-
-struct ShownCall {
-    CallState state;
-    ContactType contactType;
-    std::string name;
-    std::string number;
-};
 
 void showCalls(ScreenFixture& fixture, const std::vector<ShownCall>& calls) {
     auto& scope = fixture.scope();
@@ -37,6 +29,8 @@ void showCalls(ScreenFixture& fixture, const std::vector<ShownCall>& calls) {
     }
     scope.set(corvala::callIdsProvider, ids);
 }
+
+namespace {
 
 // The panel at the bottom of a page, as between the contacts and the dial pad.
 QWidget* panelPage(ScreenFixture& fixture) {

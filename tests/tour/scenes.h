@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/models/call_records.h"
+#include "app/models/app_enums.h"
 #include "platform/state/handle.h"
 #include "support/screen_fixture.h"
 
@@ -96,6 +98,15 @@ QWidget* campaignIdle(ScreenFixture& fixture);
 QWidget* campaignCalling(ScreenFixture& fixture);
 QWidget* campaignFinished(ScreenFixture& fixture);
 
+// Calls as the call rules list them, with whom each is (active_calls_scenes.cpp).
+struct ShownCall {
+    corvala::CallState state;
+    corvala::ContactType contactType;
+    std::string name;
+    std::string number;
+};
+void showCalls(ScreenFixture& fixture, const std::vector<ShownCall>& calls);
+
 // The active calls panel: ringing, dialling and talking calls, a call
 // unfolded in transfer mode, and a call's menu (active_calls_scenes.cpp).
 QWidget* activeCalls(ScreenFixture& fixture);
@@ -133,6 +144,16 @@ QWidget* contactMenu(ScreenFixture& fixture);
 
 // The contacts screen and the subscriptions page (contacts_screen_scenes.cpp).
 std::vector<platform::state::Override> contactsScreenOverrides();
+
+// The whole home page (home_scenes.cpp): a user with and without the
+// keypad, an operator, an operator told about missing card settings, and two
+// calls at once.
+std::vector<platform::state::Override> homeOverrides();
+QWidget* homeUser(ScreenFixture& fixture);
+QWidget* homeUserNoKeypad(ScreenFixture& fixture);
+QWidget* homeOperator(ScreenFixture& fixture);
+QWidget* homeOperatorAlert(ScreenFixture& fixture);
+QWidget* homeTwoCalls(ScreenFixture& fixture);
 QWidget* contactsUsers(ScreenFixture& fixture);
 QWidget* contactsDomain(ScreenFixture& fixture);
 QWidget* contactsPersonal(ScreenFixture& fixture);

@@ -21,6 +21,7 @@ DialNumberInput::DialNumberInput(platform::state::Scope& scope, std::function<vo
                          QLineEdit::LeadingPosition)),
       clear_(addAction(icons::IconStorage::x16().cross().icon({.color = iconColour, .height = 12}),
                        QLineEdit::TrailingPosition)) {
+    setObjectName(QStringLiteral("dialNumber"));
     setAllowedCharacters(QRegularExpression(QStringLiteral("[a-zA-Z0-9+*#@.]")));
     setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(recents_, &QAction::triggered, this, [toggle = std::move(onRecentsToggle)] { toggle(); });

@@ -1,6 +1,6 @@
 // The local demo: scripts/demo-peers brings up the PBX, the registrar and
 // the answering peer 200; the real program signs in through its form and
-// calls 200.
+// calls 200 from the dialer's field.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,7 +85,8 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
                               "type loginPassword demo\n"
                               "type loginProxy 127.0.0.1:%1\n"
                               "click loginButton\n"
-                              "dial 200\n")
+                              "type dialNumber 200\n"
+                              "press dialNumber Return\n")
                               .arg(peers.sipPort);
     std::map<QString, QString> variables{
         {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((peers.folder.path() / "ca.pem").string())},
@@ -99,8 +100,9 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
 
     const auto logs = home.path() / "corvala" / "logs";
     // The whole program signs in and shows its home page first: slow under the sanitizers.
-    ASSERT_TRUE(waitPolling([&] { return contains(contentOf(logs / "ui-main.log"), "test input done: dial 200"); },
-                            std::chrono::seconds(90)))
+    ASSERT_TRUE(waitPolling(
+        [&] { return contains(contentOf(logs / "ui-main.log"), "test input done: press dialNumber"); },
+        std::chrono::seconds(90)))
         << contentOf(logs / "ui-main.log") << program.output();
     EXPECT_TRUE(contains(program.output(), "regdbgr -> code PjsipStatusCode.pjsipScOk"));
     EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "Call established"); })) << peers.baresipLog();
