@@ -17,7 +17,7 @@ class HostChatWindows final : public ChatWindows {
 public:
     HostChatWindows(WindowHost& host, StartChatWindow start) : host_(host), start_(std::move(start)) {}
 
-    QCoro::Task<int> open(nlohmann::ordered_json chatState) override { return start_(std::move(chatState)); }
+    QCoro::Task<int> open(std::string argJson) override { return start_(std::move(argJson)); }
     QCoro::Task<> present(int windowId, WindowFrame frame, QString title) override {
         co_await host_.setFrame(windowId, frame);
         co_await host_.center(windowId);
@@ -51,8 +51,8 @@ private:
     platform::state::Ref& ref_;
 };
 
-QCoro::Task<int> startChatInstance(AppInstance& instance, nlohmann::ordered_json chatState) {
-    const WindowController controller = co_await instance.createNewInstance(std::move(chatState), WindowType::chat);
+QCoro::Task<int> startChatInstance(AppInstance& instance, std::string chatStateJson) {
+    const WindowController controller = co_await instance.createNewInstance(std::move(chatStateJson), WindowType::chat);
     co_return controller.windowId;
 }
 
@@ -69,8 +69,8 @@ std::shared_ptr<const ChatEnvironment> mainWindowChatEnvironment(platform::state
         .chats = &instance.boxes().box("chats"),
         .chatMessages = &instance.boxes().box("chat-messages"),
         .windows = hostChatWindows(instance.windowHost(),
-                                   [&instance](nlohmann::ordered_json state) {
-                                       return startChatInstance(instance, std::move(state));
+                                   [&instance](std::string stateJson) {
+                                       return startChatInstance(instance, std::move(stateJson));
                                    }),
         .sender = accountChatSender(ref),
         .notification = centreUnreadChatNotification(ref),

@@ -18,7 +18,7 @@ namespace corvala {
 class AppInstance;
 
 // Starts a chat window with its argument and completes with its id.
-using StartChatWindow = std::function<QCoro::Task<int>(nlohmann::ordered_json chatState)>;
+using StartChatWindow = std::function<QCoro::Task<int>(std::string argJson)>;
 
 // Chat windows among the host's children; start makes a new one.
 std::shared_ptr<ChatWindows> hostChatWindows(platform::multiwindow::WindowHost& host, StartChatWindow start);

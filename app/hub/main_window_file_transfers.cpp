@@ -9,8 +9,9 @@
 namespace corvala {
 
 std::shared_ptr<FileTransferWindows> mainWindowFileTransferWindows(platform::state::Ref& ref, AppInstance& instance) {
-    auto start = [&instance](nlohmann::ordered_json target) -> QCoro::Task<int> {
-        const WindowController controller = co_await instance.createNewInstance(std::move(target), WindowType::fileTransfer);
+    auto start = [&instance](std::string targetJson) -> QCoro::Task<int> {
+        const WindowController controller =
+            co_await instance.createNewInstance(std::move(targetJson), WindowType::fileTransfer);
         co_return controller.windowId;
     };
     return childFileTransferWindows(

@@ -347,8 +347,8 @@ QCoro::Task<> AppInstance::shutdown() {
     QCoreApplication::exit(0);
 }
 
-QCoro::Task<WindowController> AppInstance::createNewInstance(Json arg, WindowType windowType) {
-    std::string request = NewEngineRequest::toJson(arg, *this, windowType).dump();
+QCoro::Task<WindowController> AppInstance::createNewInstance(std::string argJson, WindowType windowType) {
+    std::string request = NewEngineRequest::toText(argJson, *this, windowType);
     std::string kind(platform::enumName(windowType));
     auto creating = windowHost().createWindow(std::move(kind), std::move(request));
     const int windowId = co_await std::move(creating);

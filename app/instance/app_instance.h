@@ -162,10 +162,10 @@ public:
     QCoro::Task<> shutdown();
     ShutdownRegistration addShutdownParticipant(ShutdownParticipant participant);
 
-    // Opens a child window of the given kind with its argument (the JSON of
-    // a chat's state or of a file transfer) and yields its controller once
+    // Opens a child window of the given kind with its argument (the JSON text
+    // of a chat's state or of a file transfer) and yields its controller once
     // the window has started. Throws for the main kind.
-    QCoro::Task<WindowController> createNewInstance(nlohmann::ordered_json arg, WindowType windowType);
+    QCoro::Task<WindowController> createNewInstance(std::string argJson, WindowType windowType);
     // newWindowDimensions on this window's screen, logged.
     WindowSize newWindowDimensions(WindowType windowType) const;
     // From now on a change of the stored "lang" refreshes the language; the

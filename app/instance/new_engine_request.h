@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -16,7 +17,9 @@ class AppInstance;
 // its kind. It travels over the main window's local socket, never on a
 // command line.
 struct NewEngineRequest {
-    nlohmann::ordered_json arg;
+    // The argument's JSON text: a chat window reads a long history from it
+    // without nlohmann's tree.
+    std::string argJson;
     std::unique_ptr<AppInstance> parent;
     WindowType windowType = WindowType::chat;
 
@@ -25,9 +28,14 @@ struct NewEngineRequest {
     // for the main kind.
     static nlohmann::ordered_json toJson(const nlohmann::ordered_json& arg, const AppInstance& parent,
                                          WindowType windowType);
+    // toJson(parse(argJson), ...).dump() without parsing the argument.
+    static std::string toText(std::string_view argJson, const AppInstance& parent, WindowType windowType);
     // Throws "wrong window type" for the main kind, RecordJsonError or
     // nlohmann's errors for JSON of another form.
     static NewEngineRequest fromJson(const nlohmann::ordered_json& json);
+    // fromJson(parse(text)); the argument of a text in toText's form is cut
+    // out unparsed.
+    static NewEngineRequest fromText(std::string_view text);
 };
 
 }  // namespace corvala

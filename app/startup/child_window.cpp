@@ -33,7 +33,7 @@ void ChildWindow::start() {
 QCoro::Task<> ChildWindow::run() {
     try {
         const std::string requestText = co_await link_.connectToHost();
-        NewEngineRequest request = NewEngineRequest::fromJson(nlohmann::ordered_json::parse(requestText));
+        NewEngineRequest request = NewEngineRequest::fromText(requestText);
         if (request.windowType != windowType_) throw std::invalid_argument("wrong window type");
         instance_ = std::move(request.parent);
         AppInstance::initChild(*instance_, WindowConfig{windowType_, WindowController{link_.windowId()}});
@@ -41,9 +41,11 @@ QCoro::Task<> ChildWindow::run() {
         auto overrides = windowOverrides(*instance_, window_);
         std::string chatId;
         std::optional<FileTarget> transfer;
-        if (windowType_ == WindowType::fileTransfer) transfer = FileTarget::fromJson(request.arg);
+        if (windowType_ == WindowType::fileTransfer) {
+            transfer = FileTarget::fromJson(nlohmann::ordered_json::parse(request.argJson));
+        }
         if (windowType_ == WindowType::chat) {
-            ChatState chat = ChatState::fromJson(request.arg);
+            ChatState chat = ChatState::fromJsonText(request.argJson);
             chatId = chat.id;
             overrides.push_back(chatStateProvider(chatId).overrideWith([chat](platform::state::Ref& ref) {
                 return std::make_shared<ChatStateNotifier>(ref, chat);

@@ -42,7 +42,7 @@ std::shared_ptr<ChatMessage> SipMessageAdapter::readRecord(store::BinaryReader& 
     return std::make_shared<ChatMessage>(
         ChatMessage::Kind::sipMessage, type ? type->value : MessageType::local,
         ChatTime(milliseconds(created.millisecondsSinceEpoch)),
-        ChatViewMessage::fromJson(nlohmann::ordered_json::parse(fields.required(2).asText())),
+        ChatViewMessage::fromJsonText(fields.required(2).asText()),
         fields.required(3).asInt());
 }
 
@@ -51,7 +51,7 @@ void SipMessageAdapter::writeRecord(store::BinaryWriter& writer, const ChatMessa
         .millisecondsSinceEpoch = floor<milliseconds>(message.created).time_since_epoch().count(), .isUtc = false};
     store::RecordFields::write(writer, {{0, std::make_shared<StoredMessageType>(message.messageType)},
                                         {1, created},
-                                        {2, message.messageForUI.toJson().dump()},
+                                        {2, message.messageForUI.toJsonText()},
                                         {3, message.messageSeq}});
 }
 

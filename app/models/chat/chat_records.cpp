@@ -12,10 +12,6 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr const char* kindTag(ChatMessage::Kind kind) {
-    return kind == ChatMessage::Kind::sipMessage ? "sipMessage" : "matrixMessage";
-}
-
 std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
 
 std::string padded(long long value, int width) {
@@ -151,13 +147,6 @@ ChatViewUser ChatViewUser::fromJson(const Json& json) {
     return {.id = fields.text("id"), .firstName = fields.optionalText("firstName")};
 }
 
-Json ChatViewUser::toJson() const {
-    Json json = objectWithRoom(2);
-    if (firstName) json["firstName"] = *firstName;
-    json["id"] = id;
-    return json;
-}
-
 ChatViewMessage ChatViewMessage::fromJson(const Json& json) {
     const JsonFields fields(json, "ChatViewMessage");
     const auto type = fields.optionalText("type");
@@ -176,19 +165,6 @@ ChatViewMessage ChatViewMessage::fromJson(const Json& json) {
     if (json.contains("showStatus") && !json["showStatus"].is_null()) message.showStatus = fields.flag("showStatus");
     message.status = fields.optionalText("status");
     return message;
-}
-
-Json ChatViewMessage::toJson() const {
-    if (otherKind) return *otherKind;
-    Json json = objectWithRoom(7);
-    json["author"] = author.toJson();
-    if (createdAt) json["createdAt"] = *createdAt;
-    json["id"] = id;
-    if (showStatus) json["showStatus"] = *showStatus;
-    if (status) json["status"] = *status;
-    json["type"] = type;
-    json["text"] = text;
-    return json;
 }
 
 ChatMessage::ChatMessage(Kind kind, MessageType messageType, ChatTime created, ChatViewMessage messageForUI,
@@ -236,22 +212,11 @@ ChatMessage ChatMessage::fromJson(const Json& json) {
                        fields.optionalInteger("messageSeq").value_or(kind == Kind::sipMessage ? 0 : -1));
 }
 
-Json ChatMessage::toJson() const {
-    // Assigned key by key: a braced list would copy the nested object.
-    Json json = objectWithRoom(5);
-    json["messageType"] = messageType == MessageType::local ? "local" : "remote";
-    json["created"] = chatTimeText(created);
-    json["messageForUI"] = messageForUI.toJson();
-    json["messageSeq"] = messageSeq;
-    json["runtimeType"] = kindTag(kind);
-    return json;
-}
-
 std::string ChatMessage::toString() const {
     return RecordText(kind == Kind::sipMessage ? "ChatMessage.sipMessage" : "ChatMessage.matrixMessage")
         .field("messageType", messageTypeText(messageType))
         .field("created", chatTimeText(created))
-        .field("messageForUI", messageForUI.toJson().dump())
+        .field("messageForUI", messageForUI.toJsonText())
         .field("messageSeq", messageSeq)
         .str();
 }
@@ -265,17 +230,6 @@ ChatState ChatState::fromJson(const Json& json) {
     state.unreadMessageCount = fields.optionalInteger("unreadMessageCount").value_or(0);
     state.messageHistory = fields.records<ChatMessage>("messageHistory");
     return state;
-}
-
-Json ChatState::toJson() const {
-    Json json = objectWithRoom(4);
-    json["id"] = id;
-    json["lastReadMessage"] = nullable(lastReadMessage);
-    json["unreadMessageCount"] = unreadMessageCount;
-    Json& history = json["messageHistory"] = Json::array();
-    history.get_ref<Json::array_t&>().reserve(messageHistory.size());
-    for (const auto& message : messageHistory) history.push_back(message.toJson());
-    return json;
 }
 
 Json UnreadChat::toJson() const { return {{"id", id}, {"unreadMessageCount", unreadMessageCount}}; }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/store/reference_list.h"
@@ -14,6 +15,10 @@
 // The records of text chats with domain users, in memory, as JSON (between
 // windows) and as stored records of the boxes "chats" and "chat-messages"
 // (their adapters are in chat_adapters.h).
+//
+// toJsonText() is toJson().dump() and fromJsonText(text) is
+// fromJson(parse(text)), errors included, without building nlohmann's tree
+// for the form the program writes (a chat window receives its whole history).
 
 namespace corvala {
 
@@ -58,7 +63,9 @@ struct ChatViewMessage {
     bool isText() const { return !otherKind; }
 
     static ChatViewMessage fromJson(const nlohmann::ordered_json& json);
+    static ChatViewMessage fromJsonText(std::string_view text);
     nlohmann::ordered_json toJson() const;
+    std::string toJsonText() const;
     friend bool operator==(const ChatViewMessage&, const ChatViewMessage&) = default;
 };
 
@@ -86,7 +93,9 @@ public:
     int compareTo(const ChatMessage& other) const;
 
     static ChatMessage fromJson(const nlohmann::ordered_json& json);
+    static ChatMessage fromJsonText(std::string_view text);
     nlohmann::ordered_json toJson() const;
+    std::string toJsonText() const;
     std::string toString() const;
 
     friend bool operator==(const ChatMessage& a, const ChatMessage& b) {
@@ -111,7 +120,9 @@ public:
     std::optional<int> windowController;
 
     static ChatState fromJson(const nlohmann::ordered_json& json);
+    static ChatState fromJsonText(std::string_view text);
     nlohmann::ordered_json toJson() const;
+    std::string toJsonText() const;
 
     friend bool operator==(const ChatState& a, const ChatState& b) { return a.id == b.id; }
 };

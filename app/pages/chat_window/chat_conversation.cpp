@@ -26,7 +26,7 @@ QCoro::Task<> tell(MainWindowLink& link, std::string method, std::string arg) {
     }
 }
 
-ChatMessage readMessage(const std::string& arg) { return ChatMessage::fromJson(nlohmann::ordered_json::parse(arg)); }
+ChatMessage readMessage(const std::string& arg) { return ChatMessage::fromJsonText(arg); }
 
 }  // namespace
 
@@ -69,7 +69,7 @@ QCoro::Task<> ChatConversation::send(const QString& text) {
     shown_.insert(shown_.begin(), message);
     emit shownChanged();
     try {
-        const auto answer = co_await link_.invoke("chatMessageRequest", message.toJson().dump());
+        const auto answer = co_await link_.invoke("chatMessageRequest", message.toJsonText());
         if (!answer.is_number_integer()) throw std::invalid_argument("chatMessageRequest answered " + answer.dump());
         const auto seq = answer.get<std::int64_t>();
         if (seq != expected) {

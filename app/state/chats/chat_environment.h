@@ -29,8 +29,9 @@ class ChatWindows {
 public:
     virtual ~ChatWindows() = default;
 
-    // Starts a chat window with the chat's JSON; completes with its id.
-    virtual QCoro::Task<int> open(nlohmann::ordered_json chatState) = 0;
+    // Starts a child window with its argument's JSON text (a chat's state);
+    // completes with its id.
+    virtual QCoro::Task<int> open(std::string argJson) = 0;
     // Frame at 0,0 with the chat size, centred, titled and shown.
     virtual QCoro::Task<> present(int windowId, platform::multiwindow::WindowFrame frame, QString title) = 0;
     // Shows and focuses a window that is already open.

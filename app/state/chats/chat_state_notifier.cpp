@@ -43,8 +43,10 @@ ChatState loadChat(platform::state::Ref& ref, const std::string& chatId) {
         // Newest first; of two messages with the same time the later stored comes first.
         state.messageHistory.reserve(messages.size());
         for (auto it = messages.rbegin(); it != messages.rend(); ++it) state.messageHistory.push_back(**it);
-        std::ranges::stable_sort(state.messageHistory,
-                                 [](const ChatMessage& a, const ChatMessage& b) { return a.compareTo(b) > 0; });
+        const auto newerFirst = [](const ChatMessage& a, const ChatMessage& b) { return a.compareTo(b) > 0; };
+        if (!std::ranges::is_sorted(state.messageHistory, newerFirst)) {
+            std::ranges::stable_sort(state.messageHistory, newerFirst);
+        }
     }
     return state;
 }
@@ -97,7 +99,7 @@ QCoro::Task<bool> ChatStateNotifier::sendMessageToWindow(std::int64_t seq) {
     if (!isWindowActive()) co_return false;
     const auto keep = keepAlive();
     const ChatMessage& message = state().messageHistory.at(realPosition(seq));
-    co_await environment_->windows->invoke(*state().windowController, "chatMessageRequest", message.toJson().dump());
+    co_await environment_->windows->invoke(*state().windowController, "chatMessageRequest", message.toJsonText());
     co_return true;
 }
 
@@ -167,7 +169,7 @@ QCoro::Task<> ChatStateNotifier::showChatWindow(Contact contact) {
     if (isWindowActive()) {
         co_await environment_->windows->bringUp(*state().windowController);
     } else if (environment_->windows) {
-        const int windowId = co_await environment_->windows->open(state().toJson());
+        const int windowId = co_await environment_->windows->open(state().toJsonText());
         ChatState next = state();
         next.windowController = windowId;
         setState(std::move(next));

@@ -85,7 +85,7 @@ QCoro::Task<ordered_json> ChatsNotifier::handleMethodCallback(platform::multiwin
     const auto chatId = findContactChatByWID(call.fromWindowId);
     if (!chatId) co_return ordered_json();
     if (call.method == "chatMessageRequest") {
-        auto message = ChatMessage::fromJson(ordered_json::parse(call.arg));
+        auto message = ChatMessage::fromJsonText(call.arg);
         co_return co_await newChatMessage(*chatId, std::move(message));
     }
     if (call.method == "chatDelete") {
@@ -130,7 +130,8 @@ void ChatsNotifier::registerChatForNotifications(const std::string& chatId) {
 
 std::optional<std::string> ChatsNotifier::findContactChatByWID(int windowId) {
     for (const auto& chatId : state().chats) {
-        if (ref().read(chatStateProvider(chatId)).windowController == windowId) return chatId;
+        // The holder's own state: read() would copy the chat's whole history.
+        if (ref().notifier(chatStateProvider(chatId))->state().windowController == windowId) return chatId;
     }
     return std::nullopt;
 }

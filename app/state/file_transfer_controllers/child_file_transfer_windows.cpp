@@ -41,7 +41,7 @@ QCoro::Task<> start(std::shared_ptr<Windows> windows, int handle) {
     const FileTarget target = windows->byHandle.at(handle).target;
     std::optional<int> windowId;
     try {
-        windowId = co_await windows->host->open(target.toJson());
+        windowId = co_await windows->host->open(target.toJson().dump());
         windows->byHandle.at(handle).windowId = windowId;
         co_await windows->host->present(*windowId, windows->look.frame(), windows->look.title(target.file.name));
     } catch (const std::exception&) {

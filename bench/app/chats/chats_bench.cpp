@@ -41,9 +41,21 @@ struct StoredChat {
         for (auto& adapter : appRecordAdapters()) store.registerAdapter(adapter);
         environment = std::make_shared<const ChatEnvironment>(
             ChatEnvironment{.chats = &store.openBox("chats"), .chatMessages = &store.openBox("chat-messages")});
+        // The first message through the program makes the chat's record;
+        // the rest go straight into the boxes (storing them one by one
+        // through the holder would copy the growing history each time).
         auto scope = makeScope();
-        auto chat = scope->notifier(chatStateProvider("12"));
-        for (int i = 0; i < kMessages; ++i) chat->storeMessageInHistory(received(i));
+        scope->notifier(chatStateProvider("12"))->storeMessageInHistory(received(0));
+        const auto key = environment->chats->keys().front();
+        const auto first = environment->chats->get(key).asRecord<ChatState>();
+        auto state = std::make_shared<ChatState>(first->id);
+        state->persistentMessageHistory = first->persistentMessageHistory;
+        for (int i = 1; i < kMessages; ++i) {
+            auto message = std::make_shared<ChatMessage>(received(i).withSeq(i + 1));
+            environment->chatMessages->add(store::Value(message));
+            state->persistentMessageHistory->add(*message);
+        }
+        environment->chats->put(key, store::Value(state));
     }
     std::unique_ptr<platform::state::Scope> makeScope() const {
         auto scope = std::make_unique<platform::state::Scope>(
@@ -61,7 +73,8 @@ StoredChat* chat = nullptr;
 void preloadChat(benchmark::State& run) {
     for (auto _ : run) {
         auto scope = chat->makeScope();
-        benchmark::DoNotOptimize(scope->read(chatStateProvider("12")).messageHistory.size());
+        // The holder's state itself: read() would add a copy of the history.
+        benchmark::DoNotOptimize(scope->notifier(chatStateProvider("12"))->state().messageHistory.size());
     }
 }
 
@@ -69,8 +82,8 @@ void chatStateJson(benchmark::State& run) {
     auto scope = chat->makeScope();
     const ChatState& state = scope->read(chatStateProvider("12"));
     for (auto _ : run) {
-        const std::string text = state.toJson().dump();
-        benchmark::DoNotOptimize(ChatState::fromJson(nlohmann::ordered_json::parse(text)).messageHistory.size());
+        const std::string text = state.toJsonText();
+        benchmark::DoNotOptimize(ChatState::fromJsonText(text).messageHistory.size());
     }
 }
 

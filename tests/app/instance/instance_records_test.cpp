@@ -108,9 +108,33 @@ TEST(NewEngineRequest, ChildWindowsGetTheParentWithoutItsTokens) {
 
     const NewEngineRequest request = NewEngineRequest::fromJson(json);
     EXPECT_EQ(request.windowType, WindowType::chat);
-    EXPECT_EQ(request.arg, arg);
+    EXPECT_EQ(request.argJson, arg.dump());
     EXPECT_EQ(request.parent->authData()->userDisplayName, "Ivan Ivanov");
     EXPECT_FALSE(request.parent->authData()->token.has_value());
+}
+
+TEST(NewEngineRequest, TheArgumentTextIsCutOutUnparsedAndWrittenAsIs) {
+    auto parent = mainInstance();
+    parent->setAuthData(session());
+    const Json args[] = {Json::parse(R"({"id":"1}\",","h":[{"x":"]"},[]],"n":-1.5e3,"e":{}})"),
+                         Json::parse(R"({"q":"a\"},\"b"})"), Json::parse(R"({"s":"x\\","t":"}"})"),
+                         Json("a,}"), Json(7), Json::array()};
+    for (const Json& arg : args) {
+        const std::string text = NewEngineRequest::toText(arg.dump(), *parent, WindowType::chat);
+        EXPECT_EQ(text, NewEngineRequest::toJson(arg, *parent, WindowType::chat).dump());
+        // The same request in another key order goes through the tree.
+        Json reordered = Json::parse(text);
+        reordered.erase("arg");
+        reordered["arg"] = arg;
+        for (const std::string& form : {text, reordered.dump()}) {
+            const NewEngineRequest request = NewEngineRequest::fromText(form);
+            EXPECT_EQ(request.argJson, arg.dump()) << form;
+            EXPECT_EQ(request.windowType, WindowType::chat);
+            EXPECT_EQ(request.parent->authData()->userDisplayName, "Ivan Ivanov");
+        }
+    }
+    EXPECT_THROW(NewEngineRequest::fromText(R"({"arg":{"id":"1"},"parent":{},"windowType":"main"})"),
+                 std::invalid_argument);
 }
 
 TEST(NewEngineRequest, TheMainKindIsRefusedBothWays) {

@@ -134,6 +134,102 @@ TEST_F(ChatJson, EqualityFollowsKindAndViewIdAndOrderFollowsTime) {
     EXPECT_EQ(b.compareTo(a), 1);
 }
 
+// The record written back as text, or the error: what a reader made of a text.
+template <typename Read>
+std::string readOutcome(Read read) {
+    try {
+        return read().toJsonText();
+    } catch (const RecordJsonError& error) {
+        return error.key() + ": " + error.problem();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+TEST_F(ChatJson, TextFormsReadAndWriteAsTheTreeForms) {
+    const std::string plain = message({}).dump();
+    const Json image = Json::parse(R"({"author":{"id":"1"},"id":"p1","type":"image","uri":"x.png","size":3.5})");
+    const Json escapes = {{"author", {{"firstName", "Анна \"A\""}, {"id", "1"}}}, {"createdAt", 1714968489123},
+                          {"id", "m2"}, {"showStatus", false}, {"status", "seen"}, {"type", "text"},
+                          {"text", "Привет 👋\r\n\t\\ \x01\x1f\x7f"}};
+    const std::string state = R"({"id":"12","lastReadMessage":"m1","unreadMessageCount":2,"messageHistory":[)" +
+                              message({{"messageForUI", image}}).dump() + "," + plain + "]}";
+    // Texts in the written form come back byte for byte; every other text
+    // reads as the tree readers read it, errors included.
+    struct Case {
+        std::string text;
+        bool written;
+    } messages[] = {
+        {plain, true},
+        {message({{"messageForUI", escapes}, {"runtimeType", "matrixMessage"}, {"messageType", "local"}}).dump(), true},
+        {message({{"messageForUI", image}}).dump(), true},
+        {message({{"messageSeq", "<absent>"}, {"messageType", nullptr}}).dump(), false},
+        {message({{"created", "2024-05-06T04:08:09.5Z"}}).dump(), false},
+        {message({{"extra", 1}}).dump(), false},
+        {message({{"messageSeq", 3.0}}).dump(), false},
+        {message({{"messageSeq", 18446744073709551615ULL}}).dump(), false},
+        {message({{"runtimeType", "voice"}}).dump(), false},
+        {message({{"messageType", "incoming"}}).dump(), false},
+        {message({{"created", "<absent>"}}).dump(), false},
+        {message({{"messageForUI", {{"type", "text"}, {"id", "m1"}, {"text", "x"}}}}).dump(), false},
+        {message({{"messageForUI", {{"author", {{"id", "1"}, {"nick", "a"}}}, {"id", "m"}, {"type", "text"}, {"text", ""}}}})
+             .dump(),
+         false},
+        {R"({"messageType":"local","messageType":"remote","created":"2024-05-06T07:08:09.123","messageForUI":)"
+         R"({"author":{"id":"1"},"id":"m","type":"text","text":""},"runtimeType":"sipMessage"})",
+         false},
+        {plain + "]", false},
+        {"[]", false},
+        {"null", false},
+    };
+    for (const auto& c : messages) {
+        const auto outcome = readOutcome([&] { return ChatMessage::fromJsonText(c.text); });
+        EXPECT_EQ(outcome, readOutcome([&] { return ChatMessage::fromJson(Json::parse(c.text)); })) << c.text;
+        if (c.written) {
+            EXPECT_EQ(outcome, c.text);
+        }
+    }
+    const Case states[] = {
+        {state, true},
+        {R"({"id":"12","lastReadMessage":null,"unreadMessageCount":0,"messageHistory":[]})", true},
+        {R"({"id":"12","messageHistory":null,"unreadMessageCount":null})", false},
+        {R"({"id":"12","messageHistory":[)" + plain + R"(,1]})", false},
+        {R"({"id":"12","messageHistory":[)" + message({{"runtimeType", "voice"}}).dump() + "]}", false},
+        {R"({"id":12})", false},
+        {R"({"id":"12","messageHistory":[[]]})", false},
+    };
+    for (const auto& c : states) {
+        const auto outcome = readOutcome([&] { return ChatState::fromJsonText(c.text); });
+        EXPECT_EQ(outcome, readOutcome([&] { return ChatState::fromJson(Json::parse(c.text)); })) << c.text;
+        if (c.written) {
+            EXPECT_EQ(outcome, c.text);
+        }
+    }
+    for (const Json& view : {escapes, image, Json{{"author", {{"id", "1"}}}, {"type", "text"}, {"text", "x"}}}) {
+        EXPECT_EQ(readOutcome([&] { return ChatViewMessage::fromJsonText(view.dump()); }),
+                  readOutcome([&] { return ChatViewMessage::fromJson(view); }));
+    }
+}
+
+TEST_F(ChatJson, WrittenTextRefusesWhatIsNotUtf8AsNlohmannDoes) {
+    // Valid: 2-, 3- and 4-byte forms at their limits. Refused: a lone
+    // continuation, a cut form, overlong forms, a surrogate, above U+10FFFF.
+    for (const std::string text : {"\u0080\u07ff\u0800\uffff", "\U00010000\U0010ffff", "\x80", "\xc3", "\xe2\x82",
+                                   "\xc0\xaf", "\xe0\x80\xaf", "\xf0\x80\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                   "ok \xc3\x28", "\xf8\x88\x80\x80\x80"}) {
+        ChatViewMessage view{.author = {.id = "1"}, .id = "m", .text = text};
+        const Json tree = {{"author", {{"id", "1"}}}, {"id", "m"}, {"type", "text"}, {"text", text}};
+        const std::string dumped = [&] {
+            try {
+                return tree.dump();
+            } catch (const Json::type_error& error) {
+                return std::string(error.what());
+            }
+        }();
+        EXPECT_EQ(readOutcome([&] { return view; }), dumped) << testing::PrintToString(text);
+    }
+}
+
 TEST(ChatStorage, UnreadSumAndTextForm) {
     EXPECT_EQ(ChatStorageState{}.unreadMessagesCount(), 0);
     const ChatStorageState state{.unreadChats = {UnreadChat("1", 2), UnreadChat("2", 5)}, .chats = {"1"}};

@@ -31,9 +31,9 @@ struct Recorder final : ChatWindows, ChatSender, UnreadChatNotification {
     std::vector<int> openIds;
     int lastId = 0;
 
-    QCoro::Task<int> open(nlohmann::ordered_json chatState) override {
+    QCoro::Task<int> open(std::string chatStateJson) override {
         openIds.push_back(++lastId);
-        calls.push_back("open " + std::to_string(lastId) + " " + chatState.dump());
+        calls.push_back("open " + std::to_string(lastId) + " " + chatStateJson);
         co_return lastId;
     }
     QCoro::Task<> present(int windowId, platform::multiwindow::WindowFrame frame, QString title) override {

@@ -90,7 +90,7 @@ protected:
         return std::make_shared<const ChatEnvironment>(ChatEnvironment{
             .chats = &chatStore->box("chats"),
             .chatMessages = &chatStore->box("chat-messages"),
-            .windows = hostChatWindows(host, [this](ordered_json state) { return host.createWindow("chat", state.dump()); }),
+            .windows = hostChatWindows(host, [this](std::string stateJson) { return host.createWindow("chat", std::move(stateJson)); }),
             .sender = accountChatSender(ref),
             .notification = notifications,
             .chatWindowFrame = [] { return platform::multiwindow::WindowFrame{.width = 400, .height = 600}; }});

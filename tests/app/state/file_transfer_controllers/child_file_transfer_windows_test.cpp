@@ -19,8 +19,8 @@ struct FakeChildren final : ChatWindows {
     std::vector<int> ids;
     std::shared_ptr<platform::Completion<int>> starting;
 
-    QCoro::Task<int> open(nlohmann::ordered_json arg) override {
-        calls.push_back("open " + arg.at("file").at("name").get<std::string>());
+    QCoro::Task<int> open(std::string argJson) override {
+        calls.push_back("open " + nlohmann::ordered_json::parse(argJson).at("file").at("name").get<std::string>());
         const auto start = starting = std::make_shared<platform::Completion<int>>();
         const int id = co_await *start;
         ids.push_back(id);
