@@ -52,6 +52,13 @@ private:
     bool open_ = false;
 };
 
+// Inner layouts first: an outer one then hands each inner widget its final
+// size, and the inner layouts, active now, follow it.
+void activateLayouts(QWidget& widget) {
+    for (auto* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) activateLayouts(*child);
+    if (widget.layout()) widget.layout()->activate();
+}
+
 }  // namespace
 
 ContactTile::ContactTile(platform::state::Scope& scope, Contact contact, bool initiallyExpanded,
@@ -222,6 +229,8 @@ bool ContactTile::rebind(Contact contact, bool initiallyExpanded, std::optional<
     expanded_ = false;
     static_cast<TurningArrow*>(arrow_)->setOpen(false);
     if (initiallyExpanded) setExpanded(true);
+    // At once, not a few event-loop turns later: a reused row is painted next.
+    activateLayouts(*this);
     return true;
 }
 
