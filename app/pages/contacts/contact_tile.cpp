@@ -221,10 +221,14 @@ bool ContactTile::rebind(Contact contact, bool initiallyExpanded, std::optional<
     for (std::size_t i = 0; i < shortcuts_.size(); ++i) shortcuts_[i]->setAction(shortcutAction(i));
     followStar();
     // The body shows the old contact's rows: made again when next opened.
+    // Later: the rebinding may come from a tap inside the body.
     if (body_) {
         bodyHeight_->stop();
-        delete std::exchange(bodyHeight_, nullptr);
-        delete std::exchange(body_, nullptr);
+        std::exchange(bodyHeight_, nullptr)->deleteLater();
+        column_->removeWidget(body_);
+        body_->hide();
+        body_->setParent(nullptr);
+        std::exchange(body_, nullptr)->deleteLater();
     }
     expanded_ = false;
     static_cast<TurningArrow*>(arrow_)->setOpen(false);
