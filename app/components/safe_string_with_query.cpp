@@ -130,7 +130,7 @@ void SafeTileQueryString::restyle() {
         QFont plain = font();
         plain.setWeight(style_.fontWeight.value_or(QFont::Medium));
         if (style_.fontSize) plain.setPixelSize(*style_.fontSize);
-        runs_.push_back({text_, plain, plainColour});
+        runs_.push_back({text_, plain, plainColour, advance(plain, text_)});
     } else {
         const styles::BaseTextStyles& textStyles = styles::DesignStorage::textStyles();
         QFont match = textStyles.regular14();
@@ -138,8 +138,9 @@ void SafeTileQueryString::restyle() {
         match.setUnderline(true);
         const QColor matchColour = styles::DesignStorage::colors().red();
         for (const HighlightSegment& segment : highlightSegments(text_, query_)) {
-            runs_.push_back({text_.mid(segment.start, segment.length), segment.match ? match : textStyles.medium14(),
-                             segment.match ? matchColour : plainColour});
+            const QString text = text_.mid(segment.start, segment.length);
+            const QFont& font = segment.match ? match : textStyles.medium14();
+            runs_.push_back({text, font, segment.match ? matchColour : plainColour, advance(font, text)});
         }
     }
     updateGeometry();
@@ -151,24 +152,25 @@ void SafeTileQueryString::restyle() {
 // no room for an ellipsis is left, the run before is cut instead.
 std::vector<SafeTileQueryString::Run> SafeTileQueryString::fitted(qreal width) const {
     qreal total = 0;
-    for (const Run& run : runs_) total += advance(run.font, run.text);
+    for (const Run& run : runs_) total += run.width;
     if (total <= width) return runs_;
 
     std::vector<Run> shown;
     qreal x = 0;
     auto next = runs_.begin();
-    for (; next != runs_.end() && x + advance(next->font, next->text) <= width; ++next) {
+    for (; next != runs_.end() && x + next->width <= width; ++next) {
         shown.push_back(*next);
-        x += advance(next->font, next->text);
+        x += next->width;
     }
     if (next == runs_.end()) return shown;
     Run cut = *next;
     for (;;) {
         cut.text = cutToFit(cut.text, cut.font, width - x);
+        cut.width = advance(cut.font, cut.text);
         if (!cut.text.isEmpty() || shown.empty()) break;
         cut = shown.back();
         shown.pop_back();
-        x -= advance(cut.font, cut.text);
+        x -= cut.width;
     }
     if (!cut.text.isEmpty()) shown.push_back(cut);
     return shown;
@@ -188,7 +190,7 @@ qreal SafeTileQueryString::lineHeight() const {
 
 QSize SafeTileQueryString::sizeHint() const {
     qreal width = 0;
-    for (const Run& run : runs_) width += advance(run.font, run.text);
+    for (const Run& run : runs_) width += run.width;
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(lineHeight()))};
 }
 
@@ -207,7 +209,7 @@ void SafeTileQueryString::paintEvent(QPaintEvent*) {
         painter.setFont(run.font);
         painter.setPen(run.colour);
         painter.drawText(QPointF(x, baseline), run.text);
-        x += advance(run.font, run.text);
+        x += run.width;
     }
 }
 

@@ -69,6 +69,9 @@ private:
         QString text;
         QFont font;
         QColor colour;
+        // The text's advance in the font, measured once: shaping is most of
+        // the cost of painting a list of these.
+        qreal width = 0;
     };
 
     void restyle();

@@ -44,6 +44,16 @@ void TexOrActionBody::setColour(const QColor& colour) {
     update();
 }
 
+void TexOrActionBody::setLook(const TextOrIconAction& look) {
+    icon_ = look.icon;
+    if (text_) {
+        text_->setText(look.text.value_or(QString()));
+        text_->setQuery(look.query);
+    }
+    if (look.normalColor != colour_) setColour(look.normalColor);
+    updateGeometry();
+}
+
 QSize TexOrActionBody::sizeHint() const {
     if (text_) return text_->sizeHint();
     return icon_ ? icon_->size({.height = iconHeight_}) : QSize(0, 0);
@@ -63,9 +73,20 @@ TextOrIconWithAction::TextOrIconWithAction(platform::state::Scope& scope, TextOr
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(body_);
-    if (std::isfinite(action_.maxWidth)) setMaximumWidth(static_cast<int>(action_.maxWidth));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    limitWidth();
+}
+
+void TextOrIconWithAction::setAction(TextOrIconAction action) {
+    action_ = std::move(action);
+    pressed_ = false;
+    body_->setLook(action_);
+    limitWidth();
+}
+
+void TextOrIconWithAction::limitWidth() {
+    setMaximumWidth(std::isfinite(action_.maxWidth) ? static_cast<int>(action_.maxWidth) : QWIDGETSIZE_MAX);
 }
 
 bool TextOrIconWithAction::event(QEvent* event) {

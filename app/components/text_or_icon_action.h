@@ -45,6 +45,8 @@ public:
 
     void setColour(const QColor& colour);
     const QColor& colour() const { return colour_; }
+    // Another text and query, or another icon, of the same kind as before.
+    void setLook(const TextOrIconAction& look);
 
     QSize sizeHint() const override;
 
@@ -73,6 +75,9 @@ public:
     TextOrIconWithAction(platform::state::Scope& scope, TextOrIconAction action, QWidget* parent = nullptr);
 
     const QColor& currentColor() const { return body_->colour(); }
+    // Shows and does what another action says; it has a text where this one
+    // had one, else an icon. A list reuses its rows this way.
+    void setAction(TextOrIconAction action);
 
 protected:
     bool event(QEvent* event) override;
@@ -84,6 +89,7 @@ protected:
 private:
     void tap();
     void showTooltip();
+    void limitWidth();
 
     platform::state::Scope& scope_;
     TextOrIconAction action_;

@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVariantAnimation>
+#include <utility>
 
 #include "app/components/message.h"
 #include "app/icons/icon_storage.h"
@@ -11,7 +13,6 @@
 #include "app/styles/animation.h"
 #include "app/styles/design.h"
 #include "app/utils/presence_look.h"
-#include "platform/state/bind.h"
 
 namespace corvala {
 namespace {
@@ -21,15 +22,40 @@ constexpr int statusHeight = 16;
 // The status picture overhangs the circle's top right by this much.
 constexpr int overhang = 4;
 
+// The presence circle, drawn once per colour: antialiased filling is the
+// dearest part of painting a screenful of contacts.
+QPixmap presenceDisc(const QColor& colour, qreal devicePixelRatio) {
+    const QString key = QStringLiteral("contact-disc:%1:%2").arg(colour.rgba()).arg(devicePixelRatio);
+    QPixmap disc;
+    if (QPixmapCache::find(key, &disc)) return disc;
+    disc = QPixmap(QSize(circle, circle) * devicePixelRatio);
+    disc.setDevicePixelRatio(devicePixelRatio);
+    disc.fill(Qt::transparent);
+    QPainter painter(&disc);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0, 0, circle, circle));
+    painter.end();
+    QPixmapCache::insert(key, disc);
+    return disc;
+}
+
 }  // namespace
 
 ContactStateIcon::ContactStateIcon(platform::state::Scope& scope, const Contact& contact, QWidget* parent)
-    : QWidget(parent), isOperator_(contact.isOperator), fade_(new QVariantAnimation(this)) {
+    : QWidget(parent), scope_(scope), fade_(new QVariantAnimation(this)) {
     setFixedSize(sizeHint());
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
     connect(fade_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    platform::state::watch(this, scope, [this, contact](platform::state::Ref& ref) {
+    follow(contact);
+}
+
+void ContactStateIcon::follow(const Contact& contact) {
+    isOperator_ = contact.isOperator;
+    fresh_ = true;
+    watching_ = scope_.watch([this, contact](platform::state::Ref& ref) {
         const auto decor = utils::userStateDecor(ref.watch(contactPresenceProvider(contact)));
         present(decor.color, decor.icon.value_or(QString()));
     });
@@ -37,7 +63,10 @@ ContactStateIcon::ContactStateIcon(platform::state::Scope& scope, const Contact&
 
 void ContactStateIcon::present(const QColor& colour, const QString& statusIcon) {
     colour_ = colour;
-    if (statusIcon != statusIcon_) {
+    if (std::exchange(fresh_, false)) {
+        fade_->stop();
+        statusIcon_ = statusIcon;
+    } else if (statusIcon != statusIcon_) {
         // Fades the new picture in, or the old one out.
         fadingIcon_ = statusIcon.isEmpty() ? statusIcon_ : statusIcon;
         statusIcon_ = statusIcon;
@@ -53,11 +82,8 @@ QSize ContactStateIcon::sizeHint() const { return {circle + overhang, circle + o
 
 void ContactStateIcon::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc(0, overhang, circle, circle);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour_);
-    painter.drawEllipse(disc);
+    painter.drawPixmap(disc.topLeft(), presenceDisc(colour_, devicePixelRatioF()));
     const auto& images = icons::IconStorage::x16();
     // The headset turns white on the dark colours of an operator's states, where black would vanish.
     const auto person = isOperator_ ? images.operator_headphones() : images.main_menu_user();
@@ -80,18 +106,22 @@ void ContactStateIcon::paintEvent(QPaintEvent*) {
 
 NewContactMessage::NewContactMessage(platform::state::Scope& scope, const Contact& contact,
                                      std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), scope_(scope), onTap_(std::move(onTap)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    platform::state::watch(this, scope, [this, &scope, contact, onTap, row](platform::state::Ref& ref) {
+    follow(contact);
+}
+
+void NewContactMessage::follow(const Contact& contact) {
+    watching_ = scope_.watch([this, contact](platform::state::Ref& ref) {
         const int count = ref.watch(contactUnreadMessagesProvider(contact));
         if (count == count_) return;
         count_ = count;
-        while (auto* item = row->takeAt(0)) {
+        while (auto* item = layout()->takeAt(0)) {
             item->widget()->deleteLater();
             delete item;
         }
-        if (count > 0) row->addWidget(new components::MessagesDisplay(scope, count, onTap));
+        if (count > 0) layout()->addWidget(new components::MessagesDisplay(scope_, count, onTap_));
     });
 }
 

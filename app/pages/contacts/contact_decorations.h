@@ -5,6 +5,7 @@
 
 #include "app/models/contact_records.h"
 #include "platform/state/scope.h"
+#include "platform/state/subscription.h"
 
 class QVariantAnimation;
 
@@ -18,6 +19,9 @@ class ContactStateIcon : public QWidget {
 public:
     ContactStateIcon(platform::state::Scope& scope, const Contact& contact, QWidget* parent = nullptr);
 
+    // Shows another contact's presence from now on, without fading.
+    void follow(const Contact& contact);
+
     QColor circleColour() const { return colour_; }
     // The asset path of the status picture shown, empty for none.
     QString statusIcon() const { return statusIcon_; }
@@ -30,7 +34,10 @@ protected:
 private:
     void present(const QColor& colour, const QString& statusIcon);
 
-    bool isOperator_;
+    platform::state::Scope& scope_;
+    platform::state::Subscription watching_;
+    bool fresh_ = true;
+    bool isOperator_ = false;
     QColor colour_;
     QString statusIcon_;
     QString fadingIcon_;
@@ -46,8 +53,13 @@ public:
                       QWidget* parent = nullptr);
 
     int count() const { return count_; }
+    // Counts another contact's unread messages from now on.
+    void follow(const Contact& contact);
 
 private:
+    platform::state::Scope& scope_;
+    std::function<void()> onTap_;
+    platform::state::Subscription watching_;
     int count_ = 0;
 };
 

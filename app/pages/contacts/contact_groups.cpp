@@ -37,7 +37,8 @@ std::optional<std::size_t> contactOf(std::uint64_t key) {
 ContactGroups::ContactGroups(state::Scope& scope, ContactGroupList groups, std::optional<QString> query,
                              bool selectable, QWidget* parent)
     : QWidget(parent), scope_(scope), groups_(std::move(groups)), query_(std::move(query)), selectable_(selectable),
-      rows_(new VirtualRows([this](std::size_t index) { return makeRow(index); })) {
+      rows_(new VirtualRows([this](std::size_t index) { return makeRow(index); },
+                            [this](QWidget* widget, std::size_t index) { return reuseRow(widget, index); })) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(rows_);
@@ -78,17 +79,28 @@ void ContactGroups::rebuild(bool remakeWidgets) {
     }
 }
 
+const Contact& ContactGroups::contactAt(std::uint64_t key) const {
+    return (*groups_)[groupOf(key)].contacts[*contactOf(key)];
+}
+
 QWidget* ContactGroups::makeRow(std::size_t index) {
     const std::uint64_t key = rows_->row(index).key;
     const std::size_t g = groupOf(key);
-    const ContactGroup& group = (*groups_)[g];
-    const QString query = query_.value_or(QString());
-    const std::optional<std::size_t> c = contactOf(key);
-    if (!c) return new GroupHeader(scope_, group, query, selectable_, isOpen(g), [this, g] { toggle(g); });
-    const Contact& contact = group.contacts[*c];
-    const std::int64_t id = contact.id;
-    return new ContactTile(scope_, contact, query_ || expandedContacts_.contains(id), query_, selectable_,
-                           [this, id](bool open) { open ? (void)expandedContacts_.insert(id) : (void)expandedContacts_.erase(id); });
+    if (!contactOf(key)) {
+        return new GroupHeader(scope_, (*groups_)[g], query_.value_or(QString()), selectable_, isOpen(g),
+                               [this, g] { toggle(g); });
+    }
+    const Contact& contact = contactAt(key);
+    return new ContactTile(scope_, contact, query_ || opened_.contains(contact.id), query_, selectable_,
+                           opened_.follower(contact.id));
+}
+
+bool ContactGroups::reuseRow(QWidget* widget, std::size_t index) {
+    const std::uint64_t key = rows_->row(index).key;
+    auto* tile = qobject_cast<ContactTile*>(widget);
+    if (!tile || !contactOf(key)) return false;
+    const Contact& contact = contactAt(key);
+    return tile->rebind(contact, query_ || opened_.contains(contact.id), query_, opened_.follower(contact.id));
 }
 
 void ContactGroups::toggle(std::size_t group) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "app/models/app_enums.h"
+#include "app/pages/contacts/opened_contacts.h"
 #include "app/state/contacts/directory_reading.h"
 #include "platform/state/scope.h"
 
@@ -36,6 +37,8 @@ private:
     bool hides(const Contact& contact) const;
     void rebuild(bool remakeWidgets);
     QWidget* makeRow(std::size_t index);
+    bool reuseRow(QWidget* widget, std::size_t index);
+    const Contact& contactAt(std::uint64_t key) const;
     void toggle(std::size_t group);
 
     platform::state::Scope& scope_;
@@ -44,7 +47,7 @@ private:
     bool selectable_;
     bool expandAll_ = false;
     std::optional<std::size_t> openGroup_;
-    std::set<std::int64_t> expandedContacts_;
+    OpenedContacts opened_;
     // Set while only subscribed users are listed: their full user names.
     std::optional<std::set<std::string>> subscribed_;
     std::string domainName_;

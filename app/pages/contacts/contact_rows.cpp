@@ -29,7 +29,8 @@ ContactList foundContacts(const state::AsyncValue<SearchResult>& found) {
 
 ContactRowsList::ContactRowsList(state::Scope& scope, QWidget* parent)
     : QWidget(parent), scope_(scope), contacts_(sharedList<Contact>()), header_(new SwappedContent),
-      rows_(new VirtualRows([this](std::size_t index) { return makeRow(index); })) {
+      rows_(new VirtualRows([this](std::size_t index) { return makeRow(index); },
+                            [this](QWidget* widget, std::size_t index) { return reuseRow(widget, index); })) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -68,14 +69,21 @@ void ContactRowsList::rebuild(bool remakeWidgets) {
     rows_->setRows(std::move(rows), remakeWidgets);
 }
 
+std::optional<QString> ContactRowsList::shownQuery() const {
+    return query_.isEmpty() ? std::nullopt : std::optional(query_);
+}
+
 QWidget* ContactRowsList::makeRow(std::size_t index) {
     const Contact& contact = (*contacts_)[index];
-    const std::int64_t id = contact.id;
-    const std::optional<QString> query = query_.isEmpty() ? std::nullopt : std::optional(query_);
-    return new ContactTile(scope_, contact, expandAll_ || expandedContacts_.contains(id), query, false,
-                           [this, id](bool open) {
-                               open ? (void)expandedContacts_.insert(id) : (void)expandedContacts_.erase(id);
-                           });
+    return new ContactTile(scope_, contact, expandAll_ || opened_.contains(contact.id), shownQuery(), false,
+                           opened_.follower(contact.id));
+}
+
+bool ContactRowsList::reuseRow(QWidget* widget, std::size_t index) {
+    const Contact& contact = (*contacts_)[index];
+    auto* tile = qobject_cast<ContactTile*>(widget);
+    return tile && tile->rebind(contact, expandAll_ || opened_.contains(contact.id), shownQuery(),
+                                opened_.follower(contact.id));
 }
 
 OnlineContacts::OnlineContacts(state::Scope& scope, QWidget* parent)

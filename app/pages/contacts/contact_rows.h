@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
-#include <set>
 
+#include "app/pages/contacts/opened_contacts.h"
 #include "app/state/contacts/directory_reading.h"
 #include "platform/state/scope.h"
 
@@ -31,12 +31,14 @@ public:
 private:
     void rebuild(bool remakeWidgets);
     QWidget* makeRow(std::size_t index);
+    bool reuseRow(QWidget* widget, std::size_t index);
+    std::optional<QString> shownQuery() const;
 
     platform::state::Scope& scope_;
     ContactList contacts_;
     QString query_;
     bool expandAll_ = false;
-    std::set<std::int64_t> expandedContacts_;
+    OpenedContacts opened_;
     SwappedContent* header_;
     VirtualRows* rows_;
 };

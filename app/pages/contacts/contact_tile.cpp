@@ -6,6 +6,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/components/contact_icons.h"
 #include "app/components/fav_button.h"
@@ -21,8 +22,6 @@
 #include "app/state/contacts/favourites.h"
 #include "app/styles/animation.h"
 #include "app/styles/design.h"
-#include "platform/guarded.h"
-#include "platform/state/bind.h"
 
 namespace corvala {
 namespace {
@@ -52,6 +51,13 @@ protected:
 private:
     bool open_ = false;
 };
+
+// Inner layouts first: an outer one then hands each inner widget its final
+// size, and the inner layouts, active now, follow it.
+void activateLayouts(QWidget& widget) {
+    for (auto* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) activateLayouts(*child);
+    if (widget.layout()) widget.layout()->activate();
+}
 
 }  // namespace
 
@@ -103,13 +109,55 @@ QWidget* ContactTile::buildHeader() {
     row->setSpacing(8);
 
     if (contact_.contactType == ContactType::domainUsers) {
-        row->addWidget(new ContactStateIcon(scope_, contact_));
+        presence_ = new ContactStateIcon(scope_, contact_);
+        row->addWidget(presence_);
     } else {
         auto* kind = new icons::SvgIcon(components::getContactIconInternal(contact_.contactType), {.height = 16});
         kind->setObjectName(QStringLiteral("kind"));
         row->addWidget(kind);
     }
 
+    name_ = new components::TextOrIconWithAction(scope_, nameAction());
+    name_->setObjectName(QStringLiteral("name"));
+    row->addWidget(name_);
+
+    if (contact_.pin) {
+        pin_ = new components::SafeTileQueryString(query_, QString::number(*contact_.pin),
+                                                   {.unselectedTextColor = colours.grey()});
+        pin_->setObjectName(QStringLiteral("pin"));
+        row->addWidget(pin_);
+    }
+    row->addStretch(1);
+    unread_ = new NewContactMessage(scope_, contact_, [this] { scope_.notifier(chatsProvider)->showChat(contact_); });
+    row->addWidget(unread_);
+
+    if (!selectable_) {
+        for (std::size_t i = 0; i < contact_.numbers.size(); ++i) {
+            auto* shortcut = new components::TextOrIconWithAction(scope_, shortcutAction(i));
+            shortcut->setObjectName(QStringLiteral("number"));
+            shortcuts_.push_back(shortcut);
+            row->addWidget(shortcut);
+        }
+        star_ = new components::FavButton(favSize, false, [this](bool on) {
+            const auto favourites = scope_.notifier(favouritesProvider(contact_.contactType));
+            on ? favourites->addContact(contact_) : favourites->removeContact(contact_);
+        });
+        star_->setObjectName(QStringLiteral("star"));
+        followStar();
+        row->addWidget(star_);
+        auto* arrow = new TurningArrow;
+        arrow_ = arrow;
+        row->addWidget(arrow);
+    } else {
+        auto* box = new SubscriptionBox(scope_, contact_);
+        box->setObjectName(QStringLiteral("subscription"));
+        row->addWidget(box);
+    }
+    return header;
+}
+
+components::TextOrIconAction ContactTile::nameAction() const {
+    const auto& colours = styles::DesignStorage::colors();
     components::TextOrIconAction name{
         .hoverColor = colours.purple(),
         .normalColor = colours.nearBlack(),
@@ -125,54 +173,69 @@ QWidget* ContactTile::buildHeader() {
         // An empty SIP user name would make the call "sip:@<domain>".
         name.onTap = [] {};
     }
-    auto* nameWidget = new components::TextOrIconWithAction(scope_, std::move(name));
-    nameWidget->setObjectName(QStringLiteral("name"));
-    row->addWidget(nameWidget);
+    return name;
+}
 
-    if (contact_.pin) {
-        auto* pin = new components::SafeTileQueryString(query_, QString::number(*contact_.pin),
-                                                        {.unselectedTextColor = colours.grey()});
-        pin->setObjectName(QStringLiteral("pin"));
-        row->addWidget(pin);
-    }
-    row->addStretch(1);
-    row->addWidget(new NewContactMessage(scope_, contact_, [this] {
-        scope_.notifier(chatsProvider)->showChat(contact_);
-    }));
+components::TextOrIconAction ContactTile::shortcutAction(std::size_t number) const {
+    const auto& colours = styles::DesignStorage::colors();
+    const nimbo::AddressNumber& shown = contact_.numbers[number];
+    return {.details = detailsFor(contact_, components::callNumberTypeOf(shown.numberType), shown.number),
+            .hoverColor = colours.purple(),
+            .normalColor = colours.nearBlack(),
+            .size = 15,
+            .tooltip = QString::fromStdString(shown.number),
+            .icon = components::getAddressNumberIcon(shown.numberType)};
+}
 
-    if (!selectable_) {
-        for (const auto& number : contact_.numbers) {
-            auto* shortcut = new components::TextOrIconWithAction(
-                scope_, {.details = detailsFor(contact_, components::callNumberTypeOf(number.numberType), number.number),
-                         .hoverColor = colours.purple(),
-                         .normalColor = colours.nearBlack(),
-                         .size = 15,
-                         .tooltip = QString::fromStdString(number.number),
-                         .icon = components::getAddressNumberIcon(number.numberType)});
-            shortcut->setObjectName(QStringLiteral("number"));
-            row->addWidget(shortcut);
-        }
-        const ContactType type = contact_.contactType;
-        auto* star = new components::FavButton(favSize, false, [this, type](bool on) {
-            const auto favourites = scope_.notifier(favouritesProvider(type));
-            on ? favourites->addContact(contact_) : favourites->removeContact(contact_);
-        });
-        star->setObjectName(QStringLiteral("star"));
-        const auto id = contact_.id;
-        platform::state::watch(star, scope_, [star, type, id](platform::state::Ref& ref) {
-            const auto& ids = ref.watch(favouritesProvider(type));
-            star->setValue(std::find(ids.begin(), ids.end(), id) != ids.end());
-        });
-        row->addWidget(star);
-        auto* arrow = new TurningArrow;
-        arrow_ = arrow;
-        row->addWidget(arrow);
-    } else {
-        auto* box = new SubscriptionBox(scope_, contact_);
-        box->setObjectName(QStringLiteral("subscription"));
-        row->addWidget(box);
+void ContactTile::followStar() {
+    starWatch_ = scope_.watch([this](platform::state::Ref& ref) {
+        const auto& ids = ref.watch(favouritesProvider(contact_.contactType));
+        star_->setValue(std::find(ids.begin(), ids.end(), contact_.id) != ids.end());
+    });
+}
+
+bool ContactTile::sameParts(const Contact& other) const {
+    const auto kinds = [](const Contact& contact) {
+        std::vector<nimbo::NumberType> kinds;
+        for (const auto& number : contact.numbers) kinds.push_back(number.numberType);
+        return kinds;
+    };
+    return !selectable_ && other.contactType == contact_.contactType && other.pin.has_value() == contact_.pin.has_value() &&
+           kinds(other) == kinds(contact_);
+}
+
+bool ContactTile::rebind(Contact contact, bool initiallyExpanded, std::optional<QString> query,
+                         std::function<void(bool)> onExpansionChanged) {
+    if (!sameParts(contact)) return false;
+    contact_ = std::move(contact);
+    query_ = query.value_or(QString());
+    onExpansionChanged_ = std::move(onExpansionChanged);
+    reportsExpansion_ = !initiallyExpanded;
+    if (presence_) presence_->follow(contact_);
+    name_->setAction(nameAction());
+    if (pin_) {
+        pin_->setText(QString::number(*contact_.pin));
+        pin_->setQuery(query_);
     }
-    return header;
+    unread_->follow(contact_);
+    for (std::size_t i = 0; i < shortcuts_.size(); ++i) shortcuts_[i]->setAction(shortcutAction(i));
+    followStar();
+    // The body shows the old contact's rows: made again when next opened.
+    // Later: the rebinding may come from a tap inside the body.
+    if (body_) {
+        bodyHeight_->stop();
+        std::exchange(bodyHeight_, nullptr)->deleteLater();
+        column_->removeWidget(body_);
+        body_->hide();
+        body_->setParent(nullptr);
+        std::exchange(body_, nullptr)->deleteLater();
+    }
+    expanded_ = false;
+    static_cast<TurningArrow*>(arrow_)->setOpen(false);
+    if (initiallyExpanded) setExpanded(true);
+    // At once, not a few event-loop turns later: a reused row is painted next.
+    activateLayouts(*this);
+    return true;
 }
 
 void ContactTile::setExpanded(bool expanded) {

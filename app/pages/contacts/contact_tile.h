@@ -4,15 +4,27 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/models/call_records.h"
 #include "app/models/contact_records.h"
 #include "platform/state/scope.h"
+#include "platform/state/subscription.h"
 
 class QVariantAnimation;
 class QVBoxLayout;
 
+namespace components {
+class FavButton;
+class SafeTileQueryString;
+class TextOrIconWithAction;
+struct TextOrIconAction;
+}  // namespace components
+
 namespace corvala {
+
+class ContactStateIcon;
+class NewContactMessage;
 
 // The card of one contact in the contact lists. The header shows presence
 // (domain users) or the kind's picture, the name (tap dials the SIP user
@@ -27,13 +39,20 @@ namespace corvala {
 // The tile is a list row: it holds no timer, builds its body only when first
 // opened and watches only its own contact's presence, unread count,
 // favourites and subscriptions. The expansion callback hears every change of
-// the open state, but only from a tile built closed.
+// the open state, but only from a tile built (or rebound) closed. A list
+// reuses a tile that left its view for another contact of the same look.
 class ContactTile : public QWidget {
     Q_OBJECT
 public:
     ContactTile(platform::state::Scope& scope, Contact contact, bool initiallyExpanded = false,
                 std::optional<QString> query = std::nullopt, bool selectable = false,
                 std::function<void(bool)> onExpansionChanged = {}, QWidget* parent = nullptr);
+
+    // Shows another contact as a new tile built with these arguments would,
+    // in place; false (nothing changed) when that contact's header has other
+    // parts (another kind, PIN or numbers) or the tile is selectable.
+    bool rebind(Contact contact, bool initiallyExpanded, std::optional<QString> query,
+                std::function<void(bool)> onExpansionChanged);
 
     const Contact& contact() const { return contact_; }
     bool isExpanded() const { return expanded_; }
@@ -50,6 +69,10 @@ public:
 private:
 
     QWidget* buildHeader();
+    bool sameParts(const Contact& other) const;
+    components::TextOrIconAction nameAction() const;
+    components::TextOrIconAction shortcutAction(std::size_t number) const;
+    void followStar();
     QWidget* buildBody();
     QWidget* buildRow(const QString& icon, const QString& text, const QString& copied,
                       const std::optional<CallDetails>& details, std::function<void()> onTap, bool menuEnabled);
@@ -64,6 +87,13 @@ private:
     std::function<void(bool)> onExpansionChanged_;
     bool expanded_ = false;
     QWidget* arrow_ = nullptr;
+    ContactStateIcon* presence_ = nullptr;
+    components::TextOrIconWithAction* name_ = nullptr;
+    components::SafeTileQueryString* pin_ = nullptr;
+    NewContactMessage* unread_ = nullptr;
+    std::vector<components::TextOrIconWithAction*> shortcuts_;
+    components::FavButton* star_ = nullptr;
+    platform::state::Subscription starWatch_;
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
     QVariantAnimation* bodyHeight_ = nullptr;

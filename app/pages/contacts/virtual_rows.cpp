@@ -17,7 +17,8 @@ int measure(const QWidget& widget, int width) {
 
 }  // namespace
 
-VirtualRows::VirtualRows(Make make, QWidget* parent) : QAbstractScrollArea(parent), make_(std::move(make)) {
+VirtualRows::VirtualRows(Make make, Reuse reuse, QWidget* parent)
+    : QAbstractScrollArea(parent), make_(std::move(make)), reuse_(std::move(reuse)) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
@@ -37,11 +38,12 @@ void VirtualRows::setRows(std::vector<Row> rows, bool remakeWidgets) {
         if (const auto it = measured.find(rows_[i].key); it != measured.end()) heights_[i] = it->second;
     }
     if (remakeWidgets) {
-        for (auto& [key, widget] : widgets_) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        for (auto& [key, made] : widgets_) drop(made.widget);
         widgets_.clear();
+        for (auto& [kind, spares] : spares_) {
+            for (QWidget* spare : spares) drop(spare);
+        }
+        spares_.clear();
     }
     layOut();
 }
@@ -49,7 +51,7 @@ void VirtualRows::setRows(std::vector<Row> rows, bool remakeWidgets) {
 std::vector<std::pair<std::size_t, QWidget*>> VirtualRows::shownRows() const {
     std::vector<std::pair<std::size_t, QWidget*>> shown;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (const auto it = widgets_.find(rows_[i].key); it != widgets_.end()) shown.emplace_back(i, it->second);
+        if (const auto it = widgets_.find(rows_[i].key); it != widgets_.end()) shown.emplace_back(i, it->second.widget);
     }
     return shown;
 }
@@ -97,39 +99,63 @@ void VirtualRows::layOut() {
     layingOut_ = false;
 }
 
+void VirtualRows::drop(QWidget* widget) {
+    // Later: the row may be dropped from inside its own event handler.
+    widget->hide();
+    widget->deleteLater();
+}
+
+QWidget* VirtualRows::widgetFor(std::size_t index) {
+    auto& spares = spares_[rows_[index].kind];
+    while (!spares.empty()) {
+        QWidget* spare = spares.back();
+        spares.pop_back();
+        if (reuse_ && reuse_(spare, index)) return spare;
+        drop(spare);
+    }
+    QWidget* made = make_(index);
+    made->setParent(viewport());
+    return made;
+}
+
 bool VirtualRows::placeShown() {
     const int width = viewport()->width();
     const std::int64_t top = verticalScrollBar()->value();
     const std::int64_t bottom = top + viewport()->height();
-    const auto first = std::upper_bound(tops_.begin() + 1, tops_.end(), top) - (tops_.begin() + 1);
-    bool heightsChanged = false;
+    const auto first = static_cast<std::size_t>(std::upper_bound(tops_.begin() + 1, tops_.end(), top) - (tops_.begin() + 1));
+    std::size_t end = first;
     std::unordered_set<std::uint64_t> inSight;
-    for (auto i = static_cast<std::size_t>(first); i < rows_.size() && tops_[i] < bottom; ++i) {
-        const std::uint64_t key = rows_[i].key;
-        inSight.insert(key);
-        QWidget*& widget = widgets_[key];
-        if (!widget) {
-            widget = make_(i);
-            widget->setParent(viewport());
-        }
-        const int height = measure(*widget, width);
-        if (height != heights_[i]) {
-            heights_[i] = height;
-            kindHeights_.emplace(rows_[i].kind, height);
-            heightsChanged = true;
-        }
-        widget->setGeometry(0, static_cast<int>(tops_[i] - top), width, height);
-        widget->show();
-    }
+    for (; end < rows_.size() && tops_[end] < bottom; ++end) inSight.insert(rows_[end].key);
+    // Widgets of rows gone from sight first, so that the rows coming in can take them.
     for (auto it = widgets_.begin(); it != widgets_.end();) {
         if (inSight.contains(it->first)) {
             ++it;
             continue;
         }
-        // Later: the row may be dropped from inside its own event handler.
-        it->second->hide();
-        it->second->deleteLater();
+        if (reuse_) {
+            // Left shown: a widget reused at once costs no hiding and showing.
+            spares_[it->second.kind].push_back(it->second.widget);
+        } else {
+            drop(it->second.widget);
+        }
         it = widgets_.erase(it);
+    }
+    bool heightsChanged = false;
+    for (std::size_t i = first; i < end; ++i) {
+        auto made = widgets_.find(rows_[i].key);
+        if (made == widgets_.end()) made = widgets_.emplace(rows_[i].key, Made{widgetFor(i), rows_[i].kind}).first;
+        QWidget& widget = *made->second.widget;
+        const int height = measure(widget, width);
+        if (height != heights_[i]) {
+            heights_[i] = height;
+            kindHeights_.emplace(rows_[i].kind, height);
+            heightsChanged = true;
+        }
+        widget.setGeometry(0, static_cast<int>(tops_[i] - top), width, height);
+        widget.show();
+    }
+    for (auto& [kind, spares] : spares_) {
+        for (QWidget* spare : spares) spare->hide();
     }
     return heightsChanged;
 }

@@ -13,8 +13,11 @@ namespace corvala {
 // them when they leave it, so a list of tens of thousands of rows costs what
 // the viewport shows. A row is known by its key: across setRows a row whose
 // key stays keeps its widget, unless the caller asks for every widget anew.
-// A row's height is measured from its widget; a row never made counts as
-// tall as the last measured row of its kind. The scroll bar is always shown.
+// A widget whose row left the view is kept aside and offered, through reuse,
+// to the next row of its kind coming into view; a widget reuse turns down is
+// dropped. A row's height is measured from its widget; a row never made
+// counts as tall as the last measured row of its kind. The scroll bar is
+// always shown.
 class VirtualRows : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -23,8 +26,11 @@ public:
         int kind = 0;
     };
     using Make = std::function<QWidget*(std::size_t index)>;
+    // Shows the row in the widget made for another row of its kind; false
+    // when it cannot.
+    using Reuse = std::function<bool(QWidget* widget, std::size_t index)>;
 
-    explicit VirtualRows(Make make, QWidget* parent = nullptr);
+    explicit VirtualRows(Make make, Reuse reuse = {}, QWidget* parent = nullptr);
 
     // Keeps the scroll position as far as the new rows reach.
     void setRows(std::vector<Row> rows, bool remakeWidgets);
@@ -45,13 +51,21 @@ private:
     bool placeShown();
     int heightOf(std::size_t index) const;
     void recomputeTops();
+    QWidget* widgetFor(std::size_t index);
+    void drop(QWidget* widget);
 
     Make make_;
+    Reuse reuse_;
     std::vector<Row> rows_;
     std::vector<int> heights_;  // -1: never measured
     std::vector<std::int64_t> tops_;
     std::unordered_map<int, int> kindHeights_;
-    std::unordered_map<std::uint64_t, QWidget*> widgets_;
+    struct Made {
+        QWidget* widget;
+        int kind;
+    };
+    std::unordered_map<std::uint64_t, Made> widgets_;
+    std::unordered_map<int, std::vector<QWidget*>> spares_;
     bool layingOut_ = false;
 };
 

@@ -428,5 +428,69 @@ TEST_F(ContactTileTest, OnlyATileBuiltClosedReportsItsExpansion) {
     EXPECT_FALSE(tile->isExpanded()) << "a selectable tile stays closed";
 }
 
+// What a tile shows: its texts, presence, star, open state and tap targets.
+std::vector<std::string> tileLook(const corvala::ContactTile& shown) {
+    std::vector<std::string> look;
+    for (auto* text : shown.findChildren<components::SafeTileQueryString*>()) {
+        look.push_back("text " + text->text().toStdString() + " / " + text->shownText().toStdString());
+    }
+    if (auto* presence = shown.findChild<ContactStateIcon*>()) {
+        look.push_back("presence " + presence->circleColour().name(QColor::HexArgb).toStdString() + " " +
+                       presence->statusIcon().toStdString());
+    }
+    look.push_back(std::string("star ") + (shown.findChild<components::FavButton*>()->value() ? "on" : "off"));
+    look.push_back(std::string("open ") + (shown.isExpanded() ? "yes" : "no"));
+    std::sort(look.begin(), look.end());
+    return look;
+}
+
+TEST_F(ContactTileTest, AReusedTileShowsItsNewContactAsANewTileWouldAndFollowsOnlyIt) {
+    Contact boris = domainUser(5, {number("+74950000005", NumberType::office)});
+    Contact ivan = domainUser(6, {number("+74950000006", NumberType::office)});
+    ivan.displayName = "Ivan Sokolov";
+    ivan.name = "ivan";
+    ivan.pin = 206;
+    ivan.isOperator = false;
+    setContactPresence(scope, boris, nimbo::UserState::opBreak);
+    setContactPresence(scope, ivan, nimbo::UserState::offline);
+    scope.notifier(favouritesProvider(ContactType::domainUsers))->addContact(boris);
+    struct Case {
+        const Contact& from;
+        bool openedBefore;
+        const Contact& to;
+        bool openAtFirst;
+    };
+    for (const Case& test : {Case{boris, true, ivan, false}, Case{ivan, false, boris, true}, Case{boris, false, ivan, true}}) {
+        SCOPED_TRACE(test.from.displayName + " to " + test.to.displayName);
+        show(test.to, test.openAtFirst);
+        const auto fresh = tileLook(*tile);
+        show(test.from);
+        if (test.openedBefore) tap(part("header"));
+        std::vector<bool> reported;
+        ASSERT_TRUE(tile->rebind(test.to, test.openAtFirst, std::nullopt, [&](bool open) { reported.push_back(open); }));
+        // A body made now is shown and laid out by the event loop, as when a click opens the tile;
+        // the header is right at once.
+        for (int turn = 0; test.openAtFirst && turn < 4; ++turn) QApplication::processEvents();
+        EXPECT_EQ(tileLook(*tile), fresh);
+        EXPECT_EQ(tile->contact().id, test.to.id);
+        tap(part("header"));
+        EXPECT_EQ(reported, test.openAtFirst ? std::vector<bool>{} : std::vector<bool>{true});
+    }
+
+    // Now showing Ivan: only his presence and favourite move it.
+    setContactPresence(scope, boris, nimbo::UserState::online);
+    EXPECT_EQ(part<ContactStateIcon>("")->circleColour(), utils::userStateDecor(nimbo::UserState::offline).color);
+    setContactPresence(scope, ivan, nimbo::UserState::opBreak);
+    EXPECT_EQ(part<ContactStateIcon>("")->circleColour(), utils::userStateDecor(nimbo::UserState::opBreak).color);
+    tap(part("star"));
+    EXPECT_EQ(scope.read(favouritesProvider(ContactType::domainUsers)), (std::vector<std::int64_t>{5, 6}));
+    EXPECT_TRUE(part<components::FavButton>("star")->value());
+
+    const auto before = tileLook(*tile);
+    EXPECT_FALSE(tile->rebind(personalContact(), false, std::nullopt, {})) << "another kind has other parts";
+    EXPECT_FALSE(tile->rebind(domainUser(7), false, std::nullopt, {})) << "no numbers: no shortcut";
+    EXPECT_EQ(tileLook(*tile), before);
+}
+
 }  // namespace
 }  // namespace corvala::test

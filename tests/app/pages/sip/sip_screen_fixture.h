@@ -4,7 +4,8 @@
 // window's SIP controller, hub and call rules, user 101 of the domain
 // 127.0.0.1 registered and signed in, and the main window's call-control
 // port. Screens mounted here are driven with QTest; far ends are sipp runs.
-// The hub's timers run on the virtual clock, the SIP traffic in real time.
+// The hub's timers run on the virtual clock, the SIP traffic in real time;
+// subscriptions go to kamailio's presence server.
 // One core per process, so one story per test.
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "app/hub/sip_call_control.h"
 #include "app/instance/instance_handles.h"
 #include "app/sip/sip_state.h"
+#include "app/state/subscriptions/buddy_storage.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/virtual_scheduler.h"
 #include "support/event_loop.h"
@@ -119,8 +121,15 @@ protected:
     HookFakes hooks;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
-    std::optional<ControllerWindow> window{
-        std::in_place, shippedDocumentsIn(documents.path()), realCallControlOverrides(hooks)};
+    std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path()), [this] {
+        auto handles = realCallControlOverrides(hooks);
+        // As in the main window: subscriptions go out through the SIP controller.
+        handles.push_back(subscriptionAccountProvider.overrideWith(
+            [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
+                return ref.read(sipControllerProvider);
+            }));
+        return handles;
+    }()};
     // Ends before the scope it watches.
     std::unique_ptr<QWidget> screen;
 };
