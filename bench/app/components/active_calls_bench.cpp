@@ -74,7 +74,13 @@ void twoCallsInConversation(benchmark::State& run) {
     }
     if (scope.read(corvala::callStateProvider(1)).talkTime < 125 + 9) run.SkipWithError("the talk time did not tick");
 }
-BENCHMARK(twoCallsInConversation)->ArgName("recording")->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(twoCallsInConversation)
+    ->ArgName("recording")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 // registrar and sipp as the far ends. Once it listens, the page beacons to
 // "/lk_new/listening", and then every message it receives to "/lk_new/heard"
 // with the message's JSON as the body, so the fake's request log shows what
-// the page heard; what the page sends is run
-// as the page's own script. The app's timers run on the virtual clock. One
-// core per process, so one story per test.
+// the page heard; what the page sends is run as the page's own script. The
+// app's timers run on the virtual clock. One core per process, so one story
+// per test.
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,8 @@ protected:
         account = scope->notifier(webviewIdsProvider(WebviewUrlType::account))->addWebview(std::nullopt);
         awaitTask(scope->notifier(webviewStateProvider(*account))->initialize());
         QObject::disconnect(deliveryCount);
-        deliveryCount = QObject::connect(&browser(), &webpane::CefWebviewController::webMessage, [this] { ++delivered; });
+        deliveryCount =
+            QObject::connect(&browser(), &webpane::CefWebviewController::webMessage, [this] { ++delivered; });
         ASSERT_TRUE(waitUntil([&] { return listeningOn(world().pbx.endpoint()) > loads; }))
             << "the page has loaded and listens";
     }
@@ -139,7 +140,9 @@ protected:
             beacons, [&](const fakepbx::Request& beacon) { return beacon.listener == listener; }));
     }
 
-    webpane::CefWebviewController& browser() { return *scope->notifier(webviewStateProvider(*account))->state().controller; }
+    webpane::CefWebviewController& browser() {
+        return *scope->notifier(webviewStateProvider(*account))->state().controller;
+    }
 
     // The page's own script hands the app a message; returns once the
     // panel, which listens to the browser before this test does, had it.
@@ -234,7 +237,8 @@ TEST_F(AccountPageEngineTest, ACampaignDialsItsClientsTellsThePageAndEndsWithIts
 
     // The first client only rings: cancelled from the panel.
     std::set<int> dialled;
-    const auto calls = scope->listen(callIdsProvider, [&](const std::vector<int>& ids) { dialled.insert(ids.begin(), ids.end()); });
+    const auto calls = scope->listen(callIdsProvider,
+                                     [&](const std::vector<int>& ids) { dialled.insert(ids.begin(), ids.end()); });
     prepareProcessForScreens();
     CampaignPanel panel(*scope, renewals);
     const auto clickCancel = [&] {
