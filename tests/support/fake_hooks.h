@@ -180,17 +180,7 @@ struct HookFakes {
     // account panel and the operator card, and the given campaigns.
     std::vector<platform::state::Override> overrides(const std::vector<std::int64_t>& campaignIds = {}) {
         using platform::state::Ref;
-        std::vector<platform::state::Override> all{
-            chatsProvider.overrideWith([this](Ref& ref) { return std::make_shared<FakeChats>(ref, calls); }),
-            fileTransferManagerProvider.overrideWith(
-                [this](Ref& ref) { return std::make_shared<FakeFileTransfers>(ref, calls); }),
-            notificationCenterControllerProvider.overrideWith(
-                [this](Ref& ref) { return std::make_shared<FakeNotificationCenter>(ref, calls); }),
-        };
-        for (CallType type : {CallType::all, CallType::inc, CallType::out, CallType::missing}) {
-            all.push_back(historyProvider(type).overrideWith(
-                [this, type](Ref& ref) { return std::make_shared<FakeHistory>(ref, type, calls); }));
-        }
+        std::vector<platform::state::Override> all = overridesBesideWebPanels();
         for (WebviewUrlType type : {WebviewUrlType::operatorCard, WebviewUrlType::account, WebviewUrlType::invite}) {
             all.push_back(webviewIdsProvider(type).overrideWith(
                 [this, type](Ref& ref) { return std::make_shared<FakeWebviewIds>(ref, type, calls); }));
@@ -203,6 +193,24 @@ struct HookFakes {
             all.push_back(campaignProvider(Campaign{.id = campaignId}).overrideWith([this, campaignId](Ref& ref) {
                 return std::make_shared<FakeCampaign>(ref, campaignId, calls);
             }));
+        }
+        return all;
+    }
+
+    // Only the history pagers, chats, transfers and notification centre,
+    // for a scope whose web panels and campaigns are the real ones.
+    std::vector<platform::state::Override> overridesBesideWebPanels() {
+        using platform::state::Ref;
+        std::vector<platform::state::Override> all{
+            chatsProvider.overrideWith([this](Ref& ref) { return std::make_shared<FakeChats>(ref, calls); }),
+            fileTransferManagerProvider.overrideWith(
+                [this](Ref& ref) { return std::make_shared<FakeFileTransfers>(ref, calls); }),
+            notificationCenterControllerProvider.overrideWith(
+                [this](Ref& ref) { return std::make_shared<FakeNotificationCenter>(ref, calls); }),
+        };
+        for (CallType type : {CallType::all, CallType::inc, CallType::out, CallType::missing}) {
+            all.push_back(historyProvider(type).overrideWith(
+                [this, type](Ref& ref) { return std::make_shared<FakeHistory>(ref, type, calls); }));
         }
         return all;
     }

@@ -22,10 +22,19 @@ qreal beatScale(qreal phase) {
     return 0.95 - (phase - 0.45) / 0.55 * 0.2;
 }
 
+// The radius drawn, in quarter pixels. Most animation frames round to the
+// radius already shown and repaint nothing, so the dot repaints about 20
+// times a second rather than at every frame (a softphone beside a long
+// call stays quiet).
+int quarterPixelRadius(qreal phase) { return qRound(diameter / 2.0 * beatScale(phase) * 4); }
+
 }  // namespace
 
 HeartbeatDot::HeartbeatDot(QWidget* parent)
-    : QWidget(parent), beat_(new QVariantAnimation(this)), fade_(new QVariantAnimation(this)) {
+    : QWidget(parent),
+      shownRadius_(quarterPixelRadius(0)),
+      beat_(new QVariantAnimation(this)),
+      fade_(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(diameter, diameter);
     beat_->setStartValue(0.0);
@@ -35,7 +44,12 @@ HeartbeatDot::HeartbeatDot(QWidget* parent)
     fade_->setDuration(styles::animationMs(static_cast<int>(fadeTime.count())));
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
-    connect(beat_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(beat_, &QVariantAnimation::valueChanged, this, [this](const QVariant& phase) {
+        const int radius = quarterPixelRadius(phase.toReal());
+        if (radius == shownRadius_) return;
+        shownRadius_ = radius;
+        update();
+    });
     connect(fade_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(fade_, &QVariantAnimation::finished, this, [this] {
         if (!beating_) beat_->stop();
@@ -61,8 +75,7 @@ void HeartbeatDot::paintEvent(QPaintEvent*) {
     painter.setOpacity(opacity);
     painter.setPen(Qt::NoPen);
     painter.setBrush(red);
-    const qreal radius = diameter / 2.0 * beatScale(beat_->currentValue().toReal());
-    painter.drawEllipse(QPointF(diameter / 2.0, diameter / 2.0), radius, radius);
+    painter.drawEllipse(QPointF(diameter / 2.0, diameter / 2.0), shownRadius_ / 4.0, shownRadius_ / 4.0);
 }
 
 }  // namespace components

@@ -24,6 +24,7 @@ protected:
 
 private:
     bool beating_ = false;
+    int shownRadius_;  // quarter pixels
     QVariantAnimation* beat_;
     QVariantAnimation* fade_;
 };
