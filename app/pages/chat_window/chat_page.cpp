@@ -57,6 +57,8 @@ ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, 
     auto* remove = new components::CircleIconButton(icons::IconStorage::x16().delete_(), Qt::transparent, 36, 16, bar);
     call->setImageColour(Qt::white);
     remove->setImageColour(Qt::white);
+    call->setObjectName(QStringLiteral("chatCallButton"));
+    remove->setObjectName(QStringLiteral("chatDeleteButton"));
     callButton_ = call;
     deleteButton_ = remove;
     auto* title = new QLabel(texts.chatWithName(name), bar);
