@@ -214,15 +214,20 @@ ChatView::ChatView(QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (atNewestEnd_) verticalScrollBar()->setValue(maximum);
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        atNewestEnd_ = value == verticalScrollBar()->maximum();
         reportSeen();
         if (value == verticalScrollBar()->minimum() && verticalScrollBar()->maximum() > 0) emit oldestEndReached();
     });
 }
 
 void ChatView::showRows(std::vector<ChatRow> rows) {
-    const bool atNewest = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    const bool atNewest = atNewestEnd_;
     model_.setRows(std::move(rows));
+    atNewestEnd_ = atNewest;
     if (atNewest) scrollToBottom();
     reportSeen();
 }

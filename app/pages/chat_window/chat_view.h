@@ -41,7 +41,8 @@ private:
     mutable int heightsWidth_ = -1;
 };
 
-// The list of a chat, newest at the bottom. It reports the messages whose
+// The list of a chat, newest at the bottom, kept at the newest end until the
+// user scrolls away from it. It reports the messages whose
 // rows are at least half in sight after each scroll or new message, and the
 // scroll reaching the oldest end.
 class ChatView : public QListView {
@@ -72,6 +73,9 @@ private:
     ChatRowModel model_;
     ChatRowDelegate* delegate_;
     std::function<void(const QUrl&)> openLink_;
+    // At the newest end, the view stays there while rows are laid out in
+    // batches after it shows and while new rows come.
+    bool atNewestEnd_ = true;
 };
 
 }  // namespace corvala

@@ -70,10 +70,17 @@ struct ChatWindowOnScreen {
         const QRect last = view().visualRect(view().model()->index(rows - 1, 0));
         return last.isValid() && view().viewport()->rect().contains(last.bottomLeft());
     }
-    // Runs the window's events until the newest message is in sight, then paints.
-    void paintNewestPage() {
-        while (!showsNewest()) QApplication::processEvents();
+    // Runs the window's events until the newest message is in sight, then
+    // paints; false when it never came in sight (within a bound of 10 s).
+    bool paintNewestPage() {
+        QElapsedTimer bound;
+        bound.start();
+        while (!showsNewest()) {
+            if (bound.elapsed() > 10000) return false;
+            QApplication::processEvents();
+        }
         window.repaint();
+        return true;
     }
 
     test::FakeMainWindow link;
@@ -86,7 +93,7 @@ void requestToFirstPaintedPage(benchmark::State& run) {
     const std::string request = requestText();
     for (auto _ : run) {
         auto shown = std::make_unique<ChatWindowOnScreen>(screen.scope(), request);
-        shown->paintNewestPage();
+        if (!shown->paintNewestPage()) return run.SkipWithError("the newest message never came in sight");
         run.PauseTiming();
         shown.reset();
         QApplication::processEvents();
@@ -105,7 +112,7 @@ void scrollNewestToOldest(benchmark::State& run) {
         run.PauseTiming();
         // Each time a window that never scrolled, so no row height is known beyond the newest page.
         auto shown = std::make_unique<ChatWindowOnScreen>(screen.scope(), request);
-        shown->paintNewestPage();
+        if (!shown->paintNewestPage()) return run.SkipWithError("the newest message never came in sight");
         QScrollBar& bar = *shown->view().verticalScrollBar();
         run.ResumeTiming();
         QElapsedTimer frame;
