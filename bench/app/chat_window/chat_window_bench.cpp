@@ -1,6 +1,7 @@
 // A chat window with a chat of 10,000 messages (offscreen platform):
 // - from the chat's request text (as the window receives it) to its first
-//   painted page, which shows the newest messages;
+//   painted page, which shows the newest messages, and the share of reading
+//   the request;
 // - scrolling a page at a time from the newest to the oldest end, each step
 //   painted, reporting the slowest frame.
 // Goals: the first page within 50 ms, no frame over 16 ms.
@@ -87,6 +88,15 @@ struct ChatWindowOnScreen {
     QWidget window;
     ChatPage* page = nullptr;
 };
+
+// The share of reading the request: its JSON to the chat's records.
+void requestRead(benchmark::State& run) {
+    const std::string request = requestText();
+    for (auto _ : run) {
+        benchmark::DoNotOptimize(ChatState::fromJson(nlohmann::ordered_json::parse(request)));
+    }
+}
+BENCHMARK(requestRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void requestToFirstPaintedPage(benchmark::State& run) {
     test::ScreenFixture screen;
