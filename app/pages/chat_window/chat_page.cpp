@@ -129,6 +129,8 @@ void ChatPage::scrollToUnread() {
     auto* animation = new QPropertyAnimation(bar, "value", this);
     animation->setDuration(styles::animationMs(250));
     animation->setEndValue(target);
+    // The rows above may still change their heights while the layout goes on.
+    connect(animation, &QAbstractAnimation::finished, view_, [view = view_, row = *row] { view->holdAtTop(row); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -215,9 +215,14 @@ ChatView::ChatView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        if (atNewestEnd_) verticalScrollBar()->setValue(maximum);
+        if (heldRow_) {
+            holdAtTop(*heldRow_);
+        } else if (atNewestEnd_) {
+            verticalScrollBar()->setValue(maximum);
+        }
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!placing_) heldRow_.reset();
         atNewestEnd_ = value == verticalScrollBar()->maximum();
         reportSeen();
         if (value == verticalScrollBar()->minimum() && verticalScrollBar()->maximum() > 0) emit oldestEndReached();
@@ -230,6 +235,13 @@ void ChatView::showRows(std::vector<ChatRow> rows) {
     atNewestEnd_ = atNewest;
     if (atNewest) scrollToBottom();
     reportSeen();
+}
+
+void ChatView::holdAtTop(int row) {
+    heldRow_ = row;
+    placing_ = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(model_.index(row)).top());
+    placing_ = false;
 }
 
 std::optional<int> ChatView::unreadRow() const {

@@ -57,6 +57,8 @@ public:
     // Opens a clicked link; the desktop's handler by default.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { openLink_ = std::move(opener); }
     void reportSeen();
+    // Keeps the row at the top while rows are laid out, until the user scrolls.
+    void holdAtTop(int row);
     // The address of the link under a point of the viewport, if any.
     std::optional<QUrl> linkAt(QPoint point) const;
 
@@ -76,6 +78,8 @@ private:
     // At the newest end, the view stays there while rows are laid out in
     // batches after it shows and while new rows come.
     bool atNewestEnd_ = true;
+    std::optional<int> heldRow_;
+    bool placing_ = false;
 };
 
 }  // namespace corvala

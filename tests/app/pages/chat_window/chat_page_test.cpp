@@ -29,7 +29,7 @@ TEST(ChatPage, TheUnreadHeaderFollowsTheLastReadMessageUnlessItIsTheNewest) {
     };
     // 400 messages take several layout batches.
     for (const auto& [count, lastRead, header] : {Case{40, "m40", false}, Case{40, "m10", true}, Case{40, std::nullopt, false},
-                                                  Case{400, "m400", false}, Case{400, std::nullopt, false}}) {
+                                                  Case{400, "m400", false}, Case{400, "m10", true}}) {
         SCOPED_TRACE(count);
         ChatWindowFixture chat(chatOf(count, lastRead));
         ChatView& view = chat.page->view();
