@@ -240,9 +240,15 @@ AlertHandle simpleAlert(QWidget& context, platform::state::Scope& scope, AlertKi
     const styles::BaseColors& colours = styles::DesignStorage::colors();
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(style.buttonSpacing);
-    if (options.onOk) buttons->addWidget(dialogButton(colours.darkBlue(), thenClose(options.onOk), texts.ok()), 1);
+    if (options.onOk) {
+        QAbstractButton* ok = dialogButton(colours.darkBlue(), thenClose(options.onOk), texts.ok());
+        ok->setObjectName(QStringLiteral("alertOk"));
+        buttons->addWidget(ok, 1);
+    }
     if (options.cancelButton) {
-        buttons->addWidget(dialogButton(colours.grey(), thenClose(options.closeFun), texts.cancel()), 1);
+        QAbstractButton* cancel = dialogButton(colours.grey(), thenClose(options.closeFun), texts.cancel());
+        cancel->setObjectName(QStringLiteral("alertCancel"));
+        buttons->addWidget(cancel, 1);
     }
     if (buttons->count() > 0) {
         // The buttons' own margins are part of the room around them.

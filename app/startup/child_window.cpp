@@ -11,6 +11,7 @@
 #include "app/pages/chat_window/chat_page.h"
 #include "app/pages/file_transfer_window/file_transfer_page.h"
 #include "app/state/chats/chat_state_notifier.h"
+#include "app/startup/test_input.h"
 #include "app/startup/window_root.h"
 
 namespace corvala {
@@ -57,6 +58,7 @@ QCoro::Task<> ChildWindow::run() {
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
         root_.emplace(*scope_, page, window_);
+        startTestInput(windowType_);
     } catch (const std::exception& error) {
         fail(error.what());
     }

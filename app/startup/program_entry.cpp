@@ -109,7 +109,7 @@ int runMainWindow(const std::vector<std::string>& arguments, platform::plugins::
     // The hub follows sign-in, do-not-disturb and presence from the start.
     scope.read(appStateControllerProvider);
     runSettingsProbe(scope);
-    startTestInput();
+    startTestInput(WindowType::main);
     return QApplication::exec();
 }
 

@@ -13,6 +13,7 @@ constexpr int maxLines = 5;
 
 ChatInput::ChatInput(QWidget* parent)
     : QWidget(parent), field_(new QPlainTextEdit(this)), send_(new QToolButton(this)) {
+    field_->setObjectName(QStringLiteral("chatInput"));
     field_->setPlaceholderText(QStringLiteral("Сообщение"));
     field_->setTabChangesFocus(true);
     field_->installEventFilter(this);

@@ -57,6 +57,8 @@ ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, 
     auto* remove = new components::CircleIconButton(icons::IconStorage::x16().delete_(), Qt::transparent, 36, 16, bar);
     call->setImageColour(Qt::white);
     remove->setImageColour(Qt::white);
+    call->setObjectName(QStringLiteral("chatCallButton"));
+    remove->setObjectName(QStringLiteral("chatDeleteButton"));
     callButton_ = call;
     deleteButton_ = remove;
     auto* title = new QLabel(texts.chatWithName(name), bar);
@@ -127,6 +129,8 @@ void ChatPage::scrollToUnread() {
     auto* animation = new QPropertyAnimation(bar, "value", this);
     animation->setDuration(styles::animationMs(250));
     animation->setEndValue(target);
+    // The rows above may still change their heights while the layout goes on.
+    connect(animation, &QAbstractAnimation::finished, view_, [view = view_, row = *row] { view->holdAtTop(row); });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

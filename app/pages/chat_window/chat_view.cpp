@@ -214,17 +214,34 @@ ChatView::ChatView(QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (heldRow_) {
+            holdAtTop(*heldRow_);
+        } else if (atNewestEnd_) {
+            verticalScrollBar()->setValue(maximum);
+        }
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!placing_) heldRow_.reset();
+        atNewestEnd_ = value == verticalScrollBar()->maximum();
         reportSeen();
         if (value == verticalScrollBar()->minimum() && verticalScrollBar()->maximum() > 0) emit oldestEndReached();
     });
 }
 
 void ChatView::showRows(std::vector<ChatRow> rows) {
-    const bool atNewest = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+    const bool atNewest = atNewestEnd_;
     model_.setRows(std::move(rows));
+    atNewestEnd_ = atNewest;
     if (atNewest) scrollToBottom();
     reportSeen();
+}
+
+void ChatView::holdAtTop(int row) {
+    heldRow_ = row;
+    placing_ = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(model_.index(row)).top());
+    placing_ = false;
 }
 
 std::optional<int> ChatView::unreadRow() const {

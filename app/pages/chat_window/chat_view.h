@@ -41,7 +41,8 @@ private:
     mutable int heightsWidth_ = -1;
 };
 
-// The list of a chat, newest at the bottom. It reports the messages whose
+// The list of a chat, newest at the bottom, kept at the newest end until the
+// user scrolls away from it. It reports the messages whose
 // rows are at least half in sight after each scroll or new message, and the
 // scroll reaching the oldest end.
 class ChatView : public QListView {
@@ -56,6 +57,8 @@ public:
     // Opens a clicked link; the desktop's handler by default.
     void setLinkOpener(std::function<void(const QUrl&)> opener) { openLink_ = std::move(opener); }
     void reportSeen();
+    // Keeps the row at the top while rows are laid out, until the user scrolls.
+    void holdAtTop(int row);
     // The address of the link under a point of the viewport, if any.
     std::optional<QUrl> linkAt(QPoint point) const;
 
@@ -72,6 +75,11 @@ private:
     ChatRowModel model_;
     ChatRowDelegate* delegate_;
     std::function<void(const QUrl&)> openLink_;
+    // At the newest end, the view stays there while rows are laid out in
+    // batches after it shows and while new rows come.
+    bool atNewestEnd_ = true;
+    std::optional<int> heldRow_;
+    bool placing_ = false;
 };
 
 }  // namespace corvala

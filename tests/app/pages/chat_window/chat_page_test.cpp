@@ -14,16 +14,28 @@ namespace {
 
 QScrollBar& scrollBar(ChatPage& page) { return *page.view().verticalScrollBar(); }
 
+// Rows are laid out in batches after the window shows: the newest row is in
+// sight once they all are.
+bool newestRowInSight(ChatView& view) {
+    const QRect newest = view.visualRect(view.rows().index(view.rows().rowCount() - 1));
+    return newest.isValid() && view.viewport()->rect().contains(newest.bottomLeft());
+}
+
 TEST(ChatPage, TheUnreadHeaderFollowsTheLastReadMessageUnlessItIsTheNewest) {
     struct Case {
+        int count;
         std::optional<std::string> lastRead;
         bool header;
     };
-    for (const auto& [lastRead, header] : {Case{"m40", false}, Case{"m10", true}, Case{std::nullopt, false}}) {
-        ChatWindowFixture chat(chatOf(40, lastRead));
+    // 400 messages take several layout batches.
+    for (const auto& [count, lastRead, header] : {Case{40, "m40", false}, Case{40, "m10", true}, Case{40, std::nullopt, false},
+                                                  Case{400, "m400", false}, Case{400, "m10", true}}) {
+        SCOPED_TRACE(count);
+        ChatWindowFixture chat(chatOf(count, lastRead));
         ChatView& view = chat.page->view();
         ASSERT_EQ(view.unreadRow().has_value(), header);
         if (!header) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return newestRowInSight(view); }));
             EXPECT_EQ(scrollBar(*chat.page).value(), scrollBar(*chat.page).maximum());
             continue;
         }
