@@ -56,10 +56,11 @@ private:
 
 }  // namespace
 
-platform::state::Override mainWindowNotificationCentre() {
-    return notificationCenterControllerProvider.overrideWith([](platform::state::Ref& ref) {
-        return std::make_shared<DesktopNotificationCenter>(
-            ref, std::make_shared<platform::notifications::DbusNotificationServer>(), windowPorts(ref));
+platform::state::Override mainWindowNotificationCentre(std::optional<QDBusConnection> bus) {
+    return notificationCenterControllerProvider.overrideWith([bus = std::move(bus)](platform::state::Ref& ref) {
+        using platform::notifications::DbusNotificationServer;
+        auto server = bus ? std::make_shared<DbusNotificationServer>(*bus) : std::make_shared<DbusNotificationServer>();
+        return std::make_shared<DesktopNotificationCenter>(ref, std::move(server), windowPorts(ref));
     });
 }
 

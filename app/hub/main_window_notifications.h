@@ -4,7 +4,9 @@
 // notification server, answering and hanging up through the SIP controller,
 // the chats and the domain users' directory.
 
+#include <QDBusConnection>
 #include <memory>
+#include <optional>
 
 #include "app/state/chats/chat_environment.h"
 #include "platform/state/handle.h"
@@ -12,7 +14,8 @@
 
 namespace corvala {
 
-platform::state::Override mainWindowNotificationCentre();
+// bus: where the notification server is reached; the session bus unless given.
+platform::state::Override mainWindowNotificationCentre(std::optional<QDBusConnection> bus = std::nullopt);
 // The chats' unread notifications, through the window's centre.
 std::shared_ptr<UnreadChatNotification> centreUnreadChatNotification(platform::state::Ref& ref);
 

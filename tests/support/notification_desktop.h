@@ -3,7 +3,7 @@
 // A desktop of its own for notification tests: an X server (Xvfb), a private
 // session bus that starts no service on demand, and dunst serving
 // org.freedesktop.Notifications on it. dunstctl drives dunst's actions the way
-// a user's click would.
+// a user's click would. What dunst shows is written down as it shows it.
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -53,6 +53,10 @@ public:
         writeFile(dir_.filePath("pick"), "," + actionKey + "]");
         dunstctl({"context"});
     }
+    // The lines of the last context menu, one per action ("#Answer (Incoming call) [2,answer]").
+    QStringList lastMenu() const { return lines("menu"); }
+    // Every notification dunst has shown, in order: "application|summary|body|URGENCY".
+    QStringList shown() const { return lines("shown"); }
 
 private:
     QProcessEnvironment environment() const {
@@ -66,6 +70,12 @@ private:
         QFile file(path);
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         file.write(text.toUtf8());
+    }
+
+    QStringList lines(const QString& name) const {
+        QFile file(dir_.filePath(name));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
     // Reads the process's first output line.
@@ -99,14 +109,23 @@ private:
         QDBusConnection::connectToBus(busAddress_, connectionName_);
     }
 
-    // The menu script answers dunstctl context with the line of the action
-    // the test named.
-    void startDunst() {
-        const auto script = dir_.filePath("menu.sh");
-        writeFile(script, "#!/bin/sh\ngrep -F -m1 \"$(cat '" + dir_.filePath("pick") + "')\"\n");
+    void writeScript(const QString& name, const QString& body) {
+        const auto script = dir_.filePath(name);
+        writeFile(script, "#!/bin/sh\n" + body);
         QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
-        writeFile(dir_.filePath("dunstrc"),
-                  "[global]\n    markup = full\n    dmenu = " + script + "\n    show_indicators = no\n");
+    }
+
+    // The menu script keeps the menu and answers dunstctl context with the
+    // line of the action the test named; the rule's script (dunst runs it
+    // for every notification it shows) keeps what is shown.
+    void startDunst() {
+        writeScript("menu.sh", "menu=\"$(cat)\"\nprintf '%s\\n' \"$menu\" > '" + dir_.filePath("menu") +
+                                   "'\nprintf '%s\\n' \"$menu\" | grep -F -m1 \"$(cat '" + dir_.filePath("pick") +
+                                   "')\"\n");
+        writeScript("shown.sh", "printf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$5\" >> '" + dir_.filePath("shown") + "'\n");
+        writeFile(dir_.filePath("dunstrc"), "[global]\n    markup = full\n    dmenu = " + dir_.filePath("menu.sh") +
+                                                "\n    show_indicators = no\n[shown]\n    summary = \"*\"\n"
+                                                "    script = " + dir_.filePath("shown.sh") + "\n");
         dunst_.setProcessEnvironment(environment());
         dunst_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         dunst_.start("dunst", {"-config", dir_.filePath("dunstrc")});
