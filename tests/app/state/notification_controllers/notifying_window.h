@@ -29,7 +29,7 @@ namespace corvala::test {
 // Chat windows that are only written down: the titles of those presented.
 struct PresentedChatWindows final : ChatWindows {
     std::vector<QString> titles;
-    QCoro::Task<int> open(nlohmann::ordered_json) override { co_return static_cast<int>(titles.size()) + 1; }
+    QCoro::Task<int> open(std::string) override { co_return static_cast<int>(titles.size()) + 1; }
     QCoro::Task<> present(int, platform::multiwindow::WindowFrame, QString title) override {
         titles.push_back(title);
         co_return;
