@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include "support/event_loop.h"
+#include "support/x_server.h"
 
 namespace testsupport {
 
@@ -22,19 +23,19 @@ class NotificationDesktop {
 public:
     // withServer false leaves the bus without a notification server.
     explicit NotificationDesktop(bool withServer = true) {
-        startXvfb();
         startBus();
         if (withServer) startDunst();
     }
     ~NotificationDesktop() {
         QDBusConnection::disconnectFromBus(connectionName_);
-        for (auto* process : {&dunst_, &bus_, &x_}) {
+        for (auto* process : {&dunst_, &bus_}) {
             process->terminate();
             if (!process->waitForFinished(10000)) process->kill();
         }
     }
 
-    bool ready() const { return !busAddress_.isEmpty() && !display_.isEmpty(); }
+    bool ready() const { return !busAddress_.isEmpty() && !x_.display().isEmpty(); }
+    QString display() const { return x_.display(); }
     QString busAddress() const { return busAddress_; }
     QDBusConnection connection() const { return QDBusConnection(connectionName_); }
 
@@ -61,7 +62,7 @@ public:
 private:
     QProcessEnvironment environment() const {
         auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("DISPLAY", display_);
+        environment.insert("DISPLAY", x_.display());
         environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress_);
         return environment;
     }
@@ -86,12 +87,6 @@ private:
             return output.contains('\n') || process.state() == QProcess::NotRunning;
         });
         return output.contains('\n') ? QString::fromUtf8(output.left(output.indexOf('\n'))).trimmed() : QString();
-    }
-
-    void startXvfb() {
-        x_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-        const auto number = firstLine(x_);
-        if (!number.isEmpty()) display_ = ":" + number;
     }
 
     // No servicedir: nothing is started on demand, so "no server" means none.
@@ -137,10 +132,9 @@ private:
     }
 
     QTemporaryDir dir_;
-    QProcess x_;
+    XServer x_;
     QProcess bus_;
     QProcess dunst_;
-    QString display_;
     QString busAddress_;
     QString connectionName_ = QUuid::createUuid().toString();
 };

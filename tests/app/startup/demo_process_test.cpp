@@ -16,6 +16,7 @@
 #include "corvala_process.h"
 #include "support/child_process.h"
 #include "support/loopback_network.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -79,6 +80,9 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
     DemoPeers peers;
     ASSERT_TRUE(peers.ready()) << peers.script->output();
     store::test::TempFolder home;
+    // On an X server, as a user's desktop runs it.
+    testsupport::XServer x;
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
     const QString input = QStringLiteral(
                               "type loginDomain demo.pbx.test\n"
                               "type loginUsername supervisor\n"
@@ -92,7 +96,9 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
         {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((peers.folder.path() / "ca.pem").string())},
         {"CORVALA_DEPLOYMENT_FILE", QString::fromStdString((peers.folder.path() / "deployment.json").string())},
         {"CORVALA_TEST_INPUT", input},
-        {"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu"}};
+        {"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu"},
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"DISPLAY", x.display()}};
     // The signed-in screen starts the web engine, which cannot sandbox its
     // processes when run as root.
     if (::geteuid() == 0) variables.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
