@@ -3,7 +3,6 @@
 // SIP core.
 #include <QTest>
 #include <QVBoxLayout>
-#include <regex>
 
 #include "app/calls/calls.h"
 #include "app/components/text_or_icon_action.h"
@@ -17,7 +16,6 @@
 namespace corvala::test {
 namespace {
 
-using enum telvox::PjsipInvState;
 using testsupport::waitUntil;
 
 class ContactsThroughSipp : public SipScreenFixture {};
@@ -36,13 +34,7 @@ TEST_F(ContactsThroughSipp, TappingADomainUsersPinCallsThatPinAtTheDomain) {
     auto* pin = tile->findChild<QWidget*>(QStringLiteral("row-pin"))
                     ->findChild<components::TextOrIconWithAction*>(QStringLiteral("value"));
     QTest::mouseClick(pin, Qt::LeftButton, {}, pin->rect().center());
-    const auto id = firstCall();
-    ASSERT_TRUE(id);
-    ASSERT_TRUE(waitUntil([&] { return stateOf(*id) == pjsipInvStateConfirmed; }));
-    scope().read(callControlPortProvider)->hangupCall(*id);
-    ASSERT_TRUE(farEnd->passed()) << "it got the BYE: " << farEnd->output();
-    EXPECT_TRUE(std::regex_search(farEnd->messages(), std::regex("INVITE sip:205@127\\.0\\.0\\.1[;: ]")))
-        << farEnd->messages();
+    hangUpOnceAnswered(*farEnd, "205");
 }
 
 TEST_F(ContactsThroughSipp, TappingAGroupsPinCallsThatPinAsAPinCall) {
@@ -64,11 +56,7 @@ TEST_F(ContactsThroughSipp, TappingAGroupsPinCallsThatPinAsAPinCall) {
     const CallNumber dialled = scope().read(callDetailsProvider(*id)).number;
     EXPECT_EQ(dialled.type, CallNumberType::pin);
     EXPECT_EQ(dialled.number, "500");
-    ASSERT_TRUE(waitUntil([&] { return stateOf(*id) == pjsipInvStateConfirmed; }));
-    scope().read(callControlPortProvider)->hangupCall(*id);
-    ASSERT_TRUE(farEnd->passed()) << "it got the BYE: " << farEnd->output();
-    EXPECT_TRUE(std::regex_search(farEnd->messages(), std::regex("INVITE sip:500@127\\.0\\.0\\.1[;: ]")))
-        << farEnd->messages();
+    hangUpOnceAnswered(*farEnd, "500");
 }
 
 TEST_F(ContactsThroughSipp, TickingAColleaguesBoxSubscribesToItsPresenceAtThePresenceServer) {

@@ -1,6 +1,5 @@
 // A history row's call button dialling the row's number through the real SIP core.
 #include <QTest>
-#include <regex>
 
 #include "app/pages/history/history_call_type.h"
 #include "app/pages/history/history_row_body.h"
@@ -12,8 +11,6 @@
 namespace corvala::test {
 namespace {
 
-using enum telvox::PjsipInvState;
-using testsupport::waitUntil;
 
 class HistoryThroughSipp : public SipScreenFixture {};
 
@@ -37,13 +34,7 @@ TEST_F(HistoryThroughSipp, TheCallButtonOfAnOpenRowDialsItsCallerNumber) {
     auto* call = list->openBody()->findChild<QWidget*>(QStringLiteral("call"));
     ASSERT_NE(call, nullptr);
     QTest::mouseClick(call, Qt::LeftButton, {}, call->rect().center());
-    const auto id = firstCall();
-    ASSERT_TRUE(id);
-    ASSERT_TRUE(waitUntil([&] { return stateOf(*id) == pjsipInvStateConfirmed; }));
-    scope().read(callControlPortProvider)->hangupCall(*id);
-    ASSERT_TRUE(farEnd->passed()) << "it got the BYE: " << farEnd->output();
-    EXPECT_TRUE(std::regex_search(farEnd->messages(), std::regex("INVITE sip:205@127\\.0\\.0\\.1[;: ]")))
-        << farEnd->messages();
+    hangUpOnceAnswered(*farEnd, "205");
 }
 
 }  // namespace

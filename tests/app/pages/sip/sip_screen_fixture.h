@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 
@@ -95,6 +96,19 @@ protected:
     std::optional<int> firstCall() {
         if (!testsupport::waitUntil([&] { return !scope().read(callIdsProvider).empty(); })) return std::nullopt;
         return scope().read(callIdsProvider).front();
+    }
+
+    // The first call, once answered by `farEnd` (registered as `user`), hung up
+    // here; the far end got the INVITE for `user` and the BYE.
+    void hangUpOnceAnswered(test_support::Sipp& farEnd, const std::string& user) {
+        const auto id = firstCall();
+        ASSERT_TRUE(id);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return stateOf(*id) == telvox::PjsipInvState::pjsipInvStateConfirmed; }));
+        scope().read(callControlPortProvider)->hangupCall(*id);
+        ASSERT_TRUE(farEnd.passed()) << "it got the BYE: " << farEnd.output();
+        EXPECT_TRUE(std::regex_search(farEnd.messages(), std::regex("INVITE sip:" + user + "@127\\.0\\.0\\.1[;: ]")))
+            << farEnd.messages();
     }
 
     // A sipp registered as 102 running the scenario, dialled and answered:
