@@ -66,6 +66,18 @@ QSize layOutText(QTextLayout& layout, qreal width) {
     return {qCeil(widest), qCeil(y)};
 }
 
+// The widest a bubble gets in a row of the width.
+int maxBubbleWidth(int rowWidth) { return qMax(80, (rowWidth - 2 * sideMargin - avatarSize - avatarGap) * 3 / 4); }
+
+int bubblePadding(const ChatRow& row) { return row.emojiOnly ? 0 : padX; }
+
+// A message row's height around its text's.
+int messageRowHeight(const ChatRow& row, int textHeight) {
+    const int small = QFontMetrics(smallFont()).height();
+    const int nameHeight = row.authorName.isEmpty() ? 0 : small + 2;
+    return rowGap + nameHeight + textHeight + (row.emojiOnly ? 0 : 2 * padY) + timeGap + small + rowGap;
+}
+
 QString initials(const QString& name) {
     QString out;
     for (const auto& word : name.split(u' ', Qt::SkipEmptyParts)) {
@@ -99,14 +111,14 @@ ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRec
     int y = rect.top() + rowGap;
     const bool named = !row.authorName.isEmpty();
     const int left = rect.left() + sideMargin + (row.own ? 0 : avatarSize + avatarGap);
-    const int maxBubble = qMax(80, (rect.width() - 2 * sideMargin - avatarSize - avatarGap) * 3 / 4);
+    const int maxBubble = maxBubbleWidth(rect.width());
     if (named) {
         g.name = QRect(left, y, maxBubble, small.height());
         y += small.height() + 2;
     }
     layout.setText(row.text);
     layout.setFont(textFont(row.emojiOnly));
-    const int pad = row.emojiOnly ? 0 : padX;
+    const int pad = bubblePadding(row);
     const QSize textSize = layOutText(layout, maxBubble - 2 * pad);
     const int bubbleWidth = textSize.width() + 2 * pad;
     const int bubbleHeight = textSize.height() + (row.emojiOnly ? 0 : 2 * padY);
@@ -116,24 +128,50 @@ ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRec
     if (named) g.avatar = QRect(rect.left() + sideMargin, y, avatarSize, avatarSize);
     y += bubbleHeight + timeGap;
     g.time = QRect(row.own ? rect.right() - sideMargin - maxBubble : left, y, maxBubble, small.height());
-    y += small.height() + rowGap;
-    g.height = y - rect.top();
+    g.height = messageRowHeight(row, textSize.height());
     return g;
+}
+
+int ChatRowDelegate::widthFor(const QStyleOptionViewItem& option) const {
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    if (width != heightsWidth_) {
+        // The scroll bar coming and going switches between two widths.
+        std::swap(heights_, otherHeights_);
+        std::swap(heightsWidth_, otherWidth_);
+        if (width != heightsWidth_) {
+            heights_.clear();
+            heightsWidth_ = width;
+        }
+    }
+    return width;
+}
+
+// Lines from the length at the font's average advance, one more per line break.
+int ChatRowDelegate::estimatedHeight(const ChatRow& row, int width) const {
+    const QFontMetrics metrics(textFont(row.emojiOnly));
+    const int textWidth = qMax(1, maxBubbleWidth(width) - 2 * bubblePadding(row));
+    const auto length = static_cast<int>(row.text.size());
+    const int lines = qMax(1, (length * metrics.averageCharWidth() + textWidth - 1) / textWidth) +
+                      static_cast<int>(row.text.count(u'\n'));
+    return messageRowHeight(row, lines * metrics.height());
 }
 
 QSize ChatRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ChatRow& row = model_.row(index.row());
     if (row.kind != ChatRow::Kind::message) return {option.rect.width(), headerHeight};
-    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
-    if (width != heightsWidth_) {
-        heights_.clear();
-        heightsWidth_ = width;
-    }
-    if (const auto known = heights_.find(row.messageId); known != heights_.end()) return {width, known->second};
+    const int width = widthFor(option);
+    const auto known = heights_.find(row.messageId);
+    return {width, known != heights_.end() ? known->second : estimatedHeight(row, width)};
+}
+
+bool ChatRowDelegate::measure(int rowIndex) const {
+    const ChatRow& row = model_.row(rowIndex);
+    if (row.kind != ChatRow::Kind::message || heights_.contains(row.messageId)) return false;
+    const int width = heightsWidth_ > 0 ? heightsWidth_ : 400;
     QTextLayout layout;
     const int height = layOut(row, QRect(0, 0, width, 0), layout).height;
     heights_.emplace(row.messageId, height);
-    return {width, height};
+    return height != estimatedHeight(row, width);
 }
 
 void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -208,8 +246,6 @@ ChatView::ChatView(QWidget* parent)
     setItemDelegate(delegate_);
     setVerticalScrollMode(ScrollPerPixel);
     setResizeMode(Adjust);
-    setLayoutMode(Batched);
-    setBatchSize(64);
     setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -221,8 +257,10 @@ ChatView::ChatView(QWidget* parent)
             verticalScrollBar()->setValue(maximum);
         }
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (!placing_) heldRow_.reset();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!placing_ && !measuring_) heldRow_.reset();
+        measureNearSight();
+        const int value = verticalScrollBar()->value();
         atNewestEnd_ = value == verticalScrollBar()->maximum();
         reportSeen();
         if (value == verticalScrollBar()->minimum() && verticalScrollBar()->maximum() > 0) emit oldestEndReached();
@@ -242,6 +280,36 @@ void ChatView::holdAtTop(int row) {
     placing_ = true;
     verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(model_.index(row)).top());
     placing_ = false;
+}
+
+void ChatView::doItemsLayout() {
+    QListView::doItemsLayout();
+    measureNearSight();
+}
+
+void ChatView::measureNearSight() {
+    const int count = model_.rowCount();
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (measuring_ || count == 0 || !top.isValid()) return;
+    const int page = viewport()->height();
+    bool changed = false;
+    for (int row = top.row(); row >= 0 && visualRect(model_.index(row)).bottom() >= -page; --row) {
+        changed = delegate_->measure(row) || changed;
+    }
+    for (int row = top.row() + 1; row < count && visualRect(model_.index(row)).top() <= 2 * page; ++row) {
+        changed = delegate_->measure(row) || changed;
+    }
+    if (!changed) return;
+    const int topBefore = visualRect(top).top();
+    measuring_ = true;
+    QListView::doItemsLayout();
+    if (!atNewestEnd_ && !heldRow_) {
+        QScrollBar& bar = *verticalScrollBar();
+        bar.setValue(bar.value() + visualRect(top).top() - topBefore);
+    }
+    measuring_ = false;
+    // The new place may bring rows not yet measured near the sight.
+    measureNearSight();
 }
 
 std::optional<int> ChatView::unreadRow() const {
