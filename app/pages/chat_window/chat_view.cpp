@@ -72,8 +72,7 @@ int maxBubbleWidth(int rowWidth) { return qMax(80, (rowWidth - 2 * sideMargin - 
 int bubblePadding(const ChatRow& row) { return row.emojiOnly ? 0 : padX; }
 
 // A message row's height around its text's.
-int messageRowHeight(const ChatRow& row, int textHeight) {
-    const int small = QFontMetrics(smallFont()).height();
+int messageRowHeight(const ChatRow& row, int textHeight, int small) {
     const int nameHeight = row.authorName.isEmpty() ? 0 : small + 2;
     return rowGap + nameHeight + textHeight + (row.emojiOnly ? 0 : 2 * padY) + timeGap + small + rowGap;
 }
@@ -103,18 +102,23 @@ struct ChatRowDelegate::Geometry {
 };
 
 ChatRowDelegate::ChatRowDelegate(const ChatRowModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model) {}
+    : QStyledItemDelegate(parent),
+      model_(model),
+      textMetrics_(textFont(false)),
+      emojiMetrics_(textFont(true)),
+      smallHeight_(QFontMetrics(smallFont()).height()) {
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { shownHeights_.clear(); });
+}
 
 ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRect& rect, QTextLayout& layout) const {
     Geometry g;
-    const QFontMetrics small(smallFont());
     int y = rect.top() + rowGap;
     const bool named = !row.authorName.isEmpty();
     const int left = rect.left() + sideMargin + (row.own ? 0 : avatarSize + avatarGap);
     const int maxBubble = maxBubbleWidth(rect.width());
     if (named) {
-        g.name = QRect(left, y, maxBubble, small.height());
-        y += small.height() + 2;
+        g.name = QRect(left, y, maxBubble, smallHeight_);
+        y += smallHeight_ + 2;
     }
     layout.setText(row.text);
     layout.setFont(textFont(row.emojiOnly));
@@ -127,8 +131,8 @@ ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRec
     g.textOrigin = QPointF(bubbleLeft + pad, y + (row.emojiOnly ? 0 : padY));
     if (named) g.avatar = QRect(rect.left() + sideMargin, y, avatarSize, avatarSize);
     y += bubbleHeight + timeGap;
-    g.time = QRect(row.own ? rect.right() - sideMargin - maxBubble : left, y, maxBubble, small.height());
-    g.height = messageRowHeight(row, textSize.height());
+    g.time = QRect(row.own ? rect.right() - sideMargin - maxBubble : left, y, maxBubble, smallHeight_);
+    g.height = messageRowHeight(row, textSize.height(), smallHeight_);
     return g;
 }
 
@@ -142,26 +146,36 @@ int ChatRowDelegate::widthFor(const QStyleOptionViewItem& option) const {
             heights_.clear();
             heightsWidth_ = width;
         }
+        shownHeights_.clear();
     }
     return width;
 }
 
 // Lines from the length at the font's average advance, one more per line break.
 int ChatRowDelegate::estimatedHeight(const ChatRow& row, int width) const {
-    const QFontMetrics metrics(textFont(row.emojiOnly));
+    const QFontMetrics& metrics = row.emojiOnly ? emojiMetrics_ : textMetrics_;
     const int textWidth = qMax(1, maxBubbleWidth(width) - 2 * bubblePadding(row));
     const auto length = static_cast<int>(row.text.size());
     const int lines = qMax(1, (length * metrics.averageCharWidth() + textWidth - 1) / textWidth) +
                       static_cast<int>(row.text.count(u'\n'));
-    return messageRowHeight(row, lines * metrics.height());
+    return messageRowHeight(row, lines * metrics.height(), smallHeight_);
+}
+
+int& ChatRowDelegate::shownHeight(int rowIndex) const {
+    if (shownHeights_.empty()) shownHeights_.assign(static_cast<std::size_t>(model_.rowCount()), 0);
+    return shownHeights_.at(static_cast<std::size_t>(rowIndex));
 }
 
 QSize ChatRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ChatRow& row = model_.row(index.row());
     if (row.kind != ChatRow::Kind::message) return {option.rect.width(), headerHeight};
     const int width = widthFor(option);
-    const auto known = heights_.find(row.messageId);
-    return {width, known != heights_.end() ? known->second : estimatedHeight(row, width)};
+    int& shown = shownHeight(index.row());
+    if (shown == 0) {
+        const auto known = heights_.find(row.messageId);
+        shown = known != heights_.end() ? known->second : estimatedHeight(row, width);
+    }
+    return {width, shown};
 }
 
 bool ChatRowDelegate::measure(int rowIndex) const {
@@ -171,7 +185,10 @@ bool ChatRowDelegate::measure(int rowIndex) const {
     QTextLayout layout;
     const int height = layOut(row, QRect(0, 0, width, 0), layout).height;
     heights_.emplace(row.messageId, height);
-    return height != estimatedHeight(row, width);
+    int& shown = shownHeight(rowIndex);
+    const bool changed = shown != 0 && shown != height;
+    shown = height;
+    return changed;
 }
 
 void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {

@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QFontMetrics>
 #include <QUrl>
 
 #include <functional>
@@ -44,8 +45,15 @@ private:
     Geometry layOut(const ChatRow& row, const QRect& rect, QTextLayout& layout) const;
     int widthFor(const QStyleOptionViewItem& option) const;
     int estimatedHeight(const ChatRow& row, int width) const;
+    // The height sizeHint gives the row, 0 until asked.
+    int& shownHeight(int row) const;
 
     const ChatRowModel& model_;
+    const QFontMetrics textMetrics_;
+    const QFontMetrics emojiMetrics_;
+    const int smallHeight_;
+    // Per row of the model; the measured heights per message.
+    mutable std::vector<int> shownHeights_;
     mutable std::unordered_map<std::string, int> heights_;
     mutable int heightsWidth_ = -1;
     // The heights at the width before.
