@@ -1,5 +1,7 @@
 #include "app/pages/chat_window/chat_view.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -178,9 +180,14 @@ QSize ChatRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     return {width, shown};
 }
 
-bool ChatRowDelegate::measure(int rowIndex) const {
+bool ChatRowDelegate::measured(int rowIndex) const {
     const ChatRow& row = model_.row(rowIndex);
-    if (row.kind != ChatRow::Kind::message || heights_.contains(row.messageId)) return false;
+    return row.kind != ChatRow::Kind::message || heights_.contains(row.messageId);
+}
+
+bool ChatRowDelegate::measure(int rowIndex) const {
+    if (measured(rowIndex)) return false;
+    const ChatRow& row = model_.row(rowIndex);
     const int width = heightsWidth_ > 0 ? heightsWidth_ : 400;
     QTextLayout layout;
     const int height = layOut(row, QRect(0, 0, width, 0), layout).height;
@@ -304,18 +311,26 @@ void ChatView::doItemsLayout() {
     measureNearSight();
 }
 
+std::vector<int> ChatView::rowsNearSight(int topRow, int reach) const {
+    std::vector<int> rows;
+    for (int row = topRow; row >= 0 && visualRect(model_.index(row)).bottom() >= -reach; --row) rows.push_back(row);
+    const int below = viewport()->height() + reach;
+    for (int row = topRow + 1; row < model_.rowCount() && visualRect(model_.index(row)).top() <= below; ++row) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 void ChatView::measureNearSight() {
-    const int count = model_.rowCount();
     const QModelIndex top = indexAt(QPoint(0, 0));
-    if (measuring_ || count == 0 || !top.isValid()) return;
+    if (measuring_ || !top.isValid()) return;
+    // Once a row within a page is not measured, those within two pages are,
+    // so a scroll by pages lays all rows out again only every other page.
     const int page = viewport()->height();
+    const auto near = rowsNearSight(top.row(), page);
+    if (std::ranges::all_of(near, [this](int row) { return delegate_->measured(row); })) return;
     bool changed = false;
-    for (int row = top.row(); row >= 0 && visualRect(model_.index(row)).bottom() >= -page; --row) {
-        changed = delegate_->measure(row) || changed;
-    }
-    for (int row = top.row() + 1; row < count && visualRect(model_.index(row)).top() <= 2 * page; ++row) {
-        changed = delegate_->measure(row) || changed;
-    }
+    for (const int row : rowsNearSight(top.row(), 2 * page)) changed = delegate_->measure(row) || changed;
     if (!changed) return;
     const int topBefore = visualRect(top).top();
     measuring_ = true;

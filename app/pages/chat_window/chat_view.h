@@ -33,6 +33,7 @@ public:
     // Lays the row out at the width of the last layout; true when its height
     // differs from the one sizeHint gave before.
     bool measure(int row) const;
+    bool measured(int row) const;
     // The address of the link under the point of a row, if any.
     std::optional<QUrl> linkAt(const QRect& rowRect, int row, QPoint point) const;
     void forgetHeights() {
@@ -97,6 +98,8 @@ protected:
 private:
     // Measures the rows within a page of the sight; lays out again when a height changed.
     void measureNearSight();
+    // Rows from the top one of the sight up and down, while within reach pixels of the sight.
+    std::vector<int> rowsNearSight(int topRow, int reach) const;
 
     ChatRowModel model_;
     ChatRowDelegate* delegate_;
