@@ -282,12 +282,15 @@ ChatView::ChatView(QWidget* parent)
         }
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        QScrollBar& bar = *verticalScrollBar();
         if (!placing_ && !measuring_) heldRow_.reset();
+        // Where the scroll went decides whether measuring keeps the newest end or the sight.
+        atNewestEnd_ = bar.value() == bar.maximum();
         measureNearSight();
-        const int value = verticalScrollBar()->value();
-        atNewestEnd_ = value == verticalScrollBar()->maximum();
+        const int value = bar.value();
+        atNewestEnd_ = value == bar.maximum();
         reportSeen();
-        if (value == verticalScrollBar()->minimum() && verticalScrollBar()->maximum() > 0) emit oldestEndReached();
+        if (value == bar.minimum() && bar.maximum() > 0) emit oldestEndReached();
     });
 }
 
