@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QListView>
 #include <QStyledItemDelegate>
-#include <QFontMetrics>
 #include <QUrl>
 
 #include <functional>
@@ -53,7 +53,8 @@ private:
     const QFontMetrics textMetrics_;
     const QFontMetrics emojiMetrics_;
     const int smallHeight_;
-    // Per row of the model; the measured heights per message.
+    // What sizeHint gives each row of the model, 0 until asked; heights_
+    // holds the measured ones per message.
     mutable std::vector<int> shownHeights_;
     mutable std::unordered_map<std::string, int> heights_;
     mutable int heightsWidth_ = -1;
@@ -63,9 +64,9 @@ private:
 };
 
 // The list of a chat, newest at the bottom, kept at the newest end until the
-// user scrolls away from it. Rows within a page of the sight are measured
-// after each layout and scroll, keeping the top row of the sight in place
-// when measured heights move it. It reports the messages whose
+// user scrolls away from it. Rows near the sight are measured after each
+// layout and scroll, keeping the newest end, the held row or else the top row
+// of the sight in place when measured heights move them. It reports the messages whose
 // rows are at least half in sight after each scroll or new message, and the
 // scroll reaching the oldest end.
 class ChatView : public QListView {
@@ -96,7 +97,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Measures the rows within a page of the sight; lays out again when a height changed.
+    // Measures the rows near the sight; lays out again when a height changed.
     void measureNearSight();
     // Rows from the top one of the sight up and down, while within reach pixels of the sight.
     std::vector<int> rowsNearSight(int topRow, int reach) const;
