@@ -17,9 +17,18 @@ std::int64_t createdAtMs(const ChatMessage& message) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(message.created.time_since_epoch()).count();
 }
 
-bool differentDay(std::int64_t a, std::int64_t b) {
-    return QDateTime::fromMSecsSinceEpoch(a).date() != QDateTime::fromMSecsSinceEpoch(b).date();
-}
+// A local day as epoch milliseconds: one local time conversion per day rather
+// than per message, as each conversion reads the zone file again.
+struct LocalDaySpan {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+
+    bool holds(std::int64_t ms) const { return ms >= start && ms < end; }
+    static LocalDaySpan of(std::int64_t ms) {
+        const QDate date = QDateTime::fromMSecsSinceEpoch(ms).date();
+        return {date.startOfDay().toMSecsSinceEpoch(), date.addDays(1).startOfDay().toMSecsSinceEpoch()};
+    }
+};
 
 }  // namespace
 
@@ -28,11 +37,14 @@ std::vector<ChatRow> chatRows(const std::vector<ChatMessage>& shown, const std::
     std::vector<ChatRow> rows;
     rows.reserve(shown.size() + shown.size() / 8 + 2);
     const ChatMessage* previous = nullptr;
+    LocalDaySpan day;
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         const auto& view = it->messageForUI;
         const std::int64_t at = createdAtMs(*it);
         const std::int64_t previousAt = previous ? createdAtMs(*previous) : 0;
-        const bool dated = !previous || at - previousAt >= dateGapMs || differentDay(at, previousAt);
+        const bool newDay = !previous || !day.holds(at);
+        if (newDay) day = LocalDaySpan::of(at);
+        const bool dated = newDay || at - previousAt >= dateGapMs;
         if (dated) {
             rows.push_back({.kind = ChatRow::Kind::date,
                             .text = utils::formatDate(QDateTime::fromMSecsSinceEpoch(at))});

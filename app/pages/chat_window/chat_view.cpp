@@ -1,5 +1,7 @@
 #include "app/pages/chat_window/chat_view.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -66,6 +68,17 @@ QSize layOutText(QTextLayout& layout, qreal width) {
     return {qCeil(widest), qCeil(y)};
 }
 
+// The widest a bubble gets in a row of the width.
+int maxBubbleWidth(int rowWidth) { return qMax(80, (rowWidth - 2 * sideMargin - avatarSize - avatarGap) * 3 / 4); }
+
+int bubblePadding(const ChatRow& row) { return row.emojiOnly ? 0 : padX; }
+
+// A message row's height around its text's.
+int messageRowHeight(const ChatRow& row, int textHeight, int small) {
+    const int nameHeight = row.authorName.isEmpty() ? 0 : small + 2;
+    return rowGap + nameHeight + textHeight + (row.emojiOnly ? 0 : 2 * padY) + timeGap + small + rowGap;
+}
+
 QString initials(const QString& name) {
     QString out;
     for (const auto& word : name.split(u' ', Qt::SkipEmptyParts)) {
@@ -91,22 +104,27 @@ struct ChatRowDelegate::Geometry {
 };
 
 ChatRowDelegate::ChatRowDelegate(const ChatRowModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model) {}
+    : QStyledItemDelegate(parent),
+      model_(model),
+      textMetrics_(textFont(false)),
+      emojiMetrics_(textFont(true)),
+      smallHeight_(QFontMetrics(smallFont()).height()) {
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { shownHeights_.clear(); });
+}
 
 ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRect& rect, QTextLayout& layout) const {
     Geometry g;
-    const QFontMetrics small(smallFont());
     int y = rect.top() + rowGap;
     const bool named = !row.authorName.isEmpty();
     const int left = rect.left() + sideMargin + (row.own ? 0 : avatarSize + avatarGap);
-    const int maxBubble = qMax(80, (rect.width() - 2 * sideMargin - avatarSize - avatarGap) * 3 / 4);
+    const int maxBubble = maxBubbleWidth(rect.width());
     if (named) {
-        g.name = QRect(left, y, maxBubble, small.height());
-        y += small.height() + 2;
+        g.name = QRect(left, y, maxBubble, smallHeight_);
+        y += smallHeight_ + 2;
     }
     layout.setText(row.text);
     layout.setFont(textFont(row.emojiOnly));
-    const int pad = row.emojiOnly ? 0 : padX;
+    const int pad = bubblePadding(row);
     const QSize textSize = layOutText(layout, maxBubble - 2 * pad);
     const int bubbleWidth = textSize.width() + 2 * pad;
     const int bubbleHeight = textSize.height() + (row.emojiOnly ? 0 : 2 * padY);
@@ -115,25 +133,69 @@ ChatRowDelegate::Geometry ChatRowDelegate::layOut(const ChatRow& row, const QRec
     g.textOrigin = QPointF(bubbleLeft + pad, y + (row.emojiOnly ? 0 : padY));
     if (named) g.avatar = QRect(rect.left() + sideMargin, y, avatarSize, avatarSize);
     y += bubbleHeight + timeGap;
-    g.time = QRect(row.own ? rect.right() - sideMargin - maxBubble : left, y, maxBubble, small.height());
-    y += small.height() + rowGap;
-    g.height = y - rect.top();
+    g.time = QRect(row.own ? rect.right() - sideMargin - maxBubble : left, y, maxBubble, smallHeight_);
+    g.height = messageRowHeight(row, textSize.height(), smallHeight_);
     return g;
+}
+
+int ChatRowDelegate::widthFor(const QStyleOptionViewItem& option) const {
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    if (width != heightsWidth_) {
+        // The scroll bar coming and going switches between two widths.
+        std::swap(heights_, otherHeights_);
+        std::swap(heightsWidth_, otherWidth_);
+        if (width != heightsWidth_) {
+            heights_.clear();
+            heightsWidth_ = width;
+        }
+        shownHeights_.clear();
+    }
+    return width;
+}
+
+// Lines from the length at the font's average advance, one more per line break.
+int ChatRowDelegate::estimatedHeight(const ChatRow& row, int width) const {
+    const QFontMetrics& metrics = row.emojiOnly ? emojiMetrics_ : textMetrics_;
+    const int textWidth = qMax(1, maxBubbleWidth(width) - 2 * bubblePadding(row));
+    const auto length = static_cast<int>(row.text.size());
+    const int lines = qMax(1, (length * metrics.averageCharWidth() + textWidth - 1) / textWidth) +
+                      static_cast<int>(row.text.count(u'\n'));
+    return messageRowHeight(row, lines * metrics.height(), smallHeight_);
+}
+
+int& ChatRowDelegate::shownHeight(int rowIndex) const {
+    if (shownHeights_.empty()) shownHeights_.assign(static_cast<std::size_t>(model_.rowCount()), 0);
+    return shownHeights_.at(static_cast<std::size_t>(rowIndex));
 }
 
 QSize ChatRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ChatRow& row = model_.row(index.row());
     if (row.kind != ChatRow::Kind::message) return {option.rect.width(), headerHeight};
-    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
-    if (width != heightsWidth_) {
-        heights_.clear();
-        heightsWidth_ = width;
+    const int width = widthFor(option);
+    int& shown = shownHeight(index.row());
+    if (shown == 0) {
+        const auto known = heights_.find(row.messageId);
+        shown = known != heights_.end() ? known->second : estimatedHeight(row, width);
     }
-    if (const auto known = heights_.find(row.messageId); known != heights_.end()) return {width, known->second};
+    return {width, shown};
+}
+
+bool ChatRowDelegate::measured(int rowIndex) const {
+    const ChatRow& row = model_.row(rowIndex);
+    return row.kind != ChatRow::Kind::message || heights_.contains(row.messageId);
+}
+
+bool ChatRowDelegate::measure(int rowIndex) const {
+    if (measured(rowIndex)) return false;
+    const ChatRow& row = model_.row(rowIndex);
+    const int width = heightsWidth_ > 0 ? heightsWidth_ : 400;
     QTextLayout layout;
     const int height = layOut(row, QRect(0, 0, width, 0), layout).height;
     heights_.emplace(row.messageId, height);
-    return {width, height};
+    int& shown = shownHeight(rowIndex);
+    const bool changed = shown != 0 && shown != height;
+    shown = height;
+    return changed;
 }
 
 void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -208,8 +270,6 @@ ChatView::ChatView(QWidget* parent)
     setItemDelegate(delegate_);
     setVerticalScrollMode(ScrollPerPixel);
     setResizeMode(Adjust);
-    setLayoutMode(Batched);
-    setBatchSize(64);
     setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
@@ -221,11 +281,16 @@ ChatView::ChatView(QWidget* parent)
             verticalScrollBar()->setValue(maximum);
         }
     });
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (!placing_) heldRow_.reset();
-        atNewestEnd_ = value == verticalScrollBar()->maximum();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        QScrollBar& bar = *verticalScrollBar();
+        if (!placing_ && !measuring_) heldRow_.reset();
+        // Where the scroll went decides whether measuring keeps the newest end or the sight.
+        atNewestEnd_ = bar.value() == bar.maximum();
+        measureNearSight();
+        const int value = bar.value();
+        atNewestEnd_ = value == bar.maximum();
         reportSeen();
-        if (value == verticalScrollBar()->minimum() && verticalScrollBar()->maximum() > 0) emit oldestEndReached();
+        if (value == bar.minimum() && bar.maximum() > 0) emit oldestEndReached();
     });
 }
 
@@ -242,6 +307,44 @@ void ChatView::holdAtTop(int row) {
     placing_ = true;
     verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(model_.index(row)).top());
     placing_ = false;
+}
+
+void ChatView::doItemsLayout() {
+    QListView::doItemsLayout();
+    measureNearSight();
+}
+
+std::vector<int> ChatView::rowsNearSight(int topRow, int reach) const {
+    std::vector<int> rows;
+    for (int row = topRow; row >= 0 && visualRect(model_.index(row)).bottom() >= -reach; --row) rows.push_back(row);
+    const int below = viewport()->height() + reach;
+    for (int row = topRow + 1; row < model_.rowCount() && visualRect(model_.index(row)).top() <= below; ++row) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void ChatView::measureNearSight() {
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (measuring_ || !top.isValid()) return;
+    // Once a row within a page is not measured, those within two pages are,
+    // so a scroll by pages lays all rows out again only every other page.
+    const int page = viewport()->height();
+    const auto near = rowsNearSight(top.row(), page);
+    if (std::ranges::all_of(near, [this](int row) { return delegate_->measured(row); })) return;
+    bool changed = false;
+    for (const int row : rowsNearSight(top.row(), 2 * page)) changed = delegate_->measure(row) || changed;
+    if (!changed) return;
+    const int topBefore = visualRect(top).top();
+    measuring_ = true;
+    QListView::doItemsLayout();
+    if (!atNewestEnd_ && !heldRow_) {
+        QScrollBar& bar = *verticalScrollBar();
+        bar.setValue(bar.value() + visualRect(top).top() - topBefore);
+    }
+    measuring_ = false;
+    // The new place may bring rows not yet measured near the sight.
+    measureNearSight();
 }
 
 std::optional<int> ChatView::unreadRow() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QUrl>
@@ -18,8 +19,9 @@ namespace corvala {
 
 // Paints chat rows as plain text (peer text never becomes markup): bubbles,
 // headers, names with initials avatars, enlarged emoji, underlined links.
-// Heights are kept per message and width, so only rows that are laid out
-// cost a text layout.
+// A message's height is estimated from its length until the view measures
+// it; measured heights are kept per message and width, so only rows that
+// come near the sight cost a text layout.
 class ChatRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -28,21 +30,43 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // Lays the row out at the width of the last layout; true when its height
+    // differs from the one sizeHint gave before.
+    bool measure(int row) const;
+    bool measured(int row) const;
     // The address of the link under the point of a row, if any.
     std::optional<QUrl> linkAt(const QRect& rowRect, int row, QPoint point) const;
-    void forgetHeights() { heights_.clear(); }
+    void forgetHeights() {
+        heights_.clear();
+        otherHeights_.clear();
+    }
 
 private:
     struct Geometry;
     Geometry layOut(const ChatRow& row, const QRect& rect, QTextLayout& layout) const;
+    int widthFor(const QStyleOptionViewItem& option) const;
+    int estimatedHeight(const ChatRow& row, int width) const;
+    // The height sizeHint gives the row, 0 until asked.
+    int& shownHeight(int row) const;
 
     const ChatRowModel& model_;
+    const QFontMetrics textMetrics_;
+    const QFontMetrics emojiMetrics_;
+    const int smallHeight_;
+    // What sizeHint gives each row of the model, 0 until asked; heights_
+    // holds the measured ones per message.
+    mutable std::vector<int> shownHeights_;
     mutable std::unordered_map<std::string, int> heights_;
     mutable int heightsWidth_ = -1;
+    // The heights at the width before.
+    mutable std::unordered_map<std::string, int> otherHeights_;
+    mutable int otherWidth_ = -1;
 };
 
 // The list of a chat, newest at the bottom, kept at the newest end until the
-// user scrolls away from it. It reports the messages whose
+// user scrolls away from it. Rows near the sight are measured after each
+// layout and scroll, keeping the newest end, the held row or else the top row
+// of the sight in place when measured heights move them. It reports the messages whose
 // rows are at least half in sight after each scroll or new message, and the
 // scroll reaching the oldest end.
 class ChatView : public QListView {
@@ -67,11 +91,17 @@ signals:
     void oldestEndReached();
 
 protected:
+    void doItemsLayout() override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Measures the rows near the sight; lays out again when a height changed.
+    void measureNearSight();
+    // Rows from the top one of the sight up and down, while within reach pixels of the sight.
+    std::vector<int> rowsNearSight(int topRow, int reach) const;
+
     ChatRowModel model_;
     ChatRowDelegate* delegate_;
     std::function<void(const QUrl&)> openLink_;
@@ -80,6 +110,7 @@ private:
     bool atNewestEnd_ = true;
     std::optional<int> heldRow_;
     bool placing_ = false;
+    bool measuring_ = false;
 };
 
 }  // namespace corvala

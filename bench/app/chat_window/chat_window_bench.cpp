@@ -54,7 +54,7 @@ std::string requestText() {
 // The window of the chat page, as a chat window's root holds it.
 struct ChatWindowOnScreen {
     explicit ChatWindowOnScreen(platform::state::Scope& scope, const std::string& request) {
-        const ChatState state = ChatState::fromJson(nlohmann::ordered_json::parse(request));
+        const ChatState state = ChatState::fromJsonText(request);
         page = new ChatPage(state.id, test::ann(), state, scope, link, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +93,7 @@ struct ChatWindowOnScreen {
 void requestRead(benchmark::State& run) {
     const std::string request = requestText();
     for (auto _ : run) {
-        benchmark::DoNotOptimize(ChatState::fromJson(nlohmann::ordered_json::parse(request)));
+        benchmark::DoNotOptimize(ChatState::fromJsonText(request));
     }
 }
 BENCHMARK(requestRead)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -48,6 +48,45 @@ TEST(ChatPage, TheUnreadHeaderFollowsTheLastReadMessageUnlessItIsTheNewest) {
     }
 }
 
+// Row heights are measured only near the sight: scrolling toward the oldest
+// end must move what is in sight by exactly the scroll, and show every row in
+// sight at its measured height.
+TEST(ChatPage, ScrollingToTheOldestEndMovesTheSightByTheScrollWhileRowsAreMeasured) {
+    ChatState state("7");
+    for (int i = 300; i >= 1; --i) {
+        // Wide and narrow letters, so estimates from the length miss both ways.
+        std::string text;
+        for (int word = 0; word <= i % 11 * 6; ++word) text += i % 2 ? "mmmm " : "iiii ";
+        state.messageHistory.push_back(
+            chatMessage("m" + std::to_string(i), i % 3 == 0 ? "101" : "7", baseMs + i * minuteMs, text, i));
+    }
+    ChatWindowFixture chat(state);
+    ChatView& view = chat.page->view();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return newestRowInSight(view); }));
+    QScrollBar& bar = scrollBar(*chat.page);
+    ChatRowDelegate fresh(view.rows());
+    QStyleOptionViewItem option;
+    option.rect = view.viewport()->rect();
+    int steps = 0;
+    while (bar.value() > bar.minimum()) {
+        const QModelIndex top = view.indexAt(QPoint(0, 0));
+        const int topBefore = view.visualRect(top).top();
+        const int step = std::min(bar.pageStep(), bar.value() - bar.minimum());
+        bar.setValue(bar.value() - step);
+        ASSERT_EQ(view.visualRect(top).top(), topBefore + step) << "step " << steps;
+        for (QModelIndex index = view.indexAt(QPoint(0, 0));
+             index.isValid() && view.visualRect(index).top() < view.viewport()->height();
+             index = index.siblingAtRow(index.row() + 1)) {
+            fresh.sizeHint(option, index);
+            fresh.measure(index.row());
+            ASSERT_EQ(view.visualRect(index).height(), fresh.sizeHint(option, index).height())
+                << "step " << steps << ", row " << index.row();
+        }
+        ++steps;
+    }
+    EXPECT_GT(steps, 20);
+}
+
 TEST(ChatPage, SendingTrimsIgnoresBlanksAndChecksTheMainWindowsNumber) {
     struct Case {
         nlohmann::ordered_json answer;

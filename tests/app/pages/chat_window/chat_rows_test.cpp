@@ -52,6 +52,23 @@ TEST(ChatRows, DateHeadersGroupsAndTheUnreadHeader) {
     QLocale::setDefault(QLocale::c());
 }
 
+TEST(ChatRows, LocalMidnightBringsADateHeaderEvenSecondsApart) {
+    const auto localMs = [](int day, QTime time) {
+        return QDateTime(QDate(2024, 5, day), time).toMSecsSinceEpoch();
+    };
+    // Oldest first, each within a minute of the one before: 23:59:00 and 23:59:30 of one day, 00:00:10 and
+    // 00:00:40 of the next.
+    const std::vector<std::int64_t> plan = {localMs(14, QTime(23, 59)), localMs(14, QTime(23, 59, 30)),
+                                            localMs(15, QTime(0, 0, 10)), localMs(15, QTime(0, 0, 40))};
+    std::vector<ChatMessage> shown;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        shown.insert(shown.begin(),
+                     chatMessage("m" + std::to_string(i + 1), "7", plan[i], "x", static_cast<std::int64_t>(i + 1)));
+    }
+    EXPECT_EQ(describe(chatRows(shown, "101", std::nullopt)),
+              (std::vector<std::string>{"date", "m1 by Ann Lee", "m2", "date", "m3 by Ann Lee", "m4"}));
+}
+
 TEST(ChatText, TooLongTextsAreCutTo999UnitsWithoutSplittingACharacter) {
     const QString emoji = QStringLiteral("😀");  // two UTF-16 units
     struct Case {

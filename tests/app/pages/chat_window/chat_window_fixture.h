@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,13 +30,18 @@ public:
         std::string arg;
     };
 
+    ~FakeMainWindow() override { *alive_ = false; }
+
     QCoro::Task<nlohmann::ordered_json> invoke(std::string method, std::string arg) override {
         calls.push_back({method, arg});
         const auto answer = answers.contains(method) ? answers.at(method) : nlohmann::ordered_json();
+        const auto alive = alive_;
         QTimer later;
         later.setSingleShot(true);
         later.start(0);
         co_await later;
+        // A call nobody waited for may get its turn after the test that made it ended.
+        if (!*alive) co_return answer;
         ++answered[method];
         co_return answer;
     }
@@ -54,6 +60,9 @@ public:
     std::map<std::string, int> answered;
     std::map<std::string, nlohmann::ordered_json> answers;
     platform::multiwindow::MethodHandler handler;
+
+private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 inline constexpr std::int64_t minuteMs = 60000;
