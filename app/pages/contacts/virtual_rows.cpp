@@ -89,10 +89,19 @@ void VirtualRows::recomputeTops() {
     bar.setRange(0, static_cast<int>(std::max<std::int64_t>(0, tops_.back() - page)));
 }
 
+void VirtualRows::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    layOut();
+}
+
 void VirtualRows::layOut() {
     if (layingOut_) return;
-    layingOut_ = true;
     recomputeTops();
+    // Rows get widgets once the list is shown: made in a list not yet in its
+    // window (a tab in the background), each would be styled again, and
+    // measured again, when the list joins it.
+    if (!isVisible()) return;
+    layingOut_ = true;
     // Rows measured for the first time move the rows below them; a few
     // passes settle that (each measures only rows newly in sight).
     for (int pass = 0; pass < 4 && placeShown(); ++pass) recomputeTops();
