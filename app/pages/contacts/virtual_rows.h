@@ -68,6 +68,7 @@ private:
     std::unordered_map<std::uint64_t, Made> widgets_;
     std::unordered_map<int, std::vector<QWidget*>> spares_;
     bool layingOut_ = false;
+    bool topsStale_ = true;  // rows, heights or the viewport changed since the tops were summed
 };
 
 }  // namespace corvala
