@@ -136,6 +136,9 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
         const std::string query = ref.watch(searchQueryProvider);
         if (!query.empty()) {
             const auto& found = ref.watch(contactGroupsSearchProvider(type_));
+            // The list stays as it is until the new query's search is done:
+            // the member still holds the last query's result meanwhile.
+            if (found.isLoading() && shown->has_value()) return;
             if (found.value) {
                 const Shown next{state::AsyncStatus::data, found.value->get(), query};
                 if (*shown == next) return;

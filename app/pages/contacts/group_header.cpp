@@ -50,8 +50,8 @@ NewGroupMessage::NewGroupMessage(platform::state::Scope& scope, const ContactGro
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    platform::state::watch(this, scope, [this, row, &scope, group](platform::state::Ref& ref) {
-        const std::int64_t count = ref.watch(contactGroupUnreadMessagesProvider(group));
+    platform::state::watch(this, scope, [this, row, &scope, users = GroupUserIds::of(group)](platform::state::Ref& ref) {
+        const std::int64_t count = ref.watch(contactGroupUnreadMessagesProvider(users));
         while (QLayoutItem* item = row->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -65,8 +65,8 @@ NewGroupMessage::NewGroupMessage(platform::state::Scope& scope, const ContactGro
 
 GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& group, const QString& query,
                          bool selectable, bool open, std::function<void()> onClick, QWidget* parent)
-    : QWidget(parent), scope_(scope), group_(group), selectable_(selectable), open_(open),
-      onClick_(std::move(onClick)) {
+    : QWidget(parent), scope_(scope), selectable_(selectable), open_(open), onClick_(std::move(onClick)) {
+    if (!selectable_ && group.groupPin) menuCall_ = CallDetails::group(group);
     const auto& colours = styles::DesignStorage::colors();
     setMinimumHeight(48);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -126,8 +126,8 @@ void GroupHeader::mouseReleaseEvent(QMouseEvent* event) {
 
 void GroupHeader::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (selectable_ || !group_.groupPin) return;
-    platform::guarded([&] { openContactMenu(*this, scope_, CallDetails::group(group_), event->globalPos()); },
+    if (!menuCall_) return;
+    platform::guarded([&] { openContactMenu(*this, scope_, *menuCall_, event->globalPos()); },
                       "GroupHeader menu");
 }
 

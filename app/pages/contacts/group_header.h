@@ -3,7 +3,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
+#include "app/models/call_records.h"
 #include "app/models/contact_records.h"
 #include "platform/state/scope.h"
 
@@ -31,7 +33,8 @@ protected:
 
 private:
     platform::state::Scope& scope_;
-    ContactGroup group_;
+    // What the group's menu calls; none without a PIN or while selectable.
+    std::optional<CallDetails> menuCall_;
     bool selectable_;
     bool open_;
     std::function<void()> onClick_;

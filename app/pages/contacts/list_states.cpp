@@ -50,6 +50,8 @@ void SwappedContent::show(QWidget* content) {
     delete content_;
     content_ = content;
     layout()->addWidget(content_);
+    // Now rather than on the layout's later turn: a list makes its rows once shown.
+    content_->show();
 }
 
 }  // namespace corvala

@@ -34,6 +34,7 @@ void VirtualRows::setRows(std::vector<Row> rows, bool remakeWidgets) {
     }
     rows_ = std::move(rows);
     heights_.assign(rows_.size(), -1);
+    topsStale_ = true;
     for (std::size_t i = 0; i < rows_.size() && !measured.empty(); ++i) {
         if (const auto it = measured.find(rows_[i].key); it != measured.end()) heights_[i] = it->second;
     }
@@ -62,6 +63,7 @@ void VirtualRows::scrollToRow(std::size_t index) {
 
 void VirtualRows::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    topsStale_ = true;
     layOut();
 }
 
@@ -80,6 +82,7 @@ int VirtualRows::heightOf(std::size_t index) const {
 }
 
 void VirtualRows::recomputeTops() {
+    topsStale_ = false;
     tops_.resize(rows_.size() + 1);
     tops_[0] = 0;
     for (std::size_t i = 0; i < rows_.size(); ++i) tops_[i + 1] = tops_[i] + heightOf(i);
@@ -89,10 +92,19 @@ void VirtualRows::recomputeTops() {
     bar.setRange(0, static_cast<int>(std::max<std::int64_t>(0, tops_.back() - page)));
 }
 
+void VirtualRows::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    layOut();
+}
+
 void VirtualRows::layOut() {
     if (layingOut_) return;
+    if (topsStale_) recomputeTops();
+    // Rows get widgets once the list is shown: made in a list not yet in its
+    // window (a tab in the background), each would be styled again, and
+    // measured again, when the list joins it.
+    if (!isVisible()) return;
     layingOut_ = true;
-    recomputeTops();
     // Rows measured for the first time move the rows below them; a few
     // passes settle that (each measures only rows newly in sight).
     for (int pass = 0; pass < 4 && placeShown(); ++pass) recomputeTops();
@@ -147,9 +159,10 @@ bool VirtualRows::placeShown() {
         QWidget& widget = *made->second.widget;
         const int height = measure(widget, width);
         if (height != heights_[i]) {
+            // A first measure that matches the guess moves nothing below.
+            if (height != heightOf(i)) heightsChanged = true;
             heights_[i] = height;
             kindHeights_.emplace(rows_[i].kind, height);
-            heightsChanged = true;
         }
         widget.setGeometry(0, static_cast<int>(tops_[i] - top), width, height);
         widget.show();

@@ -15,9 +15,9 @@ namespace corvala {
 // key stays keeps its widget, unless the caller asks for every widget anew.
 // A widget whose row left the view is kept aside and offered, through reuse,
 // to the next row of its kind coming into view; a widget reuse turns down is
-// dropped. A row's height is measured from its widget; a row never made
-// counts as tall as the last measured row of its kind. The scroll bar is
-// always shown.
+// dropped. Rows get widgets only while the list is shown. A row's height is
+// measured from its widget; a row never made counts as tall as the last
+// measured row of its kind. The scroll bar is always shown.
 class VirtualRows : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -43,6 +43,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
 
@@ -67,6 +68,7 @@ private:
     std::unordered_map<std::uint64_t, Made> widgets_;
     std::unordered_map<int, std::vector<QWidget*>> spares_;
     bool layingOut_ = false;
+    bool topsStale_ = true;  // rows, heights or the viewport changed since the tops were summed
 };
 
 }  // namespace corvala

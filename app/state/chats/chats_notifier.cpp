@@ -144,7 +144,16 @@ std::int64_t contactUnreadMessages(platform::state::Ref& ref, const Contact& con
     return 0;
 }
 
-std::int64_t groupUnreadMessages(platform::state::Ref& ref, const ContactGroup& group) {
+GroupUserIds GroupUserIds::of(const ContactGroup& group) {
+    GroupUserIds users;
+    for (const auto& contact : group.contacts) {
+        if (contact.contactType == ContactType::domainUsers) users.ids.push_back(contact.id);
+    }
+    std::ranges::sort(users.ids);
+    return users;
+}
+
+std::int64_t groupUnreadMessages(platform::state::Ref& ref, const GroupUserIds& group) {
     const auto& unread = ref.watch(chatsProvider).unreadChats;
     // The directory's index costs a copy of every user: made only when a
     // chat is unread.
@@ -155,10 +164,7 @@ std::int64_t groupUnreadMessages(platform::state::Ref& ref, const ContactGroup& 
         std::int64_t id = 0;
         const auto [end, error] = std::from_chars(chat.id.data(), chat.id.data() + chat.id.size(), id);
         if (error != std::errc() || end != chat.id.data() + chat.id.size()) continue;
-        const auto user = users->find(id);
-        if (user != users->end() && std::ranges::find(group.contacts, user->second) != group.contacts.end()) {
-            sum += chat.unreadMessageCount;
-        }
+        if (std::ranges::binary_search(group.ids, id) && users->contains(id)) sum += chat.unreadMessageCount;
     }
     return sum;
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/models/chat/chat_records.h"
 #include "app/models/contact_records.h"
@@ -65,9 +66,19 @@ std::int64_t contactUnreadMessages(platform::state::Ref& ref, const Contact& con
 inline const auto contactUnreadMessagesProvider = platform::state::derivedFamily<Contact>(
     contactUnreadMessages, {.autoDispose = true, .name = "contactUnreadMessagesProvider"});
 
-// The sum of the unread counts of the group's domain users.
-std::int64_t groupUnreadMessages(platform::state::Ref& ref, const ContactGroup& group);
-inline const auto contactGroupUnreadMessagesProvider = platform::state::derivedFamily<ContactGroup>(
+// A group as its unread sum knows it: the ids of its domain users, sorted.
+// The whole group would be a hundred contacts to copy and compare per key.
+struct GroupUserIds {
+    std::vector<std::int64_t> ids;
+
+    static GroupUserIds of(const ContactGroup& group);
+    auto operator<=>(const GroupUserIds&) const = default;
+};
+
+// The sum of the unread counts of the group's users found in the domain
+// users' directory.
+std::int64_t groupUnreadMessages(platform::state::Ref& ref, const GroupUserIds& group);
+inline const auto contactGroupUnreadMessagesProvider = platform::state::derivedFamily<GroupUserIds>(
     groupUnreadMessages, {.autoDispose = true, .name = "contactGroupUnreadMessagesProvider"});
 
 }  // namespace corvala

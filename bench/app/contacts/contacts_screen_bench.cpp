@@ -6,8 +6,8 @@
 // to it):
 // - BM_ShowUsersTab: making the screen and showing the Users tab;
 // - BM_ExpandAllOn: turning the expand-all toggle on (50,500 rows);
-// - BM_ApplySearchResult: publishing the search result of "а" (the search
-//   itself runs on a worker before the timing starts);
+// - BM_ApplySearchResult: typing "а" until its result is shown (the search
+//   itself runs on a worker; the stall is what showing the result costs);
 // - BM_ScrollTopToBottom: scrolling the expanded list a page at a time,
 //   painting each page; the counters give the longest and mean page;
 // - rss_expanded_mb: resident memory the screen added with expand-all on.
@@ -156,9 +156,11 @@ void BM_ApplySearchResult(benchmark::State& run) {
     for (auto _ : run) {
         screen->scope().set(searchQueryProvider, std::string());
         screen->settle();
-        // The result is published from the worker's hand-over; time that turn.
+        // The result is published from the worker's hand-over. While the
+        // search runs the member still holds the empty query's result.
         bool published = false;
-        const auto done = screen->scope().listen(search, [&](const auto& found) { published = found.hasValue(); });
+        const auto done = screen->scope().listen(
+            search, [&](const auto& found) { published = found.hasValue() && !found.isLoading(); });
         screen->scope().set(searchQueryProvider, std::string("а"));
         timing = timed([&] { testsupport::waitUntil([&] { return published; }, std::chrono::seconds(30)); });
         rows = screen->users().rowCount();

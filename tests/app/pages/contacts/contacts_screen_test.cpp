@@ -215,7 +215,12 @@ TEST_F(ContactsScreen, ASearchShowsTheFoundGroupsUnderTheirCount) {
     scope.set(searchQueryProvider, std::string("maria"));
     EXPECT_TRUE(showsSoon(users, {"# Support +", "Maria Lebedeva +"}));
     EXPECT_EQ(searchHeader(users), "Search results: 1 found");
+    const auto* lastResult = view(users)->findChild<ContactGroupsBySearch*>();
     scope.set(searchQueryProvider, std::string("nobody-by-this-name"));
+    // A small search may be done at once; otherwise the last result stays as it is.
+    EXPECT_TRUE(view(users)->findChild<ContactGroupsBySearch*>() == lastResult ||
+                searchHeader(users) == "Search results: 0 found")
+        << "no list is made for the new query before its result";
     EXPECT_TRUE(showsSoon(users, {}));
     EXPECT_EQ(searchHeader(users), "Search results: 0 found");
     scope.set(searchQueryProvider, std::string());

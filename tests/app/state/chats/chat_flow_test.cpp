@@ -165,7 +165,7 @@ TEST_F(ChatFixture, AGroupSumsTheUnreadChatsOfItsDomainUsers) {
         scope_->set(persistentContactsProvider, sharedList(c.directory));
         ContactGroup group;
         group.contacts = c.group;
-        EXPECT_EQ(scope_->read(contactGroupUnreadMessagesProvider(group)), c.sum) << c.group.size();
+        EXPECT_EQ(scope_->read(contactGroupUnreadMessagesProvider(GroupUserIds::of(group))), c.sum) << c.group.size();
     }
 }
 
