@@ -64,11 +64,8 @@ QFrame* divider() {
 }  // namespace
 
 AudioSettings::AudioSettings(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), scroll_(pageScrollArea()) {
+    : QWidget(parent), scope_(scope), scroll_(fillWithPageScrollArea(*this)) {
     setObjectName(QStringLiteral("AudioSettings"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(scroll_);
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
         ref.watch(textsProvider);
         ref.watch(appDevicesProvider);

@@ -56,11 +56,8 @@ QLabel* centred(QLabel* label) {
 }  // namespace
 
 CommonSettings::CommonSettings(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), scroll_(pageScrollArea()) {
+    : QWidget(parent), scope_(scope), scroll_(fillWithPageScrollArea(*this)) {
     setObjectName(QStringLiteral("CommonSettings"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(scroll_);
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
         ref.watch(textsProvider);
         ref.watch(notificationCenterControllerProvider);

@@ -23,6 +23,8 @@ QLabel* sectionHeading(const QString& text);
 
 // A frameless area that scrolls a page's rows up and down only.
 QScrollArea* pageScrollArea();
+// Fills the page with such an area, edge to edge, and returns it.
+QScrollArea* fillWithPageScrollArea(QWidget& page);
 // Shows freshly built rows in the area at the scroll position of the old ones.
 void replaceRows(QScrollArea& area, QWidget* rows);
 

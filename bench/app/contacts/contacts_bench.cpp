@@ -28,6 +28,7 @@
 #include "app/state/contacts/directory.h"
 #include "app/state/contacts/search_query.h"
 #include "app/state/endpoint.h"
+#include "bench/support/process_meters.h"
 #include "nimbo_api/client/api_log.h"
 #include "platform/enum_table.h"
 #include "platform/guarded.h"
@@ -44,20 +45,6 @@ namespace {
 
 constexpr int kUsers = 50000;
 constexpr int kEntries = 5000;
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 // The application, timing each event it handles on the GUI thread by the
 // thread's CPU time while asked to.
@@ -80,9 +67,9 @@ public:
         const auto type = event->type();
         const QMetaObject* receiverClass = receiver->metaObject();
         ++depth_;
-        const double before = threadCpuMs();
+        const double before = bench::threadCpuMs();
         const bool handled = QApplication::notify(receiver, event);
-        const double spent = threadCpuMs() - before;
+        const double spent = bench::threadCpuMs() - before;
         --depth_;
         if (spent > longestMs_) {
             longestMs_ = spent;
@@ -185,7 +172,7 @@ void BM_LoadDirectory50k(benchmark::State& run) {
     run.SetLabel("longest event: " + longestTurnWas);
     run.counters["contacts"] = static_cast<double>(contacts);
     run.counters["directory_rss_mb"] = residentLoaded - residentBeforeSignIn;
-    run.counters["rss_after_reloads_mb"] = residentMegabytes();
+    run.counters["rss_after_reloads_mb"] = bench::residentMegabytes();
     run.counters["users_reply_mb"] =
         static_cast<double>(fakepbx::GeneratedDirectory{.users = kUsers}.userGroups().dump().size()) / 1e6;
 }
@@ -203,12 +190,12 @@ void BM_KeystrokeSearch50k(benchmark::State& run, const std::string& query) {
         run.PauseTiming();
         window->scope->set(searchQueryProvider, "");
         run.ResumeTiming();
-        const double cpuBefore = threadCpuMs();
+        const double cpuBefore = bench::threadCpuMs();
         window->scope->set(searchQueryProvider, query);
         if (!testsupport::waitUntil([&] { return !window->scope->read(search).isLoading(); })) {
             run.SkipWithError("no result");
         }
-        guiMs += threadCpuMs() - cpuBefore;
+        guiMs += bench::threadCpuMs() - cpuBefore;
         hits = (*window->scope->read(search).value)->hits.size();
     }
     run.counters["gui_thread_ms"] = benchmark::Counter(guiMs, benchmark::Counter::kAvgIterations);
@@ -227,11 +214,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    residentBeforeSignIn = residentMegabytes();
+    residentBeforeSignIn = bench::residentMegabytes();
     SignedInWindow signedIn;
     window = &signedIn;
     if (!signedIn.loaded()) return 1;
-    residentLoaded = residentMegabytes();
+    residentLoaded = bench::residentMegabytes();
     benchmark::RunSpecifiedBenchmarks();
     window = nullptr;
     benchmark::Shutdown();

@@ -32,6 +32,7 @@
 #include "app/state/endpoint.h"
 #include "support/pbx_sign_in.h"
 #include "support/recorded_log.h"
+#include "bench/support/process_meters.h"
 #include "support/screen_fixture.h"
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
@@ -41,14 +42,6 @@ using namespace corvala;
 namespace {
 
 constexpr int kUsers = 50000;
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // What the event loop does between turns, deferred deletes (rows that left
 // the view) included.
@@ -126,7 +119,7 @@ void report(benchmark::State& run, const Timing& timing) {
 void BM_ShowUsersTab(benchmark::State& run) {
     Timing timing;
     for (auto _ : run) {
-        residentBefore = residentMegabytes();
+        residentBefore = bench::residentMegabytes();
         timing = timed([] {
             screen->tabs = new ContactTabs(screen->scope());
             screen->fixture->mount(screen->tabs, {700, 900});
@@ -199,7 +192,7 @@ void BM_ScrollTopToBottom(benchmark::State& run) {
     run.counters["pages"] = pages;
     run.counters["longest_page_ms"] = longest;
     run.counters["mean_page_ms"] = pages ? sum / pages : 0;
-    run.counters["rss_expanded_mb"] = residentMegabytes() - residentBefore;
+    run.counters["rss_expanded_mb"] = bench::residentMegabytes() - residentBefore;
 }
 BENCHMARK(BM_ScrollTopToBottom)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

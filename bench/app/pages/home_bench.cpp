@@ -27,6 +27,7 @@
 #include "app/state/pellix.h"
 #include "app/state/user.h"
 #include "bench/support/directory.h"
+#include "bench/support/process_meters.h"
 #include "support/main_instance.h"
 #include "support/screen_fixture.h"
 
@@ -35,20 +36,6 @@ using namespace corvala;
 namespace {
 
 namespace state = platform::state;
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double threadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 std::vector<state::Override> quietPbx() {
     const auto noGroups = state::AsyncValue<AddressGroupList>::ofData(sharedList<nimbo::AddressGroup>());
@@ -110,7 +97,7 @@ void BM_IdleResident(benchmark::State& run) {
     Window window;
     for (auto _ : run) {
         QApplication::processEvents();
-        run.counters["rss_mb"] = residentMegabytes();
+        run.counters["rss_mb"] = bench::residentMegabytes();
     }
 }
 BENCHMARK(BM_IdleResident)->Iterations(1);
@@ -122,13 +109,13 @@ void BM_BlinkCpu(benchmark::State& run) {
     window.column->addWidget(new components::MessagesDisplay(window.screen.scope(), 3, {}));
     window.screen.scope().notifier(chatsProvider)->unreadMessagesControl("chat-1", 3);
     for (auto _ : run) {
-        const double cpuBefore = threadCpuSeconds();
+        const double cpuBefore = bench::threadCpuMs();
         QElapsedTimer wall;
         wall.start();
         QEventLoop idle;
         QTimer::singleShot(3000, &idle, &QEventLoop::quit);
         idle.exec();
-        run.counters["cpu_percent"] = 100.0 * (threadCpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0);
+        run.counters["cpu_percent"] = 100.0 * (bench::threadCpuMs() - cpuBefore) / static_cast<double>(wall.elapsed());
     }
 }
 BENCHMARK(BM_BlinkCpu)->Unit(benchmark::kMillisecond)->Iterations(1);

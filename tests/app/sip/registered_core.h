@@ -29,6 +29,18 @@ inline void registerFarEnd(const test_support::Kamailio& registrar, const test_s
     ASSERT_TRUE(registration.passed()) << registration.output();
 }
 
+// A MESSAGE of that type from 102 through the registrar to 101, answered
+// 200, as sipp sends it: its body ends with CRLF.
+inline void sendMessageThrough(const test_support::Kamailio& registrar, const std::string& contentType,
+                               const std::string& body) {
+    test_support::Sipp sender(test_support::Sipp::Options("message_uac")
+                                  .to(registrar.address())
+                                  .fill("code", "200")
+                                  .key("content_type", contentType)
+                                  .key("body", body));
+    ASSERT_TRUE(sender.passed()) << sender.output();
+}
+
 // The binding's console; the SIP worker writes to it from its own thread.
 class Console {
 public:

@@ -98,12 +98,7 @@ protected:
 
     // A MESSAGE from Ann as sipp sends it (its body ends with CRLF).
     void annSends(const std::string& contentType, const std::string& body) {
-        test_support::Sipp sender(test_support::Sipp::Options("message_uac")
-                                      .to(registrar.address())
-                                      .fill("code", "200")
-                                      .key("content_type", contentType)
-                                      .key("body", body));
-        ASSERT_TRUE(sender.passed()) << sender.output();
+        sendMessageThrough(registrar, contentType, body);
     }
 
     // Waits, with this window's events going on, until sipp ends its scenario; true when it passed.

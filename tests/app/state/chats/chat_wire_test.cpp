@@ -97,14 +97,7 @@ protected:
     }
 
     // Ann's MESSAGE as sipp sends it (its body ends with CRLF).
-    void annSends(const std::string& body) {
-        Sipp sender(Sipp::Options("message_uac")
-                        .to(registrar.address())
-                        .fill("code", "200")
-                        .key("content_type", "text/plain")
-                        .key("body", body));
-        ASSERT_TRUE(sender.passed()) << sender.output();
-    }
+    void annSends(const std::string& body) { sendMessageThrough(registrar, "text/plain", body); }
     void annSendsAndItIsStored(const std::string& body) {
         const auto before = annChat()->state().messageHistory.size();
         annSends(body);

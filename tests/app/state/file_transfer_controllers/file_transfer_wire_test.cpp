@@ -107,12 +107,7 @@ protected:
 };
 
 TEST_F(FileTransferWireTest, AnOfferByMessageIsAcceptedByMessageAndTheFileArrives) {
-    Sipp offering(Sipp::Options("message_uac")
-                      .to(registrar.address())
-                      .fill("code", "200")
-                      .key("content_type", "application/file-transfer")
-                      .key("body", offer));
-    ASSERT_TRUE(offering.passed()) << offering.output();
+    sendMessageThrough(registrar, "application/file-transfer", offer);
     ASSERT_TRUE(waitUntil([&] { return windows->opened == 1; }));
     const FileTarget target{.toId = "102", .transferType = FileTransferType::recieve, .md5 = token};
     const auto transfer = scope().notifier(fileTransferProvider(target));

@@ -66,14 +66,7 @@ protected:
                                           .fill("headers", headers)
                                           .key("rtp_port", std::to_string(media.port())));
     }
-    void annWrites(const std::string& body) {
-        Sipp sender(Sipp::Options("message_uac")
-                        .to(registrar.address())
-                        .fill("code", "200")
-                        .key("content_type", "text/plain")
-                        .key("body", body));
-        ASSERT_TRUE(sender.passed()) << sender.output();
-    }
+    void annWrites(const std::string& body) { sendMessageThrough(registrar, "text/plain", body); }
     // The ids of the calls that run, once there are `count`.
     std::vector<int> runningCalls(std::size_t count) {
         waitUntil([&] { return scope().read(activeCallsProvider).size() == count; });

@@ -184,12 +184,7 @@ TEST_F(SubscriptionsWireTest, MessagesFromAKnownUserReachItsChatOrTheTransfers) 
         {"application/file-transfer", "<file-transfer/>", "incomingTransferMessage(102, <file-transfer/>\r\n)"},
     };
     for (const Case& c : cases) {
-        Sipp sender(Sipp::Options("message_uac")
-                        .to(registrar.address())
-                        .fill("code", "200")
-                        .key("content_type", c.contentType)
-                        .key("body", c.body));
-        ASSERT_TRUE(sender.passed()) << sender.output();
+        sendMessageThrough(registrar, c.contentType, c.body);
         EXPECT_TRUE(waitUntil([&] { return std::ranges::count(hooks.calls, c.reached) == 1; }))
             << testing::PrintToString(hooks.calls);
     }
