@@ -70,10 +70,8 @@ NotificationBadge::NotificationBadge(bool visible, const QString& text, QWidget*
       visible_(visible), slide_(new QPropertyAnimation(bubble_, "pos", this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    // Room for the part of the badge outside the child, kept whether the
-    // badge shows or not, so that showing it moves nothing.
-    layout->setContentsMargins(0, std::max(0, -position_.top), std::max(0, -position_.end), 0);
     layout->addWidget(child_);
+    makeRoom();
     bubble_->setVisible(visible_);
     bubble_->raise();
     child_->installEventFilter(this);
@@ -88,7 +86,17 @@ void NotificationBadge::setBadgeVisible(bool visible) {
 
 void NotificationBadge::setText(const QString& text) {
     bubble_->setText(text);
+    makeRoom();
     place();
+}
+
+// Room for the part of the badge outside the child, kept whether the badge
+// shows or not, so that showing it moves nothing: above and to the right by
+// the position, and to the left where a long text makes the badge wider
+// than the child and its overhang.
+void NotificationBadge::makeRoom() {
+    const int wider = bubble_->width() + position_.end - child_->sizeHint().width();
+    layout()->setContentsMargins(std::max(0, wider), std::max(0, -position_.top), std::max(0, -position_.end), 0);
 }
 
 QString NotificationBadge::text() const { return bubble_->text(); }

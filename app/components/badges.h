@@ -20,7 +20,8 @@ struct BadgePosition {
 // and inner spacing holding the text in white (8 px, medium). The badge
 // slides in and out (200 ms) when its visibility changes; hidden, only the
 // child shows. Where the position puts the badge outside the child, the
-// wrapper is that much larger above and to the right, so nothing is cut off.
+// wrapper is that much larger above and to the right, and to the left where
+// the badge is wider than the child, so nothing is cut off.
 class NotificationBadge : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +42,7 @@ protected:
 private:
     class Bubble;
 
+    void makeRoom();
     void place();
     QPoint restingPlace() const;
     QPoint hiddenPlace() const;

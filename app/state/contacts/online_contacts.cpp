@@ -37,13 +37,25 @@ QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
     co_return sharedList(std::move(present));
 }
 
+// The loaded map holds exactly the loaded users (it comes from the same
+// read), so one walk over it beside the notified one counts them in order,
+// where a lookup per user in name order costs ten times as much at 50,000.
 std::size_t presentCount(platform::state::Ref& ref) {
     const auto& users = ref.watch(contactsProvider(ContactType::domainUsers));
     if (users.status != platform::state::AsyncStatus::data) return 0;
     const PresenceSeed loaded = ref.watch(presenceSeedProvider);
     const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
-    return static_cast<std::size_t>(std::ranges::count_if(
-        **users.value, [&](const Contact& user) { return isPresent(loaded, notified, user); }));
+    if (!loaded) return 0;
+    static const PresenceSeed::element_type none;
+    const auto& changes = notified ? *notified : none;
+    auto change = changes.begin();
+    std::size_t count = 0;
+    for (const auto& [id, state] : *loaded) {
+        while (change != changes.end() && change->first < id) ++change;
+        const bool changed = change != changes.end() && change->first == id;
+        count += (changed ? change->second : state) != nimbo::UserState::offline;
+    }
+    return count;
 }
 
 QCoro::Task<SearchResult> searchOnline(platform::state::Ref& ref) {

@@ -4,7 +4,9 @@
 // GUI thread is idle again, with the longest stall of the GUI thread meanwhile
 // (a 1 ms heartbeat timer, wall clock: a loaded machine's scheduling adds
 // to it):
-// - BM_ShowUsersTab: making the screen and showing the Users tab;
+// - BM_ShowUsersTab: making the screen and showing the Users tab, painted,
+//   in a window that is already up (as the main window is in the app: a
+//   new top-level window's first paint alone costs tens of milliseconds);
 // - BM_ExpandAllOn: turning the expand-all toggle on (50,500 rows);
 // - BM_ApplySearchResult: typing "а" until its result is shown (the search
 //   itself runs on a worker; the stall is what showing the result costs);
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -120,13 +123,22 @@ void BM_ShowUsersTab(benchmark::State& run) {
     Timing timing;
     for (auto _ : run) {
         residentBefore = bench::residentMegabytes();
-        timing = timed([] {
+        QWidget* host = new QWidget;
+        auto* column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        QWidget& window = screen->fixture->mount(host, {700, 900});
+        settleEvents();
+        timing = timed([&] {
             screen->tabs = new ContactTabs(screen->scope());
-            screen->fixture->mount(screen->tabs, {700, 900});
+            column->addWidget(screen->tabs);
+            screen->tabs->show();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            window.repaint();
         });
     }
     report(run, timing);
     run.counters["rows"] = static_cast<double>(screen->users().rowCount());
+    run.counters["rows_in_view"] = static_cast<double>(screen->users().shownRows().size());
 }
 BENCHMARK(BM_ShowUsersTab)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
 
@@ -67,6 +69,25 @@ TEST(NotificationBadge, HiddenOnlyTheChildShowsAndShownItsTextIsDrawnInTheBadge)
     badge->setBadgeVisible(false);
     EXPECT_EQ(visibleParts(), QList<QWidget*>{child});
     EXPECT_TRUE(badgeArea(badge->grab().toImage()).isEmpty());
+}
+
+// A count far wider than a small icon stays whole: the wrapper grows to the left.
+TEST(NotificationBadge, ALongCountWiderThanItsChildIsNotCutOff) {
+    corvala::test::ScreenFixture screen;
+    auto* child = new QWidget;
+    child->setFixedSize(16, 16);
+    auto* badge = new NotificationBadge(true, QStringLiteral("1"), child, {.top = -6, .end = -10}, badgeRed);
+    auto* place = new QWidget;
+    (new QHBoxLayout(place))->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignTop);
+    screen.mount(place, QSize(160, 80));
+
+    badge->setText(QStringLiteral("33335"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect area = badgeArea(badge->grab().toImage());
+    ASSERT_FALSE(area.isEmpty());
+    // Cut off, its left end would be flat red from the wrapper's first column.
+    EXPECT_GE(area.left(), 1);
+    EXPECT_GE(inkAcrossTheMiddle(badge->grab().toImage(), area), 12);
 }
 
 }  // namespace
