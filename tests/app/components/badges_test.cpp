@@ -37,14 +37,22 @@ int inkAcrossTheMiddle(const QImage& picture, const QRect& area) {
     return ink;
 }
 
-TEST(NotificationBadge, HiddenOnlyTheChildShowsAndShownItsTextIsDrawnInTheBadge) {
-    corvala::test::ScreenFixture screen;
+// A red badge over a blank child of `childSize`, at the top left of a shown window.
+NotificationBadge* mountBadge(corvala::test::ScreenFixture& screen, QSize childSize, bool visible,
+                              const QString& text, BadgePosition position) {
     auto* child = new QWidget;
-    child->setFixedSize(48, 24);
-    auto* badge = new NotificationBadge(false, QStringLiteral("12"), child, {.top = -6, .end = -6}, badgeRed);
+    child->setFixedSize(childSize);
+    auto* badge = new NotificationBadge(visible, text, child, position, badgeRed);
     auto* place = new QWidget;
     (new QHBoxLayout(place))->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignTop);
-    screen.mount(place, QSize(120, 80));
+    screen.mount(place, QSize(160, 80));
+    return badge;
+}
+
+TEST(NotificationBadge, HiddenOnlyTheChildShowsAndShownItsTextIsDrawnInTheBadge) {
+    corvala::test::ScreenFixture screen;
+    auto* badge = mountBadge(screen, {48, 24}, false, QStringLiteral("12"), {.top = -6, .end = -6});
+    QWidget* child = badge->child();
 
     const auto visibleParts = [&] {
         QList<QWidget*> parts;
@@ -74,12 +82,7 @@ TEST(NotificationBadge, HiddenOnlyTheChildShowsAndShownItsTextIsDrawnInTheBadge)
 // A count far wider than a small icon stays whole: the wrapper grows to the left.
 TEST(NotificationBadge, ALongCountWiderThanItsChildIsNotCutOff) {
     corvala::test::ScreenFixture screen;
-    auto* child = new QWidget;
-    child->setFixedSize(16, 16);
-    auto* badge = new NotificationBadge(true, QStringLiteral("1"), child, {.top = -6, .end = -10}, badgeRed);
-    auto* place = new QWidget;
-    (new QHBoxLayout(place))->addWidget(badge, 0, Qt::AlignLeft | Qt::AlignTop);
-    screen.mount(place, QSize(160, 80));
+    auto* badge = mountBadge(screen, {16, 16}, true, QStringLiteral("1"), {.top = -6, .end = -10});
 
     badge->setText(QStringLiteral("33335"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
