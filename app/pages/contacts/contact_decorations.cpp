@@ -125,4 +125,20 @@ void NewContactMessage::follow(const Contact& contact) {
     });
 }
 
+TurningArrow::TurningArrow(bool open, QWidget* parent) : QWidget(parent), open_(open) { setFixedSize(16, 16); }
+
+void TurningArrow::setOpen(bool open) {
+    open_ = open;
+    update();
+}
+
+void TurningArrow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.translate(width() / 2.0, height() / 2.0);
+    if (open_) painter.rotate(90);
+    const QPixmap arrow = icons::IconStorage::x16().tick_right().pixmap({.height = 16}, devicePixelRatioF());
+    const QSizeF size = arrow.deviceIndependentSize();
+    painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), arrow);
+}
+
 }  // namespace corvala

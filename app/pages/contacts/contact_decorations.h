@@ -11,6 +11,19 @@ class QVariantAnimation;
 
 namespace corvala {
 
+// The trailing arrow of a group header or a tile, turned down while open.
+class TurningArrow : public QWidget {
+public:
+    explicit TurningArrow(bool open = false, QWidget* parent = nullptr);
+    void setOpen(bool open);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool open_;
+};
+
 // A domain user's presence: a 32 px circle in the presence colour holding
 // the headset (operators) or the user picture, and, for the states that have
 // one, the state's 16 px picture fading in at the circle's top right.

@@ -1,7 +1,6 @@
 #include "app/pages/contacts/contact_tile.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -28,29 +27,6 @@ namespace {
 
 constexpr int openMs = 200;
 constexpr int favSize = 30;
-
-// The trailing arrow, turned down while the tile is open.
-class TurningArrow : public QWidget {
-public:
-    TurningArrow() { setFixedSize(16, 16); }
-    void setOpen(bool open) {
-        open_ = open;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.translate(width() / 2.0, height() / 2.0);
-        if (open_) painter.rotate(90);
-        const QPixmap arrow = icons::IconStorage::x16().tick_right().pixmap({.height = 16}, devicePixelRatioF());
-        const QSizeF size = arrow.deviceIndependentSize();
-        painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), arrow);
-    }
-
-private:
-    bool open_ = false;
-};
 
 // Inner layouts first: an outer one then hands each inner widget its final
 // size, and the inner layouts, active now, follow it.
@@ -231,7 +207,7 @@ bool ContactTile::rebind(Contact contact, bool initiallyExpanded, std::optional<
         std::exchange(body_, nullptr)->deleteLater();
     }
     expanded_ = false;
-    static_cast<TurningArrow*>(arrow_)->setOpen(false);
+    arrow_->setOpen(false);
     if (initiallyExpanded) setExpanded(true);
     // At once, not a few event-loop turns later: a reused row is painted next.
     activateLayouts(*this);
@@ -241,7 +217,7 @@ bool ContactTile::rebind(Contact contact, bool initiallyExpanded, std::optional<
 void ContactTile::setExpanded(bool expanded) {
     if (expanded == expanded_) return;
     expanded_ = expanded;
-    if (arrow_) static_cast<TurningArrow*>(arrow_)->setOpen(expanded_);
+    if (arrow_) arrow_->setOpen(expanded_);
     ensureBody();
     animateBody();
     if (reportsExpansion_ && onExpansionChanged_) onExpansionChanged_(expanded_);

@@ -25,6 +25,7 @@ namespace corvala {
 
 class ContactStateIcon;
 class NewContactMessage;
+class TurningArrow;
 
 // The card of one contact in the contact lists. The header shows presence
 // (domain users) or the kind's picture, the name (tap dials the SIP user
@@ -86,7 +87,7 @@ private:
     bool reportsExpansion_;
     std::function<void(bool)> onExpansionChanged_;
     bool expanded_ = false;
-    QWidget* arrow_ = nullptr;
+    TurningArrow* arrow_ = nullptr;
     ContactStateIcon* presence_ = nullptr;
     components::TextOrIconWithAction* name_ = nullptr;
     components::SafeTileQueryString* pin_ = nullptr;

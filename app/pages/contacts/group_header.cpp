@@ -4,13 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 
 #include "app/components/message.h"
 #include "app/components/safe_string_with_query.h"
 #include "app/components/text_or_icon_action.h"
 #include "app/icons/icon_storage.h"
 #include "app/icons/svg_icon.h"
+#include "app/pages/contacts/contact_decorations.h"
 #include "app/pages/contacts/contact_menu.h"
 #include "app/state/chats/chats_notifier.h"
 #include "app/styles/design.h"
@@ -21,28 +21,6 @@ namespace corvala {
 namespace {
 
 constexpr int nameMaxWidth = 250;
-
-class Chevron : public QWidget {
-public:
-    explicit Chevron(bool open) : open_(open) { setFixedSize(16, 16); }
-    void setOpen(bool open) {
-        open_ = open;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.translate(width() / 2.0, height() / 2.0);
-        if (open_) painter.rotate(90);
-        const QPixmap arrow = icons::IconStorage::x16().tick_right().pixmap({.height = 16}, devicePixelRatioF());
-        const QSizeF size = arrow.deviceIndependentSize();
-        painter.drawPixmap(QPointF(-size.width() / 2, -size.height() / 2), arrow);
-    }
-
-private:
-    bool open_;
-};
 
 }  // namespace
 
@@ -103,7 +81,7 @@ GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& grou
             row->addWidget(pin);
         }
         row->addStretch(1);
-        auto* chevron = new Chevron(open_);
+        auto* chevron = new TurningArrow(open_);
         chevron_ = chevron;
         row->addWidget(chevron);
     } else {
@@ -113,7 +91,7 @@ GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& grou
 
 void GroupHeader::setOpen(bool open) {
     open_ = open;
-    if (chevron_) static_cast<Chevron*>(chevron_)->setOpen(open);
+    if (chevron_) chevron_->setOpen(open);
 }
 
 void GroupHeader::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -11,6 +11,8 @@
 
 namespace corvala {
 
+class TurningArrow;
+
 // The header of a group in the contact lists: the group icon and name (the
 // query highlighted) and, outside selectable mode, the number of members,
 // the unread chats of its users, the group PIN that dials the group, and
@@ -38,7 +40,7 @@ private:
     bool selectable_;
     bool open_;
     std::function<void()> onClick_;
-    QWidget* chevron_ = nullptr;
+    TurningArrow* chevron_ = nullptr;
 };
 
 // The group's unread badge: the unread chats of its users, nothing at 0.
