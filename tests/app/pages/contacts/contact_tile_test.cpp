@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QTest>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -35,10 +33,10 @@
 #include "app/state/subscriptions/buddy_storage.h"
 #include "app/utils/presence_look.h"
 #include "platform/overlays/alert_host.h"
-#include "platform/overlays/context_menu_host.h"
 #include "tests/app/pages/contacts/recording_subscription_account.h"
 #include "support/fake_hooks.h"
 #include "support/recorded_log.h"
+#include "support/context_menu.h"
 #include "support/screen_fixture.h"
 
 namespace corvala::test {
@@ -97,22 +95,8 @@ protected:
     }
     void tap(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
-    // The texts of the menu a right click on the widget opens; none when no menu opens.
-    std::vector<QString> menuAt(QWidget* widget) {
-        auto* host = platform::overlays::ContextMenuHost::of(widget);
-        host->closeOpen();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, widget->rect().center(),
-                                widget->mapToGlobal(widget->rect().center()));
-        QApplication::sendEvent(widget, &event);
-        std::vector<QString> texts;
-        if (!host->openMenu()) return texts;
-        for (QAction* action : host->openMenu()->actions()) {
-            if (!action->isSeparator()) texts.push_back(action->text());
-        }
-        return texts;
-    }
     void choose(QWidget* widget, const QString& text) {
-        menuAt(widget);
+        test::menuTextsAt(widget);
         for (QAction* action : platform::overlays::ContextMenuHost::of(widget)->openMenu()->actions()) {
             if (action->text() == text) action->trigger();
         }
@@ -267,12 +251,12 @@ TEST_F(ContactTileTest, TheMenuOffersTransferWhileOneCallIsUpAndNoTransferRunsAn
         scope.set(isOneCallActiveProvider, test.callUp);
         scope.set(transferringCallProvider, test.transferring ? std::optional<int>(1) : std::nullopt);
         show(test.contact);
-        EXPECT_EQ(menuAt(part("header")), test.menu);
+        EXPECT_EQ(test::menuTextsAt(part("header")), test.menu);
     }
     scope.set(transferringCallProvider, std::nullopt);
     show(domainUser(), true);
-    EXPECT_TRUE(menuAt(part("row-sip")).empty()) << "the SIP row's menu is for selectable tiles";
-    EXPECT_EQ(menuAt(part("row-pin")), (std::vector<QString>{"Start transfer", "Chat"}));
+    EXPECT_TRUE(test::menuTextsAt(part("row-sip")).empty()) << "the SIP row's menu is for selectable tiles";
+    EXPECT_EQ(test::menuTextsAt(part("row-pin")), (std::vector<QString>{"Start transfer", "Chat"}));
     choose(part("header"), "Chat");
     EXPECT_EQ(hooks.calls, std::vector<std::string>{"showChat(5)"});
 }

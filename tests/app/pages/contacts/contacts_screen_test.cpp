@@ -4,9 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -31,10 +29,10 @@
 #include "app/state/endpoint.h"
 #include "app/state/subscriptions/buddy_storage.h"
 #include "platform/overlays/alert_host.h"
-#include "platform/overlays/context_menu_host.h"
 #include "support/fake_hooks.h"
 #include "support/pbx_sign_in.h"
 #include "support/recorded_log.h"
+#include "support/context_menu.h"
 #include "support/screen_fixture.h"
 #include "support/suite_pbx.h"
 #include "tests/peers/fake_pbx_peer.h"
@@ -137,19 +135,6 @@ protected:
     void click(QWidget* widget) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
         QApplication::processEvents();
-    }
-    std::vector<QString> menuAt(QWidget* widget) {
-        auto* host = platform::overlays::ContextMenuHost::of(widget);
-        host->closeOpen();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, widget->rect().center(),
-                                widget->mapToGlobal(widget->rect().center()));
-        QApplication::sendEvent(widget, &event);
-        std::vector<QString> texts;
-        if (!host->openMenu()) return texts;
-        for (QAction* action : host->openMenu()->actions()) {
-            if (!action->isSeparator()) texts.push_back(action->text());
-        }
-        return texts;
     }
     Contact userContact(std::int64_t id) {
         for (const Contact& contact : *scope.read(contactsProvider(ContactType::domainUsers)).value.value()) {
@@ -281,11 +266,11 @@ TEST_F(ContactsScreen, TheGroupMenuOffersATransferOnlyWithAConnectedCallAndNoneR
     start();
     ASSERT_TRUE(showsSoon(users, {"# Sales", "# Support"}));
     const std::vector<QString> transfer{"Start transfer"};
-    EXPECT_TRUE(menuAt(header(users, 1)).empty()) << "no call";
+    EXPECT_TRUE(test::menuTextsAt(header(users, 1)).empty()) << "no call";
     scope.set(isOneCallActiveProvider, true);
-    EXPECT_EQ(menuAt(header(users, 1)), transfer);
+    EXPECT_EQ(test::menuTextsAt(header(users, 1)), transfer);
     scope.set(transferringCallProvider, std::optional<int>(1));
-    EXPECT_TRUE(menuAt(header(users, 1)).empty()) << "a transfer runs";
+    EXPECT_TRUE(test::menuTextsAt(header(users, 1)).empty()) << "a transfer runs";
 }
 
 TEST_F(ContactsScreen, OnlySubscribedHidesUsersWithoutAPresenceSubscription) {

@@ -3,9 +3,7 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
-#include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
@@ -16,6 +14,7 @@
 #include "app/state/contacts/directory_reading.h"
 #include "app/state/contacts/search_query.h"
 #include "history_screen_fixture.h"
+#include "support/context_menu.h"
 
 namespace historytest {
 namespace {
@@ -167,19 +166,10 @@ TEST_F(HistoryScreenTest, OneRowIsOpenAtATimeAndOnlyADomainUserOffersTheChat) {
 
     const auto menuOf = [&all](int row) {
         auto& rows = all.view();
-        auto* host = platform::overlays::ContextMenuHost::of(&rows);
-        host->closeOpen();
-        const QPoint at = rows.headerRect(row).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, rows.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(rows.viewport(), &event);
-        QStringList texts;
-        if (host->openMenu()) {
-            for (QAction* action : host->openMenu()->actions()) texts << action->text();
-        }
-        return texts;
+        return corvala::test::menuTextsAt(rows.viewport(), rows.headerRect(row).center());
     };
-    EXPECT_EQ(menuOf(0), QStringList{"Chat"});
-    EXPECT_TRUE(menuOf(1).isEmpty());
+    EXPECT_EQ(menuOf(0), std::vector<QString>{"Chat"});
+    EXPECT_TRUE(menuOf(1).empty());
 }
 
 }  // namespace
