@@ -86,12 +86,7 @@ protected:
     // The PBX calling 101 from `from` with the header lines (one a line).
     std::unique_ptr<Sipp> call(const std::string& headers, const std::string& from = "pbx",
                                const std::string& contact = "pbx") {
-        return std::make_unique<Sipp>(Sipp::Options("uac_invite")
-                                          .to(registrar.address())
-                                          .fill("from", from)
-                                          .fill("contact", contact)
-                                          .fill("headers", headers)
-                                          .key("rtp_port", std::to_string(media.port())));
+        return callingInThrough(registrar, media.port(), {.from = from, .contact = contact, .headers = headers});
     }
 
     // The id of the next call the rules list.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -39,6 +40,24 @@ inline void sendMessageThrough(const test_support::Kamailio& registrar, const st
                                   .key("content_type", contentType)
                                   .key("body", body));
     ASSERT_TRUE(sender.passed()) << sender.output();
+}
+
+// sipp calling 101 through the registrar from `from` (its Contact user
+// `contact`), with the header lines (one a line), its media to `rtpPort`; it
+// waits for the answer and the BYE, or takes a refusal.
+struct IncomingCall {
+    std::string from = "pbx";
+    std::string contact = "pbx";
+    std::string headers;
+};
+inline std::unique_ptr<test_support::Sipp> callingInThrough(const test_support::Kamailio& registrar, int rtpPort,
+                                                            const IncomingCall& call) {
+    return std::make_unique<test_support::Sipp>(test_support::Sipp::Options("uac_invite")
+                                                    .to(registrar.address())
+                                                    .fill("from", call.from)
+                                                    .fill("contact", call.contact)
+                                                    .fill("headers", call.headers)
+                                                    .key("rtp_port", std::to_string(rtpPort)));
 }
 
 // The binding's console; the SIP worker writes to it from its own thread.

@@ -30,15 +30,9 @@ protected:
     // sipp calling 101 as the queue of group 5; it answers our 603 or waits
     // for our BYE.
     std::unique_ptr<test_support::Sipp> queueCallingIn() {
-        return std::make_unique<test_support::Sipp>(
-            test_support::Sipp::Options("uac_invite")
-                .to(registrar.address())
-                .fill("from", "pbx")
-                .fill("contact", "pbx")
-                .fill("headers",
-                      "X-AftercallTime: 30\nX-AutobreakTime: 15\nX-CallGroupId: 5\nX-CallType: ACD\n"
-                      "X-Greeting: \"Delivery line\"")
-                .key("rtp_port", std::to_string(media.port())));
+        return callingInThrough(registrar, media.port(),
+                                {.headers = "X-AftercallTime: 30\nX-AutobreakTime: 15\nX-CallGroupId: 5\nX-CallType: ACD\n"
+                                            "X-Greeting: \"Delivery line\""});
     }
 
     bool shows(const QString& text, const QStringList& buttons) {

@@ -83,12 +83,7 @@ protected:
 
     // sipp calling 101 through the registrar; it waits for the answer and the BYE.
     std::unique_ptr<test_support::Sipp> callingIn() {
-        return std::make_unique<test_support::Sipp>(test_support::Sipp::Options("uac_invite")
-                                                        .to(registrar.address())
-                                                        .fill("from", "pbx")
-                                                        .fill("contact", "pbx")
-                                                        .fill("headers", "X-Info: screen")
-                                                        .key("rtp_port", std::to_string(media.port())));
+        return callingInThrough(registrar, media.port(), {.headers = "X-Info: screen"});
     }
 
     telvox::PjsipInvState stateOf(int callId) { return scope().read(callStateProvider(callId)).state; }

@@ -59,12 +59,7 @@ protected:
     // answer and the BYE, or takes a refusal.
     std::unique_ptr<Sipp> callingIn(const std::string& number, const std::string& contact = "pbx",
                                     const std::string& headers = "X-Info: notification") {
-        return std::make_unique<Sipp>(Sipp::Options("uac_invite")
-                                          .to(registrar.address())
-                                          .fill("from", number)
-                                          .fill("contact", contact)
-                                          .fill("headers", headers)
-                                          .key("rtp_port", std::to_string(media.port())));
+        return callingInThrough(registrar, media.port(), {.from = number, .contact = contact, .headers = headers});
     }
     void annWrites(const std::string& body) { sendMessageThrough(registrar, "text/plain", body); }
     // The ids of the calls that run, once there are `count`.
