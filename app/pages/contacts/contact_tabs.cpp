@@ -28,6 +28,8 @@ namespace state = platform::state;
 enum Tab { usersTab, domainTab, personalTab, onlineTab, favouritesTab };
 
 constexpr QColor favouritesTabStar{0x10, 0x18, 0x28};
+// How far a count badge stands out above its tab's header.
+constexpr int badgeRise = 6;
 
 // Clicks on a tab's header go to the tab bar.
 QWidget* tabHeader(QWidget* content) {
@@ -42,7 +44,18 @@ QLabel* tabText(const QString& text) {
 }
 
 components::NotificationBadge* countBadge(QWidget* child, const QColor& colour) {
-    return new components::NotificationBadge(false, QStringLiteral("0"), child, {.top = -6, .end = -10}, colour);
+    return new components::NotificationBadge(false, QStringLiteral("0"), child, {.top = -badgeRise, .end = -10},
+                                             colour);
+}
+
+// A badged header with as much room below as its badge takes above, so that
+// its text or icon sits on the line of the other headers'.
+QWidget* levelled(QWidget* badged) {
+    auto* header = new QWidget;
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, badgeRise);
+    column->addWidget(badged);
+    return header;
 }
 
 }  // namespace
@@ -94,8 +107,8 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     });
     auto* star = new components::FavButton(16, false, [](bool) {}, favouritesTabStar);
     star->setObjectName(QStringLiteral("favouritesStar"));
-    const std::array<QWidget*, 5> headers{users, tabText(texts.contactsDomainTab()),
-                                          tabText(texts.contactsPersonalTab()), online, star};
+    const std::array<QWidget*, 5> headers{levelled(users), tabText(texts.contactsDomainTab()),
+                                          tabText(texts.contactsPersonalTab()), levelled(online), star};
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const int tab = tabs_->addTab(QString());
         tabs_->setTabButton(tab, QTabBar::LeftSide, tabHeader(headers[i]));
