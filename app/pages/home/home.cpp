@@ -32,6 +32,18 @@
 #include "platform/state/bind.h"
 
 namespace corvala {
+namespace {
+
+// In a short window the list gives up its height, down to none, rather than
+// push the dial area and its call buttons out of the window. Its pages hold
+// wrapping text, whose height for the width would otherwise be its minimum.
+class YieldingStack : public QStackedWidget {
+public:
+    YieldingStack() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored); }
+    bool hasHeightForWidth() const override { return false; }
+};
+
+}  // namespace
 
 Home::Home(platform::state::Scope& scope, QWidget* parent) : QWidget(parent), scope_(scope) {
     setObjectName("Home");
@@ -48,7 +60,7 @@ Home::Home(platform::state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     auto* searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(searchSideRoom, 0, searchSideRoom, 0);
     searchRow->addWidget(new components::SearchNumber(scope_));
-    lists_ = new QStackedWidget;
+    lists_ = new YieldingStack;
     dialer_ = new Dialer(scope_);
 
     auto* column = new QVBoxLayout(this);

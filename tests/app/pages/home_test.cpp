@@ -140,6 +140,20 @@ TEST_F(UserHomeTest, AUserSeesNoPanelAndTheListAndDialAreaFollowTheirSwitches) {
     EXPECT_EQ(journal().front(), "setEndpointReady(true)");
 }
 
+// In a short window the list gives up its height, down to none, before the
+// dial area and its call buttons lose any of theirs.
+TEST_F(UserHomeTest, InAShortWindowTheListShrinksAndTheDialAreaStaysWhole) {
+    screen.scope().set(dialpadVisibilityProvider, true);
+    for (const MenuKey list : {MenuKey::contacts, MenuKey::history}) {
+        screen.scope().set(menuKeyProvider, list);
+        for (const int height : {560, 450}) {
+            screen.window()->setFixedSize(425, height);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(home->dialer().geometry().bottom(), home->height() - 1) << height;
+        }
+    }
+}
+
 TEST_F(HomeTest, AnOperatorSeesTheOperatorPanelAndTheCampaignPanelWhileACampaignRuns) {
     EXPECT_NE(qobject_cast<OperatorControl*>(home->panel()), nullptr);
     hub()->startNewCampaign(Campaign{.id = 7, .name = "Renewals"});
