@@ -1,5 +1,7 @@
 #include "app/pages/history/history_list_model.h"
 
+#include "app/pages/history/history_party.h"
+
 namespace corvala {
 namespace {
 
@@ -29,7 +31,7 @@ int HistoryListModel::rowCount(const QModelIndex& parent) const { return parent.
 
 QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count_ || role != Qt::DisplayRole) return {};
-    return QString::fromStdString(entry(index.row()).abonent.caller);
+    return historyTitle(entry(index.row()).abonent);
 }
 
 const nimbo::CallHistory& HistoryListModel::entry(int row) const { return entriesOf(paging_.value()).at(row); }

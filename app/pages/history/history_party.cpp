@@ -27,6 +27,11 @@ std::optional<Contact> find(const Map& map, const Key& key) {
 
 }  // namespace
 
+QString historyTitle(const nimbo::Abonent& party) {
+    const QString caller = QString::fromStdString(party.caller).trimmed();
+    return caller.isEmpty() ? QString::fromStdString(party.callerNumber) : QString::fromStdString(party.caller);
+}
+
 ContactType historyContactType(const nimbo::Abonent& party) {
     if (!party.contactType) return ContactType::unknown;
     switch (static_cast<std::int64_t>(*party.contactType)) {

@@ -55,7 +55,7 @@ void HistoryRowHeader::setEntry(const nimbo::CallHistory& entry, const CallTypeI
     direction_->setImage(direction.image);
     direction_->setOptions({.color = direction.colour, .width = 16, .height = 16});
     title_->setQuery(query);
-    title_->setText(QString::fromStdString(entry.abonent.caller));
+    title_->setText(historyTitle(entry.abonent));
     date_->setText(utils::formatDate(utils::historyDateStringToDate(QString::fromStdString(entry.dateTime))));
     duration_->setText(QString::fromStdString(entry.duration));
     kind_->setImage(components::getContactIconInternal(historyContactType(entry.abonent)));

@@ -95,6 +95,14 @@ nimbo::Abonent party(std::string callerNumber, std::optional<double> contactId, 
             .contactType = contactType};
 }
 
+TEST(HistoryParty, ARowIsTitledByTheCallerTextElseByTheNumberNobodyNamed) {
+    const std::vector<std::pair<std::string, QString>> cases = {
+        {"Acme Freight", "Acme Freight"}, {"", "+74991234567"}, {"  ", "+74991234567"}};
+    for (const auto& [caller, title] : cases) {
+        EXPECT_EQ(historyTitle({.caller = caller, .callerNumber = "+74991234567"}), title) << caller;
+    }
+}
+
 TEST(HistoryParty, ThePartyIsFoundByIdThenPinThenSipNameInItsOwnDirectoryElseUnknown) {
     ScreenFixture screen;
     auto& scope = screen.scope();
