@@ -11,8 +11,11 @@ namespace {
 constexpr int unknownHeight = 48;
 constexpr int scrollStep = 24;
 
+// What the row's layout asks for, but never less than the widget insists on:
+// placed shorter, it would still be that tall, over the row below.
 int measure(const QWidget& widget, int width) {
-    return widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    const int asked = widget.hasHeightForWidth() ? widget.heightForWidth(width) : widget.sizeHint().height();
+    return std::max(asked, widget.minimumHeight());
 }
 
 }  // namespace

@@ -16,8 +16,17 @@
 namespace corvala::test {
 namespace {
 
-// 1,000 rows of labels, every tenth a taller "header" of a kind of its own;
-// a label shows its row's number. Reuse takes only labels of a row's kind.
+// A label that asks for less height than its minimum, as a row whose
+// layout is shorter than the height it insists on.
+class ShortHintLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {QLabel::sizeHint().width(), 20}; }
+};
+
+// 1,000 rows of labels, every tenth a "header" of a kind of its own, taller
+// by its minimum height alone; a label shows its row's number. Reuse takes
+// only labels of a row's kind.
 class VirtualRowsReuse : public ::testing::Test {
 protected:
     static int kindOfRow(std::size_t index) { return index % 10 == 0 ? 1 : 0; }
@@ -29,8 +38,12 @@ protected:
         rows = new VirtualRows(
             [this](std::size_t index) {
                 ++made;
-                auto* label = new QLabel(textOfRow(index));
-                label->setFixedHeight(kindOfRow(index) ? 40 : 20);
+                auto* label = new ShortHintLabel(textOfRow(index));
+                if (kindOfRow(index)) {
+                    label->setMinimumHeight(40);
+                } else {
+                    label->setFixedHeight(20);
+                }
                 label->setProperty("kind", kindOfRow(index));
                 return label;
             },
@@ -46,16 +59,21 @@ protected:
         rows->setRows(std::move(all), false);
     }
 
-    // Every row in sight shows its own number, and nothing else is shown.
+    // Every row in sight shows its own number, each row just below the one
+    // above, and nothing else is shown.
     void expectEachRowShowsItself() {
         int visible = 0;
         for (auto* label : rows->viewport()->findChildren<QLabel*>()) visible += label->isVisible() ? 1 : 0;
         const auto shown = rows->shownRows();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(visible, static_cast<int>(shown.size()));
-        for (const auto& [index, widget] : shown) {
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto& [index, widget] = shown[i];
             EXPECT_EQ(static_cast<QLabel*>(widget)->text(), textOfRow(index));
             EXPECT_TRUE(widget->isVisible());
+            if (i > 0) {
+                EXPECT_EQ(widget->y(), shown[i - 1].second->geometry().bottom() + 1) << "row " << index;
+            }
         }
     }
 
