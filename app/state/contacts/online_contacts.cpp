@@ -1,7 +1,5 @@
 #include "app/state/contacts/online_contacts.h"
 
-#include <algorithm>
-
 #include "app/state/contacts/contact_presence.h"
 #include "app/state/contacts/directory.h"
 #include "app/state/domain.h"
