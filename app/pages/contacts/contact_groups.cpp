@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/calls/main_screen.h"
+#include "app/instance/instance_handles.h"
 #include "app/pages/contacts/contact_tile.h"
 #include "app/pages/contacts/group_header.h"
 #include "app/pages/contacts/list_states.h"
@@ -129,10 +130,14 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
         state::AsyncStatus status = state::AsyncStatus::loading;
         const void* data = nullptr;
         std::string query;
+        std::string language;
         bool operator==(const Shown&) const = default;
     };
     auto shown = std::make_shared<std::optional<Shown>>();
     state::watch(this, scope_, [this, place, shown, selectable](state::Ref& ref) {
+        // The texts of the notes and the search header: a new language shows the list anew.
+        ref.watch(textsProvider);
+        const std::string language = ref.watch(langProvider);
         const std::string query = ref.watch(searchQueryProvider);
         if (!query.empty()) {
             const auto& found = ref.watch(contactGroupsSearchProvider(type_));
@@ -140,7 +145,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
             // the member still holds the last query's result meanwhile.
             if (found.isLoading() && shown->has_value()) return;
             if (found.value) {
-                const Shown next{state::AsyncStatus::data, found.value->get(), query};
+                const Shown next{state::AsyncStatus::data, found.value->get(), query, language};
                 if (*shown == next) return;
                 *shown = next;
                 const QString typed = QString::fromStdString(query);
@@ -149,7 +154,8 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
             }
         }
         const auto& groups = ref.watch(contactGroupsProvider(type_));
-        const Shown next{groups.status, groups.status == state::AsyncStatus::data ? groups.value->get() : nullptr, {}};
+        const Shown next{groups.status, groups.status == state::AsyncStatus::data ? groups.value->get() : nullptr, {},
+                         language};
         if (*shown == next) return;
         *shown = next;
         switch (groups.status) {

@@ -37,8 +37,8 @@ QWidget* tabHeader(QWidget* content) {
     return content;
 }
 
-QLabel* tabText(const QString& text) {
-    auto* label = new QLabel(text);
+QLabel* tabText() {
+    auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -62,7 +62,6 @@ QWidget* levelled(QWidget* badged) {
 
 ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     : QWidget(parent), tabs_(new QTabBar), views_(new QStackedWidget) {
-    const auto& texts = scope.read(textsProvider);
     const auto& colours = styles::DesignStorage::colors();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +89,16 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     column->addLayout(bar);
     column->addWidget(views_, 1);
 
-    auto* users = countBadge(tabText(texts.contactsUsersTab()), colours.red());
+    QLabel* usersText = tabText();
+    QLabel* domainText = tabText();
+    QLabel* personalText = tabText();
+    state::watch(this, scope, [usersText, domainText, personalText](state::Ref& ref) {
+        const auto& texts = ref.watch(textsProvider);
+        usersText->setText(texts.contactsUsersTab());
+        domainText->setText(texts.contactsDomainTab());
+        personalText->setText(texts.contactsPersonalTab());
+    });
+    auto* users = countBadge(usersText, colours.red());
     users->setObjectName(QStringLiteral("usersBadge"));
     state::watch(users, scope, [users](state::Ref& ref) {
         const std::int64_t unread = ref.watch(chatsProvider).unreadMessagesCount();
@@ -107,8 +115,7 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     });
     auto* star = new components::FavButton(16, false, [](bool) {}, favouritesTabStar);
     star->setObjectName(QStringLiteral("favouritesStar"));
-    const std::array<QWidget*, 5> headers{levelled(users), tabText(texts.contactsDomainTab()),
-                                          tabText(texts.contactsPersonalTab()), levelled(online), star};
+    const std::array<QWidget*, 5> headers{levelled(users), domainText, personalText, levelled(online), star};
     for (std::size_t i = 0; i < headers.size(); ++i) {
         const int tab = tabs_->addTab(QString());
         tabs_->setTabButton(tab, QTabBar::LeftSide, tabHeader(headers[i]));

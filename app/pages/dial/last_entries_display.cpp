@@ -86,6 +86,10 @@ LastEntriesDisplay::LastEntriesDisplay(platform::state::Scope& scope, QAbstractA
     platform::state::listen(this, scope_, lastCallDetailsProvider, [this](const std::vector<DialledCall>& entries) {
         if (slide_.state() != QAbstractAnimation::Running) show(entries);
     });
+    // The note of an empty list follows the language.
+    platform::state::listen(this, scope_, textsProvider, [this](const l10n::CorvalaLocalizations&) {
+        if (slide_.state() != QAbstractAnimation::Running) show(scope_.read(lastCallDetailsProvider));
+    });
 }
 
 std::vector<LastCallEntry*> LastEntriesDisplay::rows() const {

@@ -71,6 +71,7 @@ HistoryCallType::HistoryCallType(platform::state::Scope& scope, CallType kind, Q
     connect(bar, &QScrollBar::rangeChanged, this, &HistoryCallType::fetchMoreWhenAtEnd);
 
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
+        ref.watch(textsProvider);
         query_ = QString::fromStdString(ref.watch(searchQueryProvider));
         view_->setQuery(query_);
         showStatus();

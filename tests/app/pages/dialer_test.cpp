@@ -15,6 +15,7 @@
 #include "app/calls/calls.h"
 #include "app/calls/main_screen.h"
 #include "app/calls/outgoing_call.h"
+#include "app/instance/instance_handles.h"
 #include "app/pages/dial/dial_number_input.h"
 #include "app/pages/dial/last_entries_display.h"
 #include "app/pages/dial/number_button.h"
@@ -288,8 +289,14 @@ TEST_F(DialerTest, ThePanelOpensFullyBeforeItCountsAsShownIgnoresTogglesWhileMov
 }
 
 TEST_F(DialerTest, ThePanelListsTheDialledNewestFirstAndTakesChangesOnlyWhileStandingStill) {
-    const auto notes = dialer->recentsPanel().findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](QLabel* label) { return label->text() == "No recent calls found"; }));
+    const auto shows = [&](const QString& note) {
+        const auto notes = dialer->recentsPanel().findChildren<QLabel*>();
+        return std::any_of(notes.begin(), notes.end(), [&](QLabel* label) { return label->text() == note; });
+    };
+    EXPECT_TRUE(shows("No recent calls found"));
+    screen.scope().set(langProvider, std::string("ru"));
+    EXPECT_TRUE(shows("Нет недавних вызовов")) << "the note follows the language";
+    screen.scope().set(langProvider, std::string("en"));
     EXPECT_TRUE(rowTitles().empty());
 
     std::vector<CallDetails> parties;

@@ -32,6 +32,7 @@
 #include "support/fake_hooks.h"
 #include "support/pbx_sign_in.h"
 #include "support/recorded_log.h"
+#include "app/instance/instance_handles.h"
 #include "support/context_menu.h"
 #include "support/screen_fixture.h"
 #include "support/suite_pbx.h"
@@ -192,6 +193,23 @@ TEST_F(ContactsScreen, ADirectoryWithoutGroupsIsAnEmptyTab) {
     select(personalBook);
     ASSERT_TRUE(testsupport::waitUntil([&] { return list(personalBook) != nullptr; }));
     EXPECT_EQ(list(personalBook)->rowCount(), 0u);
+}
+
+// The screen stays up while the settings change the language; its texts follow.
+TEST_F(ContactsScreen, ANewLanguageRewordsTheTabsAndTheSearchHeader) {
+    start();
+    scope.set(searchQueryProvider, std::string("maria"));
+    ASSERT_TRUE(showsSoon(users, {"# Support +", "Maria Lebedeva +"}));
+    scope.set(langProvider, std::string("ru"));
+    QStringList headers;
+    for (int tab : {users, domain, personalBook}) {
+        const auto* header = tabs->tabBar().tabButton(tab, QTabBar::LeftSide);
+        for (const auto* label : header->findChildren<QLabel*>()) headers << label->text();
+        if (const auto* label = qobject_cast<const QLabel*>(header)) headers << label->text();
+    }
+    EXPECT_EQ(headers, (QStringList{"Контакты", "Общие", "Личные"}));
+    EXPECT_EQ(searchHeader(users), "Результаты поиска: 1 найдено");
+    EXPECT_TRUE(showsSoon(users, {"# Support +", "Maria Lebedeva +"}));
 }
 
 TEST_F(ContactsScreen, ASearchShowsTheFoundGroupsUnderTheirCount) {

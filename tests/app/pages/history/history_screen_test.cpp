@@ -132,6 +132,9 @@ TEST_F(HistoryScreenTest, PagesAreAskedForAsTheEndOfTheRowsComesIntoView) {
     const auto loaded = ids(CallType::all);
     for (int row = 0; row < all.rowCount(); ++row) EXPECT_EQ(all.entry(row).id, loaded.at(row)) << row;
     EXPECT_EQ(messageOf(CallType::all), "Nothing more found in chosen date range");
+    scope_.set(corvala::langProvider, std::string("ru"));
+    EXPECT_EQ(messageOf(CallType::all), "Это все записи из журнала вызовов за выбранный период")
+        << "the note follows the language";
     std::size_t pagesOfAll = 0;
     for (const auto& request : pbx().requests()) {
         pagesOfAll += request.path == "/webapi/user/101/call_history" && request.query.find("direction=0") != std::string::npos;
