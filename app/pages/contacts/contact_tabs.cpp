@@ -92,11 +92,22 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     QLabel* usersText = tabText();
     QLabel* domainText = tabText();
     QLabel* personalText = tabText();
-    state::watch(this, scope, [usersText, domainText, personalText](state::Ref& ref) {
+    state::watch(this, scope, [this, usersText, domainText, personalText](state::Ref& ref) {
         const auto& texts = ref.watch(textsProvider);
         usersText->setText(texts.contactsUsersTab());
         domainText->setText(texts.contactsDomainTab());
         personalText->setText(texts.contactsPersonalTab());
+        // The bar sizes a tab by its header's size when the header is set;
+        // the header's size hint is kept by its layouts until they are told.
+        for (QWidget* title : {usersText, domainText, personalText}) {
+            for (QWidget* up = title->parentWidget(); up && up != tabs_; up = up->parentWidget()) up->updateGeometry();
+        }
+        for (int tab : {usersTab, domainTab, personalTab}) {
+            if (QWidget* header = tabs_->tabButton(tab, QTabBar::LeftSide)) {
+                header->resize(header->sizeHint());
+                tabs_->setTabButton(tab, QTabBar::LeftSide, header);
+            }
+        }
     });
     auto* users = countBadge(usersText, colours.red());
     users->setObjectName(QStringLiteral("usersBadge"));

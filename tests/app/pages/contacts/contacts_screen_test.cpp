@@ -200,14 +200,26 @@ TEST_F(ContactsScreen, ANewLanguageRewordsTheTabsAndTheSearchHeader) {
     start();
     scope.set(searchQueryProvider, std::string("maria"));
     ASSERT_TRUE(showsSoon(users, {"# Support +", "Maria Lebedeva +"}));
+    // Each title in the tab bar, checked to have the room its text needs.
+    const auto titles = [&] {
+        QCoreApplication::processEvents();
+        QStringList texts;
+        for (int tab : {users, domain, personalBook}) {
+            QWidget* header = tabs->tabBar().tabButton(tab, QTabBar::LeftSide);
+            auto labels = header->findChildren<QLabel*>();
+            if (auto* label = qobject_cast<QLabel*>(header)) labels << label;
+            for (const QLabel* label : labels) {
+                texts << label->text();
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString() << " is cut off";
+            }
+        }
+        return texts;
+    };
     scope.set(langProvider, std::string("ru"));
-    QStringList headers;
-    for (int tab : {users, domain, personalBook}) {
-        const auto* header = tabs->tabBar().tabButton(tab, QTabBar::LeftSide);
-        for (const auto* label : header->findChildren<QLabel*>()) headers << label->text();
-        if (const auto* label = qobject_cast<const QLabel*>(header)) headers << label->text();
-    }
-    EXPECT_EQ(headers, (QStringList{"Контакты", "Общие", "Личные"}));
+    EXPECT_EQ(titles(), (QStringList{"Контакты", "Общие", "Личные"}));
+    scope.set(langProvider, std::string("en"));
+    EXPECT_EQ(titles(), (QStringList{"Users", "Domain", "Personal"}));
+    scope.set(langProvider, std::string("ru"));
     EXPECT_EQ(searchHeader(users), "Результаты поиска: 1 найдено");
     EXPECT_TRUE(showsSoon(users, {"# Support +", "Maria Lebedeva +"}));
 }
