@@ -135,4 +135,12 @@ void NotificationBadge::slide() {
     slide_->start();
 }
 
+void refitTabHeader(QTabBar& bar, int tab, QTabBar::ButtonPosition side, QWidget& changed) {
+    for (QWidget* up = &changed; up && up != &bar; up = up->parentWidget()) up->updateGeometry();
+    QWidget* header = bar.tabButton(tab, side);
+    if (!header) return;
+    header->resize(header->sizeHint());
+    bar.setTabButton(tab, side, header);
+}
+
 }  // namespace components

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QTabBar>
 #include <QWidget>
 
 class QPropertyAnimation;
@@ -54,5 +55,11 @@ private:
     bool visible_;
     QPropertyAnimation* slide_;
 };
+
+// A tab bar sizes a tab by its header widget's size when the header is set,
+// and a header's layouts keep their size hints until told: after `changed`,
+// a widget inside the header, changed its text (a badge's count, a title),
+// this tells its layouts and sets the header again at its new size.
+void refitTabHeader(QTabBar& bar, int tab, QTabBar::ButtonPosition side, QWidget& changed);
 
 }  // namespace components

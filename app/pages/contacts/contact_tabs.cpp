@@ -63,6 +63,10 @@ QWidget* levelled(QWidget* badged) {
 ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     : QWidget(parent), tabs_(new QTabBar), views_(new QStackedWidget) {
     const auto& colours = styles::DesignStorage::colors();
+    // A header whose text changed gets its new size (none yet on a watch's first run).
+    const auto refit = [this](int tab, QWidget& changed) {
+        components::refitTabHeader(*tabs_, tab, QTabBar::LeftSide, changed);
+    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -92,37 +96,31 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     QLabel* usersText = tabText();
     QLabel* domainText = tabText();
     QLabel* personalText = tabText();
-    state::watch(this, scope, [this, usersText, domainText, personalText](state::Ref& ref) {
+    state::watch(this, scope, [refit, usersText, domainText, personalText](state::Ref& ref) {
         const auto& texts = ref.watch(textsProvider);
         usersText->setText(texts.contactsUsersTab());
         domainText->setText(texts.contactsDomainTab());
         personalText->setText(texts.contactsPersonalTab());
-        // The bar sizes a tab by its header's size when the header is set;
-        // the header's size hint is kept by its layouts until they are told.
-        for (QWidget* title : {usersText, domainText, personalText}) {
-            for (QWidget* up = title->parentWidget(); up && up != tabs_; up = up->parentWidget()) up->updateGeometry();
-        }
-        for (int tab : {usersTab, domainTab, personalTab}) {
-            if (QWidget* header = tabs_->tabButton(tab, QTabBar::LeftSide)) {
-                header->resize(header->sizeHint());
-                tabs_->setTabButton(tab, QTabBar::LeftSide, header);
-            }
-        }
+        refit(usersTab, *usersText);
+        refit(domainTab, *domainText);
+        refit(personalTab, *personalText);
     });
     auto* users = countBadge(usersText, colours.red());
     users->setObjectName(QStringLiteral("usersBadge"));
-    state::watch(users, scope, [users](state::Ref& ref) {
+    state::watch(users, scope, [refit, users](state::Ref& ref) {
         const std::int64_t unread = ref.watch(chatsProvider).unreadMessagesCount();
         users->setText(QString::number(unread));
         users->setBadgeVisible(unread >= 1);
+        refit(usersTab, *users);
     });
     auto* online = countBadge(new icons::SvgIcon(icons::IconStorage::x16().main_menu_user_group(),
                                                  {.color = colours.green(), .height = 16}),
                               colours.red());
     online->setObjectName(QStringLiteral("onlineBadge"));
     online->setBadgeVisible(true);
-    state::watch(online, scope, [online](state::Ref& ref) {
+    state::watch(online, scope, [refit, online](state::Ref& ref) {
         online->setText(QString::number(ref.watch(onlineContactsCountProvider)));
+        refit(onlineTab, *online);
     });
     auto* star = new components::FavButton(16, false, [](bool) {}, favouritesTabStar);
     star->setObjectName(QStringLiteral("favouritesStar"));

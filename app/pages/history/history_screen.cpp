@@ -80,6 +80,7 @@ HistoryScreen::HistoryScreen(platform::state::Scope& scope, QWidget* parent) : Q
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
         const int missed = ref.watch(missingCallsProvider);
         missedBadge_->setText(QString::number(missed));
+        components::refitTabHeader(*tabs_, kMissedHistoryTab, QTabBar::RightSide, *missedBadge_);
         missedBadge_->setBadgeVisible(missed != 0);
     });
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QTabBar>
 
 #include "support/screen_fixture.h"
 
@@ -91,6 +92,29 @@ TEST(NotificationBadge, ALongCountWiderThanItsChildIsNotCutOff) {
     // Cut off, its left end would be flat red from the wrapper's first column.
     EXPECT_GE(area.left(), 1);
     EXPECT_GE(inkAcrossTheMiddle(badge->grab().toImage(), area), 12);
+}
+
+// A tab bar keeps a header at the size it had when set: refitted after its
+// count grew, the badge stays whole inside it.
+TEST(NotificationBadge, ARefittedTabHeaderHoldsItsGrownCount) {
+    corvala::test::ScreenFixture screen;
+    auto* icon = new QWidget;
+    icon->setFixedSize(16, 16);
+    auto* badge = new NotificationBadge(true, QStringLiteral("2"), icon, {.top = -6, .end = -10}, badgeRed);
+    auto* bar = new QTabBar;
+    bar->addTab(QString());
+    bar->addTab(QStringLiteral("Next"));
+    bar->setTabButton(0, QTabBar::LeftSide, badge);
+    screen.mount(bar, QSize(300, 60));
+
+    badge->setText(QStringLiteral("33335"));
+    refitTabHeader(*bar, 0, QTabBar::LeftSide, *badge);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GE(badge->width(), badge->sizeHint().width());
+    const QRect area = badgeArea(badge->grab().toImage());
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_GE(area.left(), 1) << "cut off on the left";
+    EXPECT_LE(bar->tabRect(0).right(), bar->tabRect(1).left()) << "the next tab moved along";
 }
 
 }  // namespace
