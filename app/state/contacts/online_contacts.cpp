@@ -35,23 +35,29 @@ QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
     co_return sharedList(std::move(present));
 }
 
-// The loaded map holds exactly the loaded users (it comes from the same
-// read), so one walk over it beside the notified one counts them in order,
-// where a lookup per user in name order costs ten times as much at 50,000.
+// Both maps hold only loaded users (the loaded one every one of them, the
+// notified one those a notification named since), so one walk over the two
+// side by side counts them, where a lookup per user in name order costs ten
+// times as much at 50,000.
 std::size_t presentCount(platform::state::Ref& ref) {
     const auto& users = ref.watch(contactsProvider(ContactType::domainUsers));
     if (users.status != platform::state::AsyncStatus::data) return 0;
-    const PresenceSeed loaded = ref.watch(presenceSeedProvider);
-    const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
-    if (!loaded) return 0;
+    const PresenceSeed loadedSeed = ref.watch(presenceSeedProvider);
+    const PresenceSeed notifiedSeed = ref.watch(notifiedPresenceProvider);
     static const PresenceSeed::element_type none;
-    const auto& changes = notified ? *notified : none;
-    auto change = changes.begin();
+    const auto& loaded = loadedSeed ? *loadedSeed : none;
+    const auto& notified = notifiedSeed ? *notifiedSeed : none;
     std::size_t count = 0;
-    for (const auto& [id, state] : *loaded) {
-        while (change != changes.end() && change->first < id) ++change;
-        const bool changed = change != changes.end() && change->first == id;
-        count += (changed ? change->second : state) != nimbo::UserState::offline;
+    auto old = loaded.begin();
+    auto changed = notified.begin();
+    while (old != loaded.end() || changed != notified.end()) {
+        const bool takeOld = changed == notified.end() || (old != loaded.end() && old->first < changed->first);
+        if (takeOld) {
+            count += old++->second != nimbo::UserState::offline;
+            continue;
+        }
+        if (old != loaded.end() && old->first == changed->first) ++old;
+        count += changed++->second != nimbo::UserState::offline;
     }
     return count;
 }

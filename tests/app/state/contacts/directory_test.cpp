@@ -161,8 +161,28 @@ TEST_F(DirectoryTest, TheOnlineListPutsOperatorsFirstAndFollowsPresence) {
                                                    ? std::vector<std::int64_t>{second.id, first.id}
                                                    : std::vector<std::int64_t>{first.id, second.id};
     EXPECT_EQ(idsOf(*scope_.read(onlineContactsProvider).value), expected);
+    EXPECT_EQ(scope_.read(onlineContactsCountProvider), 2u);
     setContactPresence(scope_, first, nimbo::UserState::offline);
     EXPECT_EQ(idsOf(*scope_.read(onlineContactsProvider).value), (std::vector<std::int64_t>{second.id}));
+    EXPECT_EQ(scope_.read(onlineContactsCountProvider), 1u);
+}
+
+// The count agrees with the list however the presence came: loaded, notified
+// over loaded, or notified alone (as a screen set up without a load has it).
+TEST_F(DirectoryTest, TheOnlineCountAgreesWithTheOnlineList) {
+    signIn();
+    const ContactList users = *settled(contactsProvider(ContactType::domainUsers)).value;
+    const auto agree = [&] {
+        return settled(onlineContactsProvider).value.value()->size() == scope_.read(onlineContactsCountProvider);
+    };
+    EXPECT_TRUE(agree()) << "as loaded";
+    setContactPresence(scope_, users->at(0), nimbo::UserState::offline);
+    setContactPresence(scope_, users->back(), nimbo::UserState::online);
+    EXPECT_TRUE(agree()) << "notified over loaded";
+    scope_.set(presenceSeedProvider, PresenceSeed());
+    setContactPresence(scope_, users->at(1), nimbo::UserState::opTalking);
+    EXPECT_TRUE(agree()) << "notified alone";
+    EXPECT_GE(scope_.read(onlineContactsCountProvider), 1u);
 }
 
 }  // namespace
