@@ -141,6 +141,8 @@ void refitTabHeader(QTabBar& bar, int tab, QTabBar::ButtonPosition side, QWidget
     if (!header) return;
     header->resize(header->sizeHint());
     bar.setTabButton(tab, side, header);
+    // Setting a tab's header hides the one it had: here the same widget.
+    header->show();
 }
 
 }  // namespace components

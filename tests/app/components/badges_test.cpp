@@ -110,6 +110,7 @@ TEST(NotificationBadge, ARefittedTabHeaderHoldsItsGrownCount) {
     badge->setText(QStringLiteral("33335"));
     refitTabHeader(*bar, 0, QTabBar::LeftSide, *badge);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(badge->isVisible());
     EXPECT_GE(badge->width(), badge->sizeHint().width());
     const QRect area = badgeArea(badge->grab().toImage());
     ASSERT_FALSE(area.isEmpty());

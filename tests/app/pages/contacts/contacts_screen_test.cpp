@@ -211,6 +211,7 @@ TEST_F(ContactsScreen, ANewLanguageRewordsTheTabsAndTheSearchHeader) {
             for (const QLabel* label : labels) {
                 texts << label->text();
                 EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString() << " is cut off";
+                EXPECT_TRUE(label->isVisible()) << label->text().toStdString();
             }
         }
         return texts;
