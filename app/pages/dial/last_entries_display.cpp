@@ -82,13 +82,11 @@ LastEntriesDisplay::LastEntriesDisplay(platform::state::Scope& scope, QAbstractA
     connect(close_, &QToolButton::clicked, this, &LastEntriesDisplay::slideOut);
     column->addWidget(close_, 0, Qt::AlignHCenter);
 
-    show(scope_.read(lastCallDetailsProvider));
-    platform::state::listen(this, scope_, lastCallDetailsProvider, [this](const std::vector<DialledCall>& entries) {
+    // The entries, and the note of an empty list in the language of the moment.
+    platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
+        ref.watch(textsProvider);
+        const auto& entries = ref.watch(lastCallDetailsProvider);
         if (slide_.state() != QAbstractAnimation::Running) show(entries);
-    });
-    // The note of an empty list follows the language.
-    platform::state::listen(this, scope_, textsProvider, [this](const l10n::CorvalaLocalizations&) {
-        if (slide_.state() != QAbstractAnimation::Running) show(scope_.read(lastCallDetailsProvider));
     });
 }
 
