@@ -1,5 +1,8 @@
 #include "app/state/nimbo_api.h"
 
+#include <memory>
+#include <stdexcept>
+
 #include "app/instance/instance_handles.h"
 #include "app/state/domain.h"
 #include "app/state/token_notifier.h"
@@ -12,35 +15,47 @@ namespace state = platform::state;
 
 namespace {
 
-// The Api's view of the window's state, through the build that made it.
+// The Api's view of the window's state, through the build that made it. A
+// request may outlive that build (its window closed, or the client was made
+// anew meanwhile): there is then no session to renew, and anything else it
+// asks of the state fails the request.
 class ScopeApiEnvironment : public nimbo::ApiEnvironment {
 public:
     explicit ScopeApiEnvironment(state::Ref& ref) : ref_(ref) {}
 
-    std::string nimboApiBaseUrl() override { return ref_.read(nimboApiEndpointProvider); }
-    void setEndpoint(const std::string& host) override { ref_.set(endpointProvider, host); }
-    std::optional<std::string> nimboApiToken() override { return ref_.read(tokenProvider).nimboApiToken; }
-    std::optional<std::string> pellixToken() override { return ref_.read(tokenProvider).pellixToken; }
+    std::string nimboApiBaseUrl() override { return live()->read(nimboApiEndpointProvider); }
+    void setEndpoint(const std::string& host) override { live()->set(endpointProvider, host); }
+    std::optional<std::string> nimboApiToken() override { return live()->read(tokenProvider).nimboApiToken; }
+    std::optional<std::string> pellixToken() override { return live()->read(tokenProvider).pellixToken; }
     std::string pellixUrl() override {
-        const auto settings = ref_.read(domainSettingsProvider);
+        const auto settings = live()->read(domainSettingsProvider);
         return settings.value && *settings.value ? (*settings.value)->pellixUrl : std::string();
     }
-    std::string domainName() override { return ref_.read(domainProvider).domainName; }
-    std::string fingerprint() override { return ref_.read(deviceInfoProvider); }
+    std::string domainName() override { return live()->read(domainProvider).domainName; }
+    std::string fingerprint() override { return live()->read(deviceInfoProvider); }
     std::optional<std::string> refreshToken() override {
-        const auto session = ref_.read(authorizationDataProvider);
+        const auto ref = ref_.lock();
+        const auto session = ref ? ref->read(authorizationDataProvider) : nullptr;
         return session ? session->refreshToken : std::nullopt;
     }
     void storeRenewedTokens(const std::string& token, const std::string& refreshToken) override {
-        if (const auto session = ref_.read(authorizationDataProvider)) {
+        const auto ref = ref_.lock();
+        if (!ref) return;
+        if (const auto session = ref->read(authorizationDataProvider)) {
             session->refreshToken = refreshToken;
             session->token = token;
         }
-        ref_.notifier(tokenProvider)->setNimboTokens(token, refreshToken);
+        ref->notifier(tokenProvider)->setNimboTokens(token, refreshToken);
     }
 
 private:
-    state::Ref& ref_;
+    std::shared_ptr<state::Ref> live() const {
+        auto ref = ref_.lock();
+        if (!ref) throw std::runtime_error("the window state this client was made for is gone");
+        return ref;
+    }
+
+    state::WeakRef ref_;
 };
 
 }  // namespace

@@ -537,8 +537,8 @@ void Graph::dispose(Node& node) {
 }
 
 bool Graph::reusable(const std::shared_ptr<BuildContext>& context) {
-    return context && context.use_count() == 1 && context->alive && !context->object && !context->hold &&
-           context->disposers.empty() && context->listeners.empty();
+    return context && context.use_count() == 1 && !context->weaklyHeld && context->alive && !context->object &&
+           !context->hold && context->disposers.empty() && context->listeners.empty();
 }
 
 bool Graph::unobserved(const Node& node) {

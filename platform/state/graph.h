@@ -62,6 +62,7 @@ struct BuildContext : std::enable_shared_from_this<BuildContext> {
     std::shared_ptr<const Recipe> recipe;   // keeps the builder alive for coroutines still running
     bool alive = true;
     bool building = true;
+    bool weaklyHeld = false;                // a WeakRef leads here: never reused for a later build
     Value current;                          // the value this build published last
     std::shared_ptr<void> object;           // the notifier, for notifier handles
     std::shared_ptr<const void> hold;       // a family key copied for a coroutine that outlives the node

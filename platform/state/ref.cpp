@@ -11,4 +11,12 @@ void Ref::onDispose(std::function<void()> action) {
 
 bool Ref::alive() const { return context_->alive; }
 
+WeakRef::WeakRef(Ref& ref) : context_(ref.context_->weak_from_this()) { ref.context_->weaklyHeld = true; }
+
+std::shared_ptr<Ref> WeakRef::lock() const {
+    const auto context = context_.lock();
+    if (!context || !context->alive) return nullptr;
+    return std::shared_ptr<Ref>(context, &detail::refOf(*context));
+}
+
 }  // namespace platform::state

@@ -44,12 +44,29 @@ public:
     bool alive() const;
 
 private:
+    friend class WeakRef;
     friend struct detail::BuildRecord;
     friend detail::BuildContext& detail::contextOf(Ref& ref);
 
     explicit Ref(detail::BuildContext& context);
 
     detail::BuildContext* context_;
+};
+
+// The way back to a build's ref for an object that may outlive the build,
+// such as a client whose requests are still under way when its window's
+// state is gone. Holding it keeps nothing alive, so the object may itself
+// be the build's value.
+class WeakRef {
+public:
+    explicit WeakRef(Ref& ref);
+
+    // The ref while its build lives; null once the build is replaced or
+    // disposed, or its scope is gone.
+    std::shared_ptr<Ref> lock() const;
+
+private:
+    std::weak_ptr<detail::BuildContext> context_;
 };
 
 }  // namespace platform::state

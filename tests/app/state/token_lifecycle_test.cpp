@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "nimbo_api/errors.h"
 #include "tests/app/state/state_fixture.h"
@@ -246,6 +248,41 @@ TEST_F(TokenLifecycleTest, RenewalThatEndsAfterSignOutWritesNothing) {
     EXPECT_EQ(failureOf(api()->checkAuth()), nullptr);
     ASSERT_EQ(pbx().requests().size(), 1u);
     EXPECT_EQ(pbx().requests()[0].header("Authorization"), "");
+}
+
+// A request whose client outlived the state it was made for (the window
+// closed, or the client was made anew for a new time limit) and whose reply
+// is a 401: there is no session left to renew, so the 401 stands.
+TEST_F(TokenLifecycleTest, UnauthorizedReplyToAClientThatOutlivedItsStateFailsWithoutARenewal) {
+    using Window = std::optional<platform::state::Scope>;
+    const std::function<void(Window&)> outlive[] = {
+        [](Window& window) { window.reset(); },
+        [](Window& window) {
+            window->set(corvala::apiTimoutProvider, std::optional<int>(20));
+            window->read(corvala::apiProvider);
+        },
+    };
+    for (std::size_t way = 0; way < std::size(outlive); ++way) {
+        SCOPED_TRACE(way);
+        pbx().clearRules();
+        Window window(std::in_place);
+        window->set(corvala::endpointProvider, pbx().endpoint());
+        testsupport::signInToPbx(*window, peers::FakePbx::kOperator);
+        pbx().expireTokens();
+        pbx().clearRequests();
+        ScriptRule held = rule("GET", "/webapi/domain/groups/1/callthemes");
+        held.stall = true;
+        held.times = 1;
+        pbx().addRule(held);
+        const auto call = testsupport::start(window->read(corvala::apiProvider)->callThemeList(1));
+        ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx().requests().empty(); }));
+
+        outlive[way](window);
+        pbx().releaseStalled();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        EXPECT_TRUE(failsWith<nimbo::ApiReturnedCodeException>(call->failure));
+        EXPECT_TRUE(requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty());
+    }
 }
 
 }  // namespace
