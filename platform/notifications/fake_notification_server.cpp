@@ -1,6 +1,7 @@
 #include "platform/notifications/fake_notification_server.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::notifications {
 
@@ -13,7 +14,15 @@ void FakeNotificationServer::notify(const Notification& notification, ShownHandl
     const auto id = static_cast<quint32>(sent.size() + 1);
     sent.emplace(id, notification);
     onScreen_.push_back(id);
-    shown(id);
+    if (holdAnswers) {
+        held_.push_back([shown = std::move(shown), id] { shown(id); });
+    } else {
+        shown(id);
+    }
+}
+
+void FakeNotificationServer::answerHeld() {
+    for (const auto& answer : std::exchange(held_, {})) answer();
 }
 
 void FakeNotificationServer::close(quint32 serverId) {

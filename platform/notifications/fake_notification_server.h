@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     // Every notification sent, by the id it was given.
     std::map<quint32, Notification> sent;
     std::vector<quint32> closes;
+    // Held answers reach the client only on answerHeld(), as a busy bus may
+    // deliver them after the server's signals about the notification.
+    bool holdAnswers = false;
+    void answerHeld();
 
     QCoro::Task<ServerProbe> probe() override;
     void notify(const Notification& notification, ShownHandler shown) override;
@@ -29,6 +34,7 @@ public:
 
 private:
     std::vector<quint32> onScreen_;
+    std::vector<std::function<void()>> held_;
 };
 
 }  // namespace platform::notifications

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <utility>
 
 #include "app/l10n/corvala_localizations.h"
 
@@ -128,13 +129,32 @@ void DesktopNotificationCenter::send(NotificationData data, Notification notific
 
 void DesktopNotificationCenter::onShown(int id, quint32 serverId) {
     const auto found = sent_.find(id);
-    if (found == sent_.end()) return;
-    if (found->second.dismissed) {
+    if (found != sent_.end() && found->second.dismissed) {
         sent_.erase(found);
         server_->close(serverId);
-        return;
+    } else if (found != sent_.end()) {
+        found->second.serverId = serverId;
     }
-    found->second.serverId = serverId;
+    takeEarlyActions(serverId);
+}
+
+// Acts on the clicks that came before the answer naming serverId; the others
+// are kept only while the server still owes an id.
+void DesktopNotificationCenter::takeEarlyActions(quint32 serverId) {
+    const auto early = std::exchange(earlyActions_, {});
+    const bool owed = awaitingServerIds();
+    for (const auto& [forId, actionKey] : early) {
+        if (forId == serverId) {
+            onAction(forId, actionKey);
+        } else if (owed) {
+            earlyActions_.emplace_back(forId, actionKey);
+        }
+    }
+}
+
+bool DesktopNotificationCenter::awaitingServerIds() const {
+    return std::any_of(sent_.begin(), sent_.end(),
+                       [](const auto& entry) { return !entry.second.serverId && !entry.second.dismissed; });
 }
 
 // A notification the server has not answered for yet is closed when it does.
@@ -160,7 +180,10 @@ void DesktopNotificationCenter::clearAll() {
 void DesktopNotificationCenter::onAction(quint32 serverId, const QString& actionKey) {
     const auto found = std::find_if(sent_.begin(), sent_.end(),
                                     [serverId](const auto& entry) { return entry.second.serverId == serverId; });
-    if (found == sent_.end()) return;
+    if (found == sent_.end()) {
+        if (awaitingServerIds()) earlyActions_.emplace_back(serverId, actionKey);
+        return;
+    }
     const NotificationData data = found->second.data;
     if (const auto* chat = std::get_if<UnreadChatMessagesNotification>(&data.kind)) {
         ports_.showChat(chat->contact);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
@@ -68,6 +70,8 @@ private:
     void onShown(int id, quint32 serverId);
     void onAction(quint32 serverId, const QString& actionKey);
     void onClosed(quint32 serverId);
+    void takeEarlyActions(quint32 serverId);
+    bool awaitingServerIds() const;
     QString bodyText(const QString& text) const;
 
     std::shared_ptr<platform::notifications::NotificationServer> server_;
@@ -77,6 +81,9 @@ private:
     std::map<int, CallNotification> calls_;
     std::map<std::string, UnreadChatMessagesNotification> chats_;
     std::map<int, Sent> sent_;
+    // Clicks on ids not known yet, kept while the server owes an id: its
+    // signals can arrive before its answer to the notification they are about.
+    std::vector<std::pair<quint32, QString>> earlyActions_;
     QObject signalContext_;  // ends the server's connections to this centre with it
 };
 

@@ -79,6 +79,23 @@ TEST_F(DesktopNotificationCenterTest, AnIncomingCallShowsItsCallerWithAnswerAndH
     EXPECT_EQ(fixture.asked, (std::vector<std::string>{"answer 4", "answer 4", "hangup 4"}));
 }
 
+// A busy bus can bring a click on a notification before the server's answer
+// that names it; the click acts once the answer comes. A click on an id the
+// server never gave is not kept once nothing is owed.
+TEST_F(DesktopNotificationCenterTest, AClickBeforeTheServersAnswerActsOnceTheAnswerComes) {
+    server.holdAnswers = true;
+    ring(4, domainUser(7, "Ann"), "102");
+    server.click(1, "answer");
+    server.click(2, "hangup");
+    EXPECT_TRUE(fixture.asked.empty());
+    server.answerHeld();
+    EXPECT_EQ(fixture.asked, std::vector<std::string>{"answer 4"});
+
+    server.holdAnswers = false;
+    ring(5, domainUser(8, "Bob"), "103");  // shown as 2
+    EXPECT_EQ(fixture.asked, std::vector<std::string>{"answer 4"});
+}
+
 TEST_F(DesktopNotificationCenterTest, OnlyIncomingCallsRingAndAQueueCallNamesItsGroup) {
     awaitTask(centre().showCallStateNotification(callFrom(domainUser(7, "Ann"), "102"),
                                                  {.callId = 1, .callType = CallType::out}, 1));
