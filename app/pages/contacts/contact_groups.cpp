@@ -135,8 +135,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
     };
     auto shown = std::make_shared<std::optional<Shown>>();
     state::watch(this, scope_, [this, place, shown, selectable](state::Ref& ref) {
-        // The texts of the notes and the search header: a new language shows the list anew.
-        ref.watch(textsProvider);
+        // The notes and the search header are in the language of the moment: a new one shows the list anew.
         const std::string language = ref.watch(langProvider);
         const std::string query = ref.watch(searchQueryProvider);
         if (!query.empty()) {
