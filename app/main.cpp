@@ -2,14 +2,15 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/program_entry.h"
-#include "platform/guarded.h"
+#include "app/core/logging/app_log.h"
+#include "app/shell/startup/program_entry.h"
+#include "platform/core/guarded.h"
 #include "platform/guarded_application.h"
 #include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
-#include "webpane/src/browser_plugin_loader.h"
+#include "webpane/browser_plugin_loader.h"
 
 int main(int argc, char** argv) {
     platform::installTerminateHandler();
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
     platform::plugins::PluginHost plugins(textures, platform::postToGuiThread);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
     auto& browsers = webpane::BrowserPluginLoader::registerWith(
-        plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"));
+        plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"),
+        [](std::string_view line) {
+            if (logging::hasAppLog()) logging::appLog().debug(std::string(line));
+        });
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace telvox::engine;
+using namespace telvox_core::engine;
 using bench::UdpPeer;
 using Clock = std::chrono::steady_clock;
 

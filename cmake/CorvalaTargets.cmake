@@ -36,7 +36,7 @@ endfunction()
 
 # corvala_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A static library whose include root is the project root, so headers are
-# included as "platform/scheduler.h", "app/store/box.h" and so on.
+# included as "platform/scheduler.h", "app/core/box_store/box.h" and so on.
 function(corvala_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
@@ -83,7 +83,7 @@ function(corvala_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   corvala_warnings(${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

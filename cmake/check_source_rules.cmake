@@ -3,29 +3,21 @@
 #
 #   cmake -DSOURCE_DIR=<project root> -DRULE=<rule> -P check_source_rules.cmake
 #
-# RULE=layers    A library includes headers only from itself and the
-#                libraries below it (the table below); nothing under them
-#                reaches into app/.
+# RULE=layers    A file includes headers only from its own folder and the
+#                folders below it in cmake/layers.cmake.
 # RULE=one_root  Every exception class of the program derives from
-#                platform::Error, so platform/error.h alone derives from a
+#                platform::Error, so platform/core/error.h alone derives from a
 #                standard exception.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
 cmake_minimum_required(VERSION 3.25)
 
-# library folder, then the project folders its headers may come from
-set(layers
-  "platform: platform"
-  "telvox_core: platform telvox_core"
-  "telvox: platform telvox_core telvox"
-  "telvox_plugin: platform telvox_core telvox_plugin"
-  "nimbo_api: platform nimbo_api"
-  "webpane: platform app webpane")
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 # Folders of the program itself (not its tests, peers or benchmarks).
 set(program_folders app nimbo_api platform telvox telvox_core telvox_plugin webpane)
-set(root_header platform/error.h)
+set(root_header platform/core/error.h)
 
 function(sources_under folder out)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}
@@ -36,27 +28,33 @@ endfunction()
 set(offences)
 
 if(RULE STREQUAL "layers")
-  file(GLOB project_entries RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*)
-  set(project_folders)
-  foreach(entry IN LISTS project_entries)
-    if(IS_DIRECTORY ${SOURCE_DIR}/${entry})
-      list(APPEND project_folders ${entry})
-    endif()
-  endforeach()
-  foreach(row IN LISTS layers)
-    string(REGEX MATCH "^([a-z_]+): (.*)$" _ "${row}")
-    set(library ${CMAKE_MATCH_1})
-    set(allowed_text "${CMAKE_MATCH_2}")
-    string(REPLACE " " ";" allowed "${allowed_text}")
-    sources_under(${library} files)
+  # Every file of the program belongs to the folder of layers.cmake that holds
+  # it; a header it includes must belong to its own folder or to a row below.
+  foreach(program_folder IN LISTS program_folders)
+    sources_under(${program_folder} files)
     foreach(file IN LISTS files)
-      file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+      get_filename_component(dir ${file} DIRECTORY)
+      if(file STREQUAL "app/main.cpp")
+        continue()  # the executable's entry stands above every layer
+      endif()
+      corvala_layer_of(${dir} rank folder)
+      if(rank EQUAL -1)
+        list(APPEND offences "${file}: its folder has no row in cmake/layers.cmake")
+        continue()
+      endif()
+      file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
       foreach(line IN LISTS includes)
-        string(REGEX MATCH "\"([^\"/]+)/" _ "${line}")
-        set(folder ${CMAKE_MATCH_1})
-        if(folder IN_LIST project_folders AND NOT folder IN_LIST allowed)
-          string(STRIP "${line}" line)
-          list(APPEND offences "${file}: ${line} (${library} may include from: ${allowed_text})")
+        string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
+        get_filename_component(header_dir ${CMAKE_MATCH_1} DIRECTORY)
+        corvala_layer_of(${header_dir} header_rank header_folder)
+        if(header_rank EQUAL -1 OR header_folder STREQUAL folder)
+          continue()
+        endif()
+        string(STRIP "${line}" line)
+        if(header_rank GREATER rank)
+          list(APPEND offences "${file}: ${line} (upward: ${folder} is below ${header_folder})")
+        elseif(header_rank EQUAL rank)
+          list(APPEND offences "${file}: ${line} (sideways: ${folder} and ${header_folder} share a row)")
         endif()
       endforeach()
     endforeach()

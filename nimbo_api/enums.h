@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "nimbo_api/json.h"
-#include "platform/enum_table.h"
+#include "platform/core/enum_table.h"
 
 namespace nimbo {
 

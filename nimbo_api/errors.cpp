@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
 namespace nimbo {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "nimbo_api/json.h"
 #include "nimbo_api/errors.h"
+#include "nimbo_api/json.h"
 
 namespace nimbo {
 

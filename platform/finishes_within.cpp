@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/completion.h"
+#include "platform/core/completion.h"
 
 namespace platform {
 namespace {

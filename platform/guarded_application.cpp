@@ -1,6 +1,6 @@
 #include "platform/guarded_application.h"
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 
 namespace platform {
 

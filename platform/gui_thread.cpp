@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <utility>
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/scheduler.h"
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 #include "platform/qt_scheduler.h"
 
 namespace platform {

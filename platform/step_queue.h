@@ -6,7 +6,7 @@
 #include <memory>
 #include <variant>
 
-#include "platform/completion.h"
+#include "platform/core/completion.h"
 #include "platform/scheduler.h"
 
 namespace platform {

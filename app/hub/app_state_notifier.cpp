@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/calls/outgoing_call.h"
-#include "app/state/contacts/directory.h"
+#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/web_panels/state/campaign.h"
+#include "app/features/web_panels/state/operator_card.h"
+#include "app/features/web_panels/state/webview_ids.h"
+#include "app/features/web_panels/state/webview_state.h"
 #include "app/hub/sign_out.h"
-#include "app/instance/instance_handles.h"
-#include "app/state/details_panel.h"
-#include "app/state/settings_provider.h"
-#include "app/state/user.h"
-#include "app/webview/campaign.h"
-#include "app/webview/operator_card.h"
-#include "app/webview/webview_ids.h"
-#include "app/webview/webview_state.h"
-#include "telvox/src/console.h"
+#include "app/session/account/user.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/session/settings/settings_provider.h"
+#include "app/session/window/details_panel.h"
+#include "telvox/console.h"
 
 namespace corvala {
 namespace {

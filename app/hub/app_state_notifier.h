@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "app/core/models/presence_records.h"
+#include "app/core/models/session_records.h"
+#include "app/features/web_panels/state/webview_hub.h"
 #include "app/hub/hub_parts.h"
 #include "app/hub/own_presence_publication.h"
-#include "app/models/presence_records.h"
-#include "app/models/session_records.h"
-#include "app/sip/call_state_hub.h"
-#include "app/state/away_hooks.h"
-#include "app/webview/webview_hub.h"
+#include "app/services/sip/call_state_hub.h"
+#include "app/session/window/away_hooks.h"
 #include "platform/scheduler.h"
 #include "platform/state/state.h"
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/models/app_enums.h"
-#include "app/models/call_records.h"
+#include "app/core/models/app_enums.h"
+#include "app/core/models/call_records.h"
 #include "platform/scheduler.h"
 #include "platform/state/state.h"
-#include "telvox/src/pjproject_binds/call_records.h"
+#include "telvox/pjproject_binds/call_records.h"
 
 namespace telvox {
 class Call;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/hub/app_state_notifier.h"
-#include "telvox/src/pjproject_binds/call_records.h"
+#include "telvox/pjproject_binds/call_records.h"
 
 namespace corvala::call_rules {
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "app/bus/amqp_session.h"
-#include "app/bus/bus_messages.h"
+#include "app/core/logging/app_log.h"
 #include "app/hub/bus_commands.h"
-#include "app/instance/instance_handles.h"
-#include "app/logging/app_log.h"
-#include "app/state/domain.h"
-#include "app/state/settings_provider.h"
-#include "app/state/token_notifier.h"
-#include "platform/guarded.h"
-#include "telvox/src/console.h"
+#include "app/services/bus/amqp_session.h"
+#include "app/services/bus/bus_messages.h"
+#include "app/session/account/domain.h"
+#include "app/session/account/token_notifier.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/session/settings/settings_provider.h"
+#include "platform/core/guarded.h"
+#include "telvox/console.h"
 
 namespace corvala {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/state/declare.h"
-#include "telvox/src/pjproject_binds/account_records.h"
-#include "telvox/src/pjproject_binds/call_records.h"
+#include "telvox/pjproject_binds/account_records.h"
+#include "telvox/pjproject_binds/call_records.h"
 
 namespace platform::activity {
 class ActivityHook;

@@ -1,10 +1,10 @@
 #include "app/hub/hub_settings_environment.h"
 
+#include "app/features/notifications/state/notification_center.h"
 #include "app/hub/app_state_notifier.h"
-#include "app/messaging/notification_center.h"
-#include "app/state/domain.h"
-#include "app/state/endpoint.h"
-#include "app/state/user.h"
+#include "app/session/account/domain.h"
+#include "app/session/account/endpoint.h"
+#include "app/session/account/user.h"
 
 namespace corvala {
 

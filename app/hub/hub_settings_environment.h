@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/state/settings_environment.h"
+#include "app/session/settings/settings_environment.h"
 #include "platform/state/ref.h"
 
 namespace corvala {

@@ -1,9 +1,9 @@
 #include "app/hub/main_window_chats.h"
 
+#include "app/core/storage/app_boxes.h"
 #include "app/hub/main_window_notifications.h"
-#include "app/instance/app_instance.h"
-#include "app/sip/sip_controller.h"
-#include "app/storage/app_boxes.h"
+#include "app/services/sip/sip_controller.h"
+#include "app/session/instance/app_instance.h"
 #include "platform/multiwindow/window_host.h"
 
 namespace corvala {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/state/chats/chat_environment.h"
+#include "app/features/chats/state/chat_environment.h"
 
 namespace platform::multiwindow {
 class WindowHost;

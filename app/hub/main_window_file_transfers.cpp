@@ -1,9 +1,9 @@
 #include "app/hub/main_window_file_transfers.h"
 
+#include "app/features/file_transfer/state/child_file_transfer_windows.h"
 #include "app/hub/main_window_chats.h"
-#include "app/instance/app_instance.h"
-#include "app/instance/instance_handles.h"
-#include "app/state/file_transfer_controllers/child_file_transfer_windows.h"
+#include "app/session/instance/app_instance.h"
+#include "app/session/instance/instance_handles.h"
 #include "platform/multiwindow/window_host.h"
 
 namespace corvala {

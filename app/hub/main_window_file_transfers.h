@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/state/file_transfer_controllers/file_transfer_windows.h"
+#include "app/features/file_transfer/state/file_transfer_windows.h"
 
 namespace corvala {
 

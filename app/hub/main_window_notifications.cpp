@@ -1,14 +1,14 @@
 #include "app/hub/main_window_notifications.h"
 
-#include "app/icons/icon_storage.h"
-#include "app/messaging/notification_center.h"
-#include "app/sip/sip_controller.h"
-#include "app/state/chats/chats_notifier.h"
-#include "app/state/contacts/directory.h"
-#include "app/state/domain.h"
-#include "app/state/notification_controllers/desktop_notification_center.h"
-#include "app/state/settings.h"
-#include "app/state/settings_provider.h"
+#include "app/features/chats/state/chats_notifier.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/notifications/state/desktop_notification_center.h"
+#include "app/features/notifications/state/notification_center.h"
+#include "app/services/sip/sip_controller.h"
+#include "app/session/account/domain.h"
+#include "app/session/settings/settings.h"
+#include "app/session/settings/settings_provider.h"
+#include "app/ui/icons/icon_storage.h"
 #include "platform/notifications/dbus_notification_server.h"
 
 namespace corvala {

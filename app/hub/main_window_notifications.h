@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/state/chats/chat_environment.h"
+#include "app/features/chats/state/chat_environment.h"
 #include "platform/state/handle.h"
 #include "platform/state/ref.h"
 

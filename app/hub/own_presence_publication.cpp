@@ -1,10 +1,10 @@
 #include "app/hub/own_presence_publication.h"
 
-#include "app/logging/app_log.h"
-#include "app/state/user.h"
-#include "app/webview/page_messages.h"
-#include "app/webview/webview_ids.h"
-#include "app/webview/webview_state.h"
+#include "app/core/logging/app_log.h"
+#include "app/features/web_panels/state/page_messages.h"
+#include "app/features/web_panels/state/webview_ids.h"
+#include "app/features/web_panels/state/webview_state.h"
+#include "app/session/account/user.h"
 
 namespace corvala {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/models/presence_records.h"
-#include "app/webview/page_messages.h"
+#include "app/core/models/presence_records.h"
+#include "app/features/web_panels/state/page_messages.h"
 #include "platform/scheduler.h"
 #include "platform/state/ref.h"
-#include "telvox/src/pjproject_binds/account_records.h"
+#include "telvox/pjproject_binds/account_records.h"
 
 namespace corvala {
 

@@ -4,23 +4,23 @@
 #include <functional>
 #include <string>
 
-#include "app/calls/main_screen.h"
-#include "app/calls/operator_calls.h"
-#include "app/state/contacts/directory.h"
-#include "app/instance/app_instance.h"
-#include "app/instance/instance_handles.h"
-#include "app/logging/app_log.h"
-#include "app/sip/sip_controller.h"
-#include "app/sip/sip_state.h"
-#include "app/state/details_panel.h"
-#include "app/state/subscriptions/buddy_storage.h"
-#include "app/state/window_state_notifier.h"
-#include "app/webview/webview_ids.h"
-#include "platform/enum_table.h"
-#include "platform/guarded.h"
+#include "app/core/logging/app_log.h"
+#include "app/features/calls/state/operator_calls.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/subscriptions/state/buddy_storage.h"
+#include "app/features/web_panels/state/webview_ids.h"
+#include "app/services/sip/sip_controller.h"
+#include "app/services/sip/sip_state.h"
+#include "app/session/instance/app_instance.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/session/window/details_panel.h"
+#include "app/session/window/menu_key.h"
+#include "app/session/window/window_state_notifier.h"
+#include "platform/core/enum_table.h"
+#include "platform/core/guarded.h"
 #include "platform/multiwindow/window_host.h"
 #include "platform/state/state.h"
-#include "telvox/src/pjproject_binds/endpoint.h"
+#include "telvox/pjproject_binds/endpoint.h"
 
 namespace corvala {
 namespace {

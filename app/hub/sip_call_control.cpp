@@ -2,9 +2,9 @@
 
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
-#include "app/sip/sip_controller.h"
-#include "telvox/src/pjproject_binds/call.h"
-#include "telvox/src/pjproject_binds/endpoint.h"
+#include "app/services/sip/sip_controller.h"
+#include "telvox/pjproject_binds/call.h"
+#include "telvox/pjproject_binds/endpoint.h"
 
 namespace corvala {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/state/call_control_port.h"
+#include "app/features/calls/state/call_control_port.h"
 #include "platform/state/state.h"
 
 namespace corvala {

@@ -8,15 +8,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/calls/outgoing_call.h"
-#include "app/state/contacts/directory.h"
-#include "app/state/contacts/search_call_details.h"
-#include "app/state/chats/chats_notifier.h"
-#include "app/messaging/file_transfers.h"
-#include "app/sip/sip_controller.h"
-#include "app/state/domain.h"
-#include "app/state/settings_provider.h"
-#include "app/utils/addresses.h"
+#include "app/core/utils/addresses.h"
+#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/chats/state/chats_notifier.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/contacts/state/search_call_details.h"
+#include "app/features/file_transfer/state/file_transfers.h"
+#include "app/services/sip/sip_controller.h"
+#include "app/session/account/domain.h"
+#include "app/session/settings/settings_provider.h"
 #include "platform/multiwindow/window_host.h"
 #include "platform/state/state.h"
 

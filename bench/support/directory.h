@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/models/contact_records.h"
+#include "app/core/models/contact_records.h"
 
 namespace bench {
 

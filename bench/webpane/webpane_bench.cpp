@@ -26,8 +26,8 @@
 #include "platform/plugins/texture_registry.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/web_engine_process.h"
-#include "webpane/src/browser_plugin_loader.h"
-#include "webpane/src/webview.h"
+#include "webpane/browser_plugin_loader.h"
+#include "webpane/webview.h"
 
 extern char** environ;
 

@@ -14,8 +14,8 @@
 #include "nimbo_api/client/pellix_api.h"
 #include "nimbo_api/client/reply_decoding.h"
 #include "nimbo_api/client/token_times.h"
-#include "platform/ascii_text.h"
-#include "platform/guarded.h"
+#include "platform/core/ascii_text.h"
+#include "platform/core/guarded.h"
 #include "platform/worker.h"
 
 namespace nimbo {

@@ -22,7 +22,7 @@
 #include "nimbo_api/operator_records.h"
 #include "nimbo_api/pellix_records.h"
 #include "nimbo_api/user_settings.h"
-#include "platform/completion.h"
+#include "platform/core/completion.h"
 #include "platform/scheduler.h"
 
 namespace nimbo {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
 namespace nimbo {
 

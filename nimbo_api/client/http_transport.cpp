@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "nimbo_api/client/log_safety.h"
-#include "platform/ascii_text.h"
-#include "platform/completion.h"
+#include "platform/core/ascii_text.h"
+#include "platform/core/completion.h"
 
 namespace nimbo {
 

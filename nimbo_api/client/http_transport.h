@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "nimbo_api/client/http_reply.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 #include "platform/scheduler.h"
 
 namespace nimbo {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/ascii_text.h"
-#include "platform/log_mask.h"
+#include "platform/core/ascii_text.h"
+#include "platform/core/log_mask.h"
 
 namespace nimbo {
 

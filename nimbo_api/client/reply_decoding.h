@@ -7,7 +7,7 @@
 
 #include "nimbo_api/client/http_reply.h"
 #include "nimbo_api/json.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace nimbo {
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/completion.h"
+#include "platform/core/completion.h"
 #include "platform/multiwindow/method_channel.h"
 #include "platform/multiwindow/window_control.h"
 #include "platform/multiwindow/wire.h"

@@ -3,7 +3,7 @@
 #include <QLocalSocket>
 #include <QPointer>
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 #include "platform/multiwindow/wire.h"
 
 namespace platform::multiwindow {

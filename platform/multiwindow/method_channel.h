@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/completion.h"
+#include "platform/core/completion.h"
 #include "platform/multiwindow/wire.h"
 
 class QLocalSocket;

@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <variant>
 
-#include "platform/completion.h"
-#include "platform/guarded.h"
+#include "platform/core/completion.h"
+#include "platform/core/guarded.h"
 #include "platform/multiwindow/method_channel.h"
 #include "platform/multiwindow/wire.h"
 #include "platform/scheduler.h"

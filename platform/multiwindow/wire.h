@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace platform::multiwindow {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "platform/completion.h"
-#include "platform/guarded.h"
+#include "platform/core/completion.h"
+#include "platform/core/guarded.h"
 #include "platform/plugins/plugin_error.h"
 
 namespace platform::plugins {

@@ -23,8 +23,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/completion.h"
-#include "platform/guarded.h"
+#include "platform/core/completion.h"
+#include "platform/core/guarded.h"
 #include "platform/state/async_value.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"

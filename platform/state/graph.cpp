@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 #include "platform/state/ref.h"
 
 // Propagation in short: a change marks the direct watchers of a node dirty

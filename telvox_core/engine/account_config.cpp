@@ -1,9 +1,9 @@
 #include "telvox_core/engine/account_config.h"
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "telvox_core/engine/json_fields.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 using json_fields::Json;
 using json_fields::read;
@@ -109,4 +109,4 @@ std::string AccountConfig::toString() const {
            ", defaultCaptureDevice: " + std::to_string(defaultCaptureDevice) + ")";
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

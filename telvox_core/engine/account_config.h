@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // One digest credential of pjsua2's AuthCredInfo. dataType 0 holds the plain
 // password, 1 the HA1 digest; the realm "*" matches any realm.
@@ -58,4 +58,4 @@ struct AccountConfig {
     std::string toString() const;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -5,7 +5,7 @@
 #include "telvox_core/engine/core_callbacks.h"
 #include "telvox_core/engine/event_sink.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 Accounts::Accounts(LinphoneCore* core, EventSink& sink)
     : core_(core), sink_(sink), callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
@@ -64,4 +64,4 @@ void Accounts::onRegistration(LinphoneCore* core, LinphoneAccount* account, int 
     }
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

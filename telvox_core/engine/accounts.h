@@ -9,7 +9,7 @@ struct _LinphoneCore;
 struct _LinphoneAccount;
 struct _LinphoneAuthInfo;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class CoreCallbacks;
 class EventSink;
@@ -42,4 +42,4 @@ private:
     int nextId_ = 0;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -4,7 +4,7 @@
 #include <mediastreamer2/msfactory.h>
 #include <mediastreamer2/mssndcard.h>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -126,4 +126,4 @@ MSSndCard* AudioDevices::playbackCard(int index) const {
     return nullptr;
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -9,7 +9,7 @@ struct _LinphoneCore;
 struct _LinphoneAudioDevice;
 struct _MSSndCard;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // pjsua's audio device manager over liblinphone's device list. A device index
 // is a position in that list; -1 names the default capture device and -2 the
@@ -40,4 +40,4 @@ private:
     _LinphoneCore* core_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

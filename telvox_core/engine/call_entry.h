@@ -10,7 +10,7 @@
 
 struct _LinphoneCall;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // What the core knows of one call beyond liblinphone's own state: the pjsua
 // state and status it reported, and its own clock readings (liblinphone keeps
@@ -43,4 +43,4 @@ struct CallEntry {
     uint64_t dtmfRetry = 0;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -4,7 +4,7 @@
 
 #include "telvox_core/engine/texts.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 const char* invStateText(InvState state) {
     static const char* const names[] = {"NULL", "CALLING", "INCOMING", "EARLY", "CONNECTING", "CONFIRMED", "DISCONNCTD"};
@@ -54,4 +54,4 @@ CallInfo snapshot(const CallEntry& entry) {
     return info;
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

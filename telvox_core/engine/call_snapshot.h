@@ -3,7 +3,7 @@
 #include "telvox_core/engine/call_entry.h"
 #include "telvox_core/engine/records.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // pjsip's name of an INVITE session state ("CONFIRMED", "DISCONNCTD", ...).
 const char* invStateText(InvState state);
@@ -13,4 +13,4 @@ CallInfo snapshot(const CallEntry& entry);
 
 TimeVal elapsed(CallEntry::Clock::time_point from, CallEntry::Clock::time_point to);
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -14,7 +14,7 @@
 #include "telvox_core/engine/recording_name.h"
 #include "telvox_core/engine/status_codes.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -476,4 +476,4 @@ void Calls::onTransferState(LinphoneCall* call, int state) {
     sink_.onCallTransferStatus(snapshot(*entry), param);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

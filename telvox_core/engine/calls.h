@@ -13,7 +13,7 @@ struct _LinphoneCore;
 struct _LinphoneCall;
 struct _LinphoneCallParams;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class Accounts;
 class CoreCallbacks;
@@ -87,4 +87,4 @@ private:
     int referred_ = -1;  // the call whose REFER liblinphone is following
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -97,4 +97,4 @@ void CodecTable::apply() {
     bctbx_list_free(ordered);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

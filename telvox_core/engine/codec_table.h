@@ -9,7 +9,7 @@
 
 struct _LinphoneCore;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The audio codecs in pjsua's terms: ids of the form "PCMA/8000/1" and
 // priorities 0 to 255, where 0 disables a codec and a higher priority comes
@@ -31,4 +31,4 @@ private:
     std::map<std::string, uint32_t> priorities_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

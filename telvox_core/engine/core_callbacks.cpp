@@ -2,7 +2,7 @@
 
 #include <linphone/core.h>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 CoreCallbacks::CoreCallbacks(LinphoneCore* core, void* owner)
     : core_(core), cbs_(linphone_factory_create_core_cbs(linphone_factory_get())) {
@@ -19,4 +19,4 @@ void* CoreCallbacks::currentOwner(LinphoneCore* core) {
     return linphone_core_cbs_get_user_data(linphone_core_get_current_callbacks(core));
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

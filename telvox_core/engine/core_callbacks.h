@@ -3,7 +3,7 @@
 struct _LinphoneCore;
 struct _LinphoneCoreCbs;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // One set of liblinphone core callbacks owned by a component: the component
 // fills in the callbacks it needs and finds itself again from inside them.
@@ -30,4 +30,4 @@ private:
     _LinphoneCoreCbs* cbs_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <ctime>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -93,4 +93,4 @@ void CoreLog::write(unsigned recordLevel, std::string_view domain, std::string_v
     std::fflush(file_);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

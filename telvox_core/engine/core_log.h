@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The core's own log file, with pjsua's levels: 1 errors, 2 warnings, 3
 // information, 4 SIP traffic, 5 debug, 6 trace. SIP traffic stays out of the
@@ -34,4 +34,4 @@ private:
     bool sipTraffic_ = true;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -10,7 +10,7 @@
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/session.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -498,4 +498,4 @@ _MSFactory* Engine::mediaFactory() {
     return onSession([](Session& s) { return s.stack.mediaFactory(); });
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

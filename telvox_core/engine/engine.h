@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "telvox_core/engine/records.h"
 #include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
+#include "telvox_core/engine/records.h"
 
 struct _MSFactory;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class Accounts;
 struct AccountConfig;
@@ -152,4 +152,4 @@ private:
     bool ringback_ = false;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

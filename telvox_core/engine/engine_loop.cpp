@@ -5,7 +5,7 @@
 
 #include "telvox_core/engine/log_tap.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 // The stack's iteration period while it is busy, or while it cannot sleep in
@@ -238,4 +238,4 @@ void EngineLoop::loop() {
     }
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -12,9 +12,9 @@
 #include <thread>
 #include <type_traits>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The one thread that owns the SIP stack. liblinphone is not thread-safe, so
 // every call into it is handed to this thread as a task; the thread runs the
@@ -118,4 +118,4 @@ private:
     std::atomic<std::thread::id> threadId_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

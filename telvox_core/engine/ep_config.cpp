@@ -2,7 +2,7 @@
 
 #include "telvox_core/engine/json_fields.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 using json_fields::Json;
 using json_fields::read;
@@ -67,4 +67,4 @@ std::string EpConfig::toString() const {
            ", sipPort: " + std::to_string(sipPort) + ")";
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

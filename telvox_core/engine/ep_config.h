@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The part of pjsua2's endpoint configuration document ("EpConfig") that this
 // core honours, plus its own private entry "CoreConfig".
@@ -35,4 +35,4 @@ struct EpConfig {
     std::string toString() const;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

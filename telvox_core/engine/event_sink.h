@@ -4,7 +4,7 @@
 
 #include "telvox_core/engine/records.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // Receives the engine's events, in order, on the engine thread. Every argument
 // is a complete snapshot that the receiver may keep; an implementation must
@@ -28,4 +28,4 @@ public:
     virtual void onInstantMessage(const OnInstantMessageParam& param) = 0;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

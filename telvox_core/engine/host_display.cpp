@@ -12,7 +12,7 @@
 
 #include "telvox_core/engine/rgba_frame.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 namespace {
 
 struct Sink {
@@ -106,4 +106,4 @@ void HostDisplay::setSink(FrameSink frameSink) {
     target.sink = std::move(frameSink);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -5,7 +5,7 @@
 
 struct _MSFactory;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // Where decoded remote video goes: RGBA pixels, width, height, byte length
 // and the texture the frame is for. Called on media threads.
@@ -26,4 +26,4 @@ public:
     static void setSink(FrameSink sink);
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -1,6 +1,6 @@
 #include "telvox_core/engine/json_fields.h"
 
-namespace telvox::engine::json_fields {
+namespace telvox_core::engine::json_fields {
 
 namespace {
 
@@ -68,4 +68,4 @@ const Json& document(const Json& json, const char* root) {
     return *it;
 }
 
-}  // namespace telvox::engine::json_fields
+}  // namespace telvox_core::engine::json_fields

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 // Reading pjsua2's persistent configuration documents: a missing key keeps the
 // default, a key of the wrong type is an error that names its path.
-namespace telvox::engine::json_fields {
+namespace telvox_core::engine::json_fields {
 
 using Json = nlohmann::ordered_json;
 
@@ -29,4 +29,4 @@ void read(const Json& object, const char* key, const std::string& path, std::vec
 // The root object of a document whose top-level container is `root`.
 const Json& document(const Json& json, const char* root);
 
-}  // namespace telvox::engine::json_fields
+}  // namespace telvox_core::engine::json_fields

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -78,4 +78,4 @@ void LogTap::write(unsigned level, const std::string& text) {
     log_.write(level, "telvox", text, false);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

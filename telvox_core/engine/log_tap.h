@@ -5,7 +5,7 @@
 #include "telvox_core/engine/core_log.h"
 #include "telvox_core/engine/sip_capture.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The process's one receiver of liblinphone's logging service (which is a
 // process-wide singleton): it feeds the core's log file and the capture of
@@ -37,4 +37,4 @@ private:
     bool installed_ = false;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

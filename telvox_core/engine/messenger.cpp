@@ -6,14 +6,14 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "telvox_core/engine/core_callbacks.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/sip_capture.h"
 #include "telvox_core/engine/texts.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -144,4 +144,4 @@ void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom*, LinphoneChatMe
     self->sink_.onInstantMessage(param);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -10,7 +10,7 @@ struct _LinphoneChatMessage;
 struct _LinphoneAccount;
 struct _LinphoneAddress;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class CoreCallbacks;
 class EventSink;
@@ -44,4 +44,4 @@ private:
     std::map<std::string, _LinphoneChatRoom*> rooms_;  // by peer URI; the core owns them
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <vector>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -277,4 +277,4 @@ bool NullSoundCard::waitFor(MSFactory* factory, const std::string& device, const
     return r.changed.wait_for(lock, timeout, [&] { return condition(r.meters[{factory, device}]); });
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -7,7 +7,7 @@
 
 struct _MSFactory;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // Sound devices for machines without a sound card (CI, servers). Three devices
 // of the driver "Null": "Null Headset" (capture and playback), "Null
@@ -45,4 +45,4 @@ public:
                         std::chrono::milliseconds timeout);
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -5,7 +5,7 @@
 
 // The closed sets the core reports, numbered as pjsip numbers them; they cross
 // the C interface as these numbers.
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 enum class InvState : uint32_t { Null = 0, Calling, Incoming, Early, Connecting, Confirmed, Disconnected };
 enum class Role : uint32_t { Uac = 0, Uas };
@@ -33,4 +33,4 @@ constexpr bool operator==(uint32_t number, E value) {
 // pjsua's call flag that takes a held call off hold with a re-INVITE.
 constexpr uint32_t kCallFlagUnhold = 1;
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -4,7 +4,7 @@
 
 #include "telvox_core/engine/core_callbacks.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -127,4 +127,4 @@ void PresencePublisher::withdraw(LinphoneEvent* publication) {
     linphone_event_unref(removal);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -8,7 +8,7 @@
 struct _LinphoneCore;
 struct _LinphoneEvent;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class CoreCallbacks;
 
@@ -38,4 +38,4 @@ private:
     std::string entity_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <ctime>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 std::filesystem::path recordingPath(const std::filesystem::path& folder, std::chrono::system_clock::time_point started,
                                     const std::string& remoteUser, int callId, int take) {
@@ -22,4 +22,4 @@ std::filesystem::path recordingPath(const std::filesystem::path& folder, std::ch
     return folder / (name + ".wav");
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

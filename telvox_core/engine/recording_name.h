@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The file a call recording goes to: "<date>_<time>_<remote user>_<call id>"
 // in the records folder, "-2", "-3" ... for later recordings of the same call.
@@ -13,4 +13,4 @@ namespace telvox::engine {
 std::filesystem::path recordingPath(const std::filesystem::path& folder, std::chrono::system_clock::time_point started,
                                     const std::string& remoteUser, int callId, int take);
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -8,7 +8,7 @@
 #include "telvox_core/records/device_records.h"
 #include "telvox_core/records/event_records.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 using telvox_core::AccountInfo;
 using telvox_core::AudioDevInfo;
@@ -29,4 +29,4 @@ using telvox_core::SipRxData;
 using telvox_core::TimeVal;
 using telvox_core::VideoDevInfo;
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

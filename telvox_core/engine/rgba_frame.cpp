@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 namespace {
 
 uint8_t clamp(int value) {
@@ -33,4 +33,4 @@ void toRgba(const YuvPicture& picture, std::vector<uint8_t>& into) {
     }
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

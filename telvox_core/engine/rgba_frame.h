@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // One decoded video picture in YUV 4:2:0 (three planes, chroma at half the
 // width and height, rounded up), as mediastreamer2 hands it over.
@@ -19,4 +19,4 @@ struct YuvPicture {
 // width x height x 4 and reused from frame to frame.
 void toRgba(const YuvPicture& picture, std::vector<uint8_t>& into);
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -13,7 +13,7 @@
 #include "telvox_core/engine/tone_player.h"
 #include "telvox_core/engine/video_devices.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class EngineLoop;
 class EventSink;
@@ -55,4 +55,4 @@ struct Session {
     Calls calls;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

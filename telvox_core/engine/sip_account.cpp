@@ -5,7 +5,7 @@
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/status_codes.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -241,4 +241,4 @@ AccountInfo SipAccount::info() const {
     return info;
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

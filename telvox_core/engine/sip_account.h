@@ -9,7 +9,7 @@
 struct _LinphoneCore;
 struct _LinphoneAccount;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // One account of pjsua's API over a liblinphone account: applying the account
 // document (identity, registrar, outbound proxies, credentials, expiry) and
@@ -54,4 +54,4 @@ private:
     PresenceStatus online_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/ascii_text.h"
+#include "platform/core/ascii_text.h"
 #include "telvox_core/engine/texts.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -167,4 +167,4 @@ std::string SipCapture::message(const std::string& fromTag) const {
     return find(messages_, fromTag);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

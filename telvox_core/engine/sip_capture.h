@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // Keeps the text of received INVITE and MESSAGE requests exactly as they came
 // off the wire. liblinphone gives no access to a received request's raw text,
@@ -45,4 +45,4 @@ private:
     std::deque<std::pair<std::string, std::string>> sipfrags_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

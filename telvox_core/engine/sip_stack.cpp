@@ -12,7 +12,7 @@
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/null_sound_card.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -149,4 +149,4 @@ void SipStack::setKeepAlive(std::chrono::milliseconds period) {
     linphone_core_get_sal(core_)->setKeepAlivePeriod(static_cast<unsigned>(period.count()));
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -9,7 +9,7 @@
 struct _LinphoneCore;
 struct _MSFactory;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // One started liblinphone core, set up the way this softphone needs it: no
 // configuration file and no databases, its working files in a private
@@ -39,4 +39,4 @@ private:
     _LinphoneCore* core_ = nullptr;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

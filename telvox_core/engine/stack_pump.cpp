@@ -5,7 +5,7 @@
 #include "telvox_core/engine/core_callbacks.h"
 #include "telvox_core/engine/linphone_private.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -47,4 +47,4 @@ void StackPump::interrupt() {
     belle_sip_main_loop_do_later(mainLoop_, quit, mainLoop_);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -8,7 +8,7 @@
 struct _LinphoneCore;
 typedef struct belle_sip_main_loop belle_sip_main_loop_t;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class CoreCallbacks;
 
@@ -35,4 +35,4 @@ private:
     std::unique_ptr<CoreCallbacks> callbacks_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

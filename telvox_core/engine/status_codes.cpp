@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::string reasonPhrase(int code) {
     return {};
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

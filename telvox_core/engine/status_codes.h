@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The SIP status codes the core reports are the 56 of pjsip's table. Any
 // other code is reported as the base code of its class (429 as 400), so that
@@ -14,4 +14,4 @@ bool isKnownStatusCode(int code);
 // RFC 3261's phrase for a code ("" when there is none).
 std::string reasonPhrase(int code);
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -10,7 +10,7 @@
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/status_codes.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -199,4 +199,4 @@ void Subscriptions::onStateChanged(LinphoneCore* core, LinphoneEvent* event, int
     });
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -15,7 +15,7 @@ struct _LinphoneCore;
 struct _LinphoneEvent;
 struct _LinphoneContent;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 class CoreCallbacks;
 class EngineLoop;
@@ -80,4 +80,4 @@ private:
     std::size_t unanswered_ = 0;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

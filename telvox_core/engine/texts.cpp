@@ -2,7 +2,7 @@
 
 #include <linphone/core.h>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 std::string addressText(const LinphoneAddress* address) {
     if (!address) return {};
@@ -19,4 +19,4 @@ std::string_view trimBlanks(std::string_view text) {
     return text;
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -5,7 +5,7 @@
 
 #include <linphone/types.h>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The address as liblinphone writes it; "" for none.
 std::string addressText(const LinphoneAddress* address);
@@ -13,4 +13,4 @@ std::string addressText(const LinphoneAddress* address);
 // Without leading and trailing spaces, tabs and carriage returns.
 std::string_view trimBlanks(std::string_view text);
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -4,7 +4,7 @@
 
 #include "telvox_core/engine/wav_tone.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 constexpr int kRate = 8000;
@@ -46,4 +46,4 @@ bool TonePlayer::playing(Tone tone) const {
     return player(tone).stream != nullptr;
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

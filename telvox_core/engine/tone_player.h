@@ -7,7 +7,7 @@ struct _MSFactory;
 struct _MSSndCard;
 struct _RingStream;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // The core's ringing and ring-back tones: generated WAV files played in a loop
 // on a chosen sound device, independent of any call. Engine thread only.
@@ -40,4 +40,4 @@ private:
     Player ringback_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -4,7 +4,7 @@
 #include <mediastreamer2/msfactory.h>
 #include <mediastreamer2/mswebcam.h>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -65,4 +65,4 @@ bool VideoDevices::select(int index) {
     return linphone_core_set_video_device(core_, all[static_cast<size_t>(index)].c_str()) == 0;
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

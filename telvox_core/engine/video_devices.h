@@ -7,7 +7,7 @@
 
 struct _LinphoneCore;
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // pjsua's video device manager over liblinphone's camera list, whose ids read
 // "<driver>: <name>". Index -1 names the default camera. Engine thread only.
@@ -29,4 +29,4 @@ private:
     _LinphoneCore* core_;
 };
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

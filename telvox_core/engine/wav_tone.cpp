@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 namespace {
 
@@ -53,4 +53,4 @@ void writeToneWav(const std::filesystem::path& path, int sampleRate, const std::
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
 }
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

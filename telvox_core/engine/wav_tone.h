@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 
 // Writes a 16-bit mono WAV file made of tone and pause segments. The core
 // generates its ringing and ring-back tones this way, so they never depend on
@@ -15,4 +15,4 @@ struct ToneSegment {
 
 void writeToneWav(const std::filesystem::path& path, int sampleRate, const std::vector<ToneSegment>& segments);
 
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -28,50 +28,50 @@ telvox_handle telvox_pjproject_binds_Call_make__Account_Int_(int32_t, telvox_han
     const auto owner = objectArgument(account, ObjectClass::Account, __func__);
     if (!owner) return nullptr;
     if (const auto known = nullableIntArgument(callId, __func__)) return newCall(*known);
-    const int32_t id = engine().createCall(owner.id);
+    const int32_t id = coreEngine().createCall(owner.id);
     return id < 0 ? nullptr : newCall(id);
 }
 
 // Null once the call has ended.
 telvox_handle telvox_pjproject_binds_Call_lookupCall__Int(int32_t, int32_t id) {
-    return id >= 0 && engine().callExists(id) ? newCall(id) : nullptr;
+    return id >= 0 && coreEngine().callExists(id) ? newCall(id) : nullptr;
 }
 
 telvox_handle telvox_pjproject_binds_Call_defaultCallOpParam_get(int32_t) {
-    return newRecord(engine().defaultCallOpParam());
+    return newRecord(coreEngine().defaultCallOpParam());
 }
 
 void telvox_pjproject_binds_Call_newCall__String_CallOpParam(telvox_handle call, int32_t, telvox_handle uri,
                                                              telvox_handle param) {
     if (const auto target = callArgument(call, __func__)) {
-        engine().makeCall(target.id, stringArgument(uri, __func__), paramArgument(param, __func__));
+        coreEngine().makeCall(target.id, stringArgument(uri, __func__), paramArgument(param, __func__));
     }
 }
 
 void telvox_pjproject_binds_Call_answer__CallOpParam(telvox_handle call, int32_t, telvox_handle param) {
-    if (const auto target = callArgument(call, __func__)) engine().answer(target.id, paramArgument(param, __func__));
+    if (const auto target = callArgument(call, __func__)) coreEngine().answer(target.id, paramArgument(param, __func__));
 }
 
 void telvox_pjproject_binds_Call_hangup__CallOpParam(telvox_handle call, int32_t, telvox_handle param) {
-    if (const auto target = callArgument(call, __func__)) engine().hangup(target.id, paramArgument(param, __func__));
+    if (const auto target = callArgument(call, __func__)) coreEngine().hangup(target.id, paramArgument(param, __func__));
 }
 
 void telvox_pjproject_binds_Call_reinvite__CallOpParam(telvox_handle call, int32_t, telvox_handle param) {
-    if (const auto target = callArgument(call, __func__)) engine().reinvite(target.id, paramArgument(param, __func__));
+    if (const auto target = callArgument(call, __func__)) coreEngine().reinvite(target.id, paramArgument(param, __func__));
 }
 
 void telvox_pjproject_binds_Call_setHold__CallOpParam(telvox_handle call, int32_t, telvox_handle param) {
-    if (const auto target = callArgument(call, __func__)) engine().setHold(target.id, paramArgument(param, __func__));
+    if (const auto target = callArgument(call, __func__)) coreEngine().setHold(target.id, paramArgument(param, __func__));
 }
 
 void telvox_pjproject_binds_Call_mute__Boolean(telvox_handle call, int32_t, uint8_t mute) {
-    if (const auto target = callArgument(call, __func__)) engine().mute(target.id, mute != 0);
+    if (const auto target = callArgument(call, __func__)) coreEngine().mute(target.id, mute != 0);
 }
 
 void telvox_pjproject_binds_Call_xfer__String_CallOpParam(telvox_handle call, int32_t, telvox_handle destination,
                                                           telvox_handle param) {
     if (const auto target = callArgument(call, __func__)) {
-        engine().xfer(target.id, stringArgument(destination, __func__), paramArgument(param, __func__));
+        coreEngine().xfer(target.id, stringArgument(destination, __func__), paramArgument(param, __func__));
     }
 }
 
@@ -79,22 +79,22 @@ void telvox_pjproject_binds_Call_transfer__Call_CallOpParam(telvox_handle call, 
                                                             telvox_handle param) {
     const auto target = callArgument(call, __func__);
     const auto other = callArgument(destination, __func__);
-    if (target && other) engine().transfer(target.id, other.id, paramArgument(param, __func__));
+    if (target && other) coreEngine().transfer(target.id, other.id, paramArgument(param, __func__));
 }
 
 void telvox_pjproject_binds_Call_startRecord(telvox_handle call, int32_t) {
-    if (const auto target = callArgument(call, __func__)) engine().startRecord(target.id);
+    if (const auto target = callArgument(call, __func__)) coreEngine().startRecord(target.id);
 }
 
 void telvox_pjproject_binds_Call_stopRecord(telvox_handle call, int32_t) {
-    if (const auto target = callArgument(call, __func__)) engine().stopRecord(target.id);
+    if (const auto target = callArgument(call, __func__)) coreEngine().stopRecord(target.id);
 }
 
 telvox_handle telvox_pjproject_binds_Call_invite_get(telvox_handle call, int32_t) {
     const auto target = callArgument(call, __func__);
-    return newString(target ? engine().invite(target.id) : std::string());
+    return newString(target ? coreEngine().invite(target.id) : std::string());
 }
 
 void telvox_pjproject_binds_Call_dialDtmf__String(telvox_handle call, int32_t, telvox_handle digits) {
-    if (const auto target = callArgument(call, __func__)) engine().dialDtmf(target.id, stringArgument(digits, __func__));
+    if (const auto target = callArgument(call, __func__)) coreEngine().dialDtmf(target.id, stringArgument(digits, __func__));
 }

@@ -33,51 +33,51 @@ void telvox_pjproject_binds_Endpoint_clearAppState__AppStateInterface(int32_t co
 }
 
 void telvox_pjproject_binds_Endpoint_inputVolume_set__Double(int32_t, double level) {
-    engine().setInputVolume(level);
+    coreEngine().setInputVolume(level);
 }
 
 void telvox_pjproject_binds_Endpoint_outputVolume_set__Double(int32_t, double level) {
-    engine().setOutputVolume(level);
+    coreEngine().setOutputVolume(level);
 }
 
 uint8_t telvox_pjproject_binds_Endpoint_isAutoRecord_get(int32_t) {
-    return abiFlag(engine().autoRecord());
+    return abiFlag(coreEngine().autoRecord());
 }
 
 void telvox_pjproject_binds_Endpoint_isAutoRecord_set__Boolean(int32_t, uint8_t enabled) {
-    engine().setAutoRecord(enabled != 0);
+    coreEngine().setAutoRecord(enabled != 0);
 }
 
 void telvox_pjproject_binds_Endpoint_isReady_set__Boolean(int32_t, uint8_t ready) {
-    engine().setReady(ready != 0);
+    coreEngine().setReady(ready != 0);
 }
 
 void telvox_pjproject_binds_Endpoint_sipOptionsPing_set__Int(int32_t, int32_t seconds) {
-    engine().setOptionsPing(seconds);
+    coreEngine().setOptionsPing(seconds);
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_recordsPath_get(int32_t) {
-    return newString(engine().recordsPath());
+    return newString(coreEngine().recordsPath());
 }
 
 void telvox_pjproject_binds_Endpoint_recordsPath_set__String(int32_t, telvox_handle path) {
-    engine().setRecordsPath(stringArgument(path, __func__));
+    coreEngine().setRecordsPath(stringArgument(path, __func__));
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_downloadsPath_get(int32_t) {
-    return newString(engine().downloadsPath());
+    return newString(coreEngine().downloadsPath());
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_applicationProxy_get(int32_t) {
-    return newString(engine().applicationProxy());
+    return newString(coreEngine().applicationProxy());
 }
 
 void telvox_pjproject_binds_Endpoint_setLoggingLevel__Int(int32_t, int32_t level) {
-    engine().setLoggingLevel(level);
+    coreEngine().setLoggingLevel(level);
 }
 
 void telvox_pjproject_binds_Endpoint_setRingingDev__Int(int32_t, int32_t index) {
-    engine().setRingingDevice(index);
+    coreEngine().setRingingDevice(index);
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_init__String_String(telvox_handle endpoint, int32_t,
@@ -85,21 +85,21 @@ telvox_handle telvox_pjproject_binds_Endpoint_init__String_String(telvox_handle 
     if (!endpointArgument(endpoint, __func__)) return newString("no endpoint to start");
     const std::string document = stringArgument(config, __func__);
     stringArgument(executablePath, __func__);  // checked only: the engine needs no path
-    const std::string refusal = engine().init(document);
+    const std::string refusal = coreEngine().init(document);
     return refusal.empty() ? nullptr : newString(refusal);
 }
 
 void telvox_pjproject_binds_Endpoint_libRegisterThread__String(telvox_handle endpoint, int32_t,
                                                                telvox_handle name) {
-    if (endpointArgument(endpoint, __func__)) engine().registerThread(stringArgument(name, __func__));
+    if (endpointArgument(endpoint, __func__)) coreEngine().registerThread(stringArgument(name, __func__));
 }
 
 uint8_t telvox_pjproject_binds_Endpoint_libIsThreadRegistered(telvox_handle endpoint, int32_t) {
-    return abiFlag(endpointArgument(endpoint, __func__) && engine().isThreadRegistered());
+    return abiFlag(endpointArgument(endpoint, __func__) && coreEngine().isThreadRegistered());
 }
 
 void telvox_pjproject_binds_Endpoint_hangupAllCalls(telvox_handle endpoint, int32_t) {
-    if (endpointArgument(endpoint, __func__)) engine().hangupAllCalls();
+    if (endpointArgument(endpoint, __func__)) coreEngine().hangupAllCalls();
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_audDevManager_get(telvox_handle endpoint, int32_t) {
@@ -111,22 +111,22 @@ telvox_handle telvox_pjproject_binds_Endpoint_vidDevManager_get(telvox_handle en
 }
 
 telvox_handle telvox_pjproject_binds_Endpoint_codecEnum2(telvox_handle endpoint, int32_t) {
-    return newList(endpointArgument(endpoint, __func__) ? engine().codecs() : std::vector<CodecInfo>{});
+    return newList(endpointArgument(endpoint, __func__) ? coreEngine().codecs() : std::vector<CodecInfo>{});
 }
 
 void telvox_pjproject_binds_Endpoint_codecSetPriority__String_UInt(telvox_handle endpoint, int32_t,
                                                                    telvox_handle codecId, uint32_t priority) {
-    if (endpointArgument(endpoint, __func__)) engine().setCodecPriority(stringArgument(codecId, __func__), priority);
+    if (endpointArgument(endpoint, __func__)) coreEngine().setCodecPriority(stringArgument(codecId, __func__), priority);
 }
 
 void telvox_pjproject_binds_Endpoint_playDigit__String(telvox_handle endpoint, int32_t, telvox_handle digit) {
-    if (endpointArgument(endpoint, __func__)) engine().playDigit(stringArgument(digit, __func__));
+    if (endpointArgument(endpoint, __func__)) coreEngine().playDigit(stringArgument(digit, __func__));
 }
 
 void telvox_pjproject_binds_Endpoint_beepsControl__Boolean(telvox_handle endpoint, int32_t, uint8_t silence) {
-    if (endpointArgument(endpoint, __func__)) engine().beepsControl(silence != 0);
+    if (endpointArgument(endpoint, __func__)) coreEngine().beepsControl(silence != 0);
 }
 
 void telvox_pjproject_binds_Endpoint_ringingControl__Boolean(telvox_handle endpoint, int32_t, uint8_t silence) {
-    if (endpointArgument(endpoint, __func__)) engine().ringingControl(silence != 0);
+    if (endpointArgument(endpoint, __func__)) coreEngine().ringingControl(silence != 0);
 }

@@ -20,13 +20,13 @@ void connectVideoPlugin() {
 
 }  // namespace
 
-telvox::engine::Engine& engine() {
+engine::Engine& coreEngine() {
     // The sink is made first, so it outlives the engine, whose thread reports
     // into it until the engine has stopped.
-    static telvox::engine::Engine instance = [] {
-        telvox::engine::HostDisplay::setSink([](auto... frame) { host_bridge.deliver(frame...); });
+    static engine::Engine instance = [] {
+        engine::HostDisplay::setSink([](auto... frame) { host_bridge.deliver(frame...); });
         connectVideoPlugin();
-        return telvox::engine::Engine(events());
+        return engine::Engine(events());
     }();
     return instance;
 }

@@ -11,6 +11,6 @@ namespace telvox_core {
 // it makes the engine. Exported operations arrive on the host's
 // threads (the main thread and the SIP worker at the same time); the engine
 // serialises them on its own thread.
-telvox::engine::Engine& engine();
+engine::Engine& coreEngine();
 
 }  // namespace telvox_core

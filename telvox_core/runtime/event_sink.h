@@ -24,7 +24,7 @@ class CallbackQueues;
 //
 // The engine names its accounts and calls by id; the overloads that take an
 // ObjectRef instead let the fake core report any object, or none.
-class EventSink final : public telvox::engine::EventSink {
+class EventSink final : public engine::EventSink {
 public:
     explicit EventSink(CallbackQueues& queues) : queues_(queues) {}
 

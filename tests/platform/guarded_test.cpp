@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 
 namespace {
 

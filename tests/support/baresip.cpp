@@ -1,4 +1,4 @@
-#include "support/baresip.h"
+#include "tests/support/baresip.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,8 +11,8 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "support/loopback_network.h"
-#include "support/peer_files.h"
+#include "tests/support/loopback_network.h"
+#include "tests/support/peer_files.h"
 
 namespace test_support {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/auth/deployment.h"
-#include "app/store/store_test_support.h"
-#include "support/scoped_env.h"
+#include "app/features/sign_in/screens/deployment.h"
+#include "tests/app/core/box_store/store_test_support.h"
+#include "tests/support/scoped_env.h"
 
 namespace test_support {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 
 // Collects what reaches the error sink while it lives.
 class ErrorLog {

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "app/state/call_control_port.h"
-#include "support/fake_settings_ports.h"
-#include "telvox/src/errors.h"
+#include "app/features/calls/state/call_control_port.h"
+#include "telvox/errors.h"
+#include "tests/support/fake_settings_ports.h"
 
 namespace corvala::test {
 

@@ -17,15 +17,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/state/history/history_controller.h"
-#include "app/state/chats/chats_notifier.h"
-#include "app/messaging/file_transfers.h"
-#include "app/messaging/notification_center.h"
-#include "app/webview/campaign.h"
-#include "app/webview/operator_card.h"
-#include "app/webview/webview_ids.h"
-#include "app/webview/webview_state.h"
-#include "platform/enum_table.h"
+#include "app/features/chats/state/chats_notifier.h"
+#include "app/features/file_transfer/state/file_transfers.h"
+#include "app/features/history/state/history_controller.h"
+#include "app/features/notifications/state/notification_center.h"
+#include "app/features/web_panels/state/campaign.h"
+#include "app/features/web_panels/state/operator_card.h"
+#include "app/features/web_panels/state/webview_ids.h"
+#include "app/features/web_panels/state/webview_state.h"
+#include "platform/core/enum_table.h"
 #include "platform/state/handle.h"
 
 namespace corvala::test {

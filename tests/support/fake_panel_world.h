@@ -13,15 +13,15 @@
 #include <optional>
 #include <vector>
 
-#include "app/webview/browser_host.h"
-#include "app/webview/webview_hub.h"
-#include "app/webview/webview_ids.h"
-#include "app/webview/webview_state.h"
+#include "app/features/web_panels/state/browser_host.h"
+#include "app/features/web_panels/state/webview_hub.h"
+#include "app/features/web_panels/state/webview_ids.h"
+#include "app/features/web_panels/state/webview_state.h"
 #include "platform/gui_thread.h"
 #include "platform/plugins/texture_registry.h"
 #include "platform/state/scope.h"
-#include "support/event_loop.h"
-#include "support/fake_browser_plugin.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_browser_plugin.h"
 
 namespace testsupport {
 

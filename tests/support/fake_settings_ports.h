@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/state/engine_settings_port.h"
-#include "app/state/settings_environment.h"
+#include "app/session/settings/engine_settings_port.h"
+#include "app/session/settings/settings_environment.h"
 
 namespace corvala::test {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/instance/window_port.h"
+#include "app/session/instance/window_port.h"
 
 namespace testsupport {
 

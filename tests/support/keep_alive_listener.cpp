@@ -1,4 +1,4 @@
-#include "support/keep_alive_listener.h"
+#include "tests/support/keep_alive_listener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "support/loopback_network.h"
+#include "tests/support/loopback_network.h"
 
 #include <arpa/inet.h>
 #include <net/if.h>

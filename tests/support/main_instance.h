@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "app/instance/app_instance.h"
-#include "app/store/store_test_support.h"
+#include "app/session/instance/app_instance.h"
 #include "platform/multiwindow/window_host.h"
-#include "support/fake_window_port.h"
-#include "support/recorded_log.h"
+#include "tests/app/core/box_store/store_test_support.h"
+#include "tests/support/fake_window_port.h"
+#include "tests/support/recorded_log.h"
 
 namespace corvala::test {
 

@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
-#include "support/event_loop.h"
-#include "support/x_server.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/x_server.h"
 
 namespace testsupport {
 

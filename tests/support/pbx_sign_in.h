@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/instance/instance_handles.h"
-#include "app/state/nimbo_api.h"
+#include "app/session/account/nimbo_api.h"
+#include "app/session/instance/instance_handles.h"
 #include "nimbo_api/client/api.h"
 #include "nimbo_api/client/token_times.h"
 #include "platform/state/scope.h"

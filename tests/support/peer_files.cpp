@@ -1,4 +1,4 @@
-#include "support/peer_files.h"
+#include "tests/support/peer_files.h"
 
 #include <cstdlib>
 #include <filesystem>

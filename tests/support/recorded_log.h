@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/logging/app_log.h"
-#include "app/logging/window_log.h"
+#include "app/core/logging/app_log.h"
+#include "app/core/logging/window_log.h"
 
 namespace testsupport {
 

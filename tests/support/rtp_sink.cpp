@@ -1,4 +1,4 @@
-#include "support/rtp_sink.h"
+#include "tests/support/rtp_sink.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

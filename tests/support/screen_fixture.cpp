@@ -1,20 +1,20 @@
-#include "support/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/icons/icon_storage.h"
-#include "app/instance/instance_handles.h"
-#include "app/models/session_records.h"
-#include "app/state/settings_provider.h"
-#include "app/state/sip_config_documents.h"
-#include "app/storage/stored_records.h"
-#include "app/styles/animation.h"
-#include "app/styles/brand_font.h"
-#include "app/styles/brand_theme.h"
-#include "app/styles/design.h"
+#include "app/core/models/session_records.h"
+#include "app/core/storage/stored_records.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/session/settings/settings_provider.h"
+#include "app/session/settings/sip_config_documents.h"
+#include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/animation.h"
+#include "app/ui/styles/brand_font.h"
+#include "app/ui/styles/brand_theme.h"
+#include "app/ui/styles/design.h"
 
 namespace corvala::test {
 void prepareProcessForScreens() {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/models/session_records.h"
-#include "app/state/config_document.h"
-#include "app/state/settings.h"
-#include "app/store/box_store.h"
-#include "app/store/store_test_support.h"
+#include "app/core/box_store/box_store.h"
+#include "app/core/models/session_records.h"
+#include "app/session/settings/config_document.h"
+#include "app/session/settings/settings.h"
 #include "platform/state/scope.h"
-#include "support/fake_call_control_port.h"
-#include "support/fake_settings_ports.h"
+#include "tests/app/core/box_store/store_test_support.h"
+#include "tests/support/fake_call_control_port.h"
+#include "tests/support/fake_settings_ports.h"
 
 namespace corvala::test {
 

@@ -1,10 +1,10 @@
-#include "support/sipp.h"
+#include "tests/support/sipp.h"
 
 #include <fstream>
 #include <sstream>
 
-#include "support/loopback_network.h"
-#include "support/peer_files.h"
+#include "tests/support/loopback_network.h"
+#include "tests/support/peer_files.h"
 
 namespace test_support {
 

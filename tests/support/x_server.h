@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "support/event_loop.h"
+#include "tests/support/event_loop.h"
 
 namespace testsupport {
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/guarded.h"
-#include "telvox/src/app_controller_interface.h"
-#include "telvox/src/console.h"
-#include "telvox/src/errors.h"
-#include "telvox/src/library_context.h"
+#include "platform/core/guarded.h"
+#include "telvox/app_controller_interface.h"
+#include "telvox/console.h"
+#include "telvox/errors.h"
+#include "telvox/library_context.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_telvox_core/fake_core.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "telvox/src/library_context.h"
+#include "telvox/library_context.h"
 #include "tests/support/fake_telvox_core/fake_core.h"
 
 namespace telvox_test {

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "telvox/src/pjproject_binds/account.h"
-#include "telvox/src/pjproject_binds/app_state_interface.h"
-#include "telvox/src/pjproject_binds/call.h"
-#include "telvox/src/pjproject_binds/endpoint.h"
+#include "telvox/pjproject_binds/account.h"
+#include "telvox/pjproject_binds/app_state_interface.h"
+#include "telvox/pjproject_binds/call.h"
+#include "telvox/pjproject_binds/endpoint.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

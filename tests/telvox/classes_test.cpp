@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/errors.h"
-#include "telvox/src/pjproject_binds/account.h"
-#include "telvox/src/pjproject_binds/call.h"
-#include "telvox/src/pjproject_binds/devices.h"
-#include "telvox/src/pjproject_binds/endpoint.h"
+#include "telvox/errors.h"
+#include "telvox/pjproject_binds/account.h"
+#include "telvox/pjproject_binds/call.h"
+#include "telvox/pjproject_binds/devices.h"
+#include "telvox/pjproject_binds/endpoint.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

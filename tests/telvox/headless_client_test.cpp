@@ -13,14 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "support/kamailio.h"
-#include "support/loopback_network.h"
-#include "support/rtp_sink.h"
-#include "support/sipp.h"
-#include "telvox/src/app_controller_interface.h"
-#include "telvox/src/library_context.h"
-#include "telvox/src/pjproject_binds/call.h"
+#include "telvox/app_controller_interface.h"
+#include "telvox/library_context.h"
+#include "telvox/pjproject_binds/call.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/kamailio.h"
+#include "tests/support/loopback_network.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
 
 using namespace telvox;
 using test_support::Kamailio;

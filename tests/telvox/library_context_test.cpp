@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
-#include "telvox/src/errors.h"
-#include "telvox/src/native_symbols.h"
-#include "telvox/src/native_values.h"
+#include "telvox/errors.h"
+#include "telvox/native_symbols.h"
+#include "telvox/native_values.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

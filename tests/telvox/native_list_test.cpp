@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/errors.h"
-#include "telvox/src/native_values.h"
-#include "telvox/src/pjproject_binds/call_records.h"
+#include "telvox/errors.h"
+#include "telvox/native_values.h"
+#include "telvox/pjproject_binds/call_records.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "telvox/src/errors.h"
-#include "telvox/src/native_objects.h"
-#include "telvox/src/native_values.h"
+#include "telvox/errors.h"
+#include "telvox/native_objects.h"
+#include "telvox/native_values.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

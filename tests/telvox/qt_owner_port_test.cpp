@@ -4,9 +4,9 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "telvox/src/library_context.h"
-#include "telvox/src/native_symbols.h"
-#include "telvox/src/qt_library_context.h"
+#include "telvox/library_context.h"
+#include "telvox/native_symbols.h"
+#include "telvox/qt_library_context.h"
 #include "tests/support/fake_telvox_core/fake_core.h"
 
 namespace fake = telvox_core::fake;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/errors.h"
-#include "telvox/src/pjproject_binds/account_records.h"
-#include "telvox/src/pjproject_binds/call_records.h"
+#include "telvox/errors.h"
+#include "telvox/pjproject_binds/account_records.h"
+#include "telvox/pjproject_binds/call_records.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

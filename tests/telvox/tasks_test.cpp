@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/console.h"
-#include "telvox/src/errors.h"
-#include "telvox/src/tasks.h"
+#include "telvox/console.h"
+#include "telvox/errors.h"
+#include "telvox/tasks.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "support/kamailio.h"
-#include "support/loopback_network.h"
-#include "support/peer_files.h"
-#include "support/rtp_sink.h"
-#include "support/sipp.h"
+#include "tests/support/kamailio.h"
+#include "tests/support/loopback_network.h"
+#include "tests/support/peer_files.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
 #include "tests/telvox_core/loaded_core.h"
 
 namespace sym = telvox_core::symbols;

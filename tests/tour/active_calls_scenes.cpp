@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/calls/calls.h"
-#include "app/components/active_calls_panel/active_call_tile.h"
-#include "app/components/active_calls_panel/active_calls_expansion_panel.h"
+#include "app/features/calls/screens/active_call_tile.h"
+#include "app/features/calls/screens/active_calls_expansion_panel.h"
+#include "app/features/calls/state/calls.h"
 #include "platform/overlays/context_menu_host.h"
 #include "scene_parts.h"
 #include "scenes.h"

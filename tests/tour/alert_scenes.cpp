@@ -2,14 +2,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/components/alert.h"
-#include "app/components/message.h"
-#include "app/components/messages.h"
-#include "app/components/text_or_icon_action.h"
-#include "app/icons/icon_storage.h"
-#include "app/instance/instance_handles.h"
-#include "app/styles/design.h"
-#include "app/styles/text_field.h"
+#include "app/features/calls/screens/text_or_icon_action.h"
+#include "app/features/contacts/screens/message.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/ui/components/alert.h"
+#include "app/ui/components/messages.h"
+#include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/design.h"
+#include "app/ui/styles/text_field.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/loading_overlay.h"
 #include "scene_parts.h"
@@ -46,7 +46,7 @@ QWidget* coveredBy(std::function<void(QWidget& page)> cover) {
 void alertOver(QWidget& page, ScreenFixture& fixture, AlertKind kind, const QString& title,
                const std::optional<QString>& description, components::AlertOptions options) {
     platform::overlays::AlertHost::install(*page.window());
-    components::simpleAlert(page, fixture.scope(), kind, title, description, std::move(options));
+    components::simpleAlert(page, fixture.scope().read(corvala::textsProvider), kind, title, description, std::move(options));
 }
 
 }  // namespace

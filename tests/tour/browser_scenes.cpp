@@ -8,11 +8,11 @@
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
 #include "scenes.h"
-#include "support/event_loop.h"
-#include "support/fake_browser_plugin.h"
-#include "webpane/src/webview.h"
-#include "webpane/src/webview/browser_views.h"
-#include "webpane/src/webview/cef_webview.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_browser_plugin.h"
+#include "webpane/webview.h"
+#include "webpane/webview/browser_views.h"
+#include "webpane/webview/cef_webview.h"
 
 namespace tour {
 namespace {

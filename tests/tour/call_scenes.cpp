@@ -2,12 +2,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/calls/calls.h"
-#include "app/calls/main_screen.h"
-#include "app/components/call_buttons.h"
-#include "app/pages/dial/volume_control.h"
-#include "app/sip/sip_state.h"
-#include "app/state/devices/volumes.h"
+#include "app/features/calls/screens/call_buttons.h"
+#include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/dial_field.h"
+#include "app/features/home/screens/dial/volume_control.h"
+#include "app/services/devices/volumes.h"
+#include "app/services/sip/sip_state.h"
 #include "scene_parts.h"
 #include "scenes.h"
 

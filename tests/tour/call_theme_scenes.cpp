@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/calls/operator_calls.h"
-#include "app/components/operator_control_panel/call_theme_column.h"
-#include "app/components/operator_control_panel/call_theme_panel_state.h"
-#include "app/components/searchable_dropdown.h"
-#include "app/instance/instance_handles.h"
-#include "app/state/call_theme_notifier.h"
-#include "app/styles/design.h"
+#include "app/features/calls/state/operator_calls.h"
+#include "app/features/operator/screens/call_theme_column.h"
+#include "app/features/operator/screens/call_theme_panel_state.h"
+#include "app/features/operator/state/call_theme_notifier.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/ui/components/searchable_dropdown.h"
+#include "app/ui/styles/design.h"
 #include "platform/overlays/alert_host.h"
 #include "scene_parts.h"
 #include "scenes.h"

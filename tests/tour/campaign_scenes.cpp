@@ -1,5 +1,5 @@
-#include "app/components/campaign_panel/campaign_panel.h"
-#include "app/webview/campaign.h"
+#include "app/features/web_panels/screens/campaign_panel.h"
+#include "app/features/web_panels/state/campaign.h"
 #include "scenes.h"
 
 namespace tour {

@@ -2,8 +2,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "app/pages/chat_window/chat_input.h"
-#include "app/pages/chat_window/chat_page.h"
+#include "app/features/chats/screens/chat_input.h"
+#include "app/features/chats/screens/chat_page.h"
 #include "platform/overlays/alert_host.h"
 #include "scene_parts.h"
 #include "scenes.h"

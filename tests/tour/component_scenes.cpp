@@ -4,18 +4,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/components/badges.h"
-#include "app/components/buttons.h"
-#include "app/components/copy_icon.h"
-#include "app/components/elided_label.h"
-#include "app/components/hover_container.h"
-#include "app/components/safe_string_with_query.h"
-#include "app/components/spinlib.h"
-#include "app/components/status.h"
-#include "app/icons/icon_storage.h"
-#include "app/icons/svg_icon.h"
-#include "app/instance/instance_handles.h"
-#include "app/styles/design.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/ui/components/badges.h"
+#include "app/ui/components/buttons.h"
+#include "app/ui/components/copy_icon.h"
+#include "app/ui/components/elided_label.h"
+#include "app/ui/components/hover_container.h"
+#include "app/ui/components/safe_string_with_query.h"
+#include "app/ui/components/spinlib.h"
+#include "app/ui/components/status.h"
+#include "app/ui/icons/icon_storage.h"
+#include "app/ui/icons/svg_icon.h"
+#include "app/ui/styles/design.h"
 #include "scene_parts.h"
 #include "scenes.h"
 
@@ -104,7 +104,7 @@ QWidget* componentsSmall(ScreenFixture& fixture) {
     QEnterEvent enter(QPointF(8, 8), QPointF(8, 8), QPointF(8, 8));
     QCoreApplication::sendEvent(hovered, &enter);
     column->addWidget(row(
-        {new components::ReloadButton(fixture.scope(), [] {}),
+        {new components::ReloadButton(fixture.scope().read(corvala::textsProvider).buttonReload(), [] {}),
          new components::CircleIconButton(icons::IconStorage::x16().reload(), colors.green(), 32), disabled, hovered},
         16));
 

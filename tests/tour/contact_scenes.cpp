@@ -3,12 +3,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/calls/calls.h"
-#include "app/pages/contacts/contact_tile.h"
-#include "app/pages/contacts/transfer_chooser.h"
-#include "app/sip/sip_state.h"
-#include "app/state/contacts/contact_presence.h"
-#include "app/state/subscriptions/buddy_storage.h"
+#include "app/features/calls/state/calls.h"
+#include "app/features/contacts/screens/contact_tile.h"
+#include "app/features/contacts/screens/transfer_chooser.h"
+#include "app/features/contacts/state/contact_presence.h"
+#include "app/features/subscriptions/state/buddy_storage.h"
+#include "app/services/sip/sip_state.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/context_menu_host.h"
 #include "scene_parts.h"

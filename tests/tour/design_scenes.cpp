@@ -9,10 +9,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/instance/instance_handles.h"
-#include "app/styles/brand_theme.h"
-#include "app/styles/design.h"
-#include "app/styles/text_field.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/ui/styles/brand_theme.h"
+#include "app/ui/styles/design.h"
+#include "app/ui/styles/text_field.h"
 #include "scene_parts.h"
 #include "scenes.h"
 

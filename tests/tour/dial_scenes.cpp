@@ -3,12 +3,12 @@
 #include <QMimeData>
 #include <QTimer>
 
-#include "app/calls/main_screen.h"
-#include "app/calls/outgoing_call.h"
-#include "app/pages/dial/dial_number_input.h"
-#include "app/pages/dial/dialer.h"
-#include "app/pages/dial/last_entries_display.h"
-#include "app/pages/dial/number_button.h"
+#include "app/features/calls/state/dial_field.h"
+#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/home/screens/dial/dial_number_input.h"
+#include "app/features/home/screens/dial/dialer.h"
+#include "app/features/home/screens/dial/last_entries_display.h"
+#include "app/features/home/screens/dial/number_button.h"
 #include "scenes.h"
 
 namespace tour {

@@ -1,5 +1,5 @@
-#include "app/instance/instance_handles.h"
-#include "app/pages/file_transfer_window/file_transfer_page.h"
+#include "app/features/file_transfer/screens/file_transfer_page.h"
+#include "app/session/instance/instance_handles.h"
 #include "scene_parts.h"
 #include "scenes.h"
 

@@ -1,6 +1,6 @@
 // The main window's frame and routes.
-#include "app/pages/routes.h"
-#include "app/state/details_panel.h"
+#include "app/session/window/details_panel.h"
+#include "app/shell/frame/routes.h"
 #include "platform/router/router.h"
 #include "scenes.h"
 

@@ -1,12 +1,12 @@
 #include <QTabBar>
 #include <QTimer>
 
-#include "app/pages/history/history_call_type.h"
-#include "app/pages/history/history_screen.h"
-#include "app/state/contacts/search_query.h"
-#include "app/state/history/history_controller.h"
-#include "app/state/history/history_view_state.h"
-#include "app/state/history/missing_calls.h"
+#include "app/features/contacts/state/search_query.h"
+#include "app/features/history/screens/history_call_type.h"
+#include "app/features/history/screens/history_screen.h"
+#include "app/features/history/state/history_controller.h"
+#include "app/features/history/state/history_view_state.h"
+#include "app/features/history/state/missing_calls.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/context_menu_host.h"
 #include "scenes.h"

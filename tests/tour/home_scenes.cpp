@@ -1,10 +1,10 @@
 #include <QTimer>
 
-#include "app/calls/main_screen.h"
-#include "app/pages/home/home.h"
-#include "app/sip/sip_state.h"
-#include "app/state/domain.h"
-#include "app/state/pellix.h"
+#include "app/features/calls/state/dial_field.h"
+#include "app/features/home/screens/home.h"
+#include "app/services/sip/sip_state.h"
+#include "app/session/account/domain.h"
+#include "app/session/account/pellix.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/context_menu_host.h"
 #include "scene_parts.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/icons/icon_storage.h"
-#include "app/styles/design.h"
+#include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/design.h"
 #include "scenes.h"
 
 namespace tour {

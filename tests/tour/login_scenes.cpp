@@ -1,12 +1,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/calls/main_screen.h"
-#include "app/instance/instance_handles.h"
-#include "app/pages/auth/captcha.h"
-#include "app/pages/auth/login.h"
-#include "app/pages/auth/login_form.h"
-#include "app/storage/stored_records.h"
+#include "app/core/storage/stored_records.h"
+#include "app/features/sign_in/screens/captcha.h"
+#include "app/features/sign_in/screens/login.h"
+#include "app/features/sign_in/screens/login_form.h"
+#include "app/session/account/sign_in_flags.h"
+#include "app/session/instance/instance_handles.h"
 #include "platform/overlays/loading_overlay.h"
 #include "platform/virtual_scheduler.h"
 #include "scene_parts.h"

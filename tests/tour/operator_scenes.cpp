@@ -1,11 +1,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "app/calls/calls.h"
-#include "app/calls/operator_calls.h"
-#include "app/components/operator_control_panel/blinking_label.h"
-#include "app/components/operator_control_panel/operator_control.h"
-#include "app/components/operator_control_panel/operator_panel_state.h"
+#include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/operator_calls.h"
+#include "app/features/operator/screens/blinking_label.h"
+#include "app/features/operator/screens/operator_control.h"
+#include "app/features/operator/screens/operator_panel_state.h"
 #include "platform/overlays/context_menu_host.h"
 #include "scenes.h"
 

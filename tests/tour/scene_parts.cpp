@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/pages/chat_window/main_window_link.h"
-#include "app/styles/design.h"
-#include "support/main_instance.h"
+#include "app/features/chats/screens/main_window_link.h"
+#include "app/ui/styles/design.h"
+#include "tests/support/main_instance.h"
 
 namespace tour {
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <vector>
 
-#include "app/models/call_records.h"
-#include "app/models/app_enums.h"
+#include "app/core/models/app_enums.h"
+#include "app/core/models/call_records.h"
 #include "platform/state/handle.h"
-#include "support/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace tour {
 

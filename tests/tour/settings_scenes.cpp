@@ -4,15 +4,15 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/pages/routes.h"
-#include "app/pages/settings/account_actions.h"
-#include "app/pages/settings/codec_source.h"
-#include "app/pages/settings/common_settings.h"
+#include "app/features/settings/screens/account_actions.h"
+#include "app/features/settings/screens/codec_source.h"
+#include "app/features/settings/screens/common_settings.h"
+#include "app/shell/frame/routes.h"
 #include "platform/router/router.h"
 #include "scene_parts.h"
 #include "scenes.h"
-#include "support/deployment_file.h"
-#include "tests/app/pages/settings/settings_page_fakes.h"
+#include "tests/app/features/settings/screens/settings_page_fakes.h"
+#include "tests/support/deployment_file.h"
 
 namespace tour {
 namespace {

@@ -2,9 +2,9 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/calls/calls.h"
-#include "app/calls/transfer.h"
-#include "app/components/active_calls_panel/transfer_input_field.h"
+#include "app/features/calls/screens/transfer_input_field.h"
+#include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/transfer.h"
 #include "scene_parts.h"
 #include "scenes.h"
 

@@ -3,11 +3,11 @@
 #include <map>
 #include <memory>
 
-#include "app/logging/app_log.h"
-#include "app/pages/webview/webview_view.h"
+#include "app/core/logging/app_log.h"
+#include "app/features/web_panels/screens/webview_view.h"
 #include "scenes.h"
-#include "support/fake_panel_world.h"
-#include "support/recorded_log.h"
+#include "tests/support/fake_panel_world.h"
+#include "tests/support/recorded_log.h"
 
 namespace tour {
 namespace {

@@ -1,7 +1,7 @@
 // The browser view over a fake browser plugin: what it tells the browser
 // while it lives, and that the page's widget, which is the plugin's, outlives it.
 
-#include "webpane/src/webview/cef_webview.h"
+#include "webpane/webview/cef_webview.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_browser_plugin.h"
 #include "tests/support/task_outcome.h"
-#include "webpane/src/webview.h"
-#include "webpane/src/webview/browser_views.h"
-#include "webpane/src/webview/cef_webview_core.h"
+#include "webpane/webview.h"
+#include "webpane/webview/browser_views.h"
+#include "webpane/webview/cef_webview_core.h"
 
 using webpane::Json;
 

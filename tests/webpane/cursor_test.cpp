@@ -1,4 +1,4 @@
-#include "webpane/src/cursor.h"
+#include "webpane/cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // app's plugin host: what goes out on the channels, and what the plugin's
 // events become.
 
-#include "webpane/src/webview.h"
+#include "webpane/webview.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/plugins/messenger.h"
+#include "webpane/host/enums.h"
 #include "webpane/host/origin.h"
-#include "webpane/src/enums.h"
 
 class QWebChannel;
 class QWebEngineCertificateError;

@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
-#include "app/calls/calls.h"
-#include "app/calls/operator_calls.h"
-#include "app/calls/outgoing_call.h"
+#include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/operator_calls.h"
+#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/web_panels/state/operator_card.h"
 #include "app/hub/call_rules.h"
-#include "app/state/domain.h"
-#include "app/state/endpoint.h"
-#include "app/webview/operator_card.h"
+#include "app/session/account/domain.h"
+#include "app/session/account/endpoint.h"
 #include "hub_fixture.h"
-#include "support/event_loop.h"
-#include "support/fake_hooks.h"
-#include "support/pbx_sign_in.h"
-#include "support/recorded_log.h"
 #include "tests/peers/fake_pbx_peer.h"
-#include "support/suite_pbx.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_hooks.h"
+#include "tests/support/pbx_sign_in.h"
+#include "tests/support/recorded_log.h"
+#include "tests/support/suite_pbx.h"
 
 namespace corvala::test {
 namespace {

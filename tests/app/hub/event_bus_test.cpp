@@ -5,19 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include "app/bus/bus_messages.h"
-#include "app/calls/call_events.h"
-#include "app/calls/calls.h"
-#include "app/calls/operator_calls.h"
-#include "app/calls/outgoing_call.h"
-#include "app/calls/transfer.h"
+#include "app/features/calls/state/call_events.h"
+#include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/operator_calls.h"
+#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/calls/state/transfer.h"
 #include "app/hub/main_window_hub.h"
-#include "app/state/domain.h"
-#include "app/state/token_notifier.h"
+#include "app/services/bus/bus_messages.h"
+#include "app/session/account/domain.h"
+#include "app/session/account/token_notifier.h"
 #include "hub_fixture.h"
 #include "pbx_broker_side.h"
-#include "support/event_loop.h"
-#include "support/fake_call_control_port.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_call_control_port.h"
 
 namespace corvala::test {
 namespace {

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "app/state/contacts/directory.h"
+#include "app/core/box_store/box_store.h"
+#include "app/features/contacts/state/directory.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/hub_settings_environment.h"
-#include "app/instance/instance_handles.h"
-#include "app/state/settings_provider.h"
-#include "app/state/sip_config_documents.h"
-#include "app/store/box_store.h"
-#include "app/store/store_test_support.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/session/settings/settings_provider.h"
+#include "app/session/settings/sip_config_documents.h"
 #include "platform/state/state.h"
 #include "platform/virtual_scheduler.h"
-#include "support/fake_call_control_port.h"
-#include "support/fake_hooks.h"
-#include "support/fake_settings_ports.h"
-#include "support/recorded_log.h"
+#include "tests/app/core/box_store/store_test_support.h"
+#include "tests/support/fake_call_control_port.h"
+#include "tests/support/fake_hooks.h"
+#include "tests/support/fake_settings_ports.h"
+#include "tests/support/recorded_log.h"
 
 namespace corvala::test {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/state/endpoint.h"
-#include "app/webview/operator_card.h"
-#include "app/webview/webview_ids.h"
+#include "app/features/web_panels/state/operator_card.h"
+#include "app/features/web_panels/state/webview_ids.h"
+#include "app/session/account/endpoint.h"
 #include "hub_fixture.h"
 
 namespace corvala::test {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "app/calls/outgoing_call.h"
-#include "app/state/details_panel.h"
-#include "app/webview/webview_ids.h"
+#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/web_panels/state/webview_ids.h"
+#include "app/session/window/details_panel.h"
 #include "hub_fixture.h"
 
 namespace corvala::test {

@@ -12,15 +12,15 @@
 
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/main_window_hub.h"
-#include "app/instance/instance_handles.h"
-#include "app/sip/sip_state.h"
+#include "app/services/sip/sip_state.h"
+#include "app/session/instance/instance_handles.h"
 #include "platform/virtual_scheduler.h"
-#include "support/event_loop.h"
-#include "support/kamailio.h"
-#include "support/loopback_network.h"
-#include "telvox/src/library_context.h"
-#include "tests/app/sip/controller_window.h"
-#include "tests/app/sip/registered_core.h"
+#include "telvox/library_context.h"
+#include "tests/app/services/sip/controller_window.h"
+#include "tests/app/services/sip/registered_core.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/kamailio.h"
+#include "tests/support/loopback_network.h"
 
 namespace corvala::test {
 namespace {

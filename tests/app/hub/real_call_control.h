@@ -11,7 +11,7 @@
 #include "app/hub/call_rules.h"
 #include "app/hub/sip_call_control.h"
 #include "platform/state/scope.h"
-#include "support/fake_hooks.h"
+#include "tests/support/fake_hooks.h"
 
 namespace corvala::test {
 

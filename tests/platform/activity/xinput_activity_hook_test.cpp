@@ -5,8 +5,8 @@
 #include <QProcessEnvironment>
 
 #include "platform/activity/activity_hook.h"
-#include "support/event_loop.h"
-#include "support/x_server.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/x_server.h"
 
 namespace platform::activity {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/multiwindow/host_link.h"
 #include "platform/multiwindow/window_control.h"
 #include "platform/multiwindow/wire.h"
-#include "support/event_loop.h"
+#include "tests/support/event_loop.h"
 
 using namespace platform::multiwindow;
 using nlohmann::ordered_json;

@@ -17,7 +17,7 @@
 #include "platform/multiwindow/window_host.h"
 #include "platform/multiwindow/wire.h"
 #include "platform/virtual_scheduler.h"
-#include "support/event_loop.h"
+#include "tests/support/event_loop.h"
 
 using namespace platform::multiwindow;
 using nlohmann::ordered_json;

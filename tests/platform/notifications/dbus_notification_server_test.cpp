@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 
 #include "platform/notifications/dbus_notification_server.h"
-#include "support/event_loop.h"
-#include "support/notification_desktop.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/notification_desktop.h"
 
 namespace platform::notifications {
 namespace {

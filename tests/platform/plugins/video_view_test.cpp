@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/plugins/texture_registry.h"
-#include "support/event_loop.h"
+#include "tests/support/event_loop.h"
 
 using platform::plugins::PixelBuffer;
 using platform::plugins::PixelBufferTexture;

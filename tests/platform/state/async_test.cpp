@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/guarded.h"
+#include "platform/core/guarded.h"
 #include "platform/state/async.h"
 #include "platform/state/state.h"
 

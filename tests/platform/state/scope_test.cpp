@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/state/state.h"
-#include "support/error_log.h"
+#include "tests/support/error_log.h"
 
 namespace state = platform::state;
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "telvox/src/errors.h"
-#include "telvox/src/pjproject_binds/enums.h"
+#include "telvox/errors.h"
+#include "telvox/pjproject_binds/enums.h"
 
 using namespace telvox;
 

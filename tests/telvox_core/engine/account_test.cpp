@@ -2,15 +2,15 @@
 
 #include <openssl/evp.h>
 
-#include "support/kamailio.h"
-#include "support/keep_alive_listener.h"
-#include "support/loopback_network.h"
-#include "support/sipp.h"
-#include "telvox_core/engine/engine_fixture.h"
 #include "telvox_core/engine/status_codes.h"
 #include "telvox_core/engine/subscriptions.h"
+#include "tests/support/kamailio.h"
+#include "tests/support/keep_alive_listener.h"
+#include "tests/support/loopback_network.h"
+#include "tests/support/sipp.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
@@ -338,4 +338,4 @@ TEST_F(AccountTest, ShuttingDownWithdrawsThePublishedPresenceAtOnce) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

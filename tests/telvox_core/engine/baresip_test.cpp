@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/baresip.h"
-#include "support/sipp.h"
-#include "telvox_core/engine/engine_fixture.h"
 #include "telvox_core/engine/null_sound_card.h"
+#include "tests/support/baresip.h"
+#include "tests/support/sipp.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
@@ -76,4 +76,4 @@ TEST_F(BaresipTest, AFailedTransferReportsTheTargetsReasonAsItStands) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "support/rtp_sink.h"
-#include "support/sipp.h"
-#include "telvox_core/engine/engine_fixture.h"
 #include "telvox_core/engine/null_sound_card.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
@@ -256,4 +256,4 @@ TEST_F(CallTest, ConnectDurationIsMeasuredInMilliseconds) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

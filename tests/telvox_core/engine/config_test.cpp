@@ -11,7 +11,7 @@
 #include "telvox_core/engine/json_fields.h"
 #include "telvox_core/engine/sip_capture.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 namespace {
 
 TEST(EpConfigTest, ReadsTheHonouredSubsetAndKeepsDefaultsForTheRest) {
@@ -180,4 +180,4 @@ TEST(SipCaptureTest, KeepsTheStatusLineOfTheLastSipfragWithoutItsLineEnd) {
 }
 
 }  // namespace
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "telvox_core/engine/engine_fixture.h"
 #include "telvox_core/engine/null_sound_card.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 class DeviceTest : public EngineFixture {
@@ -62,4 +62,4 @@ TEST_F(DeviceTest, ADeviceIsChosenOnlyForWhatItCanDo) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

@@ -2,14 +2,14 @@
 
 #include <fstream>
 
-#include "support/kamailio.h"
-#include "support/keep_alive_listener.h"
-#include "support/rtp_sink.h"
-#include "support/sipp.h"
-#include "telvox_core/engine/engine_fixture.h"
 #include "telvox_core/engine/null_sound_card.h"
+#include "tests/support/kamailio.h"
+#include "tests/support/keep_alive_listener.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
@@ -261,4 +261,4 @@ TEST_F(EndpointTest, VolumesScaleWhatIsSentAndWhatIsPlayed) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

@@ -1,4 +1,4 @@
-#include "telvox_core/engine/engine_fixture.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/loopback_network.h"
-#include "support/peer_files.h"
+#include "tests/support/loopback_network.h"
+#include "tests/support/peer_files.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 
 void EngineFixture::SetUpTestSuite() {
     test_support::enterLoopbackNetwork();
@@ -104,4 +104,4 @@ std::optional<EventRecorder::Event> EngineFixture::nextRegistration(EventRecorde
     });
 }
 
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

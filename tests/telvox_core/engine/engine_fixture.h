@@ -9,10 +9,10 @@
 
 #include "telvox_core/engine/account_config.h"
 #include "telvox_core/engine/engine.h"
-#include "telvox_core/engine/event_recorder.h"
-#include "support/scoped_env.h"
+#include "tests/support/scoped_env.h"
+#include "tests/telvox_core/engine/event_recorder.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 
 // Engines under test run in the test's own loopback-only network, with the
 // null sound devices, a temporary HOME and a log file in a temporary folder.
@@ -60,4 +60,4 @@ protected:
     std::unique_ptr<Engine> engine_;
 };
 
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

@@ -8,7 +8,7 @@
 
 #include "telvox_core/engine/engine_loop.h"
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 namespace {
 
 // run() asks which thread the loop is on at every call, from any thread, while
@@ -145,4 +145,4 @@ TEST(EngineLoopTest, WithASecondLoopInTheProcessNoStackSleepsInItsPump) {
 }
 
 }  // namespace
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

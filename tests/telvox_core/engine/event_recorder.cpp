@@ -1,6 +1,6 @@
-#include "telvox_core/engine/event_recorder.h"
+#include "tests/telvox_core/engine/event_recorder.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 
 namespace {
 
@@ -128,4 +128,4 @@ void EventRecorder::onInstantMessage(const OnInstantMessageParam& param) {
     add(std::move(e));
 }
 
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

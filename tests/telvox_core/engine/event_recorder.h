@@ -10,7 +10,7 @@
 
 #include "telvox_core/engine/event_sink.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 
 // Keeps every engine event in order and lets a test wait for the next one it
 // expects, with a safety time-out.
@@ -67,4 +67,4 @@ private:
     std::vector<bool> taken_;
 };
 
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

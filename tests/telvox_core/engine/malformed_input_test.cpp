@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "support/rtp_sink.h"
-#include "support/sipp.h"
-#include "telvox_core/engine/engine_fixture.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
@@ -107,4 +107,4 @@ TEST_F(MalformedInputTest, AThrowFromTheStackIsLoggedAndTheEngineThreadGoesOn) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

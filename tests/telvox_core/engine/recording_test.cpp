@@ -4,11 +4,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "support/rtp_sink.h"
-#include "support/sipp.h"
-#include "telvox_core/engine/engine_fixture.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
@@ -110,4 +110,4 @@ TEST_F(RecordingTest, AutoRecordRecordsFromTheStartOfTheCall) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

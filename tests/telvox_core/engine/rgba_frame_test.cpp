@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-namespace telvox::engine {
+namespace telvox_core::engine {
 namespace {
 
 struct Colour {
@@ -48,4 +48,4 @@ TEST(RgbaFrame, RowsFollowTheStridesAndChromaCoversTwoByTwoPixels) {
 }
 
 }  // namespace
-}  // namespace telvox::engine
+}  // namespace telvox_core::engine

@@ -4,12 +4,12 @@
 #include <thread>
 
 #include "engine_fixture.h"
-#include "support/rtp_sink.h"
-#include "support/sipp.h"
 #include "telvox_core/engine/sip_stack.h"
 #include "telvox_core/engine/stack_pump.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using test_support::Sipp;
@@ -60,4 +60,4 @@ TEST_F(StackPumpTest, AReceivedInviteIsServedInTheWaitAndEndsIt) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

@@ -14,13 +14,13 @@
 
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
-#include "telvox_core/engine/engine_fixture.h"
 #include "telvox_core/engine/host_display.h"
 #include "telvox_core/host_bridge.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
 #include "tests/support/host_thread_queue.h"
+#include "tests/telvox_core/engine/engine_fixture.h"
 
-namespace telvox::engine::testing {
+namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
@@ -115,4 +115,4 @@ TEST_F(VideoTest, AVideoCallPaintsTheRemotePictureIntoTheRegisteredTexture) {
 }
 
 }  // namespace
-}  // namespace telvox::engine::testing
+}  // namespace telvox_core::engine::testing

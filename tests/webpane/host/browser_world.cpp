@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/enum_table.h"
+#include "platform/core/enum_table.h"
 #include "platform/gui_thread.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/web_engine_process.h"

@@ -14,8 +14,8 @@
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
 #include "tests/peers/fake_pbx_peer.h"
-#include "webpane/src/browser_plugin_loader.h"
-#include "webpane/src/webview.h"
+#include "webpane/browser_plugin_loader.h"
+#include "webpane/webview.h"
 
 namespace webtest {
 

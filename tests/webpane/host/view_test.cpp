@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEnterEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -15,9 +16,9 @@
 
 #include "tests/support/event_loop.h"
 #include "tests/webpane/host/browser_world.h"
-#include "webpane/src/webview/cef_webview.h"
-#include "webpane/src/webview/cef_webview_core.h"
-#include "webpane/src/webview/common_context_menu.h"
+#include "webpane/webview/cef_webview.h"
+#include "webpane/webview/cef_webview_core.h"
+#include "webpane/webview/common_context_menu.h"
 
 using webtest::options;
 using webtest::page;
@@ -40,6 +41,12 @@ const std::string editablePage =
          "  postToCorvala(JSON.stringify({value: event.target.value}));"
          "});</script>");
 
+QIcon pictureOf(Qt::GlobalColor colour) {
+    QPixmap picture(16, 16);
+    picture.fill(colour);
+    return QIcon(picture);
+}
+
 constexpr QPoint onTheField{20, 20};
 constexpr QPoint onTheWords{20, 68};
 
@@ -49,7 +56,8 @@ protected:
         world().servePage("/view/page", editablePage);
         browser.open(world().origin() + "/view/page", options("", {world().origin()}));
         auto* layout = new QVBoxLayout(&window);
-        view = new webpane::CefWebview(browser.controller, world().loader);
+        view = new webpane::CefWebview(browser.controller, world().loader,
+                                       {.copy = pictureOf(Qt::blue), .paste = pictureOf(Qt::green)});
         layout->addWidget(view);
         layout->addWidget(appField);
         window.resize(480, 320);

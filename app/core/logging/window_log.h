@@ -1,0 +1,73 @@
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/logging/app_log.h"
+
+// What the window's logger is built from: its filter by the stored level and
+// its output to the log file and the console.
+
+namespace logging {
+
+// The window logger's filter. The main window writes an event when its
+// level's number (info 4, warning 3, error 2, any other 5) is at most the
+// stored "logLevel"; the default 3 thus writes errors and warnings only.
+// Other windows write everything. The level is kept in an atomic that the
+// main window updates when the setting changes, so any thread may log
+// without touching the store.
+class CorvalaLogFilter final : public LogFilter {
+public:
+    static constexpr int defaultLogLevel = 3;
+    static constexpr int maxLogLevel = 5;
+
+    enum class Scope { mainWindow, childWindow };
+    explicit CorvalaLogFilter(Scope scope) : byLogLevel_(scope == Scope::mainWindow) {}
+
+    bool shouldLog(const LogEvent& event) const override;
+
+    // The stored "logLevel": absent, of another type or outside 0 to 5 it is the default.
+    void setLogLevel(std::optional<std::int64_t> stored);
+    int logLevel() const { return logLevel_.load(std::memory_order_relaxed); }
+
+    static int levelNumber(Level level);
+
+private:
+    const bool byLogLevel_;
+    std::atomic<int> logLevel_{defaultLogLevel};
+};
+
+// The window's log file, "<name>.log" in the logs folder, and the console.
+// The file is opened once for appending (created readable by the user only)
+// and never truncated. Each event is one write() of its lines, so windows
+// that append to the same file never split each other's lines.
+class LogStorageOutput final : public LogOutput {
+public:
+    // A file that cannot be opened is reported on standard error and the
+    // window goes on logging to the console only.
+    LogStorageOutput(const std::filesystem::path& logsFolder, std::string_view name, int consoleFd = STDOUT_FILENO);
+    ~LogStorageOutput() override;
+    LogStorageOutput(const LogStorageOutput&) = delete;
+    LogStorageOutput& operator=(const LogStorageOutput&) = delete;
+
+    // Writes the lines joined by "\n" and a final "\n" to the file, and
+    // joined by "|" to the console.
+    void output(const std::vector<std::string>& lines) override;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+    int consoleFd_;
+};
+
+}  // namespace logging

@@ -1,0 +1,115 @@
+#include "app/core/utils/presence_look.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "app/core/l10n/corvala_localizations.h"
+
+namespace utils {
+
+using nimbo::UserState;
+
+UserState stringToUserState(std::optional<std::string_view> note) {
+    if (!note) return UserState::offline;
+    static const std::array<std::pair<QLatin1String, UserState>, 10> words{{
+        {QLatin1String("op_alerting"), UserState::opAlerting},
+        {QLatin1String("op_talking"), UserState::opTalking},
+        {QLatin1String("op_aftercall"), UserState::opAftercall},
+        {QLatin1String("op_connected"), UserState::opConnected},
+        {QLatin1String("op_break"), UserState::opBreak},
+        {QLatin1String("op_away"), UserState::opAway},
+        {QLatin1String("op_outbound"), UserState::opOutbound},
+        {QLatin1String("away"), UserState::away},
+        {QLatin1String("busy"), UserState::busy},
+        {QLatin1String("online"), UserState::online},
+    }};
+    const QString word = QString::fromUtf8(note->data(), static_cast<qsizetype>(note->size())).toLower();
+    for (const auto& [text, state] : words) {
+        if (word == text) return state;
+    }
+    return UserState::offline;
+}
+
+QString userStateToString(UserState state) {
+    const auto texts = l10n::CorvalaLocalizations::current();
+    switch (state) {
+        case UserState::swaggerGeneratedUnknown:
+        case UserState::offline:
+            return texts.userStateOffline();
+        case UserState::online:
+            return texts.userStateOnline();
+        case UserState::opAlerting:
+            return texts.userStateAlerting();
+        case UserState::opTalking:
+        case UserState::opConnected:
+            return texts.userStateTalking();
+        case UserState::opAftercall:
+            return texts.userStateAftercall();
+        case UserState::opBreak:
+            return texts.userStateBreak();
+        case UserState::opAway:
+        case UserState::away:
+            return texts.userStateAway();
+        case UserState::opOutbound:
+            return texts.userStateOutbound();
+        case UserState::busy:
+            return texts.userStateBusy();
+    }
+    return texts.userStateOffline();
+}
+
+namespace {
+
+const QColor kGreen = QColor::fromRgba(0xFF57D9B7);
+const QColor kNavy = QColor::fromRgba(0xFF273A64);
+const QColor kFaded = QColor::fromRgba(0x40273A64);  // navy at opacity 0.25
+const QColor kRed = QColor::fromRgba(0xFFEB3728);
+const QColor kYellow = QColor::fromRgba(0xFFFFCC00);
+
+QString icon(const char* file) {
+    return QStringLiteral("assets/ovt/x16x16/") + QLatin1String(file);
+}
+
+}  // namespace
+
+UserStateDecor userStateDecor(UserState state) {
+    switch (state) {
+        case UserState::online:
+            return {kGreen, std::nullopt};
+        case UserState::opAlerting:
+            return {kGreen, icon("status_op_alerting.svg")};
+        case UserState::opTalking:
+            return {kNavy, icon("status_talking.svg")};
+        case UserState::opAftercall:
+            return {kGreen, icon("status_op_aftercall.svg")};
+        case UserState::opConnected:
+            return {kGreen, icon("status_op_connected.svg")};
+        case UserState::opBreak:
+            return {kRed, icon("status_op_break.svg")};
+        case UserState::opAway:
+        case UserState::busy:
+            return {kYellow, icon("status_op_break.svg")};
+        case UserState::away:
+            return {kRed, icon("status_away.svg")};
+        case UserState::swaggerGeneratedUnknown:
+        case UserState::opOutbound:
+        case UserState::offline:
+            return {kFaded, std::nullopt};
+    }
+    return {kFaded, std::nullopt};
+}
+
+QColor shiftLightness(const QColor& color, float shift) {
+    float hue = 0;
+    float saturation = 0;
+    float lightness = 0;
+    float alpha = 0;
+    color.toHsl().getHslF(&hue, &saturation, &lightness, &alpha);
+    lightness = std::clamp(lightness + shift, 0.0f, 1.0f);
+    return QColor::fromHslF(hue, saturation, lightness, alpha).toRgb();
+}
+
+QColor getColorForText(const QColor& color, bool darken) { return shiftLightness(color, darken ? -0.2f : 0.25f); }
+
+}  // namespace utils

@@ -1,0 +1,66 @@
+#include "app/features/calls/screens/active_call_actions.h"
+
+#include "app/features/calls/state/call_control_port.h"
+#include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/transfer.h"
+
+namespace components {
+namespace {
+
+corvala::CallState startAction(platform::state::Scope& scope, int callId) {
+    scope.set(currentOverlayCallIdProvider, -1);
+    return scope.read(corvala::callStateProvider(callId));
+}
+
+std::shared_ptr<corvala::CallControlPort> port(platform::state::Scope& scope) {
+    return scope.read(corvala::callControlPortProvider);
+}
+
+}  // namespace
+
+void toggleRecording(platform::state::Scope& scope, int callId, bool wasRecording) {
+    auto record = startAction(scope, callId);
+    if (wasRecording) {
+        port(scope)->stopRecord(callId);
+    } else {
+        port(scope)->startRecord(callId);
+    }
+    record.isRecording = !wasRecording;
+    scope.set(corvala::callStateProvider(callId), record);
+}
+
+void toggleTransfer(platform::state::Scope& scope, int callId) {
+    auto record = startAction(scope, callId);
+    if (record.isTransferring) {
+        if (const auto destination = scope.read(corvala::transferDestinationCallProvider)) {
+            port(scope)->hangupCall(*destination);
+        }
+        if (record.hold) port(scope)->reinvite(callId, 1);
+        const bool ownTransfer = scope.read(corvala::transferTypeProvider) == corvala::TransferType::blind ||
+                                 scope.read(corvala::transferringCallProvider) == callId;
+        if (ownTransfer) corvala::resetTransferProviders(scope);
+        record.hold = false;
+    }
+    record.isTransferring = !record.isTransferring;
+    scope.set(corvala::callStateProvider(callId), record);
+}
+
+void toggleHold(platform::state::Scope& scope, int callId) {
+    auto record = startAction(scope, callId);
+    if (record.hold) {
+        port(scope)->reinvite(callId, 1);
+    } else {
+        port(scope)->setHold(callId);
+    }
+    record.hold = !record.hold;
+    scope.set(corvala::callStateProvider(callId), record);
+}
+
+void toggleMicrophone(platform::state::Scope& scope, int callId) {
+    auto record = startAction(scope, callId);
+    port(scope)->mute(callId, !record.muted);
+    record.muted = !record.muted;
+    scope.set(corvala::callStateProvider(callId), record);
+}
+
+}  // namespace components

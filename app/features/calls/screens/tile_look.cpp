@@ -1,0 +1,47 @@
+#include "app/features/calls/screens/tile_look.h"
+
+#include "app/core/utils/presence_look.h"
+#include "app/ui/components/status.h"
+
+namespace components {
+namespace {
+
+using enum telvox::PjsipInvState;
+
+const QColor navy(0x27, 0x3A, 0x64);
+const QColor paletteRed(0xF4, 0x43, 0x36);
+constexpr int tintAlpha = 100;
+
+QColor barOf(const corvala::CallState& call) {
+    if (call.isTransferring) return {0xEB, 0x37, 0x28};
+    if (call.hold) return {0xFF, 0x4F, 0x12};
+    if (call.muted) return {0x86, 0x8B, 0x95};
+    return navy;
+}
+
+QColor baseOf(const corvala::CallState& call) {
+    const bool typed = call.callType == corvala::CallType::inc || call.callType == corvala::CallType::out;
+    if (!typed) return getStatusColor("offline", false);
+    switch (call.state) {
+        case pjsipInvStateCalling:
+        case pjsipInvStateIncoming:
+        case pjsipInvStateEarly:
+            return utils::getColorForText(paletteRed, false);
+        case pjsipInvStateConfirmed:
+            if (call.isTransferring) return getStatusColor("op_aftercall", false);
+            if (call.hold) return getStatusColor("op_away", false);
+            return utils::getColorForText(navy, false);
+        default:
+            return getStatusColor("offline", false);
+    }
+}
+
+}  // namespace
+
+TileLook tileLookOf(const corvala::CallState& call) {
+    QColor tint = baseOf(call);
+    tint.setAlpha(tintAlpha);
+    return {tint, barOf(call)};
+}
+
+}  // namespace components

@@ -1,0 +1,188 @@
+#include "app/features/chats/state/chat_state_notifier.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/core/box_store/box.h"
+#include "app/core/box_store/record_box.h"
+#include "app/features/chats/state/chat_environment.h"
+#include "app/features/chats/state/chats_notifier.h"
+#include "app/session/account/domain.h"
+#include "app/session/account/user.h"
+#include "app/session/instance/instance_handles.h"
+
+namespace corvala {
+
+namespace {
+
+// The stored form keeps the reference list, never the history in memory.
+std::shared_ptr<ChatState> storedCopy(const ChatState& state) {
+    auto stored = std::make_shared<ChatState>(state.id);
+    stored->lastReadMessage = state.lastReadMessage;
+    stored->unreadMessageCount = state.unreadMessageCount;
+    stored->persistentMessageHistory = state.persistentMessageHistory;
+    return stored;
+}
+
+ChatState loadChat(platform::state::Ref& ref, const std::string& chatId) {
+    const auto& environment = *ref.watch(chatEnvironmentProvider);
+    const std::string key = chatId + "-" + ref.watch(userIdentiferProvider);
+    ChatState state(chatId);
+    if (!environment.chats || !environment.chatMessages) return state;
+    const auto stored = store::RecordBox<ChatState>(*environment.chats).get(key);
+    if (!stored) {
+        state.persistentMessageHistory = store::ReferenceList(*environment.chatMessages);
+        environment.chats->put(key, store::Value(storedCopy(state)));
+        return state;
+    }
+    state.lastReadMessage = stored->lastReadMessage;
+    state.unreadMessageCount = stored->unreadMessageCount;
+    state.persistentMessageHistory = stored->persistentMessageHistory;
+    if (stored->persistentMessageHistory) {
+        const auto messages = stored->persistentMessageHistory->recordsAs<ChatMessage>();
+        // Newest first; of two messages with the same time the later stored comes first.
+        state.messageHistory.reserve(messages.size());
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it) state.messageHistory.push_back(**it);
+        const auto newerFirst = [](const ChatMessage& a, const ChatMessage& b) { return a.compareTo(b) > 0; };
+        if (!std::ranges::is_sorted(state.messageHistory, newerFirst)) {
+            std::ranges::stable_sort(state.messageHistory, newerFirst);
+        }
+    }
+    return state;
+}
+
+}  // namespace
+
+ChatStateNotifier::ChatStateNotifier(platform::state::Ref& ref, const std::string& chatId)
+    : Notifier(ref, loadChat(ref, chatId)),
+      environment_(ref.watch(chatEnvironmentProvider)),
+      userIdentifier_(ref.watch(userIdentiferProvider)) {}
+
+ChatStateNotifier::ChatStateNotifier(platform::state::Ref& ref, ChatState preloaded)
+    : Notifier(ref, std::move(preloaded)),
+      environment_(ref.watch(chatEnvironmentProvider)),
+      userIdentifier_(ref.watch(userIdentiferProvider)) {}
+
+std::string ChatStateNotifier::stateKey() const { return state().id + "-" + userIdentifier_; }
+
+void ChatStateNotifier::saveState() {
+    if (environment_->chats) environment_->chats->put(stateKey(), store::Value(storedCopy(state())));
+}
+
+std::int64_t ChatStateNotifier::storeMessageInHistory(const ChatMessage& message) {
+    ChatState next = state();
+    const auto seq = static_cast<std::int64_t>(next.messageHistory.size()) + 1;
+    const ChatMessage numbered = message.withSeq(seq);
+    next.messageHistory.insert(next.messageHistory.begin(), numbered);
+    if (numbered.kind == ChatMessage::Kind::sipMessage && environment_->chatMessages) {
+        auto stored = std::make_shared<ChatMessage>(numbered);
+        environment_->chatMessages->add(store::Value(stored));
+        if (next.persistentMessageHistory) next.persistentMessageHistory->add(*stored);
+    }
+    setState(std::move(next));
+    saveState();
+    return seq;
+}
+
+std::size_t ChatStateNotifier::realPosition(std::int64_t seq) const {
+    return state().messageHistory.size() - static_cast<std::size_t>(seq);
+}
+
+bool ChatStateNotifier::isWindowActive() const {
+    const auto& window = state().windowController;
+    if (!window || !environment_->windows) return false;
+    const auto ids = environment_->windows->openWindowIds();
+    return std::ranges::find(ids, *window) != ids.end();
+}
+
+QCoro::Task<bool> ChatStateNotifier::sendMessageToWindow(std::int64_t seq) {
+    if (!isWindowActive()) co_return false;
+    const auto keep = keepAlive();
+    const ChatMessage& message = state().messageHistory.at(realPosition(seq));
+    co_await environment_->windows->invoke(*state().windowController, "chatMessageRequest", message.toJsonText());
+    co_return true;
+}
+
+QCoro::Task<std::int64_t> ChatStateNotifier::newRemoteMessage(ChatMessage message) {
+    const auto keep = keepAlive();
+    const std::int64_t seq = storeMessageInHistory(message);
+    if (!co_await sendMessageToWindow(seq)) unreadMessagesControl(1);
+    co_return seq;
+}
+
+std::int64_t ChatStateNotifier::newLocalMessage(const ChatMessage& message) {
+    const std::int64_t seq = storeMessageInHistory(message);
+    sendMessage(seq);
+    return seq;
+}
+
+void ChatStateNotifier::sendMessage(std::int64_t seq) {
+    const ChatMessage& message = state().messageHistory.at(realPosition(seq));
+    if (message.kind != ChatMessage::Kind::sipMessage || !message.messageForUI.isText()) return;
+    if (!environment_->sender) return;
+    for (const auto& address : convertIdsToFullUsernames(ref(), targets_)) {
+        environment_->sender->sendMessage(address, "text/plain", message.messageForUI.text);
+    }
+}
+
+void ChatStateNotifier::setLastReadMessage(std::string messageId) {
+    ChatState next = state();
+    next.lastReadMessage = std::move(messageId);
+    setState(std::move(next));
+    saveState();
+}
+
+void ChatStateNotifier::clearHistory() {
+    resetAllUnreadMessages();
+    ChatState next = state();
+    if (next.persistentMessageHistory && environment_->chatMessages) {
+        environment_->chatMessages->removeAll(next.persistentMessageHistory->keys());
+        next.persistentMessageHistory->clear();
+    }
+    next.lastReadMessage.reset();
+    next.unreadMessageCount = 0;
+    next.messageHistory.clear();
+    setState(std::move(next));
+    // Saved so that the count, the cleared history and the deleted messages'
+    // keys do not come back with the next start.
+    saveState();
+}
+
+void ChatStateNotifier::unreadMessagesControl(std::int64_t delta) {
+    ChatState next = state();
+    next.unreadMessageCount += delta;
+    const std::int64_t count = next.unreadMessageCount;
+    setState(std::move(next));
+    ref().notifier(chatsProvider)->unreadMessagesControl(state().id, count);
+    saveState();
+}
+
+void ChatStateNotifier::addContactTarget(const Contact& contact) {
+    if (!contact.name) throw std::invalid_argument("a chat needs the contact's SIP user name");
+    if (std::ranges::find(targets_, *contact.name) == targets_.end()) targets_.push_back(*contact.name);
+}
+
+QCoro::Task<> ChatStateNotifier::showChatWindow(Contact contact) {
+    const auto keep = keepAlive();
+    const auto frame = environment_->chatWindowFrame();
+    addContactTarget(contact);
+    if (isWindowActive()) {
+        co_await environment_->windows->bringUp(*state().windowController);
+    } else if (environment_->windows) {
+        const int windowId = co_await environment_->windows->open(state().toJsonText());
+        ChatState next = state();
+        next.windowController = windowId;
+        setState(std::move(next));
+        const QString title = ref().read(textsProvider).chatWithName(QString::fromStdString(contact.displayName));
+        co_await environment_->windows->present(windowId, frame, title);
+    }
+    resetAllUnreadMessages();
+}
+
+std::vector<std::string> convertIdsToFullUsernames(platform::state::Ref& ref, const std::vector<std::string>& names) {
+    std::vector<std::string> addresses;
+    for (const auto& name : names) addresses.push_back(name + "@" + ref.read(domainProvider).domainName);
+    return addresses;
+}
+
+}  // namespace corvala

@@ -1,0 +1,69 @@
+#pragma once
+
+// One chat of the main window: its history, stored in the boxes "chats" and
+// "chat-messages" of the signed-in user, its window and its unread count.
+// A holder belongs to the signed-in user: another user's sign-in builds it
+// afresh from that user's keys.
+
+#include <QCoroTask>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/core/models/chat/chat_records.h"
+#include "app/core/models/contact_records.h"
+#include "platform/state/declare.h"
+#include "platform/state/notifier.h"
+
+namespace corvala {
+
+struct ChatEnvironment;
+
+class ChatStateNotifier : public platform::state::Notifier<ChatState> {
+public:
+    ChatStateNotifier(platform::state::Ref& ref, const std::string& chatId);
+    // Holds the given state instead of loading one (a chat window's, received from the main window).
+    ChatStateNotifier(platform::state::Ref& ref, ChatState preloaded);
+
+    // Numbers the message (history length + 1), puts it in front of the
+    // history, stores a SIP message and saves the chat; all in one step, so
+    // that positions (length - seq) stay valid while messages interleave.
+    std::int64_t storeMessageInHistory(const ChatMessage& message);
+    // Stored, then forwarded to the open chat window or counted unread.
+    QCoro::Task<std::int64_t> newRemoteMessage(ChatMessage message);
+    // Stored, then sent to every target.
+    std::int64_t newLocalMessage(const ChatMessage& message);
+
+    std::size_t realPosition(std::int64_t seq) const;
+    bool isWindowActive() const;
+    void setLastReadMessage(std::string messageId);
+    // Deletes the stored messages and empties the history; the count goes to 0.
+    void clearHistory();
+    void unreadMessagesControl(std::int64_t delta);
+    void resetAllUnreadMessages() { unreadMessagesControl(-state().unreadMessageCount); }
+    // Opens the chat's window for the contact, or brings the open one up.
+    // Throws std::invalid_argument for a contact without a SIP user name.
+    QCoro::Task<> showChatWindow(Contact contact);
+
+    const std::vector<std::string>& targets() const { return targets_; }
+
+private:
+    ChatState preloadChat(const std::string& chatId);
+    void saveState();
+    std::string stateKey() const;
+    void sendMessage(std::int64_t seq);
+    QCoro::Task<bool> sendMessageToWindow(std::int64_t seq);
+    void addContactTarget(const Contact& contact);
+
+    std::shared_ptr<const ChatEnvironment> environment_;
+    std::string userIdentifier_;
+    std::vector<std::string> targets_;
+};
+
+inline const auto chatStateProvider = platform::state::notifierFamily<std::string, ChatStateNotifier>(
+    {.notify = platform::state::Notify::always, .name = "chatStateProvider"});
+
+// name@domain for each name, with the signed-in user's domain.
+std::vector<std::string> convertIdsToFullUsernames(platform::state::Ref& ref, const std::vector<std::string>& names);
+
+}  // namespace corvala

@@ -1,0 +1,189 @@
+#include "app/features/contacts/screens/contact_groups.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/features/contacts/screens/contact_tile.h"
+#include "app/features/contacts/screens/group_header.h"
+#include "app/features/contacts/screens/list_states.h"
+#include "app/features/contacts/screens/virtual_rows.h"
+#include "app/features/contacts/state/contact_search.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/contacts/state/search_query.h"
+#include "app/features/subscriptions/state/buddy_storage.h"
+#include "app/session/account/domain.h"
+#include "app/session/instance/instance_handles.h"
+#include "platform/state/bind.h"
+
+namespace corvala {
+namespace {
+
+namespace state = platform::state;
+
+enum RowKind { headerRow, tileRow };
+
+// The group in the high half, the contact's place + 1 in the low one (0: the header).
+std::uint64_t rowKey(std::size_t group, std::optional<std::size_t> contact) {
+    return (static_cast<std::uint64_t>(group) << 32) | (contact ? *contact + 1 : 0);
+}
+std::size_t groupOf(std::uint64_t key) { return static_cast<std::size_t>(key >> 32); }
+std::optional<std::size_t> contactOf(std::uint64_t key) {
+    const auto low = static_cast<std::uint32_t>(key);
+    return low ? std::optional<std::size_t>(low - 1) : std::nullopt;
+}
+
+}  // namespace
+
+ContactGroups::ContactGroups(state::Scope& scope, ContactGroupList groups, std::optional<QString> query,
+                             bool selectable, QWidget* parent)
+    : QWidget(parent), scope_(scope), groups_(std::move(groups)), query_(std::move(query)), selectable_(selectable),
+      rows_(new VirtualRows([this](std::size_t index) { return makeRow(index); },
+                            [this](QWidget* widget, std::size_t index) { return reuseRow(widget, index); })) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(rows_);
+    bool built = false;
+    state::watch(this, scope_, [this, built](state::Ref& ref) mutable {
+        const bool expandAll = ref.watch(contactGroupsExpanded);
+        subscribed_.reset();
+        if (ref.watch(onlySubscribedBuddiesProvider)) {
+            subscribed_ = ref.watch(buddyStorageProvider(SipNotificationType::presence));
+        }
+        domainName_ = ref.watch(domainProvider).domainName;
+        // A change of being forced open gives every row its new first look.
+        const bool remake = built && expandAll != expandAll_;
+        expandAll_ = expandAll;
+        built = true;
+        rebuild(remake);
+    });
+}
+
+bool ContactGroups::hides(const Contact& contact) const {
+    return subscribed_ &&
+           !subscribed_->contains(BuddyStorageNotifier::getFullUsernameForContact(contact, domainName_));
+}
+
+void ContactGroups::rebuild(bool remakeWidgets) {
+    std::vector<VirtualRows::Row> rows;
+    for (std::size_t g = 0; g < groups_->size(); ++g) {
+        rows.push_back({rowKey(g, std::nullopt), headerRow});
+        if (!isOpen(g)) continue;
+        const auto& contacts = (*groups_)[g].contacts;
+        for (std::size_t c = 0; c < contacts.size(); ++c) {
+            if (!hides(contacts[c])) rows.push_back({rowKey(g, c), tileRow});
+        }
+    }
+    rows_->setRows(std::move(rows), remakeWidgets);
+    for (const auto& [index, widget] : rows_->shownRows()) {
+        if (auto* header = qobject_cast<GroupHeader*>(widget)) header->setOpen(isOpen(groupOf(rows_->row(index).key)));
+    }
+}
+
+const Contact& ContactGroups::contactAt(std::uint64_t key) const {
+    return (*groups_)[groupOf(key)].contacts[*contactOf(key)];
+}
+
+QWidget* ContactGroups::makeRow(std::size_t index) {
+    const std::uint64_t key = rows_->row(index).key;
+    const std::size_t g = groupOf(key);
+    if (!contactOf(key)) {
+        return new GroupHeader(scope_, (*groups_)[g], query_.value_or(QString()), selectable_, isOpen(g),
+                               [this, g] { toggle(g); });
+    }
+    const Contact& contact = contactAt(key);
+    return new ContactTile(scope_, contact, query_ || opened_.contains(contact.id), query_, selectable_,
+                           opened_.follower(contact.id));
+}
+
+bool ContactGroups::reuseRow(QWidget* widget, std::size_t index) {
+    const std::uint64_t key = rows_->row(index).key;
+    auto* tile = qobject_cast<ContactTile*>(widget);
+    if (!tile || !contactOf(key)) return false;
+    const Contact& contact = contactAt(key);
+    return tile->rebind(contact, query_ || opened_.contains(contact.id), query_, opened_.follower(contact.id));
+}
+
+void ContactGroups::toggle(std::size_t group) {
+    if (forcedOpen() || selectable_) return;
+    openGroup_ = openGroup_ == group ? std::nullopt : std::optional(group);
+    rebuild(false);
+}
+
+ContactGroupsBySearch::ContactGroupsBySearch(state::Scope& scope, const QString& query, ContactGroupList found,
+                                             bool selectable, QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(searchResultsHeader(scope, found->size()));
+    column->addWidget(new ContactGroups(scope, std::move(found), query, selectable), 1);
+}
+
+ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, bool selectable, QWidget* parent)
+    : QWidget(parent), scope_(scope), type_(type) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* place = new SwappedContent;
+    column->addWidget(place);
+    // What is shown, so that a change that leaves it alone makes nothing anew.
+    struct Shown {
+        state::AsyncStatus status = state::AsyncStatus::loading;
+        const void* data = nullptr;
+        std::string query;
+        std::string language;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = std::make_shared<std::optional<Shown>>();
+    state::watch(this, scope_, [this, place, shown, selectable](state::Ref& ref) {
+        // The notes and the search header are in the language of the moment: a new one shows the list anew.
+        const std::string language = ref.watch(langProvider);
+        const std::string query = ref.watch(searchQueryProvider);
+        if (!query.empty()) {
+            const auto& found = ref.watch(contactGroupsSearchProvider(type_));
+            // The list stays as it is until the new query's search is done:
+            // the member still holds the last query's result meanwhile.
+            if (found.isLoading() && shown->has_value()) return;
+            if (found.value) {
+                const Shown next{state::AsyncStatus::data, found.value->get(), query, language};
+                if (*shown == next) return;
+                *shown = next;
+                const QString typed = QString::fromStdString(query);
+                place->show(new ContactGroupsBySearch(scope_, typed, sharedList((*found.value)->toGroups()), selectable));
+                return;
+            }
+        }
+        const auto& groups = ref.watch(contactGroupsProvider(type_));
+        const Shown next{groups.status, groups.status == state::AsyncStatus::data ? groups.value->get() : nullptr, {},
+                         language};
+        if (*shown == next) return;
+        *shown = next;
+        switch (groups.status) {
+            case state::AsyncStatus::loading:
+                place->show(listLoadingView());
+                break;
+            case state::AsyncStatus::error:
+                place->show(listErrorView(scope_, [this] { refreshRequest(); }));
+                break;
+            case state::AsyncStatus::data:
+                place->show(new ContactGroups(scope_, *groups.value, std::nullopt, selectable));
+                break;
+        }
+    });
+}
+
+void ContactGroupsByType::refreshRequest() {
+    switch (type_) {
+        case ContactType::domainUsers:
+            scope_.invalidate(domainUserContactGroupsProvider);
+            break;
+        case ContactType::personal:
+            scope_.invalidate(personalContactGroupsProvider);
+            break;
+        case ContactType::domain:
+            scope_.invalidate(domainContactGroupsProvider);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace corvala

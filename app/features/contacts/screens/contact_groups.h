@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+#include <set>
+
+#include "app/core/models/app_enums.h"
+#include "app/features/contacts/screens/opened_contacts.h"
+#include "app/features/contacts/state/directory_reading.h"
+#include "platform/state/scope.h"
+
+namespace corvala {
+
+class VirtualRows;
+
+// The groups of a contact list, each a header with its contacts' tiles below
+// while open. Every group is open while the list is forced open (the
+// expand-all toggle, or a query) or selectable; otherwise the user opens one
+// group at a time by its header. Only rows in sight have widgets. With
+// "only subscribed" on, contacts without a presence subscription are left
+// out. The contacts the user opened stay open while the list lives.
+class ContactGroups : public QWidget {
+    Q_OBJECT
+public:
+    ContactGroups(platform::state::Scope& scope, ContactGroupList groups, std::optional<QString> query,
+                  bool selectable, QWidget* parent = nullptr);
+
+    VirtualRows& rows() const { return *rows_; }
+    // The group opened by hand, if any.
+    std::optional<std::size_t> openGroup() const { return openGroup_; }
+
+private:
+    bool forcedOpen() const { return expandAll_ || query_.has_value(); }
+    bool isOpen(std::size_t group) const { return forcedOpen() || selectable_ || openGroup_ == group; }
+    bool hides(const Contact& contact) const;
+    void rebuild(bool remakeWidgets);
+    QWidget* makeRow(std::size_t index);
+    bool reuseRow(QWidget* widget, std::size_t index);
+    const Contact& contactAt(std::uint64_t key) const;
+    void toggle(std::size_t group);
+
+    platform::state::Scope& scope_;
+    ContactGroupList groups_;
+    std::optional<QString> query_;
+    bool selectable_;
+    bool expandAll_ = false;
+    std::optional<std::size_t> openGroup_;
+    OpenedContacts opened_;
+    // Set while only subscribed users are listed: their full user names.
+    std::optional<std::set<std::string>> subscribed_;
+    std::string domainName_;
+    VirtualRows* rows_;
+};
+
+// Found groups under the header "Search results: N found".
+class ContactGroupsBySearch : public QWidget {
+    Q_OBJECT
+public:
+    ContactGroupsBySearch(platform::state::Scope& scope, const QString& query, ContactGroupList found,
+                          bool selectable, QWidget* parent = nullptr);
+};
+
+// One directory's tab: its groups, a progress ring while they load, the
+// error note with Reload when they failed, and the search result while a
+// query is typed and its search has finished.
+class ContactGroupsByType : public QWidget {
+    Q_OBJECT
+public:
+    ContactGroupsByType(platform::state::Scope& scope, ContactType type, bool selectable, QWidget* parent = nullptr);
+
+    // Loads the directory again from the PBX.
+    void refreshRequest();
+
+private:
+    platform::state::Scope& scope_;
+    ContactType type_;
+};
+
+}  // namespace corvala

@@ -1,0 +1,155 @@
+#include "app/features/contacts/state/contact_search.h"
+
+#include <QString>
+#include <algorithm>
+
+#include "app/features/contacts/state/directory.h"
+#include "app/features/contacts/state/search_query.h"
+#include "platform/worker.h"
+
+namespace corvala {
+
+namespace {
+
+constexpr std::string_view kFirstRank = "ддс";
+
+std::string lowered(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+}
+
+bool ranksFirst(std::string_view displayName) { return lowered(displayName).find(kFirstRank) != std::string::npos; }
+
+// Moves the ranked-first places to the front, each part in its order.
+void rankFirst(std::vector<std::uint32_t>& places, auto isFirst) {
+    std::ranges::stable_partition(places, isFirst);
+}
+
+}  // namespace
+
+int customComparator(std::string_view aDisplayName, std::string_view bDisplayName) {
+    return static_cast<int>(ranksFirst(bDisplayName)) - static_cast<int>(ranksFirst(aDisplayName));
+}
+
+std::vector<ContactGroup> ContactSearchResult::toGroups() const {
+    std::vector<ContactGroup> out;
+    out.reserve(hits.size());
+    for (const GroupHit& hit : hits) {
+        const ContactGroup& group = (*source)[hit.group];
+        if (hit.whole) {
+            out.push_back(group);
+            continue;
+        }
+        ContactGroup reduced = group;
+        reduced.contacts.clear();
+        for (std::uint32_t place : hit.contacts) reduced.contacts.push_back(group.contacts[place]);
+        out.push_back(std::move(reduced));
+    }
+    return out;
+}
+
+ContactSearchIndex::ContactSearchIndex(ContactGroupList groups) : groups_(std::move(groups)) {
+    groupTexts_.reserve(groups_->size());
+    contactTexts_.reserve(groups_->size());
+    for (const ContactGroup& group : *groups_) {
+        const std::string name = lowered(group.displayName);
+        std::vector<std::string> fields{name};
+        if (group.groupPin) fields.push_back(std::to_string(*group.groupPin));
+        groupTexts_.push_back(add(fields, name.find(kFirstRank) != std::string::npos));
+        auto& contacts = contactTexts_.emplace_back();
+        contacts.reserve(group.contacts.size());
+        for (const Contact& contact : group.contacts) {
+            const std::string displayName = lowered(contact.displayName);
+            fields = {displayName};
+            if (contact.email) fields.push_back(lowered(*contact.email));
+            if (contact.name) fields.push_back(lowered(*contact.name));
+            if (contact.pin) fields.push_back(std::to_string(*contact.pin));
+            for (const nimbo::AddressNumber& number : contact.numbers) fields.push_back(lowered(number.number));
+            contacts.push_back(add(fields, displayName.find(kFirstRank) != std::string::npos));
+        }
+    }
+}
+
+// The fields go one after another into one text; a match may not span two.
+ContactSearchIndex::Text ContactSearchIndex::add(const std::vector<std::string>& fields, bool dds) {
+    Text text{.begin = static_cast<std::uint32_t>(texts_.size()),
+              .firstBreak = static_cast<std::uint32_t>(breaks_.size()),
+              .dds = dds};
+    for (const std::string& field : fields) {
+        texts_ += field;
+        breaks_.push_back(static_cast<std::uint32_t>(texts_.size()));
+    }
+    text.end = static_cast<std::uint32_t>(texts_.size());
+    text.breaksEnd = static_cast<std::uint32_t>(breaks_.size());
+    return text;
+}
+
+bool ContactSearchIndex::contains(const Text& text, std::string_view query) const {
+    const std::string_view all(texts_.data() + text.begin, text.end - text.begin);
+    const auto breaksBegin = breaks_.begin() + text.firstBreak;
+    const auto breaksEnd = breaks_.begin() + text.breaksEnd;
+    for (std::size_t at = all.find(query); at != std::string_view::npos; at = all.find(query, at + 1)) {
+        const auto start = static_cast<std::uint32_t>(text.begin + at);
+        // The first boundary after the match's start must not fall inside it.
+        const auto boundary = std::upper_bound(breaksBegin, breaksEnd, start);
+        if (boundary == breaksEnd || *boundary >= start + query.size()) return true;
+    }
+    return false;
+}
+
+ContactSearchResult ContactSearchIndex::search(std::string_view query, std::optional<ContactType> only) const {
+    ContactSearchResult result{.source = groups_};
+    if (query.empty()) return result;
+    const std::string q = lowered(query);
+    for (std::uint32_t g = 0; g < groups_->size(); ++g) {
+        if (only && (*groups_)[g].contactType != *only) continue;
+        const auto& texts = contactTexts_[g];
+        ContactSearchResult::GroupHit hit{.group = g};
+        for (std::uint32_t c = 0; c < texts.size(); ++c) {
+            if (contains(texts[c], q)) hit.contacts.push_back(c);
+        }
+        if (hit.contacts.empty()) {
+            if (!contains(groupTexts_[g], q)) continue;
+            hit.whole = true;
+        }
+        rankFirst(hit.contacts, [&](std::uint32_t c) { return texts[c].dds; });
+        result.hits.push_back(std::move(hit));
+    }
+    std::ranges::stable_partition(result.hits,
+                                  [&](const ContactSearchResult::GroupHit& hit) { return groupTexts_[hit.group].dds; });
+    return result;
+}
+
+ContactGroupList searchContactGroups(const ContactQuery& query) {
+    return sharedList(ContactSearchIndex(query.groups).search(query.query).toGroups());
+}
+
+std::shared_ptr<const ContactSearchIndex> SearchIndexCache::indexOf(const ContactGroupList& groups) {
+    const std::lock_guard lock(mutex_);
+    if (indexed_ != groups || !index_) {
+        index_ = std::make_shared<const ContactSearchIndex>(groups);
+        indexed_ = groups;
+    }
+    return index_;
+}
+
+QCoro::Task<SearchResult> searchOnWorker(platform::state::Ref& ref, IndexMaker indexOf,
+                                         std::optional<ContactType> only) {
+    const std::string query = ref.watch(searchQueryProvider);
+    if (query.empty()) co_return std::make_shared<const ContactSearchResult>();
+    auto searching = platform::onWorker([indexOf = std::move(indexOf), query, only] {
+        return std::make_shared<const ContactSearchResult>(indexOf()->search(query, only));
+    });
+    co_return co_await searching;
+}
+
+QCoro::Task<SearchResult> searchGroupsOnWorker(platform::state::Ref& ref, ContactGroupList groups) {
+    return searchOnWorker(ref, [groups] { return std::make_shared<const ContactSearchIndex>(groups); });
+}
+
+QCoro::Task<SearchResult> searchDirectory(platform::state::Ref& ref, const ContactType& type) {
+    const ContactGroupList groups = ref.read(persistentContactGroupsProvider);
+    return searchOnWorker(
+        ref, [cache = ref.read(searchIndexCacheProvider), groups] { return cache->indexOf(groups); }, type);
+}
+
+}  // namespace corvala

@@ -1,0 +1,114 @@
+#pragma once
+
+// Searching the directory as the user types. Each contact's search text is
+// lower-cased (Unicode) once per list of groups, on a worker; every query then
+// scans that text on a worker of its own, and its result refers to the
+// searched contacts instead of copying them. Only the latest query's result
+// is published.
+
+#include <QCoroTask>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/core/models/contact_records.h"
+#include "app/features/contacts/state/directory_reading.h"
+#include "platform/state/async.h"
+#include "platform/state/declare.h"
+
+namespace corvala {
+
+// What one search is asked: the groups, in display order, and the query as typed.
+struct ContactQuery {
+    ContactGroupList groups = sharedList<ContactGroup>();
+    std::string query{};
+};
+
+// Names that contain "ддс" (any case) rank first: -1 when only a's does,
+// 1 when only b's does, else 0.
+int customComparator(std::string_view aDisplayName, std::string_view bDisplayName);
+
+// A search's outcome as references into the searched groups: per group hit,
+// the group's place and either all its contacts or the places of the matches.
+struct ContactSearchResult {
+    struct GroupHit {
+        std::uint32_t group = 0;
+        bool whole = false;                   // the group matched by itself and none of its contacts did
+        std::vector<std::uint32_t> contacts{};  // the matching contacts, unless whole
+    };
+    ContactGroupList source = sharedList<ContactGroup>();
+    std::vector<GroupHit> hits{};
+
+    // The hits as records: a whole group unchanged, otherwise a copy of the
+    // group holding only the matching contacts.
+    std::vector<ContactGroup> toGroups() const;
+};
+using SearchResult = std::shared_ptr<const ContactSearchResult>;
+
+// The lower-cased search texts of every group and contact of one list.
+class ContactSearchIndex {
+public:
+    explicit ContactSearchIndex(ContactGroupList groups);
+
+    // Groups whose name or PIN contains the query, or with contacts whose
+    // name, e-mail, SIP user name, PIN or a number contains it (lower-cased),
+    // names with "ддс" first; only groups of `only` when given. An empty
+    // query finds nothing.
+    ContactSearchResult search(std::string_view query, std::optional<ContactType> only = std::nullopt) const;
+
+private:
+    struct Text {
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+        std::uint32_t firstBreak = 0;  // the field boundaries inside [begin, end)
+        std::uint32_t breaksEnd = 0;
+        bool dds = false;
+    };
+    Text add(const std::vector<std::string>& fields, bool dds);
+    bool contains(const Text& text, std::string_view query) const;
+
+    ContactGroupList groups_;
+    std::string texts_;
+    std::vector<std::uint32_t> breaks_;
+    std::vector<Text> groupTexts_;
+    std::vector<std::vector<Text>> contactTexts_;
+};
+
+// The search as a record function.
+ContactGroupList searchContactGroups(const ContactQuery& query);
+
+// Keeps the index of the last list searched, made by the first worker that
+// needs it. Safe to use from any thread.
+class SearchIndexCache {
+public:
+    std::shared_ptr<const ContactSearchIndex> indexOf(const ContactGroupList& groups);
+
+private:
+    std::mutex mutex_;
+    std::shared_ptr<const ContactSearchIndex> index_;
+    ContactGroupList indexed_;
+};
+
+inline const auto searchIndexCacheProvider =
+    platform::state::derived([](platform::state::Ref&) { return std::make_shared<SearchIndexCache>(); });
+
+// Searches for the watched query on a worker, in the index that indexOf
+// gives there; an empty query finds nothing at once, without a worker.
+using IndexMaker = std::function<std::shared_ptr<const ContactSearchIndex>()>;
+QCoro::Task<SearchResult> searchOnWorker(platform::state::Ref& ref, IndexMaker indexOf,
+                                         std::optional<ContactType> only = std::nullopt);
+// The search of a few groups made for it (the favourites, the online list).
+QCoro::Task<SearchResult> searchGroupsOnWorker(platform::state::Ref& ref, ContactGroupList groups);
+
+// The search over one directory's groups of the persistent list, read (not
+// watched): a reload leaves the result as it is until the query changes.
+QCoro::Task<SearchResult> searchDirectory(platform::state::Ref& ref, const ContactType& type);
+inline const auto contactGroupsSearchProvider =
+    platform::state::asyncFamily<ContactType>(searchDirectory, {.autoDispose = true});
+
+}  // namespace corvala

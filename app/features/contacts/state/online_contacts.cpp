@@ -1,0 +1,76 @@
+#include "app/features/contacts/state/online_contacts.h"
+
+#include "app/features/contacts/state/contact_presence.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/session/account/domain.h"
+
+namespace corvala {
+
+namespace {
+
+bool isPresent(const PresenceSeed& loaded, const PresenceSeed& notified, const Contact& user) {
+    return presenceIn(loaded, notified, user) != nimbo::UserState::offline;
+}
+
+}  // namespace
+
+QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
+    auto loading = platform::state::loaded(ref, contactsProvider(ContactType::domainUsers));
+    const ContactList users = co_await loading;
+    const PresenceSeed loaded = ref.watch(presenceSeedProvider);
+    const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
+    // Each present user copied once, into its final place.
+    std::vector<const Contact*> others;
+    std::vector<Contact> present;
+    for (const Contact& user : *users) {
+        if (!isPresent(loaded, notified, user)) continue;
+        if (user.isOperator) {
+            present.push_back(user);
+        } else {
+            others.push_back(&user);
+        }
+    }
+    present.reserve(present.size() + others.size());
+    for (const Contact* user : others) present.push_back(*user);
+    co_return sharedList(std::move(present));
+}
+
+// Both maps hold only loaded users (the loaded one every one of them, the
+// notified one those a notification named since), so one walk over the two
+// side by side counts them, where a lookup per user in name order costs ten
+// times as much at 50,000.
+std::size_t presentCount(platform::state::Ref& ref) {
+    const auto& users = ref.watch(contactsProvider(ContactType::domainUsers));
+    if (users.status != platform::state::AsyncStatus::data) return 0;
+    const PresenceSeed loadedSeed = ref.watch(presenceSeedProvider);
+    const PresenceSeed notifiedSeed = ref.watch(notifiedPresenceProvider);
+    static const PresenceSeed::element_type none;
+    const auto& loaded = loadedSeed ? *loadedSeed : none;
+    const auto& notified = notifiedSeed ? *notifiedSeed : none;
+    std::size_t count = 0;
+    auto old = loaded.begin();
+    auto changed = notified.begin();
+    while (old != loaded.end() || changed != notified.end()) {
+        const bool takeOld = changed == notified.end() || (old != loaded.end() && old->first < changed->first);
+        if (takeOld) {
+            count += old++->second != nimbo::UserState::offline;
+            continue;
+        }
+        if (old != loaded.end() && old->first == changed->first) ++old;
+        count += changed++->second != nimbo::UserState::offline;
+    }
+    return count;
+}
+
+QCoro::Task<SearchResult> searchOnline(platform::state::Ref& ref) {
+    const auto& online = ref.watch(onlineContactsProvider);
+    return searchGroupsOnWorker(ref, sharedList<ContactGroup>({{.id = -1,
+                                                                .displayName = "Online Contacts",
+                                                                .childNum = 0,
+                                                                .contactType = ContactType::online,
+                                                                .contacts = online.value ? **online.value
+                                                                                         : std::vector<Contact>(),
+                                                                .domainName = ref.read(domainProvider).domainName}}));
+}
+
+}  // namespace corvala

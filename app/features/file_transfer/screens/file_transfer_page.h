@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/core/models/file_transfer/file_transfer_records.h"
+#include "app/features/chats/screens/main_window_link.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace corvala {
+
+// The root page of a file-transfer window: direction and peer, file name and
+// size, the state with its progress or reason, and the buttons of the state.
+// The transfer lives in window 0; the page shows the status window 0 pushes
+// and asks window 0 to act. Texts stay in the language of the window's start.
+class FileTransferPage : public QWidget {
+    Q_OBJECT
+public:
+    FileTransferPage(FileTarget target, const std::string& peerName, const FileTransferStatus& status,
+                     MainWindowLink& link, QWidget* parent = nullptr);
+
+    const FileTransferStatus& status() const { return status_; }
+    // The methods of the buttons on show, in their order.
+    std::vector<std::string> shownActions() const;
+    QPushButton* actionButton(const std::string& method) const;
+    QLabel& directionText() const { return *direction_; }
+    QLabel& nameText() const { return *name_; }
+    QLabel& sizeText() const { return *size_; }
+    QLabel& stateText() const { return *state_; }
+    QLabel& errorText() const { return *error_; }
+    QProgressBar& progress() const { return *progress_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void apply(const FileTransferStatus& status);
+    void act(const std::string& method);
+    void elideName();
+
+    FileTarget target_;
+    FileTransferStatus status_;
+    MainWindowLink& link_;
+    QLabel* direction_;
+    QLabel* name_;
+    QLabel* size_;
+    QLabel* state_;
+    QLabel* error_;
+    QProgressBar* progress_;
+    QWidget* buttonRow_;
+    std::map<std::string, QPushButton*> buttons_;
+    std::list<QCoro::Task<>> calls_;
+};
+
+// Asks window 0 for the transfer's status and its peer, then builds the page.
+QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, MainWindowLink& link, QWidget* parent);
+
+}  // namespace corvala

@@ -1,0 +1,176 @@
+#include "app/features/file_transfer/state/file_transfer_manager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <charconv>
+#include <openssl/rand.h>
+
+#include "app/core/logging/app_log.h"
+#include "app/core/models/file_transfer/safe_file_name.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/file_transfer/state/file_transfer_notifier.h"
+#include "app/features/file_transfer/state/url_opener.h"
+#include "app/session/instance/instance_handles.h"
+
+namespace corvala {
+
+using logging::appLog;
+namespace {
+
+std::string newToken() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes for a transfer token");
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    for (const unsigned char byte : bytes) {
+        token += digits[byte >> 4];
+        token += digits[byte & 15];
+    }
+    return token;
+}
+
+}  // namespace
+
+std::optional<FileTcpTarget> relayOf(const std::string& applicationProxy) {
+    std::string proxy;
+    for (const char c : applicationProxy) {
+        if (c != '<' && c != '>') proxy += c;
+    }
+    const auto colon = proxy.find(':');
+    if (colon == std::string::npos || proxy.find(':', colon + 1) != std::string::npos) return std::nullopt;
+    int port = 0;
+    const char* end = proxy.data() + proxy.size();
+    const auto [last, error] = std::from_chars(proxy.data() + colon + 1, end, port);
+    if (error != std::errc() || last != end || port < 1 || port > 65535) return std::nullopt;
+    return FileTcpTarget{proxy.substr(0, colon), port};
+}
+
+namespace {
+
+std::optional<FileTcpTarget> relayOfSession(const std::shared_ptr<AuthorizationData>& session) {
+    return session && session->applicationProxy ? relayOf(*session->applicationProxy) : std::nullopt;
+}
+
+}  // namespace
+
+FileTransferManager::FileTransferManager(platform::state::Ref& ref)
+    : FileTransferManagerNotifier(ref, {.target = relayOfSession(ref.read(authorizationDataProvider))}) {
+    ref.listen(authorizationDataProvider, [this](const std::shared_ptr<AuthorizationData>& session) {
+        auto next = state();
+        next.target = relayOfSession(session);
+        setState(next);
+    });
+}
+
+std::optional<FileTarget> FileTransferManager::findFileTarget(const std::string& peer, const std::string& token,
+                                                              FileTransferType transferType) const {
+    for (const auto& target : state().transfers) {
+        if (target.transferType == transferType && target.toId == peer && target.md5 == token) return target;
+    }
+    return std::nullopt;
+}
+
+std::optional<FileTarget> FileTransferManager::registered(const FileTarget& target) const {
+    const auto& transfers = state().transfers;
+    const auto found = std::find(transfers.begin(), transfers.end(), target);
+    return found == transfers.end() ? std::nullopt : std::optional(*found);
+}
+
+QCoro::Task<nlohmann::ordered_json> FileTransferManager::handleMethodCallback(platform::multiwindow::MethodCall call) {
+    const FileTarget asked = FileTarget::fromJson(nlohmann::ordered_json::parse(call.arg));
+    const auto known = registered(asked);
+    const auto transfer = known ? ref().notifier(fileTransferProvider(*known)) : nullptr;
+    const std::string& method = call.method;
+    if (method == "fileTransferStateRequest") {
+        co_return (transfer ? transfer->state() : FileTransferStatus{}).toJson().dump();
+    }
+    if (!transfer) co_return nlohmann::ordered_json();
+    if (method == "fileTransferDecline") {
+        transfer->decline(true);
+        transfer->sendFinish();
+    } else if (method == "fileTransferRepeat") {
+        if (known->transferType == FileTransferType::send) transfer->startSipNegotiation();
+    } else if (method == "fileTransferApprove") {
+        transfer->startSipNegotiation();
+    } else if (method == "fileTransferShowFolder") {
+        ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(QString::fromStdString(ref().read(downloadsFolderProvider)())));
+    } else if (method == "fileTransferOpenFile") {
+        if (transfer->state().transferState == FileTransferState::transferred && transfer->savedPath()) {
+            ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(*transfer->savedPath()));
+        }
+    }
+    co_return nlohmann::ordered_json();
+}
+
+void FileTransferManager::add(const FileTarget& target) {
+    auto next = state();
+    next.transfers.push_back(target);
+    setState(next);
+}
+
+void FileTransferManager::incomingTransferMessage(std::string peer, std::string body) {
+    const auto users = ref().read(userContactsByNameProvider);
+    if (!users->contains(peer)) {
+        appLog().debug("FileTransferManagerNotifier: a file-transfer message from " + peer +
+                       ", who is no domain user, is dropped");
+        return;
+    }
+    FileTransferMessage message;
+    try {
+        message = readFileTransferMessage(body);
+    } catch (const FileTransferMessageError& error) {
+        appLog().debug("FileTransferManagerNotifier: a file-transfer message from " + peer + " is dropped: " +
+                       error.what());
+        return;
+    }
+    const auto role = message.roleDigit() == '1' ? FileTransferType::recieve : FileTransferType::send;
+    const auto found = findFileTarget(peer, message.token(), role);
+    appLog().debug("FileTransferManagerNotifier: new transfer message -> " + writeFileTransferMessage(message) +
+                   ", goes to " + (found ? found->toString() : std::string("null")));
+    if (found) {
+        ref().notifier(fileTransferProvider(*found))->processFileTransferMessage(message);
+        return;
+    }
+    if (message.type != "request" || role != FileTransferType::recieve) return;
+    const FileTarget target{.toId = peer,
+                            .file = {.name = safeFileName(message.name), .size = message.size},
+                            .transferType = FileTransferType::recieve,
+                            .md5 = message.token()};
+    const bool canShow = canShowSingleFileTransferWindow(ref());
+    add(target);
+    const auto transfer = ref().notifier(fileTransferProvider(target));
+    if (canShow) {
+        transfer->showWindow();
+    } else {
+        transfer->decline(true);
+    }
+}
+
+FileTarget FileTransferManager::offerFile(const std::string& peer, const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    const FileTarget target{
+        .toId = peer,
+        .file = {.path = path, .name = file.fileName().toStdString(), .size = file.size()},
+        .transferType = FileTransferType::send,
+        .md5 = newToken()};
+    add(target);
+    const auto transfer = ref().notifier(fileTransferProvider(target));
+    transfer->showWindow();
+    transfer->startSipNegotiation();
+    return target;
+}
+
+bool canShowSingleFileTransferWindow(platform::state::Ref& ref) {
+    for (const auto& target : ref.notifier(fileTransferManagerProvider)->state().transfers) {
+        if (ref.notifier(fileTransferProvider(target))->isWindowActive()) return false;
+    }
+    return true;
+}
+
+platform::state::Override mainWindowFileTransfers() {
+    return fileTransferManagerProvider.overrideWith(
+        [](platform::state::Ref& ref) { return std::make_shared<FileTransferManager>(ref); });
+}
+
+}  // namespace corvala

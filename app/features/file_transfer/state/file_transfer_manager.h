@@ -1,0 +1,46 @@
+#pragma once
+
+// The main window's registry of transfers: the relay's address from the
+// session, the routing of the peers' messages to their transfers, and new
+// offers.
+
+#include <optional>
+#include <string>
+
+#include "app/features/file_transfer/state/file_transfers.h"
+#include "platform/state/declare.h"
+
+namespace corvala {
+
+class FileTransferManager final : public FileTransferManagerNotifier {
+public:
+    explicit FileTransferManager(platform::state::Ref& ref);
+
+    // Only domain users' messages are taken; others, and bodies that do not
+    // read, leave a log line.
+    void incomingTransferMessage(std::string peer, std::string body) override;
+    // A transfer window's call: its argument is read as FileTarget JSON first
+    // (one that does not read fails the call); the acting methods act only on
+    // registered transfers, with the registry's own target.
+    QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override;
+    std::optional<FileTarget> findFileTarget(const std::string& peer, const std::string& token,
+                                             FileTransferType transferType) const;
+    // Offers the file at `path` to the domain user `peer`: the send is
+    // registered, its window opened and "request" sent. The new transfer.
+    FileTarget offerFile(const std::string& peer, const std::string& path);
+
+private:
+    std::optional<FileTarget> registered(const FileTarget& target) const;
+    void add(const FileTarget& target);
+};
+
+// No registered transfer has its window open.
+bool canShowSingleFileTransferWindow(platform::state::Ref& ref);
+
+// The relay of an application proxy "host:port" (angle brackets ignored).
+std::optional<FileTcpTarget> relayOf(const std::string& applicationProxy);
+
+// For the main window's scope.
+platform::state::Override mainWindowFileTransfers();
+
+}  // namespace corvala

@@ -1,0 +1,97 @@
+#include "app/features/home/screens/app_bar/app_bar_user_info.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/features/calls/state/operator_calls.h"
+#include "app/session/account/user.h"
+#include "app/ui/components/badges.h"
+#include "app/ui/components/elided_label.h"
+#include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/design.h"
+#include "platform/state/bind.h"
+
+namespace components {
+namespace {
+
+constexpr int nameWidth = 250;
+constexpr int loginWidth = 225;
+constexpr int indicatorSpace = 16;
+
+void paint(QWidget& widget, const QFont& font, const QColor& colour) {
+    widget.setFont(font);
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget.setPalette(palette);
+}
+
+// "..." unless a settings record is at hand.
+QString pinText(const platform::state::AsyncValue<std::optional<nimbo::User>>& settings) {
+    if (settings.status != platform::state::AsyncStatus::data || !settings.value || !*settings.value) {
+        return QStringLiteral("...");
+    }
+    return QString::fromStdString((*settings.value)->pin);
+}
+
+}  // namespace
+
+AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, QWidget* parent)
+    : QWidget(parent), picture_(new QLabel),
+      badge_(new NotificationBadge(false, QStringLiteral("0"), picture_, {.top = -6, .end = -6},
+                                   styles::DesignStorage::colors().lightGreen(), 4, this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(badge_);
+    platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
+        const bool isOperator = ref.watch(corvala::userProvider).isOperator;
+        const auto& set = icons::IconStorage::x32();
+        picture_->setPixmap((isOperator ? set.r_operator() : set.r_user()).pixmap({.height = 32}, devicePixelRatioF()));
+        badge_->setBadgeVisible(isOperator);
+        if (!isOperator) return;
+        const int waiting = ref.watch(corvala::operatorGroupQueuesSumProvider);
+        const auto& colours = styles::DesignStorage::colors();
+        badge_->setText(QString::number(waiting));
+        badge_->setColour(waiting != 0 ? colours.red() : colours.lightGreen());
+    });
+}
+
+AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
+    : QWidget(parent), indicator_(new AppBarUserInfoIndicator(scope)), name_(new QLabel), login_(new ElidedLabel),
+      pin_(new QLabel) {
+    const auto& colours = styles::DesignStorage::colors();
+    const auto& textStyles = styles::DesignStorage::textStyles();
+    name_->setTextFormat(Qt::PlainText);
+    name_->setFixedWidth(nameWidth);
+    paint(*name_, textStyles.medium14(), Qt::white);
+    login_->setFixedWidth(loginWidth);
+    paint(*login_, textStyles.medium12(), colours.grey());
+    pin_->setTextFormat(Qt::PlainText);
+    paint(*pin_, textStyles.medium12(), colours.grey());
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addSpacing(indicatorSpace);
+    row->addWidget(indicator_);
+    row->addSpacing(indicatorSpace);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(0);
+    for (QWidget* line : std::initializer_list<QWidget*>{name_, login_, pin_}) {
+        lines->addStretch(1);
+        lines->addWidget(line, 0, Qt::AlignLeft);
+    }
+    lines->addStretch(1);
+    row->addLayout(lines);
+
+    platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
+        const corvala::AppUser& user = ref.watch(corvala::userProvider);
+        name_->setText(QString::fromStdString(user.userDisplayName));
+        login_->setText(QString::fromStdString(user.userName + "@" + ref.watch(corvala::domainProvider).domainName));
+    });
+    platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
+        pin_->setText(pinText(ref.watch(corvala::userSettingsProvider)));
+    });
+}
+
+}  // namespace components

@@ -1,0 +1,144 @@
+#include "app/features/home/screens/dial/last_entries_display.h"
+
+#include <QAbstractAnimation>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/features/calls/state/dialling.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/design.h"
+#include "platform/core/guarded.h"
+#include "platform/state/bind.h"
+
+namespace corvala {
+namespace {
+
+const QColor nearBlack(0x10, 0x18, 0x28);
+const QColor rowHover(0xF8, 0xF8, 0xF8);
+
+QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    return label;
+}
+
+void paintText(QLabel& label, const QColor& colour) {
+    label.setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+}
+
+}  // namespace
+
+LastCallEntry::LastCallEntry(std::function<void()> onTap, const QString& name, const QString& number, QWidget* parent)
+    : components::HoverContainer(rowHover, 0, parent), onTap_(std::move(onTap)),
+      title_(textLabel(name, styles::DesignStorage::textStyles().medium14(), this)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->addWidget(title_, 1);
+    row->addWidget(textLabel(number, styles::DesignStorage::textStyles().regular14(), this));
+    paintText(*title_, Qt::black);
+    connect(this, &HoverContainer::hoverChanged, this, [this](bool hovered) {
+        paintText(*title_, hovered ? styles::DesignStorage::colors().purple() : QColor(Qt::black));
+    });
+}
+
+void LastCallEntry::mousePressEvent(QMouseEvent* event) { event->setAccepted(event->button() == Qt::LeftButton); }
+
+void LastCallEntry::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
+}
+
+LastEntriesDisplay::LastEntriesDisplay(platform::state::Scope& scope, QAbstractAnimation& slide, QWidget* parent)
+    : QWidget(parent), scope_(scope), slide_(slide), list_(new QWidget), rows_(new QVBoxLayout(list_)),
+      close_(new QToolButton(this)) {
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 0, 24, 4);
+    column->setSpacing(0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(list_);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(0);
+    column->addWidget(scroll, 1);
+
+    close_->setAutoRaise(true);
+    close_->setFocusPolicy(Qt::NoFocus);
+    close_->setCursor(Qt::PointingHandCursor);
+    close_->setIcon(icons::IconStorage::x8().tickDown().icon({.color = nearBlack, .height = 8}));
+    close_->setIconSize(QSize(8, 8));
+    connect(close_, &QToolButton::clicked, this, &LastEntriesDisplay::slideOut);
+    column->addWidget(close_, 0, Qt::AlignHCenter);
+
+    // The entries, and the note of an empty list in the language of the moment.
+    platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
+        ref.watch(textsProvider);
+        const auto& entries = ref.watch(lastCallDetailsProvider);
+        if (slide_.state() != QAbstractAnimation::Running) show(entries);
+    });
+}
+
+std::vector<LastCallEntry*> LastEntriesDisplay::rows() const {
+    std::vector<LastCallEntry*> found;
+    for (int i = 0; i < rows_->count(); ++i) {
+        if (auto* row = qobject_cast<LastCallEntry*>(rows_->itemAt(i)->widget())) found.push_back(row);
+    }
+    return found;
+}
+
+void LastEntriesDisplay::show(const std::vector<DialledCall>& entries) {
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        // A row may be the one whose tap brought this change.
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (entries.empty()) {
+        rows_->addStretch(1);
+        auto* icon = new QLabel(list_);
+        icon->setPixmap(icons::IconStorage::x16().main_menu_call_history().pixmap({.height = 16}, devicePixelRatioF()));
+        rows_->addWidget(icon, 0, Qt::AlignHCenter);
+        auto* note = textLabel(scope_.read(textsProvider).dialNoRecentCalls(), styles::DesignStorage::textStyles().regular14(), list_);
+        paintText(*note, Qt::black);
+        rows_->addWidget(note, 0, Qt::AlignHCenter);
+        icon->show();
+        note->show();
+        rows_->addStretch(1);
+        return;
+    }
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const CallDetails details = entry->details;
+        auto* row = new LastCallEntry([this, details] { redial(details); },
+                                      QString::fromStdString(details.contact.displayName),
+                                      QString::fromStdString(details.number.number), list_);
+        rows_->addWidget(row);
+        row->show();  // now, not when the layout next runs: a tap may come first
+    }
+    rows_->addStretch(1);
+}
+
+void LastEntriesDisplay::redial(const CallDetails& details) {
+    slideOut();
+    platform::guarded([&] { components::dialDetails(scope_, details); }, "LastEntriesDisplay");
+}
+
+void LastEntriesDisplay::slideOut() {
+    slide_.setDirection(QAbstractAnimation::Backward);
+    slide_.start();
+}
+
+}  // namespace corvala

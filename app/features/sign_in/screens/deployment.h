@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/error.h"
+
+namespace corvala::auth {
+
+// A deployment file that is missing, is not JSON or lacks one of its keys.
+class DeploymentError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+// Which PBX API a typed domain signs in to: a few test domains go to the
+// operator's test PBX, every other domain to the production one. These are
+// the operator's values, so they are read from "deployment.json" beside the
+// executable, or from the file that CORVALA_DEPLOYMENT_FILE names (tests, the
+// local demo). A host may carry ":port".
+struct Deployment {
+    static constexpr const char* fileVariable = "CORVALA_DEPLOYMENT_FILE";
+    static constexpr const char* fileName = "deployment.json";
+
+    std::vector<std::string> testDomains;
+    std::string testApiHost;
+    std::string productionApiHost;
+
+    // {"testDomains": [texts], "testApiHost": text, "productionApiHost": text};
+    // throws DeploymentError otherwise.
+    static Deployment fromFile(const std::filesystem::path& file);
+    // The file of the environment variable, else the one beside the executable.
+    static Deployment ofApplication();
+
+    // The host for a domain as the user typed it (blanks around it ignored).
+    const std::string& apiHostFor(const QString& domain) const;
+};
+
+}  // namespace corvala::auth

@@ -1,0 +1,85 @@
+#include "app/features/subscriptions/state/buddy_storage.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/features/contacts/state/directory.h"
+#include "app/session/account/user.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/session/settings/stored_subscriptions.h"
+#include "platform/core/enum_table.h"
+#include "platform/core/guarded.h"
+
+namespace corvala {
+
+BuddyStorageNotifier::BuddyStorageNotifier(platform::state::Ref& ref, SipNotificationType type)
+    : Notifier(ref), type_(type) {
+    ref.listen(authorizationDataProvider,
+               [this](const std::shared_ptr<AuthorizationData>&) { setState({}); });
+}
+
+void BuddyStorageNotifier::buddyAction(const std::string& uri, bool subscribe) {
+    ref().read(subscriptionAccountProvider)->subscribeTask(uri, *enumTableOf(type_).toWire(type_), subscribe);
+    BuddySet next = state();
+    if (subscribe) {
+        next.insert(uri);
+    } else {
+        next.erase(uri);
+    }
+    setState(std::move(next));
+}
+
+std::string BuddyStorageNotifier::getFullUsernameForContact(const Contact& contact, const std::string& domainName) {
+    return contact.name.value_or("") + "@" + domainName;
+}
+
+bool BuddyStorageNotifier::checkIfContactSubscribed(const Contact& contact) {
+    return state().contains(getFullUsernameForContact(contact, ref().read(domainProvider).domainName));
+}
+
+void BuddyStorageNotifier::changeContactSubState(const Contact& contact) {
+    buddyAction(getFullUsernameForContact(contact, ref().read(domainProvider).domainName),
+                !checkIfContactSubscribed(contact));
+}
+
+bool isInDomain(std::string_view uri, std::string_view domainName) {
+    const auto at = uri.rfind('@');
+    return at != std::string_view::npos && uri.substr(at + 1) == domainName;
+}
+
+std::vector<std::string> domainSubscriptions(const BuddySet& set, std::string_view domainName) {
+    std::vector<std::string> inDomain;
+    std::copy_if(set.begin(), set.end(), std::back_inserter(inDomain),
+                 [domainName](const std::string& uri) { return isInDomain(uri, domainName); });
+    return inDomain;
+}
+
+std::size_t domainSubscriptionCount(const BuddySet& set, std::string_view domainName) {
+    return static_cast<std::size_t>(std::count_if(
+        set.begin(), set.end(), [domainName](const std::string& uri) { return isInDomain(uri, domainName); }));
+}
+
+std::size_t subscriptionLimit(SipNotificationType type) { return type == SipNotificationType::dialog ? 10 : 60; }
+
+void restoreStoredSubscriptions(platform::state::Ref& ref, const store::Box& userSubs) {
+    const std::string user = ref.read(userIdentiferProvider);
+    for (const auto type : {SipNotificationType::presence, SipNotificationType::dialog}) {
+        const auto storage = ref.notifier(buddyStorageProvider(type));
+        for (const auto& uri : storedSubscriptions(userSubs, user, type)) storage->buddyAction(uri, true);
+    }
+}
+
+void installSubscriptionRestore(platform::state::Ref& ref, const store::Box& userSubs) {
+    ref.listen(
+        domainUserContactGroupsProvider,
+        [&ref, &userSubs](const platform::state::AsyncValue<UserGroupList>& groups) {
+            if (groups.status != platform::state::AsyncStatus::data || !groups.value || !*groups.value ||
+                (*groups.value)->empty()) {
+                return;
+            }
+            platform::guarded([&] { restoreStoredSubscriptions(ref, userSubs); }, "restoring the subscriptions");
+        },
+        platform::state::Fire::immediately);
+}
+
+}  // namespace corvala

@@ -1,0 +1,191 @@
+#include "app/features/subscriptions/state/sip_events.h"
+
+#include <QString>
+#include <algorithm>
+#include <cctype>
+
+#include "app/core/logging/app_log.h"
+#include "app/core/utils/addresses.h"
+#include "app/core/utils/presence_look.h"
+#include "app/features/calls/state/operator_calls.h"
+#include "app/features/chats/state/chats_notifier.h"
+#include "app/features/contacts/state/contact_presence.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/file_transfer/state/file_transfers.h"
+#include "app/features/subscriptions/state/notify_bodies.h"
+#include "app/features/web_panels/state/page_messages.h"
+#include "app/features/web_panels/state/webview_state.h"
+#include "app/session/account/nimbo_api.h"
+#include "app/session/account/sign_in_flags.h"
+#include "app/session/account/user.h"
+#include "app/session/instance/instance_handles.h"
+#include "app/session/window/loading_indicator.h"
+#include "nimbo_api/client/api.h"
+#include "platform/core/enum_table.h"
+#include "platform/core/guarded.h"
+
+namespace corvala {
+namespace {
+
+using logging::appLog;
+using platform::state::Ref;
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::string lowerCase(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string userFormOf(Ref& ref, const std::string& uri) {
+    return utils::toGuiUri(QString::fromStdString(uri), QString::fromStdString(ref.read(domainProvider).domainName))
+        .toStdString();
+}
+
+// The domain user an address names. Before the domain-user directory has
+// loaded nobody is known and nothing is logged.
+std::optional<Contact> domainUser(Ref& ref, const std::string& uri, std::string_view callback) {
+    if (!ref.read(contactsProvider(ContactType::domainUsers)).hasValue()) return std::nullopt;
+    const std::string user = userFormOf(ref, uri);
+    const auto users = ref.read(userContactsByNameProvider);
+    const auto found = users->find(user);
+    if (found == users->end()) {
+        appLog().error(std::string(callback) + ": could not find " + user);
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+void postFromNotify(Ref& ref, const std::string& script, const std::string& uri) {
+    appLog().debug("notify event: sending " + script + " to acc webview from " + uri);
+    postToAccountPage(ref, script);
+}
+
+void lostCalls(Ref& ref, const std::string& uri, const std::string& body) {
+    // The page gets the body re-serialised, never as received: it becomes a script.
+    const auto calls = notify_bodies::objectLiteral(body);
+    if (!calls) {
+        appLog().error("notify event: could not read lost calls " + body + " from " + uri);
+        return;
+    }
+    postFromNotify(ref, missedCallPageMessage(calls->dump()), uri);
+}
+
+void queueStatus(Ref& ref, const std::string& uri, const std::string& body) {
+    const auto status = notify_bodies::queueStatus(body);
+    if (!status) {
+        appLog().error("notify event: could not read queue status " + body + " from " + uri);
+        return;
+    }
+    appLog().debug("notify event: queue status " + notify_bodies::objectLiteral(body)->dump() + " from " + uri);
+    ref.notifier(operatorGroupQueuesSumProvider)->newQueueStatusForGroup(status->groupId, status->qlength);
+}
+
+void dialog(Ref& ref, const std::string& uri, const std::string& body) {
+    const auto state = notify_bodies::dialogState(body);
+    if (!state) {
+        appLog().error("could not find dialog state in " + body);
+        return;
+    }
+    const ContactBLF line = lowerCase(*state) == "confirmed" ? ContactBLF::confirmed : ContactBLF::terminated;
+    if (const auto contact = domainUser(ref, uri, "dialog_callback")) ref.set(contactBLFProvider(*contact), line);
+}
+
+QCoro::Task<> signOut(std::shared_ptr<nimbo::Api> api, std::shared_ptr<SipEventsHub> hub,
+                      std::shared_ptr<LoadingIndicator> loading) {
+    // The local sign-out runs whatever the server answered: the registration
+    // is gone already, and the overlay must not stay up.
+    try {
+        co_await api->logout();
+    } catch (...) {
+        appLog().error("presence_callback: the server sign-out failed (" +
+                       platform::describeException(std::current_exception()) + "); signing out here");
+    }
+    try {
+        co_await hub->logout();
+    } catch (...) {
+        appLog().error("presence_callback: signing out failed: " +
+                       platform::describeException(std::current_exception()));
+    }
+    loading->dismiss();
+}
+
+// The account was registered from another place.
+void takenOverElsewhere(Ref& ref) {
+    if (ref.read(isUnregTrownProvider)) return;
+    ref.set(isUnregTrownProvider, ref.read(userProvider).userName + "@" + ref.read(domainProvider).domainName);
+    const auto loading = ref.read(loadingIndicatorProvider);
+    loading->show(ref.read(textsProvider).loading().toStdString());
+    // It goes on by itself once the requests answer.
+    const QCoro::Task<> running = signOut(ref.read(apiProvider), ref.read(sipEventsHubProvider), loading);
+}
+
+void presence(Ref& ref, const std::string& body) {
+    appLog().error("presence_callback: received " + body);
+    if (trimmed(body) == "reg-duplicate") {
+        takenOverElsewhere(ref);
+        return;
+    }
+    const auto presence = notify_bodies::presenceBody(body);
+    if (!presence || !presence->note) {
+        appLog().error("presence_callback: could not parse presence message " + body);
+        return;
+    }
+    const nimbo::UserState state = utils::stringToUserState(*presence->note);
+    if (const auto contact = domainUser(ref, presence->entity, "presence_callback")) {
+        setContactPresence(ref, *contact, state);
+    }
+}
+
+}  // namespace
+
+void handleBuddyNotify(Ref& ref, const telvox::BuddyInfo& buddy, const telvox::OnBuddyNotifyParam& param) {
+    const std::string& body = param.msg;
+    if (body.size() > notify_bodies::maxBodySize) {
+        appLog().error("notify event: a body of " + std::to_string(body.size()) + " bytes from " + buddy.uri +
+                       " is too large to read");
+        return;
+    }
+    appLog().debug("notify recieved: " + body);
+    using enum SipNotificationType;
+    const auto type = sipNotificationTypeTable.fromWire(buddy.event);
+    if (type == operatorMessages) {
+        postFromNotify(ref, "window.postMessage({type:'new_operator_message'})", buddy.uri);
+    } else if (type == lostCalls) {
+        corvala::lostCalls(ref, buddy.uri, body);
+    } else if (type == queueState) {
+        queueStatus(ref, buddy.uri, body);
+    } else if (type == dialog) {
+        corvala::dialog(ref, buddy.uri, body);
+    } else if (type == presence) {
+        corvala::presence(ref, body);
+    } else {
+        appLog().debug("notify event: unknown message " + body + " from " + buddy.uri);
+    }
+}
+
+void handleInstantMessage(Ref& ref, const telvox::OnInstantMessageParam& param) {
+    appLog().debug("message event: message " + param.msgBody + " (whole message " + param.rdata.wholeMsg + ")");
+    const std::string sender = userFormOf(ref, param.fromUri);
+    const auto hub = ref.read(sipEventsHubProvider);
+    const auto current = hub->presence();
+    if (current && current->statusText == "op_aftercall" && trimmed(param.msgBody).empty()) {
+        hub->setOnline();
+        return;
+    }
+    if (param.contentType == "text/plain") {
+        const auto users = ref.read(userContactsByNameProvider);
+        if (const auto found = users->find(sender); found != users->end()) {
+            ref.notifier(chatsProvider)->newChatMessage(found->second, param.msgBody);
+        }
+    } else if (param.contentType == "application/file-transfer") {
+        ref.notifier(fileTransferManagerProvider)->incomingTransferMessage(sender, param.msgBody);
+    }
+}
+
+}  // namespace corvala

@@ -1,7 +1,0 @@
-#include "app/instance/package_info.h"
-
-namespace corvala {
-
-PackageInfo PackageInfo::ofThisBuild() { return {.appName = "corvala", .version = CORVALA_VERSION}; }
-
-}  // namespace corvala

@@ -1,0 +1,63 @@
+#include "app/services/bus/bus_messages.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace corvala {
+namespace {
+
+nlohmann::json jwtPart(const QString& part) {
+    const auto bytes = QByteArray::fromBase64(part.toLatin1(), QByteArray::Base64UrlEncoding);
+    auto json = nlohmann::json::parse(bytes.toStdString(), nullptr, false);
+    if (!json.is_object()) throw BusMessageError("invalid token");
+    return json;
+}
+
+}  // namespace
+
+std::string operatorQueueName(const std::string& login) {
+    return "mq.notify.corvala." + login;
+}
+
+std::string operatorRoutingKey(const std::string& login) {
+    return "notify.corvala." + login;
+}
+
+CardCallCommand CardCallCommand::fromJson(const nlohmann::json& json, const std::string& record) {
+    const auto text = [&](const char* key) {
+        if (!json.is_object() || !json.contains(key) || !json[key].is_string())
+            throw BusMessageError(record + ": \"" + key + "\" is missing or not a text");
+        return json[key].get<std::string>();
+    };
+    CardCallCommand command;
+    command.number = text("number");
+    command.login = text("login");
+    command.event = text("event");
+    command.communicationId = text("communicationId");
+    return command;
+}
+
+nlohmann::ordered_json CardCallCommand::toJson() const {
+    return {{"event", event}, {"number", number}, {"login", login}, {"communicationId", communicationId}};
+}
+
+nlohmann::ordered_json operatorStatePayload(const std::string& login, const std::string& state) {
+    return {{"event", "StateOperator"}, {"login", login}, {"state", state}};
+}
+
+std::optional<std::string> qvtEnvelope(const std::optional<std::string>& token, const nlohmann::ordered_json& payload) {
+    if (!token || *token == "0") return std::nullopt;
+    const auto parts = QString::fromStdString(*token).split('.');
+    if (parts.size() != 3) throw BusMessageError("invalid token");
+    const auto header = jwtPart(parts[0]);
+    jwtPart(parts[1]);
+    if (!header.contains("kid") || !header["kid"].is_string()) throw BusMessageError("invalid token: no kid");
+    nlohmann::ordered_json envelope;
+    const auto kid = header["kid"].get<std::string>();
+    envelope["headers"] = nlohmann::ordered_json{{"process", kid}};
+    envelope["payload"] = payload;
+    return envelope.dump();
+}
+
+}  // namespace corvala

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <functional>
+#include <string_view>
+
+#include "platform/core/enum_table.h"
+
+class QString;
+
+namespace corvala {
+
+// What happens to the main window, as the window-state holder hears it.
+enum class WindowEvent {
+    close,
+    focus,
+    blur,
+    maximize,
+    unmaximize,
+    minimize,
+    restore,
+    resize,
+    resized,
+    move,
+    moved,
+    enterFullScreen,
+    leaveFullScreen,
+    show,
+    hide,
+};
+
+// The wire form is the event's name as the window-state record keeps it.
+inline constexpr auto windowEventTable = [] {
+    using enum WindowEvent;
+    return platform::makeEnumTable<WindowEvent, std::string_view>("WindowEvent", {
+        {close, "close", "close"},
+        {focus, "focus", "focus"},
+        {blur, "blur", "blur"},
+        {maximize, "maximize", "maximize"},
+        {unmaximize, "unmaximize", "unmaximize"},
+        {minimize, "minimize", "minimize"},
+        {restore, "restore", "restore"},
+        {resize, "resize", "resize"},
+        {resized, "resized", "resized"},
+        {move, "move", "move"},
+        {moved, "moved", "moved"},
+        {enterFullScreen, "enter-full-screen", "enterFullScreen"},
+        {leaveFullScreen, "leave-full-screen", "leaveFullScreen"},
+        {show, "show", "show"},
+        {hide, "hide", "hide"},
+    });
+}();
+
+constexpr const auto& enumTableOf(WindowEvent) { return windowEventTable; }
+
+// The window manager as the main window uses it: one top-level window, in
+// logical pixels. The real port works on a QWidget; tests give a fake.
+class WindowPort {
+public:
+    using EventHandler = std::function<void(WindowEvent)>;
+
+    virtual ~WindowPort() = default;
+
+    virtual bool isVisible() const = 0;
+    virtual bool isMinimized() const = 0;
+    virtual bool isMaximized() const = 0;
+    virtual bool isFullScreen() const = 0;
+    virtual QSize size() const = 0;
+    // The top-left corner of the window's frame.
+    virtual QPoint position() const = 0;
+
+    virtual void setTitle(const QString& title) = 0;
+    virtual void setSize(int width, int height) = 0;
+    virtual void setMinimumSize(int width, int height) = 0;
+    virtual void setResizable(bool resizable) = 0;
+    virtual void setMaximizable(bool maximizable) = 0;
+    // Centres the window on its screen.
+    virtual void center() = 0;
+    // Shows the window, restoring it when minimised.
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void minimize() = 0;
+    virtual void unmaximize() = 0;
+    // Brings the window to the front with the keyboard focus.
+    virtual void focus() = 0;
+    // When set, the close button reports a close event instead of closing the window.
+    virtual void setPreventClose(bool preventClose) = 0;
+
+    // Receives every event of the window; an empty handler ends that.
+    virtual void setEventHandler(EventHandler handler) = 0;
+};
+
+}  // namespace corvala

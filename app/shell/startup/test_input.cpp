@@ -1,0 +1,135 @@
+#include "app/shell/startup/test_input.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <memory>
+
+#include "app/core/logging/app_log.h"
+
+namespace corvala {
+namespace {
+
+constexpr int retryMs = 50;
+
+QWidget* readyWidget(const QString& name) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == name && widget->isVisible() && widget->isEnabled()) return widget;
+    }
+    return nullptr;
+}
+
+QWidget* editIn(QWidget& target) {
+    if (qobject_cast<QLineEdit*>(&target) || qobject_cast<QPlainTextEdit*>(&target)) return &target;
+    if (auto* line = target.findChild<QLineEdit*>()) return line;
+    return target.findChild<QPlainTextEdit*>();
+}
+
+void typeInto(QWidget& target, const QString& text) {
+    QWidget* edit = editIn(target);
+    if (!edit) return;
+    edit->setFocus(Qt::OtherFocusReason);
+    QMetaObject::invokeMethod(edit, "selectAll");
+    for (const QChar character : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(edit, &release);
+    }
+}
+
+// Presses and releases the key (a name as in "Return" or "Escape") on the
+// widget; as from the keyboard, a key it leaves goes on to its parents.
+void pressKey(QWidget& target, const QString& keyName) {
+    const QKeySequence sequence = QKeySequence::fromString(keyName);
+    if (sequence.isEmpty()) return;
+    const QKeyCombination key = sequence[0];
+    target.setFocus(Qt::OtherFocusReason);
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
+    QCoreApplication::sendEvent(&target, &release);
+}
+
+// The texts a widget shows: its window's title, a label's, a button's, a
+// progress bar's, and a list's rows.
+QStringList shownTexts(QWidget& widget) {
+    QStringList texts;
+    if (widget.isWindow()) texts << widget.windowTitle();
+    if (auto* label = qobject_cast<QLabel*>(&widget)) texts << label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) texts << button->text();
+    if (auto* bar = qobject_cast<QProgressBar*>(&widget)) texts << bar->text();
+    if (auto* list = qobject_cast<QAbstractItemView*>(&widget); list && list->model()) {
+        const QAbstractItemModel& model = *list->model();
+        for (int row = 0; row < model.rowCount(list->rootIndex()); ++row) {
+            texts << model.data(model.index(row, 0, list->rootIndex())).toString();
+        }
+    }
+    return texts;
+}
+
+bool isShown(const QString& text) {
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->isVisible()) continue;
+        for (const QString& shown : shownTexts(*widget)) {
+            if (shown.trimmed() == text) return true;
+        }
+    }
+    return false;
+}
+
+// True once the step is done; false while what it needs is not there yet.
+bool perform(const QString& step) {
+    const QString action = step.section(' ', 0, 0);
+    const QString name = step.section(' ', 1, 1);
+    if (action == QLatin1String("see")) return isShown(step.section(' ', 1));
+    if (action == QLatin1String("gone")) return !isShown(step.section(' ', 1));
+    QWidget* target = readyWidget(name);
+    if (!target) return false;
+    if (action == QLatin1String("type")) {
+        typeInto(*target, step.section(' ', 2));
+    } else if (action == QLatin1String("press")) {
+        pressKey(*target, step.section(' ', 2));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(target); button && action == QLatin1String("click")) {
+        button->click();
+    } else {
+        logging::appLog().error("test input: cannot carry out \"" + step.toStdString() + "\"");
+    }
+    return true;
+}
+
+}  // namespace
+
+void startTestInput(WindowType windowType) {
+    const std::string variable = windowType == WindowType::main
+                                     ? "CORVALA_TEST_INPUT"
+                                     : "CORVALA_TEST_INPUT_" + std::string(platform::enumName(windowType));
+    const QString script = qEnvironmentVariable(variable.c_str());
+    if (script.isEmpty()) return;
+    auto steps = std::make_shared<std::deque<QString>>();
+    for (const QString& line : script.split('\n', Qt::SkipEmptyParts)) steps->push_back(line.trimmed());
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(retryMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
+        if (!perform(steps->front())) return;
+        // Of a typing its verb and target only: a typed text may be a password.
+        const QString& step = steps->front();
+        const QString done = step.startsWith(QLatin1String("type ")) ? step.section(QLatin1Char(' '), 0, 1) : step;
+        logging::appLog().error("test input done: " + done.toStdString());
+        steps->pop_front();
+        if (steps->empty()) timer->deleteLater();
+    });
+    timer->start();
+}
+
+}  // namespace corvala

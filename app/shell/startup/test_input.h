@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/session/instance/window_type.h"
+
+namespace corvala {
+
+// A way in for tests of the whole program, which cannot reach its widgets
+// otherwise: when the environment variable CORVALA_TEST_INPUT (the main
+// window) or CORVALA_TEST_INPUT_<kind> (a child window, e.g.
+// CORVALA_TEST_INPUT_chat) holds lines of
+//   type NAME TEXT    (selects the text of the line or plain-text edit named
+//                      NAME, or of the first one in it, and types TEXT as keys)
+//   press NAME KEY    (gives the widget named NAME the focus and presses KEY,
+//                      as QKeySequence spells it, e.g. Return or Escape)
+//   click NAME        (clicks the button named NAME)
+//   see TEXT          (waits until a shown widget shows TEXT, leading and
+//                      trailing blanks aside: a label, a button, a progress
+//                      bar, a window's title or a row of a list)
+//   gone TEXT         (waits until no shown widget shows TEXT)
+// the window carries them out in order, each as soon as a visible and
+// enabled widget of that object name exists, and logs at error level, which
+// every log level shows, "test input done: LINE" after each (of a type, its
+// verb and target only). Without the variable it does nothing.
+void startTestInput(WindowType windowType);
+
+}  // namespace corvala

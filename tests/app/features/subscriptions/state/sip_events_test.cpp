@@ -1,0 +1,222 @@
+// NOTIFY bodies of every package and incoming MESSAGEs, as the SIP controller
+// hands them over, and the forced sign-out against the fake PBX.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/features/calls/state/operator_calls.h"
+#include "app/features/contacts/state/contact_presence.h"
+#include "app/session/account/endpoint.h"
+#include "app/session/account/sign_in_flags.h"
+#include "nimbo_api/client/api_log.h"
+#include "platform/virtual_scheduler.h"
+#include "subscriptions_fixture.h"
+#include "tests/peers/fake_pbx_peer.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/pbx_sign_in.h"
+#include "tests/support/suite_pbx.h"
+
+namespace corvala::test {
+namespace {
+
+using testing::ElementsAre;
+
+std::string dialogInfo(const std::string& state) {
+    return R"(<?xml version="1.0"?><dialog-info xmlns="urn:ietf:params:xml:ns:dialog-info" version="1" state="full" )"
+           R"(entity="sip:102@example.test"><dialog id="d1"><state>)" +
+           state + "</state></dialog></dialog-info>\r\n";
+}
+
+std::string pidf(const std::string& entity, const std::string& note) {
+    return R"(<?xml version="1.0"?><presence xmlns="urn:ietf:params:xml:ns:pidf" entity=")" + entity +
+           R"("><tuple id="t"><status><basic>open</basic></status><note>)" + note + "</note></tuple></presence>\r\n";
+}
+
+class SipEventsTest : public SubscriptionsFixture {
+protected:
+    void notify(const std::string& event, const std::string& body, const std::string& uri = "example.test") {
+        telvox::BuddyInfo buddy;
+        buddy.uri = uri;
+        buddy.event = event;
+        handleBuddyNotify(ref(), buddy, telvox::OnBuddyNotifyParam{body});
+    }
+    void message(const std::string& from, const std::string& contentType, const std::string& body) {
+        telvox::OnInstantMessageParam param;
+        param.fromUri = from;
+        param.contentType = contentType;
+        param.msgBody = body;
+        handleInstantMessage(ref(), param);
+    }
+    // The calls reach the state through a ref, as the controller's.
+    Ref& ref() {
+        if (!ref_) {
+            const auto holder = platform::state::derived([this](Ref& r) {
+                ref_ = &r;
+                return true;
+            });
+            scope().read(holder);
+            holder_.emplace(holder);
+        }
+        return *ref_;
+    }
+    ContactBLF lineOf(const Contact& contact) { return scope().read(contactBLFProvider(contact)); }
+    nimbo::UserState presenceOf(const Contact& contact) { return scope().read(contactPresenceProvider(contact)); }
+    void openAccountPanel() { scope().notifier(webviewIdsProvider(WebviewUrlType::account))->addWebview(std::nullopt); }
+
+private:
+    Ref* ref_ = nullptr;
+    std::optional<platform::state::DerivedHandle<bool>> holder_;
+};
+
+TEST_F(SipEventsTest, DialogAndPresenceBodiesSetTheLineAndPresenceOfTheDomainUser) {
+    const Contact& ann = users[0];
+    const Contact& bob = users[1];
+    notify("dialog", dialogInfo("Confirmed"), "sip:102@example.test");
+    EXPECT_EQ(lineOf(ann), ContactBLF::confirmed);
+    notify("dialog", dialogInfo("early"), "102@example.test");
+    EXPECT_EQ(lineOf(ann), ContactBLF::terminated);
+    notify("presence", pidf("sip:103@example.test", "OP_BREAK"));
+    EXPECT_EQ(presenceOf(bob), nimbo::UserState::opBreak);
+
+    const std::size_t logged = log.lines.size();
+    notify("dialog", dialogInfo("confirmed"), "sip:199@example.test");
+    EXPECT_THAT(errorsSince(logged), ElementsAre("[E] dialog_callback: could not find 199"));
+}
+
+TEST_F(SipEventsTest, BeforeTheDirectoryHasLoadedNobodyIsFoundAndNothingIsLogged) {
+    directoryLoaded = false;
+    notify("dialog", dialogInfo("confirmed"), "sip:102@example.test");
+    EXPECT_EQ(lineOf(users[0]), ContactBLF::terminated);
+    EXPECT_TRUE(errorsSince(0).empty());
+}
+
+TEST_F(SipEventsTest, QueueStatusWithBareOrQuotedKeysCountsForTheUsersGroup) {
+    scope().set(userGroupsProvider, sharedList(std::vector{nimbo::ContactUsersGroup{.id = 7}}));
+    for (const std::string body : {"{group_id: 7, qlength: 3}\r\n", R"({"group_id": 7, "qlength": 3})"}) {
+        scope().notifier(operatorGroupQueuesSumProvider)->clear();
+        notify("x-queuestatus", body);
+        EXPECT_EQ(scope().read(operatorGroupQueuesSumProvider), 3) << body;
+    }
+}
+
+TEST_F(SipEventsTest, PageMessagesReachTheAccountPanelAndLostCallsOnlyAsJson) {
+    openAccountPanel();
+    calls.clear();
+    notify("x-operatormessages", "new");
+    notify("x-lostcalls", "{action:\"add\", group_id:7, from:\"+7 'x' </script>\"}\r\n");
+    notify("x-lostcalls", "{a: 1}); alert(document.cookie); ({b: 2}");
+    EXPECT_THAT(calls, ElementsAre("executeJavaScript(account, window.postMessage({type:'new_operator_message'}))",
+                                   "executeJavaScript(account, window.postMessage({type:'missed_call', message: "
+                                   "{\"action\":\"add\",\"group_id\":7,\"from\":\"+7 'x' </script>\"}}))"));
+}
+
+TEST_F(SipEventsTest, AnOversizedOrMalformedBodyLogsOneLineAndChangesNothing) {
+    openAccountPanel();
+    scope().set(userGroupsProvider, sharedList(std::vector{nimbo::ContactUsersGroup{.id = 7}}));
+    calls.clear();
+    const std::string huge = "<presence entity=\"sip:102@example.test\"><note>" + std::string(1 << 20, 'x') + "</note>";
+    struct Case {
+        std::string event;
+        std::string body;
+        std::string error;  // the start of the one error line
+    };
+    const Case cases[] = {
+        {"presence", huge, "[E] notify event: a body of " + std::to_string(huge.size()) +
+                         " bytes from example.test is too large to read"},
+        {"dialog", huge, "[E] notify event: a body of"},
+        {"x-lostcalls", "{a: " + std::string(1 << 20, '1') + "}", "[E] notify event: a body of"},
+        {"dialog", "<dialog-info><state>confirmed</dialog-info>", "[E] could not find dialog state in "},
+        {"dialog", "<dialog-info><dialog/></dialog-info>", "[E] could not find dialog state in "},
+        {"x-queuestatus", "{group_id: 7, qlength: }", "[E] notify event: could not read queue status "},
+        {"x-queuestatus", "{group_id: 7, qlength: \"3\"}", "[E] notify event: could not read queue status "},
+        {"x-lostcalls", "{", "[E] notify event: could not read lost calls "},
+    };
+    for (const Case& c : cases) {
+        const std::size_t logged = log.lines.size();
+        notify(c.event, c.body);
+        const auto errors = errorsSince(logged);
+        ASSERT_EQ(errors.size(), 1u) << c.event << " " << c.body.substr(0, 60);
+        EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error);
+    }
+    const std::size_t logged = log.lines.size();
+    notify("presence", "<presence entity=\"sip:102@example.test\"><note>op_break</presence>");
+    notify("presence", "<presence><note>op_break</note></presence>");
+    const auto errors = errorsSince(logged);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[1].rfind("[E] presence_callback: could not parse presence message ", 0), 0u);
+    EXPECT_EQ(errors[3].rfind("[E] presence_callback: could not parse presence message ", 0), 0u);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(lineOf(users[0]), ContactBLF::terminated);
+    EXPECT_EQ(presenceOf(users[0]), nimbo::UserState::offline);
+    EXPECT_EQ(scope().read(operatorGroupQueuesSumProvider), 0);
+}
+
+TEST_F(SipEventsTest, MessagesGoToTheChatOrTheTransfersAndAnEmptyOneEndsTheAfterCallWork) {
+    struct Case {
+        std::string presence;
+        std::string from;
+        std::string contentType;
+        std::string body;
+        HookCalls expected;
+    };
+    const Case cases[] = {
+        {"Online", R"("Ann" <sip:102@example.test>)", "text/plain", "hello", {"newChatMessage(12, hello)"}},
+        {"Online", "sip:199@example.test", "text/plain", "hello", {}},
+        {"Online", "sip:102@example.test", "application/file-transfer", "<file/>",
+         {"incomingTransferMessage(102, <file/>)"}},
+        {"Online", "sip:102@example.test", "application/json", "{}", {}},
+        {"op_aftercall", "sip:102@example.test", "application/file-transfer", " \r\n", {"setOnline()"}},
+        {"op_aftercall", "sip:102@example.test", "text/plain", "hello", {"newChatMessage(12, hello)"}},
+    };
+    for (const Case& c : cases) {
+        hub->current = AppPresence{.statusText = c.presence};
+        calls.clear();
+        message(c.from, c.contentType, c.body);
+        EXPECT_EQ(calls, c.expected) << c.presence << " " << c.from << " " << c.contentType;
+    }
+}
+
+// A registration taken over elsewhere signs the user out at the PBX and here.
+class ForcedSignOutTest : public SipEventsTest {
+protected:
+    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
+    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+
+    static inline peers::FakePbx* pbx_ = nullptr;
+    platform::VirtualScheduler clock_{platform::WallClock::now()};
+    platform::ScopedScheduler useClock_{clock_};
+};
+
+TEST_F(ForcedSignOutTest, RegDuplicateDeletesTheServerSessionThenSignsOutAlsoWhenTheDeleteFails) {
+    for (const std::optional<int> status : {std::optional<int>(), std::optional<int>(500)}) {
+        pbx_->clearRules();
+        pbx_->clearRequests();
+        if (status) {
+            fakepbx::ScriptRule failing;
+            failing.method = "DELETE";
+            failing.path = "/webapi/auth";
+            failing.status = status;
+            pbx_->addRule(failing);
+        }
+        scope().set(endpointProvider, pbx_->endpoint());
+        scope().set(isUnregTrownProvider, std::nullopt);
+        testsupport::signInToPbx(scope(), peers::FakePbx::kOperator);
+        calls.clear();
+
+        notify("presence", "reg-duplicate\r\n");
+        EXPECT_EQ(scope().read(isUnregTrownProvider), "operator@demo.pbx.test") << "the line end is no part of it";
+        notify("presence", "reg-duplicate");
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !calls.empty() && calls.back() == "dismiss()"; }))
+            << testing::PrintToString(calls);
+        EXPECT_THAT(calls, ElementsAre("show(Loading...)", "logout()", "dismiss()")) << "once, in this order";
+        std::vector<std::string> deletes;
+        for (const auto& request : pbx_->requests()) {
+            if (request.method == "DELETE") deletes.push_back(request.path);
+        }
+        EXPECT_THAT(deletes, ElementsAre("/webapi/auth"));
+    }
+}
+
+}  // namespace
+}  // namespace corvala::test

@@ -1,0 +1,121 @@
+#include "app/services/bus/amqp_session.h"
+
+#include <gtest/gtest.h>
+
+#include "app/services/bus/bus_messages.h"
+#include "pbx_broker_side.h"
+#include "tests/support/event_loop.h"
+
+namespace corvala {
+namespace {
+
+using testsupport::PbxBrokerSide;
+using testsupport::waitUntil;
+
+class AmqpSessionTest : public testing::Test {
+protected:
+    // A queue of the test's own: queues outlive the sessions that made them.
+    const std::string login = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "@dom";
+    OperatorQueue queue{operatorQueueName(login), commandExchange, operatorRoutingKey(login)};
+    PbxBrokerSide pbx;
+    // What the session told this thread, through queued signals (a
+    // QSignalSpy would record on the session's thread and leave this loop
+    // asleep).
+    QObject receiver;
+    std::vector<QByteArray> deliveries;
+    std::vector<QString> failures;
+    int consumers = 0;
+    int tearDowns = 0;
+
+    std::unique_ptr<AmqpSession> session(const BrokerAddress& address = PbxBrokerSide::address()) {
+        auto session = std::make_unique<AmqpSession>(address, queue);
+        QObject::connect(session.get(), &AmqpSession::delivered, &receiver,
+                         [this](const QByteArray& body) { deliveries.push_back(body); });
+        QObject::connect(session.get(), &AmqpSession::failed, &receiver,
+                         [this](const QString& error) { failures.push_back(error); });
+        QObject::connect(session.get(), &AmqpSession::consuming, &receiver, [this] { ++consumers; });
+        QObject::connect(session.get(), &AmqpSession::tornDown, &receiver, [this] { ++tearDowns; });
+        return session;
+    }
+
+    std::unique_ptr<AmqpSession> consumingSession() {
+        auto consuming = session();
+        EXPECT_TRUE(waitUntil([&] { return consumers == 1; }));
+        return consuming;
+    }
+};
+
+TEST_F(AmqpSessionTest, CommandsComeInAndEventsGoOutByteForByte) {
+    auto bus = consumingSession();
+    EXPECT_TRUE(pbx.queueExists("mq.notify.corvala." + login));
+
+    const std::string command = R"({"payload":{"event":"LocalMakeCall","number":"201"}})";
+    pbx.sendCommand("notify.corvala." + login, command);
+    pbx.sendCommand("notify.corvala.other@dom", "not for us");
+    pbx.sendCommand("notify.corvala." + login, "second");
+    ASSERT_TRUE(waitUntil([&] { return deliveries.size() == 2; }));
+    EXPECT_EQ(deliveries, (std::vector<QByteArray>{QByteArray::fromStdString(command), "second"}));
+
+    const std::string event = R"({"headers":{"process":"k"},"payload":{"event":"StateOperator"}})";
+    bus->publish(qvtEventsExchange, event);
+    EXPECT_EQ(pbx.nextEvent(), event);
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(AmqpSessionTest, AMissingEventsExchangeLeavesTheCommandsFlowing) {
+    auto bus = consumingSession();
+    pbx.deleteEventsExchange();
+    bus->publish(qvtEventsExchange, "lost");
+    ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+    EXPECT_TRUE(failures.front().contains("404")) << failures.front().toStdString();
+
+    pbx.sendCommand(operatorRoutingKey(login), "still here");
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty(); }));
+
+    pbx.declareEventsExchange();
+    bus->publish(qvtEventsExchange, "after");
+    EXPECT_EQ(pbx.nextEvent(), "after");
+}
+
+TEST_F(AmqpSessionTest, TearDownDeletesTheQueue) {
+    auto bus = consumingSession();
+    bus->tearDown();
+    ASSERT_TRUE(waitUntil([&] { return tearDowns == 1; }));
+    EXPECT_FALSE(pbx.queueExists(queue.queue));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(AmqpSessionTest, ABrokerThatStopsAndStartsAgainGetsTheConsumerBack) {
+    auto bus = consumingSession();
+    PbxBrokerSide::broker("stop");
+    // The broker runs again for the tests after this one, whatever happens here.
+    struct Resume {
+        ~Resume() { PbxBrokerSide::broker("resume"); }
+    };
+    {
+        Resume resume;
+        ASSERT_TRUE(waitUntil([&] { return !failures.empty(); })) << "the loss is noticed";
+        bus->publish(qvtEventsExchange, "while away");
+    }
+    PbxBrokerSide pbxAgain;
+    ASSERT_TRUE(waitUntil([&] { return consumers == 2; }, std::chrono::seconds(30)));
+    pbxAgain.sendCommand(operatorRoutingKey(login), "back");
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty(); }));
+    EXPECT_EQ(deliveries.front(), "back");
+    bus->publish(qvtEventsExchange, "after");
+    EXPECT_EQ(pbxAgain.nextEvent(), "after") << "nothing kept from while the broker was away";
+}
+
+TEST_F(AmqpSessionTest, WrongCredentialsFailAndAreNeverInTheError) {
+    auto address = PbxBrokerSide::address();
+    address.password = "secret-word";
+    auto refused = session(address);
+    ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+    EXPECT_FALSE(failures.front().contains("secret-word"));
+
+    refused->tearDown();
+    EXPECT_TRUE(waitUntil([&] { return tearDowns == 1; })) << "ends also without a connection";
+}
+
+}  // namespace
+}  // namespace corvala

@@ -1,0 +1,108 @@
+#include "pbx_broker_side.h"
+
+#include <amqp_tcp_socket.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "app/services/bus/bus_messages.h"
+
+namespace testsupport {
+namespace {
+
+// The exchanges outlive a restart of the broker, as the PBX's do.
+constexpr amqp_boolean_t durable = 1;
+
+amqp_bytes_t bytes(const std::string& text) {
+    return amqp_bytes_t{text.size(), const_cast<char*>(text.data())};
+}
+
+}  // namespace
+
+void PbxBrokerSide::broker(const std::string& action, const std::string& brokerDir) {
+    const auto command = std::string(CORVALA_BROKER_SCRIPT) + " " + action + " " + brokerDir;
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("test broker: " + action + " failed");
+}
+
+corvala::BrokerAddress PbxBrokerSide::address(const std::string& brokerDir) {
+    std::ifstream in(brokerDir + "/port");
+    int port = 0;
+    in >> port;
+    return {.host = "127.0.0.1", .port = port, .virtualHost = "/", .user = "guest", .password = "guest"};
+}
+
+PbxBrokerSide::PbxBrokerSide(const std::string& brokerDir) : state_(amqp_new_connection()) {
+    const auto broker = address(brokerDir);
+    auto* socket = amqp_tcp_socket_new(state_);
+    if (amqp_socket_open(socket, broker.host.c_str(), broker.port) != AMQP_STATUS_OK)
+        throw std::runtime_error("the test broker does not answer");
+    amqp_login(state_, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, "guest", "guest");
+    amqp_channel_open(state_, 1);
+    expectOk("channel.open");
+    amqp_exchange_declare(state_, 1, amqp_cstring_bytes(corvala::commandExchange), amqp_cstring_bytes("topic"), 0,
+                          durable, 0, 0, amqp_empty_table);
+    expectOk("exchange.declare");
+    declareEventsExchange();
+}
+
+PbxBrokerSide::~PbxBrokerSide() {
+    amqp_connection_close(state_, AMQP_REPLY_SUCCESS);
+    amqp_destroy_connection(state_);
+}
+
+void PbxBrokerSide::expectOk(const char* step) {
+    if (amqp_get_rpc_reply(state_).reply_type != AMQP_RESPONSE_NORMAL)
+        throw std::runtime_error(std::string("test broker: ") + step);
+}
+
+void PbxBrokerSide::declareEventsExchange() {
+    amqp_exchange_declare(state_, 1, amqp_cstring_bytes(corvala::qvtEventsExchange), amqp_cstring_bytes("fanout"), 0,
+                          durable, 0, 0, amqp_empty_table);
+    expectOk("exchange.declare");
+    const auto* declared = amqp_queue_declare(state_, 1, amqp_empty_bytes, 0, 0, 1, 1, amqp_empty_table);
+    expectOk("queue.declare");
+    eventsQueue_.assign(static_cast<const char*>(declared->queue.bytes), declared->queue.len);
+    amqp_queue_bind(state_, 1, bytes(eventsQueue_), amqp_cstring_bytes(corvala::qvtEventsExchange), amqp_empty_bytes,
+                    amqp_empty_table);
+    expectOk("queue.bind");
+    amqp_basic_consume(state_, 1, bytes(eventsQueue_), amqp_empty_bytes, 0, 1, 0, amqp_empty_table);
+    expectOk("basic.consume");
+}
+
+void PbxBrokerSide::deleteEventsExchange() {
+    amqp_exchange_delete(state_, 1, amqp_cstring_bytes(corvala::qvtEventsExchange), 0);
+    expectOk("exchange.delete");
+}
+
+void PbxBrokerSide::sendCommand(const std::string& routingKey, const std::string& body) {
+    amqp_basic_publish(state_, 1, amqp_cstring_bytes(corvala::commandExchange), bytes(routingKey), 0, 0, nullptr,
+                       bytes(body));
+}
+
+std::optional<std::string> PbxBrokerSide::nextEvent() {
+    amqp_envelope_t envelope;
+    timeval safety{20, 0};
+    amqp_maybe_release_buffers(state_);
+    if (amqp_consume_message(state_, &envelope, &safety, 0).reply_type != AMQP_RESPONSE_NORMAL) return std::nullopt;
+    std::string body(static_cast<const char*>(envelope.message.body.bytes), envelope.message.body.len);
+    amqp_destroy_envelope(&envelope);
+    return body;
+}
+
+bool PbxBrokerSide::queueExists(const std::string& queue) {
+    amqp_channel_t probe = 2;
+    amqp_channel_open(state_, probe);
+    expectOk("channel.open");
+    amqp_queue_declare(state_, probe, bytes(queue), 1, 0, 0, 0, amqp_empty_table);
+    if (amqp_get_rpc_reply(state_).reply_type == AMQP_RESPONSE_NORMAL) {
+        amqp_channel_close(state_, probe, AMQP_REPLY_SUCCESS);
+        return true;
+    }
+    // The broker closed the probe channel with 404.
+    amqp_channel_close_ok_t ok{};
+    amqp_send_method(state_, probe, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
+    return false;
+}
+
+}  // namespace testsupport

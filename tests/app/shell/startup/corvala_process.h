@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/support/event_loop.h"
+
+namespace testsupport {
+
+// The files a process has mapped, one mapping a line (/proc/<pid>/maps).
+inline std::string mapsOf(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the SIP core brings into a process: the core and the engine under it.
+inline constexpr const char* kSipCoreLibraries = "/(libtelvox_core|liblinphone)\\.so";
+
+// The real program started on the offscreen platform with its data in a
+// given folder and any further environment variables; what it prints is
+// collected as it comes.
+class CorvalaProcess {
+public:
+    explicit CorvalaProcess(const std::filesystem::path& dataHome, QStringList arguments = {},
+                            const std::map<QString, QString>& variables = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.string()));
+        for (const auto& [name, value] : variables) environment.insert(name, value);
+        process_.setProcessEnvironment(environment);
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput,
+                         [this] { output_ += process_.readAllStandardOutput().toStdString(); });
+        QObject::connect(&process_, &QProcess::readyReadStandardError,
+                         [this] { errors_ += process_.readAllStandardError().toStdString(); });
+        process_.start(CORVALA_PROGRAM, arguments);
+    }
+    ~CorvalaProcess() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished();
+    }
+
+    bool waitForOutput(const std::string& text) {
+        return waitUntil([&] { return output_.find(text) != std::string::npos; });
+    }
+    // The exit code, or -1 when it did not end within the safety time-out.
+    int waitForExit() {
+        if (!waitUntil([&] { return process_.state() == QProcess::NotRunning; })) return -1;
+        return process_.exitCode();
+    }
+    bool isRunning() const { return process_.state() == QProcess::Running; }
+    qint64 pid() const { return process_.processId(); }
+    const std::string& output() const { return output_; }
+    const std::string& errors() const { return errors_; }
+
+private:
+    QProcess process_;
+    std::string output_;
+    std::string errors_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QTextDocument>
+
+#include "app/ui/styles/plain_text.h"
+
+namespace styles {
+namespace {
+
+const QString markup = QStringLiteral("<b>x</b><img src=\"file:///etc/hostname\"> & <i>y</i>");
+
+TEST(PlainText, TextFromOutsideShowsItsMarkupLiterallyOnLabelsAndInTooltips) {
+    QLabel label;
+    showPlainText(label, markup);
+    // Read as markup the label would show a bold "x", an image and "& y".
+    EXPECT_GE(label.sizeHint().width(), QFontMetrics(label.font()).horizontalAdvance(markup));
+
+    // Qt reads a tooltip that looks like markup as rich text.
+    const QString tooltip = plainTextTooltip(markup);
+    EXPECT_TRUE(Qt::mightBeRichText(tooltip));
+    QTextDocument shown;
+    shown.setHtml(tooltip);
+    EXPECT_EQ(shown.toPlainText(), markup);
+}
+
+}  // namespace
+}  // namespace styles
