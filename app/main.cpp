@@ -9,6 +9,7 @@
 #include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
+#include "telvox/console.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
 #include "webpane/browser_plugin_loader.h"
 
@@ -28,11 +29,13 @@ int main(int argc, char** argv) {
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost plugins(textures, platform::postToGuiThread);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
+    // The binding's and the browser plugin's console lines join the window's log.
+    const auto toWindowLog = [](std::string_view line) {
+        if (logging::hasAppLog()) logging::appLog().debug(std::string(line));
+    };
+    telvox::setConsoleSink(toWindowLog);
     auto& browsers = webpane::BrowserPluginLoader::registerWith(
-        plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"),
-        [](std::string_view line) {
-            if (logging::hasAppLog()) logging::appLog().debug(std::string(line));
-        });
+        plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"), toWindowLog);
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());

@@ -1,3 +1,4 @@
+#include "app/core/logging/app_log.h"
 #include "app/hub/app_state_notifier.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/settings/settings_provider.h"
 #include "app/session/window/details_panel.h"
-#include "telvox/console.h"
 
 namespace corvala {
 namespace {
@@ -81,7 +81,7 @@ AppStateNotifier::~AppStateNotifier() = default;
 
 void AppStateNotifier::updatePresence(const std::optional<AppPresence>& presence, PresenceChange change) {
     if (!ref().read(settingsProvider)->presence()) return;
-    telvox::printLine("dbgr pres updatePresence to " + (presence ? presence->statusText : std::string("null")));
+    logging::appLog().debug("dbgr pres updatePresence to " + (presence ? presence->statusText : std::string("null")));
     const auto& current = state().appPresence;
     if (!presence || (current && current->statusText == presence->statusText)) return;
     const std::string word = lowerCase(presence->statusText);

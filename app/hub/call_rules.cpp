@@ -23,7 +23,6 @@
 #include "app/session/window/details_panel.h"
 #include "app/session/window/window_state_notifier.h"
 #include "platform/core/enum_table.h"
-#include "telvox/console.h"
 #include "telvox/pjproject_binds/call.h"
 
 namespace corvala {
@@ -94,7 +93,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     const int id = info.id;
     const std::string domainName = ref_.read(domainProvider).domainName;
     const AppUser user = ref_.read(userProvider);
-    telvox::printLine("dbgr incoming call from " + number);
+    logging::appLog().debug("dbgr incoming call from " + number);
     const CallDetails details = searchCallDetails(number, *ref_.read(persistentContactsProvider), domainName);
     ref_.set(callDetailsProvider(id), details);
     const InviteHeaders headers = readInviteHeaders(call.invite());
@@ -113,7 +112,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     }
     const auto refuse = [&](const std::string& why) {
         if (info.state != PjsipInvState::pjsipInvStateEarly) return false;
-        telvox::printLine("dbgr hanging acd call, " + why);
+        logging::appLog().debug("dbgr hanging acd call, " + why);
         hangupCall(id);
         return false;
     };

@@ -26,7 +26,6 @@
 #include "app/session/settings/settings_provider.h"
 #include "nimbo_api/client/api.h"
 #include "platform/core/guarded.h"
-#include "telvox/console.h"
 
 namespace corvala {
 namespace {
@@ -153,7 +152,7 @@ QCoro::Task<> CallRules::createOperatorCard(const CallDetails& details, std::opt
     try {
         const nimbo::Errors result = co_await api->s112Redirect(std::move(request));
         if (alive.expired()) co_return;
-        telvox::printLine("dbgr result of push command is " + result.toString());
+        logging::appLog().debug("dbgr result of push command is " + result.toString());
         ref_.set(webViewProviderCardNewCardLoadingStateProvider, std::nullopt);
         co_return;
     } catch (...) {

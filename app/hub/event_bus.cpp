@@ -11,7 +11,6 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/settings/settings_provider.h"
 #include "platform/core/guarded.h"
-#include "telvox/console.h"
 
 namespace corvala {
 namespace {
@@ -37,7 +36,7 @@ void EventBus::update(const std::function<void(EventBusState&)>& change) {
 }
 
 void EventBus::rebuild() {
-    telvox::printLine("amqpdbgr trying to CREATE with clean connections...");
+    logging::appLog().debug("amqpdbgr trying to CREATE with clean connections...");
     retire();
     startWhenRetired_ = true;
     startWhenIdle();
@@ -96,7 +95,7 @@ void EventBus::publish(const nlohmann::ordered_json& payload) {
 }
 
 void EventBus::tearDown() {
-    telvox::printLine("amqpdbgr trying to CLEAN saved connections as auth data is null...");
+    logging::appLog().debug("amqpdbgr trying to CLEAN saved connections as auth data is null...");
     startWhenRetired_ = false;
     retire();
 }

@@ -1,5 +1,9 @@
 #include "telvox/pjproject_binds/app_state_interface.h"
 
+#include <string>
+#include <string_view>
+
+#include "telvox/console.h"
 #include "telvox/library_context.h"
 #include "telvox/native_objects.h"
 #include "telvox/native_symbols.h"
@@ -17,16 +21,27 @@ AppStateInterface& receiverOf(telvox_host_ref receiver) {
 
 // Runs one callback: `deliver` takes the batch that releases the callback's
 // handles in argument order after the receiver returned, or after whatever
-// threw; nothing escapes to the core but the result.
+// threw; nothing escapes to the core but the result, and the reason goes to
+// the console.
+void reportFailure(std::string_view reason) noexcept {
+    try {
+        printLine("telvox: a callback of the SIP core failed: " + std::string(reason));
+    } catch (...) {
+    }
+}
+
 template <typename Deliver>
 uint8_t runCallback(Deliver deliver) noexcept {
     try {
         HandleBatch received;
         deliver(received);
         return TELVOX_CALLBACK_OK;
+    } catch (const std::exception& error) {
+        reportFailure(error.what());
     } catch (...) {
-        return TELVOX_CALLBACK_FAILED;
+        reportFailure("unknown error");
     }
+    return TELVOX_CALLBACK_FAILED;
 }
 
 template <typename ReleaseSymbol>

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "telvox/console.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/app_state_interface.h"
 #include "telvox/pjproject_binds/call.h"
@@ -171,10 +173,12 @@ TEST_F(CallbackProxy, EachEntryConvertsItsArgumentsAndCallsTheReceiverOnTheOwner
     }
 }
 
-TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEveryHandle) {
+TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEveryHandleAndSaysWhy) {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.event);
         fake::reset();
+        std::vector<std::string> console;
+        setConsoleSink([&console](std::string_view line) { console.emplace_back(line); });
         onFreshThread([&] {
             const auto port = initOverFake();
             const auto receiver = std::make_shared<RecordingReceiver>();
@@ -188,6 +192,12 @@ TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEve
             ASSERT_TRUE(port->runNext());
             EXPECT_TRUE(receiver->events.empty()) << "the event is lost to the app";
         });
+        setConsoleSink(nullptr);
+        ASSERT_EQ(console.size(), 1u);
+        EXPECT_THAT(console[0], ::testing::StartsWith("telvox: a callback of the SIP core failed: "));
+        if (!c.queueBad) {
+            EXPECT_THAT(console[0], ::testing::EndsWith("the receiver failed"));
+        }
         EXPECT_EQ(fake::problems(),
                   std::vector<std::string>{"the host's " + std::string(c.event) + " callback failed (255)"});
         EXPECT_EQ(fake::liveHandles(), liveBefore);

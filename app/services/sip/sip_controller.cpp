@@ -13,7 +13,6 @@
 #include "app/session/settings/settings_provider.h"
 #include "app/session/settings/sip_config_providers.h"
 #include "platform/core/enum_table.h"
-#include "telvox/console.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/devices.h"
 #include "telvox/pjproject_binds/endpoint.h"
@@ -108,7 +107,7 @@ void SipController::onRegState(const telvox::OnRegStateParam& param, const std::
 }
 
 void SipController::onCallState(const std::shared_ptr<telvox::Call>& call, const telvox::CallInfo& info) {
-    telvox::printLine("dbgr " + std::to_string(info.id) + " -> " + platform::enumText(info.state));
+    logging::appLog().debug("dbgr " + std::to_string(info.id) + " -> " + platform::enumText(info.state));
     if (refusedAsBusy(info)) return;
     ref_.read(callStateHubProvider)->callStateChanged(call, info);
     refreshCallSounds();
@@ -142,7 +141,7 @@ void SipController::onVideoFormatChanged(int32_t, const telvox::MediaFmtChangedE
 
 void SipController::onBuddyStateChange(const telvox::BuddyInfo& info) {
     const telvox::PresenceStatus& presence = info.presStatus;
-    telvox::printLine("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
+    logging::appLog().debug("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
                       platform::enumText(info.subState) + ", " + platform::enumText(presence.status) + ", " +
                       platform::enumText(presence.activity));
 }
@@ -164,11 +163,11 @@ void SipController::onCallTransferStatus(const telvox::CallInfo& info, const tel
 }
 
 void SipController::newTransferringCall(const telvox::CallInfo& info, const std::shared_ptr<telvox::Call>&) {
-    telvox::printLine("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");
+    logging::appLog().debug("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");
 }
 
 void SipController::newReplacedCall(const telvox::CallInfo&, const std::shared_ptr<telvox::Call>&) {
-    telvox::printLine("dbgr TRANSFER: is replaced");
+    logging::appLog().debug("dbgr TRANSFER: is replaced");
 }
 
 void SipController::onCallMediaTransportState(const telvox::CallInfo&, const telvox::OnCallMediaTransportStateParam&) {}

@@ -1,7 +1,7 @@
+#include "app/core/logging/app_log.h"
 #include "app/session/settings/codec_list.h"
 
 #include <algorithm>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -36,7 +36,7 @@ const CodecDefault& defaultFor(std::string_view codecId) {
 }
 
 void printPriority(std::string_view codecId, std::int64_t priority) {
-    std::cout << "codec " << codecId << " -> " << priority << std::endl;
+    logging::appLog().debug("codec " + std::string(codecId) + " -> " + std::to_string(priority));
 }
 
 // Switches the disabled codecs off in the engine and returns the others, in

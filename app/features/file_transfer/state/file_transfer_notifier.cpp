@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "app/core/logging/app_log.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
@@ -56,7 +55,7 @@ void FileTransferNotifier::setStatus(FileTransferState state, std::optional<std:
 }
 
 void FileTransferNotifier::notify() {
-    std::fputs(("File queue NOTIFY " + state().toString() + "\n").c_str(), stdout);
+    logging::appLog().debug("File queue NOTIFY " + state().toString());
     if (const auto window = state().windowController) ref().read(fileTransferWindowsProvider)->notify(*window, state());
 }
 

@@ -1,3 +1,4 @@
+#include "app/core/logging/app_log.h"
 #include "app/features/settings/screens/text_setting.h"
 
 #include <QEvent>
@@ -6,7 +7,6 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <iostream>
 
 #include "app/features/settings/screens/setting_row_style.h"
 #include "app/session/instance/instance_handles.h"
@@ -68,7 +68,7 @@ bool TextSetting::validate() {
 }
 
 void TextSetting::checkIfSaveNeeded() {
-    std::cout << "dbgr no focus" << std::endl;
+    logging::appLog().debug("dbgr no focus");
     if (!validate()) return;
     const QString text = field_->lineEdit().text();
     const auto settings = scope_.read(settingsProvider);

@@ -11,7 +11,6 @@
 #include "app/session/account/user.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/guarded.h"
-#include "telvox/console.h"
 
 namespace corvala {
 namespace {
@@ -189,24 +188,24 @@ void WebViewCardStateNotifier::onNavigationCompleted() {
 
 void WebViewCardStateNotifier::onBrowserEvent(CefWebviewEvent event) {
     if (!mounted()) return;
-    telvox::printLine(kLogPrefix + "browserEvent CefWebviewEvent." + std::string(platform::enumName(event)));
+    logging::appLog().debug(kLogPrefix + "browserEvent CefWebviewEvent." + std::string(platform::enumName(event)));
     if (event != CefWebviewEvent::cookiesCleared) return;
     awaitingBlank_ = true;
     onBlank_ = true;
     setReady(false);
-    telvox::printLine(kLogPrefix + "awaiting for about:blank");
+    logging::appLog().debug(kLogPrefix + "awaiting for about:blank");
     runUnawaited(controller().loadUrl("about:blank"), "operator card");
 }
 
 void WebViewCardStateNotifier::onBlankLoaded() {
     if (loggingOut_) {
-        telvox::printLine(kLogPrefix + "nav completed to about:blank, completing LOUGOUT WITH REFRESH");
+        logging::appLog().debug(kLogPrefix + "nav completed to about:blank, completing LOUGOUT WITH REFRESH");
         reset_ = true;
         loggingOut_ = false;
         runUnawaited(drain(), "operator card");
         return;
     }
-    telvox::printLine(kLogPrefix + "nav completed to about:blank, reloading pages");
+    logging::appLog().debug(kLogPrefix + "nav completed to about:blank, reloading pages");
     if (cardIsTheOperators()) {
         runUnawaited(reloadCard(), "operator card reload");
     } else {
