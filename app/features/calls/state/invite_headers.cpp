@@ -10,14 +10,22 @@
 namespace corvala {
 namespace {
 
+// libstdc++'s default matcher recurses once for each character a "+" takes,
+// so a header line of some tens of kilobytes, which any caller may send,
+// exhausted the stack; its breadth-first matcher (a GNU extension) recurses
+// only as deep as the pattern.
+std::regex pattern(const char* expression) {
+    return std::regex(expression, std::regex::ECMAScript | std::regex_constants::__polynomial);
+}
+
 // "[^\r\n]" where a header's value is meant: received SIP text ends its lines
 // with CRLF, and a value must not take the carriage return with it.
-const std::regex queueBlock(
+const std::regex queueBlock = pattern(
     "X-AftercallTime:\\s+([^\r\n]+)\\s+X-AutobreakTime:\\s+([^\r\n]+)\\s+X-CallGroupId:\\s+([^\r\n]+)\\s+"
     "X-CallType:\\s+([^\r\n]+)\\s");
-const std::regex greetingHeader("X-Greeting:\\s+\"([^\r\n]+)\"\\s+");
-const std::regex sessionIdParameter("session_id=([^\r\n]+)[>|&]");
-const std::regex refUrlHeader("X-RefUrl:\\s+<([^\r\n]+)>");
+const std::regex greetingHeader = pattern("X-Greeting:\\s+\"([^\r\n]+)\"\\s+");
+const std::regex sessionIdParameter = pattern("session_id=([^\r\n]+)[>|&]");
+const std::regex refUrlHeader = pattern("X-RefUrl:\\s+<([^\r\n]+)>");
 
 std::optional<std::string> firstGroup(std::string_view text, const std::regex& expression) {
     std::match_results<std::string_view::const_iterator> match;

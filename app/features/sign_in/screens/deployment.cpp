@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace corvala::auth {
@@ -11,13 +12,17 @@ namespace corvala::auth {
 Deployment Deployment::fromFile(const std::filesystem::path& file) {
     std::ifstream in(file);
     if (!in) throw DeploymentError("cannot read the deployment file " + file.string());
+    return fromText(std::string(std::istreambuf_iterator<char>(in), {}), file.string());
+}
+
+Deployment Deployment::fromText(std::string_view text, const std::string& origin) {
     try {
-        const auto json = nlohmann::ordered_json::parse(in);
+        const auto json = nlohmann::ordered_json::parse(text);
         return {.testDomains = json.at("testDomains").get<std::vector<std::string>>(),
                 .testApiHost = json.at("testApiHost").get<std::string>(),
                 .productionApiHost = json.at("productionApiHost").get<std::string>()};
     } catch (const nlohmann::json::exception& error) {
-        throw DeploymentError("the deployment file " + file.string() + " is malformed: " + error.what());
+        throw DeploymentError("the deployment file " + origin + " is malformed: " + error.what());
     }
 }
 

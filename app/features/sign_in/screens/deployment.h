@@ -3,6 +3,7 @@
 #include <QString>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/error.h"
@@ -31,6 +32,8 @@ struct Deployment {
     // {"testDomains": [texts], "testApiHost": text, "productionApiHost": text};
     // throws DeploymentError otherwise.
     static Deployment fromFile(const std::filesystem::path& file);
+    // The same from the file's text; `origin` names the file in the error.
+    static Deployment fromText(std::string_view text, const std::string& origin);
     // The file of the environment variable, else the one beside the executable.
     static Deployment ofApplication();
 

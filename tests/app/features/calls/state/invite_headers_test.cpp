@@ -65,6 +65,17 @@ TEST(InviteHeaders, ReadFromTheTextAsReceived) {
                                                   "taken as 0"});
 }
 
+// A caller chooses how long its header lines are; one of some tens of
+// kilobytes once exhausted the reader's stack.
+TEST(InviteHeaders, ReadsHeaderLinesOfAnyLength) {
+    const std::string path(64 * 1024, 'a');
+    const std::string refUrl = "https://pbx.example/" + path + "?session_id=77";
+    const auto headers = readInviteHeaders(invite({"X-Greeting: \"" + path + "\"", "X-RefUrl: <" + refUrl + ">"}));
+    EXPECT_EQ(headers.greeting, path);
+    EXPECT_EQ(headers.sessionId, "77");
+    EXPECT_EQ(headers.refUrl, refUrl);
+}
+
 TEST(InviteHeaders, PanelAddressTakesTheUserAndNumberEncodedAndOnlyWebSchemes) {
     struct Case {
         const char* refUrl;
