@@ -280,6 +280,48 @@ TEST_F(FileTransferTest, ExistingFilesAndSymlinksAreNeverOverwritten) {
     EXPECT_FALSE(QFile::exists(victim));
 }
 
+TEST_F(FileTransferTest, LongAndDisguisedNamesAreSavedUnderWhatTheWindowShows) {
+    std::string cyrillic;
+    for (int i = 0; i < 198; ++i) cyrillic += "\xd1\x8f";  // я, two bytes each
+    const std::string longName = cyrillic + ".pdf";          // 400 bytes
+    const std::string stem = cyrillic.substr(0, 238);        // what fits beside " (9999)", ".pdf" and ".part"
+    const struct {
+        std::string offered;
+        bool taken;
+        std::string shown;
+        std::string saved;
+    } cases[] = {
+        {longName, false, stem + ".pdf", stem + ".pdf"},
+        {longName, true, stem + ".pdf", stem + " (1).pdf"},
+        {"x\u202Efdp.exe", false, "xfdp.exe", "xfdp.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        freshWindow();
+        Relay relay({});
+        signIn(relay.address);
+        if (c.taken) {
+            QDir().mkpath(folder_);
+            QFile mine(downloaded(QString::fromStdString(c.shown)));
+            ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        }
+        manager()->incomingTransferMessage("102", offer("request", c.offered, 5, token + "1"));
+        EXPECT_EQ(manager()->state().transfers.front().file.name, c.shown);
+        PeerSender peer(relay.address);
+        transfer()->startSipNegotiation();
+        peer.send("hello");
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const auto state = transfer()->state().transferState;
+            return state == transferred || state == error;
+        }));
+        EXPECT_EQ(transfer()->state().fileTransferError, std::nullopt);
+        EXPECT_EQ(transfer()->savedPath(), downloaded(QString::fromStdString(c.saved)));
+        QFile saved(downloaded(QString::fromStdString(c.saved)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), "hello");
+    }
+}
+
 TEST_F(FileTransferTest, OffersMeetTheOpenWindowAndEarlierDeclines) {
     signIn("127.0.0.1:9");
     manager()->incomingTransferMessage("102", offer("request", "a.txt", 1, "ffff" + std::string("1")));
