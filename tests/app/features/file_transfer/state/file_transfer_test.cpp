@@ -154,18 +154,22 @@ public:
         EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
     }
     void send(const QByteArray& data) {
-        QByteArray got;
+        sendPart(data);
+        socket_.disconnectFromHost();
+    }
+    // Some of the bytes; the connection stays.
+    void sendPart(const QByteArray& data) {
         ASSERT_TRUE(testsupport::waitUntil([&] {
-            got += socket_.readAll();
-            return got.startsWith("read");
+            got_ += socket_.readAll();
+            return got_.startsWith("read");
         }));
         socket_.write(data);
         ASSERT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
-        socket_.disconnectFromHost();
     }
 
 private:
     QTcpSocket socket_;
+    QByteArray got_;
 };
 
 QByteArray fileOf(int size) {
@@ -320,6 +324,32 @@ TEST_F(FileTransferTest, LongAndDisguisedNamesAreSavedUnderWhatTheWindowShows) {
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), "hello");
     }
+}
+
+// The sender offering the same file again while it is coming in: the running
+// receive, its window and its part file stay, and the offer is declined.
+TEST_F(FileTransferTest, ARepeatedOfferDuringAReceiveIsDeclinedAndTheReceiveGoesOn) {
+    Relay relay({});
+    signIn(relay.address);
+    const QByteArray data = fileOf(200000);
+    manager()->incomingTransferMessage("102", offer("request", "report.pdf", data.size(), token + "1"));
+    PeerSender peer(relay.address);
+    transfer()->startSipNegotiation();
+    peer.sendPart(data.left(100000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().currentBytes == 100000; }));
+    recorder_->messages.clear();
+
+    manager()->incomingTransferMessage("102", offer("request", "report.pdf", data.size(), token + "1"));
+    EXPECT_EQ(recorder_->messages, std::vector{message("decline", "report.pdf", data.size(), '0')});
+    EXPECT_EQ(transfer()->state().transferState, transferring);
+    EXPECT_EQ(recorder_->open.size(), 1u);
+    EXPECT_TRUE(QFile::exists(downloaded("report.pdf.part")));
+
+    peer.send(data.mid(100000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
+    QFile saved(downloaded("report.pdf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == data);
 }
 
 TEST_F(FileTransferTest, OffersMeetTheOpenWindowAndEarlierDeclines) {
