@@ -180,7 +180,7 @@ void messageForOneOfMany(benchmark::State& run) {
 
 BENCHMARK(sendThroughRelay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(newOfferBesideMany)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK(messageForOneOfMany)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(messageForOneOfMany)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
