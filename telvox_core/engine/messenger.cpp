@@ -28,22 +28,27 @@ bool isAppType(const char* contentType) {
                        [&](std::string_view appType) { return platform::equalsIgnoringCase(type, appType); });
 }
 
-// liblinphone's hook for decrypting a received message runs before any parsing
-// of its own: a message of another type is refused there, with 415, unread.
-int refuseOtherTypes(LinphoneImEncryptionEngine*, LinphoneChatRoom*, LinphoneChatMessage* message) {
-    constexpr int kUnsupportedMediaType = 415;
-    constexpr int kGoOn = -1;
-    return isAppType(linphone_chat_message_get_content_type(message)) ? kGoOn : kUnsupportedMediaType;
-}
-
-std::string body(LinphoneChatMessage* message) {
+// The body as received; valid while the message lives.
+std::string_view body(LinphoneChatMessage* message) {
     for (const bctbx_list_t* it = linphone_chat_message_get_contents(message); it; it = it->next) {
         auto* content = static_cast<const LinphoneContent*>(it->data);
         const uint8_t* bytes = linphone_content_get_buffer(content);
-        if (bytes) return std::string(reinterpret_cast<const char*>(bytes), linphone_content_get_size(content));
+        if (bytes) return {reinterpret_cast<const char*>(bytes), linphone_content_get_size(content)};
     }
     const char* utf8 = linphone_chat_message_get_utf8_text(message);
     return utf8 ? utf8 : "";
+}
+
+// liblinphone's hook for decrypting a received message runs before any parsing
+// of its own: a message of another type is refused there, with 415, unread,
+// and one larger than any the PBX relays, with 400. (413 would say it better,
+// but liblinphone answers through its table of reasons, which has no 413.)
+int refuseUnexpected(LinphoneImEncryptionEngine*, LinphoneChatRoom*, LinphoneChatMessage* message) {
+    constexpr int kBadRequest = 400;
+    constexpr int kUnsupportedMediaType = 415;
+    constexpr int kGoOn = -1;
+    if (!isAppType(linphone_chat_message_get_content_type(message))) return kUnsupportedMediaType;
+    return body(message).size() > Messenger::kMaxBodyBytes ? kBadRequest : kGoOn;
 }
 
 }  // namespace
@@ -58,7 +63,7 @@ Messenger::Messenger(LinphoneCore* core, EventSink& sink)
     for (std::string_view type : kAppTypes) linphone_core_add_content_type_support(core_, std::string(type).c_str());
     LinphoneImEncryptionEngine* filter = linphone_im_encryption_engine_new();
     linphone_im_encryption_engine_cbs_set_process_incoming_message(linphone_im_encryption_engine_get_callbacks(filter),
-                                                                   refuseOtherTypes);
+                                                                   refuseUnexpected);
     linphone_core_set_im_encryption_engine(core_, filter);
     linphone_im_encryption_engine_unref(filter);
     // Typing and delivery notifications are not used, and none is sent (RFC
@@ -136,7 +141,7 @@ void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom*, LinphoneChatMe
     param.toUri = addressText(linphone_chat_message_get_to_address(message));
     const char* type = linphone_chat_message_get_content_type(message);
     param.contentType = withoutParameters(type ? type : "");
-    param.msgBody = body(message);
+    param.msgBody = std::string(body(message));
     if (const char* from = linphone_chat_message_get_custom_header(message, "From")) {
         param.rdata.wholeMsg = LogTap::instance().capture().message(SipCapture::tagOf(from));
         param.rdata.info = param.rdata.wholeMsg.substr(0, param.rdata.wholeMsg.find("\r\n"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,12 @@ class EventSink;
 // and the message as received. Nothing is stored. Engine thread only.
 class Messenger {
 public:
+    // The largest body a received MESSAGE may have. No SIP message through
+    // the PBX exceeds 64 KiB (its proxy's buffer), so a larger body can only
+    // come straight over TCP; it is refused unread, and so no chat keeps a
+    // message larger than this.
+    static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+
     Messenger(_LinphoneCore* core, EventSink& sink);
     ~Messenger();
     Messenger(const Messenger&) = delete;

@@ -49,8 +49,7 @@ ChatState longChat() {
                              .createdAt = line.at.toMSecsSinceEpoch(),
                              .id = "m" + std::to_string(++seq),
                              .text = line.text};
-        state.messageHistory.insert(
-            state.messageHistory.begin(),
+        state.messageHistory.push_front(
             ChatMessage::sipMessage(ChatTime(std::chrono::milliseconds(*view.createdAt)), view,
                                     line.mine ? MessageType::local : MessageType::remote, seq));
     }

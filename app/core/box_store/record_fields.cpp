@@ -6,7 +6,7 @@
 
 namespace store {
 
-void RecordFields::write(BinaryWriter& writer, std::initializer_list<Field> fields) {
+void RecordFields::write(BinaryWriter& writer, std::span<const Field> fields) {
     writer.writeByte(static_cast<std::uint8_t>(fields.size()));
     for (const auto& [number, value] : fields) {
         writer.writeByte(number);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -19,7 +20,10 @@ class RecordFields {
 public:
     using Field = std::pair<std::uint8_t, Value>;
 
-    static void write(BinaryWriter& writer, std::initializer_list<Field> fields);
+    static void write(BinaryWriter& writer, std::initializer_list<Field> fields) {
+        write(writer, std::span(fields.begin(), fields.size()));
+    }
+    static void write(BinaryWriter& writer, std::span<const Field> fields);
     // Collects the pairs by field number; recordName goes into messages.
     static RecordFields read(BinaryReader& reader, std::string recordName);
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 
+#include "telvox_core/engine/messenger.h"
 #include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
@@ -12,6 +18,54 @@ namespace {
 using Kind = EventRecorder::Kind;
 using test_support::RtpSink;
 using test_support::Sipp;
+
+// A MESSAGE from 102 with a text body over a TCP connection of its own (sipp
+// cannot send one larger than 64 KiB); the status code of the final answer,
+// empty when none came.
+std::string messageOverTcp(int port, const std::string& body) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval bound{.tv_sec = 10, .tv_usec = 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socket);
+        return {};
+    }
+    socklen_t length = sizeof address;
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string local = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    const std::string request = "MESSAGE sip:101@127.0.0.1:" + std::to_string(port) + " SIP/2.0\r\n" +
+                                "Via: SIP/2.0/TCP " + local + ";branch=z9hG4bK-" + std::to_string(body.size()) + "\r\n" +
+                                "From: \"Ann\" <sip:102@" + local + ">;tag=a1\r\n" +
+                                "To: <sip:101@127.0.0.1>\r\n" +
+                                "Call-ID: big-" + std::to_string(body.size()) + "@127.0.0.1\r\n" +
+                                "CSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" +
+                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (std::size_t sent = 0; sent < request.size();) {
+        const auto n = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    std::string answers;
+    char buffer[4096];
+    for (;;) {
+        // Provisional answers ("SIP/2.0 1xx") may come first.
+        for (std::size_t at = answers.find("SIP/2.0 "); at != std::string::npos; at = answers.find("SIP/2.0 ", at + 1)) {
+            if (answers.size() >= at + 11 && answers[at + 8] != '1') {
+                ::close(socket);
+                return answers.substr(at + 8, 3);
+            }
+        }
+        const auto n = ::recv(socket, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        answers.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(socket);
+    return {};
+}
 
 // Requests whose bodies liblinphone would parse itself, made malformed: each is
 // answered, and the engine is still there for the call that follows.
@@ -70,6 +124,30 @@ TEST_F(MalformedInputTest, MalformedMessageBodiesAreAnsweredAndTheEngineServesOn
         auto reported = events_.next(Kind::InstantMessage);
         ASSERT_TRUE(reported) << c.contentType;
         EXPECT_EQ(reported->message.msgBody, c.body + std::string("\r\n")) << c.contentType;
+    }
+    EXPECT_FALSE(events_.next(Kind::InstantMessage, std::chrono::milliseconds(0))) << "a refused message reached the app";
+    expectACallIsServed();
+}
+
+// No MESSAGE through the PBX is larger than the bound; a larger one (straight
+// over TCP) is refused unread, so that no chat has to keep it. The answer is
+// 400: liblinphone has no reason for 413.
+TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysAreRefusedUnread) {
+    const struct {
+        std::size_t bytes;
+        const char* code;
+    } cases[] = {
+        {Messenger::kMaxBodyBytes, "200"},
+        {Messenger::kMaxBodyBytes + 1, "400"},
+        {4 * 1024 * 1024, "400"},
+    };
+    const int port = engine_->listeningPort("tcp");
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOverTcp(port, std::string(c.bytes, 'a')), c.code) << c.bytes;
+        if (std::string(c.code) != "200") continue;
+        auto reported = events_.next(Kind::InstantMessage);
+        ASSERT_TRUE(reported) << c.bytes;
+        EXPECT_EQ(reported->message.msgBody.size(), c.bytes);
     }
     EXPECT_FALSE(events_.next(Kind::InstantMessage, std::chrono::milliseconds(0))) << "a refused message reached the app";
     expectACallIsServed();

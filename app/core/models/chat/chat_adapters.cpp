@@ -39,20 +39,24 @@ std::shared_ptr<ChatMessage> SipMessageAdapter::readRecord(store::BinaryReader& 
     const auto fields = store::RecordFields::read(reader, "SipMessage");
     const auto type = fields.required(0).asRecord<StoredMessageType>();
     const auto& created = fields.required(1).as<store::DateTime>();
-    return std::make_shared<ChatMessage>(
+    auto message = std::make_shared<ChatMessage>(
         ChatMessage::Kind::sipMessage, type ? type->value : MessageType::local,
         ChatTime(milliseconds(created.millisecondsSinceEpoch)),
         ChatViewMessage::fromJsonText(fields.required(2).asText()),
         fields.required(3).asInt());
+    if (const auto chat = fields.optional(4, {}); !chat.isNull()) message->chatKey = chat.asText();
+    return message;
 }
 
 void SipMessageAdapter::writeRecord(store::BinaryWriter& writer, const ChatMessage& message) const {
     const store::DateTime created{
         .millisecondsSinceEpoch = floor<milliseconds>(message.created).time_since_epoch().count(), .isUtc = false};
-    store::RecordFields::write(writer, {{0, std::make_shared<StoredMessageType>(message.messageType)},
-                                        {1, created},
-                                        {2, message.messageForUI.toJsonText()},
-                                        {3, message.messageSeq}});
+    std::vector<store::RecordFields::Field> fields{{0, std::make_shared<StoredMessageType>(message.messageType)},
+                                                  {1, created},
+                                                  {2, message.messageForUI.toJsonText()},
+                                                  {3, message.messageSeq}};
+    if (message.chatKey) fields.push_back({4, *message.chatKey});
+    store::RecordFields::write(writer, fields);
 }
 
 std::shared_ptr<StoredMessageType> MessageTypeAdapter::readRecord(store::BinaryReader& reader) const {

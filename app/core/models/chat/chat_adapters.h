@@ -30,7 +30,8 @@ protected:
 };
 
 // Type 5: a SIP message; its chat view message is kept as compact JSON text
-// and its time to the millisecond.
+// and its time to the millisecond. A message that names its chat carries the
+// chat's key as a fifth field (4), which older readers skip.
 class SipMessageAdapter : public store::RecordAdapter<ChatMessage> {
 public:
     static constexpr int typeNumber = 5;

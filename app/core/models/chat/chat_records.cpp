@@ -228,7 +228,7 @@ ChatState ChatState::fromJson(const Json& json) {
     ChatState state(fields.text("id"));
     state.lastReadMessage = fields.optionalText("lastReadMessage");
     state.unreadMessageCount = fields.optionalInteger("unreadMessageCount").value_or(0);
-    state.messageHistory = fields.records<ChatMessage>("messageHistory");
+    state.messageHistory = ChatHistory(fields.records<ChatMessage>("messageHistory"));
     return state;
 }
 

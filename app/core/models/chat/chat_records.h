@@ -11,6 +11,7 @@
 
 #include "app/core/box_store/reference_list.h"
 #include "app/core/box_store/stored_record.h"
+#include "platform/core/shared_deque.h"
 
 // The records of text chats with domain users, in memory, as JSON (between
 // windows) and as stored records of the boxes "chats" and "chat-messages"
@@ -86,6 +87,10 @@ public:
     ChatViewMessage messageForUI;
     // Position in the chat counted from 1 for the oldest; 0 until numbered.
     std::int64_t messageSeq;
+    // The key in "chats" of the chat whose stored message this is; only in
+    // the stored form, and none in stores of older builds, whose chats list
+    // their messages instead.
+    std::optional<std::string> chatKey{};
 
     ChatMessage withSeq(std::int64_t seq) const;
     // 1 when this message is later than other, -1 when earlier, 0 for the
@@ -103,6 +108,10 @@ public:
     }
 };
 
+// A chat's messages, newest first. Copies share the messages, so a chat's
+// state can take a new message in front without copying its history.
+using ChatHistory = platform::SharedDeque<ChatMessage>;
+
 // One chat with one contact; its id is the contact id in decimal.
 class ChatState : public store::StoredRecord {
 public:
@@ -111,9 +120,10 @@ public:
     std::string id;
     std::optional<std::string> lastReadMessage;
     std::int64_t unreadMessageCount = 0;
-    // Newest first.
-    std::vector<ChatMessage> messageHistory;
-    // The stored messages, oldest first.
+    ChatHistory messageHistory;
+    // The stored messages, oldest first, as chats of older builds list them
+    // in their record; the main window's chats find their messages by the
+    // chat's key instead, and store this list empty.
     std::optional<store::ReferenceList> persistentMessageHistory;
     // The id of the chat's window once the main window opened one; never
     // stored and never in JSON.

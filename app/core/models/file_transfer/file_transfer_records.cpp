@@ -76,7 +76,10 @@ std::string FileTransferStatus::toString() const {
 }
 
 std::string FileTransferManagerStatus::toString() const {
-    return RecordText("FileTransferManagerStatus").field("transfers", transfers).field("target", target).str();
+    return RecordText("FileTransferManagerStatus")
+        .field("transfers", std::vector<FileTarget>(transfers))
+        .field("target", target)
+        .str();
 }
 
 }  // namespace corvala

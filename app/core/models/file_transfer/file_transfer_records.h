@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/enum_table.h"
+#include "platform/core/shared_deque.h"
 
 // The records of file transfer: one transfer's identity and file, the relay's
 // address, the progress of one transfer and the registry of all of them.
@@ -107,9 +108,10 @@ struct std::hash<corvala::FileTarget> {
 
 namespace corvala {
 
-// Transfers are only ever added, each once, in the order they became known.
+// Transfers are only ever added, each once, in the order they became known;
+// adding one does not copy the others.
 struct FileTransferManagerStatus {
-    std::vector<FileTarget> transfers{};
+    platform::SharedDeque<FileTarget> transfers{};
     std::optional<FileTcpTarget> target{};
 
     std::string toString() const;

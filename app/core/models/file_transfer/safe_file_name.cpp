@@ -1,11 +1,12 @@
 #include "app/core/models/file_transfer/safe_file_name.h"
 
+#include <QList>
 #include <QString>
 
 namespace corvala {
 namespace {
 
-constexpr qsizetype maxNameBytes = 255;
+constexpr qsizetype maxNameBytes = maxFileNameBytes - downloadSuffixBytes;
 
 // Cuts whole characters off the end of `text` until its UTF-8 form fits.
 QString fitted(QString text, qsizetype bytes) {
@@ -15,13 +16,22 @@ QString fitted(QString text, qsizetype bytes) {
     return text;
 }
 
+// Without the characters that are not shown, or that change how the rest is shown.
+QString visible(const QString& text) {
+    QString kept;
+    for (const char32_t c : text.toUcs4()) {
+        const auto category = QChar::category(c);
+        if (category != QChar::Other_Control && category != QChar::Other_Format) kept += QString::fromUcs4(&c, 1);
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::string safeFileName(const std::string& offered) {
     QString name = QString::fromStdString(offered);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.section(QLatin1Char('/'), -1);
-    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    name = visible(name.section(QLatin1Char('/'), -1));
     while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
     if (name.isEmpty()) return "file";
     if (name.toUtf8().size() > maxNameBytes) {

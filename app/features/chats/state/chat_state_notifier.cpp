@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/core/box_store/box.h"
-#include "app/core/box_store/record_box.h"
+#include "app/features/chats/state/chat_archive.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/session/account/domain.h"
@@ -15,39 +14,32 @@ namespace corvala {
 
 namespace {
 
-// The stored form keeps the reference list, never the history in memory.
-std::shared_ptr<ChatState> storedCopy(const ChatState& state) {
-    auto stored = std::make_shared<ChatState>(state.id);
-    stored->lastReadMessage = state.lastReadMessage;
-    stored->unreadMessageCount = state.unreadMessageCount;
-    stored->persistentMessageHistory = state.persistentMessageHistory;
-    return stored;
+std::string chatKeyOf(const std::string& chatId, const std::string& userIdentifier) {
+    return chatId + "-" + userIdentifier;
+}
+
+// Newest first; of two messages with the same time the later stored comes first.
+ChatHistory historyOf(const std::vector<std::shared_ptr<const ChatMessage>>& storedOldestFirst) {
+    std::vector<std::shared_ptr<const ChatMessage>> newestFirst(storedOldestFirst.rbegin(), storedOldestFirst.rend());
+    const auto newerFirst = [](const auto& a, const auto& b) { return a->compareTo(*b) > 0; };
+    if (!std::ranges::is_sorted(newestFirst, newerFirst)) std::ranges::stable_sort(newestFirst, newerFirst);
+    ChatHistory history;
+    for (auto& message : newestFirst) history.push_back(std::move(message));
+    return history;
 }
 
 ChatState loadChat(platform::state::Ref& ref, const std::string& chatId) {
-    const auto& environment = *ref.watch(chatEnvironmentProvider);
-    const std::string key = chatId + "-" + ref.watch(userIdentiferProvider);
+    ChatArchive& archive = *ref.watch(chatArchiveProvider);
+    const std::string key = chatKeyOf(chatId, ref.watch(userIdentiferProvider));
     ChatState state(chatId);
-    if (!environment.chats || !environment.chatMessages) return state;
-    const auto stored = store::RecordBox<ChatState>(*environment.chats).get(key);
+    auto stored = archive.load(key);
     if (!stored) {
-        state.persistentMessageHistory = store::ReferenceList(*environment.chatMessages);
-        environment.chats->put(key, store::Value(storedCopy(state)));
+        archive.save(key, state);
         return state;
     }
-    state.lastReadMessage = stored->lastReadMessage;
+    state.lastReadMessage = std::move(stored->lastReadMessage);
     state.unreadMessageCount = stored->unreadMessageCount;
-    state.persistentMessageHistory = stored->persistentMessageHistory;
-    if (stored->persistentMessageHistory) {
-        const auto messages = stored->persistentMessageHistory->recordsAs<ChatMessage>();
-        // Newest first; of two messages with the same time the later stored comes first.
-        state.messageHistory.reserve(messages.size());
-        for (auto it = messages.rbegin(); it != messages.rend(); ++it) state.messageHistory.push_back(**it);
-        const auto newerFirst = [](const ChatMessage& a, const ChatMessage& b) { return a.compareTo(b) > 0; };
-        if (!std::ranges::is_sorted(state.messageHistory, newerFirst)) {
-            std::ranges::stable_sort(state.messageHistory, newerFirst);
-        }
-    }
+    state.messageHistory = historyOf(stored->messages);
     return state;
 }
 
@@ -56,31 +48,26 @@ ChatState loadChat(platform::state::Ref& ref, const std::string& chatId) {
 ChatStateNotifier::ChatStateNotifier(platform::state::Ref& ref, const std::string& chatId)
     : Notifier(ref, loadChat(ref, chatId)),
       environment_(ref.watch(chatEnvironmentProvider)),
-      userIdentifier_(ref.watch(userIdentiferProvider)) {}
+      archive_(ref.watch(chatArchiveProvider)),
+      chatKey_(chatKeyOf(chatId, ref.watch(userIdentiferProvider))) {}
 
 ChatStateNotifier::ChatStateNotifier(platform::state::Ref& ref, ChatState preloaded)
     : Notifier(ref, std::move(preloaded)),
       environment_(ref.watch(chatEnvironmentProvider)),
-      userIdentifier_(ref.watch(userIdentiferProvider)) {}
+      archive_(ref.watch(chatArchiveProvider)),
+      chatKey_(chatKeyOf(state().id, ref.watch(userIdentiferProvider))) {}
 
-std::string ChatStateNotifier::stateKey() const { return state().id + "-" + userIdentifier_; }
+void ChatStateNotifier::saveState() { archive_->save(chatKey_, state()); }
 
-void ChatStateNotifier::saveState() {
-    if (environment_->chats) environment_->chats->put(stateKey(), store::Value(storedCopy(state())));
-}
-
+// The chat's record does not change with a message: only the message is written.
 std::int64_t ChatStateNotifier::storeMessageInHistory(const ChatMessage& message) {
-    ChatState next = state();
-    const auto seq = static_cast<std::int64_t>(next.messageHistory.size()) + 1;
+    const auto seq = static_cast<std::int64_t>(state().messageHistory.size()) + 1;
     const ChatMessage numbered = message.withSeq(seq);
-    next.messageHistory.insert(next.messageHistory.begin(), numbered);
-    if (numbered.kind == ChatMessage::Kind::sipMessage && environment_->chatMessages) {
-        auto stored = std::make_shared<ChatMessage>(numbered);
-        environment_->chatMessages->add(store::Value(stored));
-        if (next.persistentMessageHistory) next.persistentMessageHistory->add(*stored);
-    }
+    ChatState next = state();
+    next.messageHistory.push_front(numbered.kind == ChatMessage::Kind::sipMessage
+                                       ? archive_->add(chatKey_, numbered)
+                                       : std::make_shared<const ChatMessage>(numbered));
     setState(std::move(next));
-    saveState();
     return seq;
 }
 
@@ -134,17 +121,14 @@ void ChatStateNotifier::setLastReadMessage(std::string messageId) {
 
 void ChatStateNotifier::clearHistory() {
     resetAllUnreadMessages();
+    archive_->removeMessagesOf(chatKey_);
     ChatState next = state();
-    if (next.persistentMessageHistory && environment_->chatMessages) {
-        environment_->chatMessages->removeAll(next.persistentMessageHistory->keys());
-        next.persistentMessageHistory->clear();
-    }
     next.lastReadMessage.reset();
     next.unreadMessageCount = 0;
     next.messageHistory.clear();
     setState(std::move(next));
-    // Saved so that the count, the cleared history and the deleted messages'
-    // keys do not come back with the next start.
+    // Saved so that the count and the last read message do not come back
+    // with the next start.
     saveState();
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 // One chat of the main window: its history, stored in the boxes "chats" and
-// "chat-messages" of the signed-in user, its window and its unread count.
+// "chat-messages" of the signed-in user (ChatArchive), its window and its
+// unread count. A message costs the same however long the chat is: its
+// numbering, one stored frame and a state that shares the earlier history.
 // A holder belongs to the signed-in user: another user's sign-in builds it
 // afresh from that user's keys.
 
 #include <QCoroTask>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 
 namespace corvala {
 
+class ChatArchive;
 struct ChatEnvironment;
 
 class ChatStateNotifier : public platform::state::Notifier<ChatState> {
@@ -26,8 +30,8 @@ public:
     ChatStateNotifier(platform::state::Ref& ref, ChatState preloaded);
 
     // Numbers the message (history length + 1), puts it in front of the
-    // history, stores a SIP message and saves the chat; all in one step, so
-    // that positions (length - seq) stay valid while messages interleave.
+    // history and stores a SIP message; all in one step, so that positions
+    // (length - seq) stay valid while messages interleave.
     std::int64_t storeMessageInHistory(const ChatMessage& message);
     // Stored, then forwarded to the open chat window or counted unread.
     QCoro::Task<std::int64_t> newRemoteMessage(ChatMessage message);
@@ -48,15 +52,15 @@ public:
     const std::vector<std::string>& targets() const { return targets_; }
 
 private:
-    ChatState preloadChat(const std::string& chatId);
     void saveState();
-    std::string stateKey() const;
     void sendMessage(std::int64_t seq);
     QCoro::Task<bool> sendMessageToWindow(std::int64_t seq);
     void addContactTarget(const Contact& contact);
 
     std::shared_ptr<const ChatEnvironment> environment_;
-    std::string userIdentifier_;
+    std::shared_ptr<ChatArchive> archive_;
+    // The chat's key in the store: chat id + "-" + user identifier.
+    std::string chatKey_;
     std::vector<std::string> targets_;
 };
 

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
+#include <string_view>
+
+#include "app/core/models/file_transfer/safe_file_name.h"
 
 namespace corvala {
 namespace {
@@ -20,6 +23,8 @@ QString numbered(const QString& name, int n) {
 }
 
 constexpr int maxNumber = 10000;
+// A safe name leaves room for the largest number and the ".part".
+static_assert(std::string_view(" (9999)").size() + std::string_view(".part").size() == downloadSuffixBytes);
 
 }  // namespace
 

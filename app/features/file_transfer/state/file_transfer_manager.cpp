@@ -65,16 +65,12 @@ FileTransferManager::FileTransferManager(platform::state::Ref& ref)
 
 std::optional<FileTarget> FileTransferManager::findFileTarget(const std::string& peer, const std::string& token,
                                                               FileTransferType transferType) const {
-    for (const auto& target : state().transfers) {
-        if (target.transferType == transferType && target.toId == peer && target.md5 == token) return target;
-    }
-    return std::nullopt;
+    return registered(FileTarget{.toId = peer, .transferType = transferType, .md5 = token});
 }
 
 std::optional<FileTarget> FileTransferManager::registered(const FileTarget& target) const {
-    const auto& transfers = state().transfers;
-    const auto found = std::find(transfers.begin(), transfers.end(), target);
-    return found == transfers.end() ? std::nullopt : std::optional(*found);
+    const auto found = byIdentity_.find(target);
+    return found == byIdentity_.end() ? std::nullopt : std::optional(*found);
 }
 
 QCoro::Task<nlohmann::ordered_json> FileTransferManager::handleMethodCallback(platform::multiwindow::MethodCall call) {
@@ -104,9 +100,21 @@ QCoro::Task<nlohmann::ordered_json> FileTransferManager::handleMethodCallback(pl
 }
 
 void FileTransferManager::add(const FileTarget& target) {
+    byIdentity_.insert(target);
     auto next = state();
     next.transfers.push_back(target);
-    setState(next);
+    setState(std::move(next));
+}
+
+void FileTransferManager::windowOpened(const FileTarget& target) {
+    if (std::ranges::find(withWindows_, target) == withWindows_.end()) withWindows_.push_back(target);
+}
+
+bool FileTransferManager::canShowSingleFileTransferWindow() {
+    // A window once closed stays closed: its transfer is asked no more.
+    std::erase_if(withWindows_,
+                  [this](const FileTarget& target) { return !ref().notifier(fileTransferProvider(target))->isWindowActive(); });
+    return withWindows_.empty();
 }
 
 void FileTransferManager::incomingTransferMessage(std::string peer, std::string body) {
@@ -137,7 +145,7 @@ void FileTransferManager::incomingTransferMessage(std::string peer, std::string 
                             .file = {.name = safeFileName(message.name), .size = message.size},
                             .transferType = FileTransferType::recieve,
                             .md5 = message.token()};
-    const bool canShow = canShowSingleFileTransferWindow(ref());
+    const bool canShow = canShowSingleFileTransferWindow();
     add(target);
     const auto transfer = ref().notifier(fileTransferProvider(target));
     if (canShow) {
@@ -159,13 +167,6 @@ FileTarget FileTransferManager::offerFile(const std::string& peer, const std::st
     transfer->showWindow();
     transfer->startSipNegotiation();
     return target;
-}
-
-bool canShowSingleFileTransferWindow(platform::state::Ref& ref) {
-    for (const auto& target : ref.notifier(fileTransferManagerProvider)->state().transfers) {
-        if (ref.notifier(fileTransferProvider(target))->isWindowActive()) return false;
-    }
-    return true;
 }
 
 platform::state::Override mainWindowFileTransfers() {

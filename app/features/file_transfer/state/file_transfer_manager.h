@@ -2,10 +2,14 @@
 
 // The main window's registry of transfers: the relay's address from the
 // session, the routing of the peers' messages to their transfers, and new
-// offers.
+// offers. Transfers stay registered as long as the window lives; finding one
+// by its token, peer and role, and adding one, cost the same however many
+// there are.
 
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "app/features/file_transfer/state/file_transfers.h"
 #include "platform/state/declare.h"
@@ -29,13 +33,19 @@ public:
     // registered, its window opened and "request" sent. The new transfer.
     FileTarget offerFile(const std::string& peer, const std::string& path);
 
+    void windowOpened(const FileTarget& target) override;
+    // Asks only the transfers whose windows were opened and may still be.
+    bool canShowSingleFileTransferWindow() override;
+
 private:
     std::optional<FileTarget> registered(const FileTarget& target) const;
     void add(const FileTarget& target);
-};
 
-// No registered transfer has its window open.
-bool canShowSingleFileTransferWindow(platform::state::Ref& ref);
+    // The registry's transfers again, to be found by identity.
+    std::unordered_set<FileTarget> byIdentity_;
+    // Transfers whose windows were opened, until they are seen closed.
+    std::vector<FileTarget> withWindows_;
+};
 
 // The relay of an application proxy "host:port" (angle brackets ignored).
 std::optional<FileTcpTarget> relayOf(const std::string& applicationProxy);

@@ -64,6 +64,7 @@ void FileTransferNotifier::showWindow() {
     auto next = state();
     next.windowController = window;
     setState(next);
+    if (window) ref().notifier(fileTransferManagerProvider)->windowOpened(target_);
     notify();
 }
 
@@ -114,7 +115,9 @@ void FileTransferNotifier::processFileTransferMessage(const FileTransferMessage&
     } else if (message.type == "decline" || message.type == "transdecl") {
         decline(false);
     } else if (message.type == "request" && !sends()) {
-        if (isWindowActive() || canShowSingleFileTransferWindow(ref())) {
+        // Its own open window counts too: a receive the user is looking at
+        // (and may be writing) is not started over.
+        if (ref().notifier(fileTransferManagerProvider)->canShowSingleFileTransferWindow()) {
             reset();
             setStatus(approving);
             notify();

@@ -27,6 +27,11 @@ public:
     virtual QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall) {
         co_return nlohmann::ordered_json();
     }
+    // A transfer's window was opened; it counts as open until it closes.
+    virtual void windowOpened(const FileTarget& /*target*/) {}
+    // No transfer has its window open: a new offer may open one (at most
+    // one transfer window exists at a time).
+    virtual bool canShowSingleFileTransferWindow() { return true; }
 
 protected:
     FileTransferManagerNotifier(platform::state::Ref& ref, FileTransferManagerStatus initial)

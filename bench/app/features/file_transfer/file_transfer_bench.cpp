@@ -2,6 +2,10 @@
 // loopback: the offer and answer go straight from one window's registry to
 // the other's, the bytes go through the relay and land in a temporary
 // downloads folder. Reports the rate and the process's peak resident memory.
+//
+// A peer's messages beside a registry of 1,000 and 100,000 earlier offers
+// (all declined, as a window was open): one more new offer, and a message
+// for one of the registered offers.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -47,7 +51,16 @@ struct Link final : ChatSender, FileTransferWindows, std::enable_shared_from_thi
     bool isWindowActive(int) const override { return false; }
 };
 
-std::unique_ptr<platform::state::Scope> window(const std::shared_ptr<Link>& link, const std::string& peer,
+// A transfer window that stays open; messages go nowhere.
+struct OpenWindow final : ChatSender, FileTransferWindows {
+    void sendMessage(const std::string&, const std::string&, const std::string&) override {}
+    std::optional<int> showWindow(const FileTarget&) override { return 1; }
+    void notify(int, const FileTransferStatus&) override {}
+    bool isWindowActive(int) const override { return true; }
+};
+
+template <typename Peer>
+std::unique_ptr<platform::state::Scope> window(const std::shared_ptr<Peer>& link, const std::string& peer,
                                                const std::string& relay, const QString& downloads) {
     Contact contact;
     contact.name = peer;
@@ -133,9 +146,41 @@ void sendThroughRelay(benchmark::State& run) {
     relayProcess.waitForFinished();
 }
 
+
+std::string offerOf(std::int64_t n) {
+    char token[33];
+    std::snprintf(token, sizeof token, "%032llx", static_cast<long long>(n));
+    return "<message><type>request</type><name>report.pdf</name><size>1000</size><hash>" + std::string(token) +
+           "1</hash><offset>0</offset></message>";
+}
+
+// A main window whose registry holds `count` offers of the peer 102.
+std::unique_ptr<platform::state::Scope> windowWithOffers(std::int64_t count) {
+    auto scope = window(std::make_shared<OpenWindow>(), "102", "127.0.0.1:9", QString());
+    const auto manager = scope->notifier(fileTransferManagerProvider);
+    for (std::int64_t n = 0; n < count; ++n) manager->incomingTransferMessage("102", offerOf(n));
+    return scope;
+}
+
+void newOfferBesideMany(benchmark::State& run) {
+    auto scope = windowWithOffers(run.range(0));
+    const auto manager = scope->notifier(fileTransferManagerProvider);
+    std::int64_t n = run.range(0);
+    for (auto _ : run) manager->incomingTransferMessage("102", offerOf(n++));
+}
+
+void messageForOneOfMany(benchmark::State& run) {
+    auto scope = windowWithOffers(run.range(0));
+    const auto manager = scope->notifier(fileTransferManagerProvider);
+    const std::string repeated = offerOf(run.range(0) / 2);
+    for (auto _ : run) manager->incomingTransferMessage("102", repeated);
+}
+
 }  // namespace
 
 BENCHMARK(sendThroughRelay)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(newOfferBesideMany)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->Iterations(1000);
+BENCHMARK(messageForOneOfMany)->Arg(1000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -101,6 +101,35 @@ TEST_F(ChatStoredForms, BytesOfAMessageAndOfAChatWithItsReferenceList) {
     EXPECT_EQ(store::test::readFile(folder_ / "chats.cbox"), entry("12-ann@x", chat));
 }
 
+// A message stored by this build names its chat in a fifth field; the first
+// four are as before, so a reader that knows only those still reads it.
+TEST_F(ChatStoredForms, BytesOfAMessageThatNamesItsChat) {
+    auto& messages = store_->openBox("chat-messages");
+    auto message = std::make_shared<ChatMessage>(remoteMessage());
+    message->chatKey = "12-ann@x";
+    messages.add(store::Value(message));
+
+    Bytes sip{32 + 5, 5, 0, 32 + 6, 2, 1, 18};
+    append(sip, number(1714968489123));
+    sip.push_back(0);
+    sip.push_back(2);
+    append(sip, text(R"({"author":{"firstName":"Ann","id":"12"},"createdAt":1714968489123,"id":"m1","type":"text","text":"hi"})"));
+    sip.push_back(3);
+    sip.push_back(1);
+    append(sip, number(1));
+    sip.push_back(4);
+    append(sip, text("12-ann@x"));
+    Bytes body = {0};
+    append(body, le(0, 4));
+    append(body, sip);
+    EXPECT_EQ(store::test::readFile(folder_ / "chat-messages.cbox"), store::test::frame(body));
+
+    reopen();
+    const auto read = store_->openBox("chat-messages").get(0).asRecord<ChatMessage>();
+    EXPECT_EQ(read->chatKey, "12-ann@x");
+    EXPECT_EQ(read->messageForUI, remoteMessage().messageForUI);
+}
+
 TEST_F(ChatStoredForms, AChatReadBackFromAReopenedBox) {
     {
         auto& messages = store_->openBox("chat-messages");

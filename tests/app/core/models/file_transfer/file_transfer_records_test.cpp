@@ -71,8 +71,12 @@ TEST(FileTransferMessages, RefusesWhatIsNotAPlainOffer) {
     for (const auto& body : bodies) EXPECT_THROW(readFileTransferMessage(body), FileTransferMessageError) << body;
 }
 
-TEST(SafeFileNames, StayInsideTheFolder) {
+TEST(SafeFileNames, StayInsideTheFolderShowWhatTheyAreAndLeaveRoomForTheDownloadsSuffixes) {
     const std::string longStem(400, 'a');
+    std::string longCyrillic;
+    for (int i = 0; i < 300; ++i) longCyrillic += "\xd1\x8f";  // я, two bytes each
+    std::string longExtension;
+    for (int i = 0; i < 200; ++i) longExtension += "\xd1\x8f";
     const struct {
         std::string offered;
         std::string saved;
@@ -85,7 +89,17 @@ TEST(SafeFileNames, StayInsideTheFolder) {
         {".", "file"},
         {".bashrc", "bashrc"},
         {std::string("re\0po\nrt.pdf", 12), "report.pdf"},
-        {longStem + ".pdf", std::string(251, 'a') + ".pdf"},
+        // Format characters: bidi overrides, embeddings and isolates, zero
+        // widths, the byte order mark, an astral tag character.
+        {"x\u202Efdp.exe", "xfdp.exe"},
+        {"a\u202Ab\u202Cc\u2066d\u2069.txt", "abcd.txt"},
+        {"re\u200Bpo\u200Drt\uFEFF.pdf", "report.pdf"},
+        {"\u061C\u200F\U000E0041report.pdf", "report.pdf"},
+        {"\u202E.bashrc", "bashrc"},
+        // 255 bytes less " (9999)" and ".part": 243.
+        {longStem + ".pdf", std::string(239, 'a') + ".pdf"},
+        {longCyrillic + ".pdf", longCyrillic.substr(0, 238) + ".pdf"},
+        {"a." + longExtension, "a." + longExtension.substr(0, 120)},
     };
     for (const auto& c : cases) EXPECT_EQ(safeFileName(c.offered), c.saved) << c.offered;
 }

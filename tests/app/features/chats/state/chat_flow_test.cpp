@@ -108,6 +108,52 @@ TEST_F(ChatFixture, MethodCallsOfAChatWindow) {
     EXPECT_FALSE(reloaded.lastReadMessage);
 }
 
+// A chat as older builds stored it: its record lists its messages. It loads
+// whole, later messages follow it, and it all comes back after each restart.
+TEST_F(ChatFixture, AChatStoredByAnOlderBuildLoadsAndGoesOn) {
+    auto& messages = store_->box("chat-messages");
+    auto old = std::make_shared<ChatState>("12");
+    old->lastReadMessage = "old-2";
+    old->unreadMessageCount = 1;
+    old->persistentMessageHistory = store::ReferenceList(messages);
+    for (int i = 1; i <= 3; ++i) {
+        const auto at = ChatTime(std::chrono::seconds(1714968489 + i));
+        auto message = std::make_shared<ChatMessage>(ChatMessage::sipMessage(
+            at,
+            {.author = {.id = "12", .firstName = "Ann"},
+             .createdAt = std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count(),
+             .id = "old-" + std::to_string(i),
+             .text = "old " + std::to_string(i)},
+            MessageType::remote, i));
+        messages.add(store::Value(message));
+        old->persistentMessageHistory->add(*message);
+    }
+    store_->box("chats").put("12-ann@x.test", store::Value(old));
+    const auto texts = [this] {
+        std::vector<std::string> found;
+        for (const auto& message : chat("12")->state().messageHistory) {
+            found.push_back(std::to_string(message.messageSeq) + " " + message.messageForUI.text);
+        }
+        return found;
+    };
+
+    openStore();
+    EXPECT_THAT(texts(), ElementsAre("3 old 3", "2 old 2", "1 old 1"));
+    EXPECT_EQ(chat("12")->state().lastReadMessage, "old-2");
+    EXPECT_EQ(chat("12")->state().unreadMessageCount, 1);
+    receive("new");
+    openStore();
+    EXPECT_THAT(texts(), ElementsAre("4 new", "3 old 3", "2 old 2", "1 old 1"));
+    receive("newer");
+    openStore();
+    EXPECT_THAT(texts(), ElementsAre("5 newer", "4 new", "3 old 3", "2 old 2", "1 old 1"));
+
+    chat("12")->clearHistory();
+    EXPECT_EQ(store_->box("chat-messages").length(), 0u);
+    openStore();
+    EXPECT_TRUE(chat("12")->state().messageHistory.empty());
+}
+
 TEST_F(ChatFixture, AnotherUsersSignInSeesNoneOfTheFirstUsersChats) {
     receive("for ann");
     testsupport::awaitTask(chats()->showChat(ann()));

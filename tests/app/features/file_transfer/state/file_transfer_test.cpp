@@ -154,18 +154,22 @@ public:
         EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
     }
     void send(const QByteArray& data) {
-        QByteArray got;
+        sendPart(data);
+        socket_.disconnectFromHost();
+    }
+    // Some of the bytes; the connection stays.
+    void sendPart(const QByteArray& data) {
         ASSERT_TRUE(testsupport::waitUntil([&] {
-            got += socket_.readAll();
-            return got.startsWith("read");
+            got_ += socket_.readAll();
+            return got_.startsWith("read");
         }));
         socket_.write(data);
         ASSERT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
-        socket_.disconnectFromHost();
     }
 
 private:
     QTcpSocket socket_;
+    QByteArray got_;
 };
 
 QByteArray fileOf(int size) {
@@ -278,6 +282,74 @@ TEST_F(FileTransferTest, ExistingFilesAndSymlinksAreNeverOverwritten) {
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(existing.readAll(), "mine");
     EXPECT_FALSE(QFile::exists(victim));
+}
+
+TEST_F(FileTransferTest, LongAndDisguisedNamesAreSavedUnderWhatTheWindowShows) {
+    std::string cyrillic;
+    for (int i = 0; i < 198; ++i) cyrillic += "\xd1\x8f";  // я, two bytes each
+    const std::string longName = cyrillic + ".pdf";          // 400 bytes
+    const std::string stem = cyrillic.substr(0, 238);        // what fits beside " (9999)", ".pdf" and ".part"
+    const struct {
+        std::string offered;
+        bool taken;
+        std::string shown;
+        std::string saved;
+    } cases[] = {
+        {longName, false, stem + ".pdf", stem + ".pdf"},
+        {longName, true, stem + ".pdf", stem + " (1).pdf"},
+        {"x\u202Efdp.exe", false, "xfdp.exe", "xfdp.exe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        freshWindow();
+        Relay relay({});
+        signIn(relay.address);
+        if (c.taken) {
+            QDir().mkpath(folder_);
+            QFile mine(downloaded(QString::fromStdString(c.shown)));
+            ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+        }
+        manager()->incomingTransferMessage("102", offer("request", c.offered, 5, token + "1"));
+        EXPECT_EQ(manager()->state().transfers.front().file.name, c.shown);
+        PeerSender peer(relay.address);
+        transfer()->startSipNegotiation();
+        peer.send("hello");
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            const auto state = transfer()->state().transferState;
+            return state == transferred || state == error;
+        }));
+        EXPECT_EQ(transfer()->state().fileTransferError, std::nullopt);
+        EXPECT_EQ(transfer()->savedPath(), downloaded(QString::fromStdString(c.saved)));
+        QFile saved(downloaded(QString::fromStdString(c.saved)));
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), "hello");
+    }
+}
+
+// The sender offering the same file again while it is coming in: the running
+// receive, its window and its part file stay, and the offer is declined.
+TEST_F(FileTransferTest, ARepeatedOfferDuringAReceiveIsDeclinedAndTheReceiveGoesOn) {
+    Relay relay({});
+    signIn(relay.address);
+    const QByteArray data = fileOf(200000);
+    manager()->incomingTransferMessage("102", offer("request", "report.pdf", data.size(), token + "1"));
+    PeerSender peer(relay.address);
+    transfer()->startSipNegotiation();
+    peer.sendPart(data.left(100000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().currentBytes == 100000; }));
+    recorder_->messages.clear();
+
+    manager()->incomingTransferMessage("102", offer("request", "report.pdf", data.size(), token + "1"));
+    EXPECT_EQ(recorder_->messages, std::vector{message("decline", "report.pdf", data.size(), '0')});
+    EXPECT_EQ(transfer()->state().transferState, transferring);
+    EXPECT_EQ(recorder_->open.size(), 1u);
+    EXPECT_TRUE(QFile::exists(downloaded("report.pdf.part")));
+
+    peer.send(data.mid(100000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
+    QFile saved(downloaded("report.pdf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll() == data);
 }
 
 TEST_F(FileTransferTest, OffersMeetTheOpenWindowAndEarlierDeclines) {
