@@ -2,19 +2,16 @@
 
 #include <unistd.h>
 
-#include <QString>
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "app/core/utils/addresses.h"
-#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/calls/state/dialling.h"
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/features/contacts/state/search_call_details.h"
 #include "app/features/file_transfer/state/file_transfers.h"
-#include "app/services/sip/sip_controller.h"
 #include "app/session/account/domain.h"
 #include "app/session/settings/settings_provider.h"
 #include "platform/multiwindow/window_host.h"
@@ -50,12 +47,11 @@ std::string usableFolder(const std::string& text) {
     return std::filesystem::canonical(folder).string();
 }
 
+// The same way as the dial button, with the details found for the number.
 void makeCall(Ref& ref, const std::string& number) {
     const std::string domainName = ref.read(domainProvider).domainName;
-    ref.set(outgoingCallDetailsProvider,
-            std::optional(searchCallDetails(number, *ref.read(persistentContactsProvider), domainName)));
-    const QString uri = utils::toSipUri(QString::fromStdString(number), QString::fromStdString(domainName));
-    ref.read(sipControllerProvider)->makeCall(uri.toStdString());
+    components::dialDetails(ref, searchCallDetails(number, *ref.read(persistentContactsProvider), domainName),
+                            utils::DialOrigin::outside);
 }
 
 }  // namespace

@@ -182,12 +182,26 @@ TEST_F(MainWindowSessionTest, MakeCallFromAChildSetsTheOutgoingDetailsAndTheInvi
     const auto listening = scope->listen(outgoingCallDetailsProvider, [&](const std::optional<CallDetails>& details) {
         if (details) detailsAtCall = details;
     });
+    // A child is another process: what it names is a number of the domain,
+    // never a way to the far end's own port or into the INVITE's headers.
+    const std::string farEndPort = std::to_string(farEnd.port());
+    for (const std::string& steering :
+         {"102@localhost:" + farEndPort + "?X-Injected=yes", "sip:102@localhost:" + farEndPort,
+          "102@127.0.0.1:" + farEndPort, "102?X-Injected=yes", "102;maddr=localhost", "102@other.example"}) {
+        EXPECT_EQ(callFrom(child, "makeCall", steering), nullptr) << steering;
+    }
+    EXPECT_FALSE(detailsAtCall);
     EXPECT_EQ(callFrom(child, "makeCall", "102"), nullptr);
     ASSERT_TRUE(detailsAtCall);
     EXPECT_EQ(*detailsAtCall, searchCallDetails("102", {ann, bob}, "127.0.0.1"));
     EXPECT_EQ(detailsAtCall->contact, bob);
     ASSERT_TRUE(farEnd.passed()) << farEnd.output();
     EXPECT_NE(farEnd.messages().find("INVITE sip:102@127.0.0.1"), std::string::npos) << farEnd.messages();
+    EXPECT_EQ(farEnd.messages().find("X-Injected"), std::string::npos) << farEnd.messages();
+    EXPECT_EQ(std::ranges::count_if(main.log.lines, [](const std::string& line) {
+                  return line.find("dialling: not calling the outside number") != std::string::npos;
+              }),
+              6);
 }
 
 TEST_F(MainWindowSessionTest, SignOutClosesTheChildrenUnregistersClearsTheStateAndNarrowsTheWindow) {
