@@ -5,6 +5,7 @@
 
 #include "app/core/box_store/box.h"
 #include "app/core/box_store/record_box.h"
+#include "app/core/window_protocol/window_methods.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/session/account/domain.h"
@@ -99,7 +100,9 @@ QCoro::Task<bool> ChatStateNotifier::sendMessageToWindow(std::int64_t seq) {
     if (!isWindowActive()) co_return false;
     const auto keep = keepAlive();
     const ChatMessage& message = state().messageHistory.at(realPosition(seq));
-    co_await environment_->windows->invoke(*state().windowController, "chatMessageRequest", message.toJsonText());
+    const auto& push = window_methods::chatMessageRequest;
+    auto pushed = environment_->windows->invoke(*state().windowController, push.wireName(), push.encodeArg(message));
+    co_await std::move(pushed);
     co_return true;
 }
 
