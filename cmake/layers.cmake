@@ -26,7 +26,7 @@ set(CORVALA_LAYERS
   # app/core: records, the box store, storage, texts, errors, logging, helpers
   "core: app/core/logging app/core/models app/core/box_store app/core/l10n"
   "core: app/core/models/chat app/core/models/file_transfer app/core/models/notification_center app/core/exceptions app/core/utils"
-  "core: app/core/storage"
+  "core: app/core/storage app/core/window_protocol"
   # app/ui: the look and the widgets that take values
   "ui: app/ui/icons"
   "ui: app/ui/styles"

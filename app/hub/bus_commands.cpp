@@ -4,6 +4,7 @@
 #include "app/core/utils/addresses.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/dialling.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/outgoing_call.h"
 #include "app/features/calls/state/transfer.h"
@@ -31,17 +32,12 @@ CallDetails cardCallDetails(platform::state::Ref& ref, const std::string& number
     return details;
 }
 
-void placeCall(platform::state::Ref& ref, const std::string& number) {
-    ref.read(callControlPortProvider)->makeCall("sip:" + number + "@" + ref.read(domainProvider).domainName);
-}
-
 void makeCardCall(platform::state::Ref& ref, const nlohmann::json& payload) {
     const auto command = CardCallCommand::fromJson(payload, "LocalMakeCallPayload");
     const auto number =
         QString::fromStdString(guiNumber(command.number, ref.read(domainProvider).domainName)).trimmed().toStdString();
     if (number.empty()) return;
-    ref.set(outgoingCallDetailsProvider, std::optional(cardCallDetails(ref, number, command)));
-    placeCall(ref, number);
+    components::dialDetails(ref, cardCallDetails(ref, number, command), utils::DialOrigin::outside);
 }
 
 bool running(const CallState& call) {
@@ -69,13 +65,16 @@ void transferAcdCall(platform::state::Ref& ref, const nlohmann::json& payload) {
         ref.read(transferringCallProvider)) {
         return;
     }
+    const auto number = guiNumber(command.number, ref.read(domainProvider).domainName);
+    // Checked before the ACD call is touched: a number that cannot be called changes nothing.
+    const auto target = components::dialTarget(ref, number, utils::DialOrigin::outside);
+    if (!target) return;
     ref.read(callControlPortProvider)->setHold(*acdCall);
     ref.update(callStateProvider(*acdCall), [](CallState call) {
         call.hold = true;
         call.isTransferring = true;
         return call;
     });
-    const auto number = guiNumber(command.number, ref.read(domainProvider).domainName);
     const CallDetails details = cardCallDetails(ref, number, command);
     ref.set(transferringCallDetailsProvider, details);
     ref.set(transferTypeProvider, TransferType::attended);
@@ -83,7 +82,7 @@ void transferAcdCall(platform::state::Ref& ref, const nlohmann::json& payload) {
     CallDetails outgoing = details;
     outgoing.forTransfer = true;
     ref.set(outgoingCallDetailsProvider, std::optional(outgoing));
-    placeCall(ref, number);
+    ref.read(callControlPortProvider)->makeCall(*target);
 }
 
 }  // namespace

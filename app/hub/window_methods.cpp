@@ -2,19 +2,16 @@
 
 #include <unistd.h>
 
-#include <QString>
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
-#include "app/core/utils/addresses.h"
-#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/calls/state/dialling.h"
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/features/contacts/state/search_call_details.h"
 #include "app/features/file_transfer/state/file_transfers.h"
-#include "app/services/sip/sip_controller.h"
 #include "app/session/account/domain.h"
 #include "app/session/settings/settings_provider.h"
 #include "platform/multiwindow/window_host.h"
@@ -23,19 +20,19 @@
 namespace corvala {
 namespace {
 
-using nlohmann::ordered_json;
 using platform::state::Ref;
+namespace methods = window_methods;
 
-ordered_json contactById(Ref& ref, const std::string& id) {
+Contact contactById(Ref& ref, const std::string& id) {
     const auto contacts = ref.read(persistentContactsProvider);
     const auto found = std::ranges::find_if(*contacts, [&](const Contact& c) { return std::to_string(c.id) == id; });
-    return (found == contacts->end() ? Contact::unknown() : *found).toJson();
+    return found == contacts->end() ? Contact::unknown() : *found;
 }
 
-ordered_json contactByName(Ref& ref, const std::string& name) {
+Contact contactByName(Ref& ref, const std::string& name) {
     const auto byName = ref.read(userContactsByNameProvider);
     const auto found = byName->find(name);
-    return (found == byName->end() ? Contact::unknown() : found->second).toJson();
+    return found == byName->end() ? Contact::unknown() : found->second;
 }
 
 // A child window is another process; a folder it names is taken only when
@@ -50,41 +47,31 @@ std::string usableFolder(const std::string& text) {
     return std::filesystem::canonical(folder).string();
 }
 
+// The same way as the dial button, with the details found for the number.
 void makeCall(Ref& ref, const std::string& number) {
     const std::string domainName = ref.read(domainProvider).domainName;
-    ref.set(outgoingCallDetailsProvider,
-            std::optional(searchCallDetails(number, *ref.read(persistentContactsProvider), domainName)));
-    const QString uri = utils::toSipUri(QString::fromStdString(number), QString::fromStdString(domainName));
-    ref.read(sipControllerProvider)->makeCall(uri.toStdString());
+    components::dialDetails(ref, searchCallDetails(number, *ref.read(persistentContactsProvider), domainName),
+                            utils::DialOrigin::outside);
 }
 
 }  // namespace
 
-QCoro::Task<ordered_json> handleWindowMethod(Ref& ref, platform::multiwindow::MethodCall call) {
-    const std::string& method = call.method;
-    if (method.find("chat") != std::string::npos) {
-        const auto chats = ref.notifier(chatsProvider);
-        co_return co_await chats->handleMethodCallback(std::move(call));
-    }
-    if (method.find("fileTransfer") != std::string::npos) {
-        const auto transfers = ref.notifier(fileTransferManagerProvider);
-        co_return co_await transfers->handleMethodCallback(std::move(call));
-    }
-    if (method == "findContactById") co_return contactById(ref, call.arg);
-    if (method == "findContactByName") co_return contactByName(ref, call.arg);
-    if (method == "getDownloadPath") co_return ref.read(settingsProvider)->downloadsPath();
-    if (method == "setDownloadPath") {
-        ref.read(settingsProvider)->setDownloadsPath(usableFolder(call.arg));
-    } else if (method == "makeCall") {
-        makeCall(ref, call.arg);
-    }
-    co_return ordered_json();
+methods::MethodDispatch windowZeroMethods(Ref& ref) {
+    methods::MethodDispatch dispatch("window 0");
+    dispatch.serve(methods::findContactById, [&ref](std::string id, int) { return contactById(ref, id); })
+        .serve(methods::findContactByName, [&ref](std::string name, int) { return contactByName(ref, name); })
+        .serve(methods::getDownloadPath,
+               [&ref](methods::Nothing, int) { return ref.read(settingsProvider)->downloadsPath(); })
+        .serve(methods::setDownloadPath,
+               [&ref](std::string folder, int) { ref.read(settingsProvider)->setDownloadsPath(usableFolder(folder)); })
+        .serve(methods::makeCall, [&ref](std::string number, int) { makeCall(ref, number); });
+    serveChatWindowMethods(dispatch, ref);
+    serveFileTransferWindowMethods(dispatch, ref);
+    return dispatch;
 }
 
 void installWindowMethods(Ref& ref, platform::multiwindow::WindowHost& host) {
-    host.setMethodHandler([&ref](platform::multiwindow::MethodCall call) {
-        return handleWindowMethod(ref, std::move(call));
-    });
+    host.setMethodHandler(windowZeroMethods(ref).handler());
     ref.onDispose([&host] { host.setMethodHandler(nullptr); });
 }
 

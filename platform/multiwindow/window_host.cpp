@@ -187,7 +187,7 @@ void WindowHost::admit(MessageSocket* messages, const Message& message) {
     window->startTimer.cancel();
     window->state = Window::State::open;
     disconnect(messages, &MessageSocket::closed, messages, &QObject::deleteLater);
-    messages->setFrameLimit(maxFrameBytes);
+    messages->setFrameLimit(childFrameBytes);
     window->channel = new MethodChannel(
         messages, id, [this, id](Call call) { return serve(id, std::move(call)); }, this);
     connect(window->channel, &MethodChannel::closed, this, [this, id] { channelClosed(id); });

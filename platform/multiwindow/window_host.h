@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,11 @@ public:
     // may take to end, before its process is killed.
     static constexpr std::chrono::seconds startTimeout{30};
     static constexpr std::chrono::seconds closeTimeout{5};
+    // The most a child's message may hold. What a child sends is small (a
+    // chat message of at most 1000 characters, a transfer's target, a folder);
+    // a frame that announces more is refused before its bytes are read, the
+    // link is closed and the refusal reported (platform::reportError).
+    static constexpr std::size_t childFrameBytes = 1024 * 1024;
 
     // Children run this program; the app's own executable unless a test gives another.
     explicit WindowHost(QObject* parent = nullptr);

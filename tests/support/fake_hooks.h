@@ -62,10 +62,16 @@ public:
         calls_.push_back(callText("showChat", std::to_string(contact.id)));
         co_return;
     }
-    QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override {
-        calls_.push_back(
-            callText("chats.handleMethodCallback", call.method + ", " + std::to_string(call.fromWindowId)));
-        co_return "chat answer";
+    // Numbers every message 7.
+    QCoro::Task<std::optional<std::int64_t>> messageFromWindow(int windowId, ChatMessage message) override {
+        calls_.push_back(callText("chats.messageFromWindow", std::to_string(windowId) + ", " + message.messageForUI.id));
+        co_return 7;
+    }
+    void clearFromWindow(int windowId) override {
+        calls_.push_back(callText("chats.clearFromWindow", std::to_string(windowId)));
+    }
+    void lastReadFromWindow(int windowId, std::string messageId) override {
+        calls_.push_back(callText("chats.lastReadFromWindow", std::to_string(windowId) + ", " + messageId));
     }
 
 private:
@@ -79,10 +85,15 @@ public:
     void incomingTransferMessage(std::string peerUserId, std::string body) override {
         calls_.push_back(callText("incomingTransferMessage", peerUserId + ", " + body));
     }
-    QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override {
+    // Every transfer is half done.
+    FileTransferStatus windowStatus(const FileTarget& target) override {
+        calls_.push_back(callText("fileTransfers.windowStatus", target.toId));
+        return {.percents = 50};
+    }
+    void windowRequest(const FileTarget& target, FileTransferRequest request) override {
+        static constexpr const char* names[] = {"approve", "decline", "repeat", "openFile", "showFolder"};
         calls_.push_back(
-            callText("fileTransfers.handleMethodCallback", call.method + ", " + std::to_string(call.fromWindowId)));
-        co_return "transfer answer";
+            callText("fileTransfers.windowRequest", target.toId + ", " + names[static_cast<int>(request)]));
     }
 
 private:

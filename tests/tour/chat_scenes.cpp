@@ -4,16 +4,17 @@
 
 #include "app/features/chats/screens/chat_input.h"
 #include "app/features/chats/screens/chat_page.h"
+#include "app/features/chats/state/chat_conversation.h"
 #include "platform/overlays/alert_host.h"
 #include "scene_parts.h"
 #include "scenes.h"
+#include "tests/app/features/chats/screens/chat_window_fixture.h"
 
 namespace tour {
 
 using namespace corvala;
 
 namespace {
-
 
 Contact annContact() {
     Contact contact;
@@ -57,18 +58,25 @@ ChatState longChat() {
     return state;
 }
 
-QWidget* chatPage(ScreenFixture& fixture, const ChatState& state) {
-    return new ChatPage(state.id, annContact(), state, fixture.scope(), silentMainWindow());
+QWidget* chatPage(ScreenFixture& fixture) {
+    fixture.scope().set(chatContactProvider, annContact());
+    return new ChatPage("7", fixture.scope());
 }
 
 }  // namespace
 
-QWidget* chatWindow(ScreenFixture& fixture) { return chatPage(fixture, longChat()); }
+std::vector<platform::state::Override> longChatWindow() {
+    return test::chatWindowOverrides(longChat(), silentMainWindow());
+}
 
-QWidget* chatWindowEmpty(ScreenFixture& fixture) { return chatPage(fixture, ChatState("7")); }
+std::vector<platform::state::Override> emptyChatWindow() {
+    return test::chatWindowOverrides(ChatState("7"), silentMainWindow());
+}
+
+QWidget* chatWindow(ScreenFixture& fixture) { return chatPage(fixture); }
 
 QWidget* chatMessageTooLong(ScreenFixture& fixture) {
-    auto* page = static_cast<ChatPage*>(chatPage(fixture, longChat()));
+    auto* page = static_cast<ChatPage*>(chatPage(fixture));
     QTimer::singleShot(0, page, [page] {
         platform::overlays::AlertHost::install(*page->window());
         page->input().field().setPlainText(QString(1001, u'a'));

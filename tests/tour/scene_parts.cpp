@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/features/chats/screens/main_window_link.h"
+#include "app/core/window_protocol/main_window_link.h"
 #include "app/ui/styles/design.h"
 #include "tests/support/main_instance.h"
 

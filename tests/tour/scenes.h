@@ -188,9 +188,11 @@ QWidget* dialerRecents(ScreenFixture& fixture);
 QWidget* dialerRecentsEmpty(ScreenFixture& fixture);
 QWidget* dialerDropHover(ScreenFixture& fixture);
 
-// The chat window: a long chat, an empty one, the too-long alert (chat_scenes.cpp).
+// The chat window over a long chat or an empty one (each scene's overrides),
+// and the too-long alert over the long chat (chat_scenes.cpp).
+std::vector<platform::state::Override> longChatWindow();
+std::vector<platform::state::Override> emptyChatWindow();
 QWidget* chatWindow(ScreenFixture& fixture);
-QWidget* chatWindowEmpty(ScreenFixture& fixture);
 QWidget* chatMessageTooLong(ScreenFixture& fixture);
 
 // The file-transfer window: an offer, a receive under way and done, a failed send (file_transfer_scenes.cpp).

@@ -5,41 +5,80 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace utils {
 
 namespace {
 
-bool matches(const QRegularExpression& pattern, const QString& text) {
-    return pattern.match(text).hasMatch();
+constexpr std::string_view scheme = "sip:";
+
+bool asciiAlphanumeric(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// What a dialled number or SIP user name may hold: the dial field's keys and
+// the user names of the directory.
+bool userCharacter(char c) { return asciiAlphanumeric(c) || std::string_view("+*#._-").find(c) != std::string_view::npos; }
+
+// A host name or an IPv4 address, without a port.
+bool hostCharacter(char c) { return asciiAlphanumeric(c) || c == '.' || c == '-'; }
+
+bool sameHost(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+DialAddress refused(std::string reason) { return {.uri = {}, .refusal = std::move(reason)}; }
+
+std::string sipUri(std::string_view user, std::string_view host) {
+    return std::string(scheme) + std::string(user) + "@" + std::string(host);
 }
 
 }  // namespace
 
-QString toSipUri(const QString& text, const QString& domain) {
-    static const QRegularExpression sipWithDomain(QStringLiteral("^sip:(.+@.+)"));
-    static const QRegularExpression sipWithoutDomain(QStringLiteral("^sip:(.+)"));
-    static const QRegularExpression userAtDomain(QStringLiteral("^(.+)@(.+)"));
-    static const QRegularExpression userAtNothing(QStringLiteral("^(.+)@"));
-    if (matches(sipWithDomain, text)) return text;
-    if (matches(sipWithoutDomain, text)) return text + u'@' + domain;
-    if (matches(userAtDomain, text)) return QStringLiteral("sip:") + text;
-    if (matches(userAtNothing, text)) return QStringLiteral("sip:") + text + domain;
-    return QStringLiteral("sip:") + text + u'@' + domain;
+DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrigin origin) {
+    std::string_view address = withoutBlanks(text);
+    if (address.starts_with(scheme)) address.remove_prefix(scheme.size());
+    const auto at = address.find('@');
+    const std::string_view user = address.substr(0, at);
+    const std::string_view host = at == std::string_view::npos ? std::string_view() : address.substr(at + 1);
+    if (user.empty()) return refused("there is no number");
+    if (!std::ranges::all_of(user, userCharacter)) return refused("the number holds a character no number holds");
+    if (!std::ranges::all_of(host, hostCharacter)) {
+        return refused("the host is more than a name (a port, parameters, headers or a second address)");
+    }
+    if (host.empty() || sameHost(host, domain)) return {.uri = sipUri(user, domain), .refusal = {}};
+    if (origin == DialOrigin::outside) return refused("a number from outside names a host other than the domain");
+    return {.uri = sipUri(user, host), .refusal = {}};
 }
 
 QString toGuiUri(const QString& text, const QString& domain) {
-    // Something before "sip:", as the display name of a header; the greedy
-    // user part runs to the last "@".
-    static const QRegularExpression headerAddress(QStringLiteral("^.+sip:(.+)@"));
     static const QRegularExpression quotedDisplayName(QStringLiteral("\"(.+)\".+<sip:"));
+    static const QString sipScheme = QStringLiteral("sip:");
 
-    QString shown;
-    if (const auto match = headerAddress.match(text); match.hasMatch()) {
-        shown = match.captured(1);
-    } else {
-        shown = text;
-        shown.remove(u'@' + domain);
-        shown.remove(QStringLiteral("sip:"));
+    // The address in angle brackets, or the one after the display name.
+    QString address = text;
+    if (const qsizetype open = text.lastIndexOf(u'<'); open >= 0) {
+        const qsizetype close = text.indexOf(u'>', open);
+        address = text.mid(open + 1, close < 0 ? -1 : close - open - 1);
+    } else if (const qsizetype from = text.lastIndexOf(sipScheme); from > 0) {
+        address = text.mid(from);
+    }
+    if (address.startsWith(sipScheme)) address.remove(0, sipScheme.size());
+    // The host is compared whole: a user of another host (or of the domain
+    // with a port or parameters) is not the domain's user of that name.
+    QString shown = address;
+    if (const qsizetype at = address.lastIndexOf(u'@');
+        at >= 0 && address.mid(at + 1).compare(domain, Qt::CaseInsensitive) == 0) {
+        shown = address.left(at);
     }
     if (shown == QLatin1String("__callback")) {
         if (const auto match = quotedDisplayName.match(text); match.hasMatch()) {

@@ -2,18 +2,43 @@
 
 #include <QString>
 
-// SIP addresses as users type and read them, and the identifiers and digests
+#include <string>
+#include <string_view>
+
+// SIP addresses as users dial and read them, and the identifiers and digests
 // sent beside them.
 
 namespace utils {
 
-// What a user typed (a number, a user name, a full address) as a SIP URI in
-// the given domain; an address that names its own domain keeps it.
-QString toSipUri(const QString& text, const QString& domain);
+// Who chose what is dialled: the user (typed it, or picked a call the user
+// placed before), or something outside the user's hands (the account page,
+// the event bus, a child window, the PBX's history or directory).
+enum class DialOrigin { user, outside };
 
-// A SIP URI or a From/To header as a user should see it: the user part, with
-// the own domain and the "sip:" scheme dropped. A call-back call of the PBX
-// (user "__callback") shows the number from its quoted display name.
+// The address a call goes to, or why it goes nowhere.
+struct DialAddress {
+    std::string uri;      // "sip:<user>@<host>"; empty when refused
+    std::string refusal;  // why not, for the log; empty when taken
+
+    bool accepted() const { return refusal.empty(); }
+};
+
+// The one rule by which a dialled text becomes the address of a call:
+//   "101", "101@" and "sip:101"       -> sip:101@<domain>
+//   "101@<domain>", "sip:101@<domain>" -> sip:101@<domain>
+//   "101@host", "sip:101@host"        -> sip:101@host, for the user only:
+//                                        an outside number stays in the domain
+// Blanks around the text are dropped. The user part holds letters, digits and
+// + * # . _ - only, and a host is a bare name: a port, URI parameters,
+// headers, a display name or any other character would steer the call, so
+// such a text is refused, as is an empty one.
+DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrigin origin);
+
+// A SIP URI or a From/To header as a user should see it: the user part when
+// the address is in the given domain (its host is the domain, nothing more),
+// else user@host as written; the "sip:" scheme and a display name dropped.
+// A call-back call of the PBX (user "__callback") shows the number from its
+// quoted display name.
 QString toGuiUri(const QString& text, const QString& domain);
 
 // A 24-character identifier for chat messages: 16 random bytes from the

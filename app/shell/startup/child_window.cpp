@@ -6,7 +6,9 @@
 
 #include "app/core/logging/app_log.h"
 #include "app/core/models/contact_records.h"
+#include "app/core/window_protocol/window_methods.h"
 #include "app/features/chats/screens/chat_page.h"
+#include "app/features/chats/state/chat_conversation.h"
 #include "app/features/chats/state/chat_state_notifier.h"
 #include "app/features/file_transfer/screens/file_transfer_page.h"
 #include "app/session/instance/new_engine_request.h"
@@ -40,6 +42,7 @@ QCoro::Task<> ChildWindow::run() {
         AppInstance::initChild(*instance_, WindowConfig{windowType_, WindowController{link_.windowId()}});
 
         auto overrides = windowOverrides(*instance_, window_);
+        overrides.push_back(mainWindowLinkProvider.overrideWithValue(std::shared_ptr<MainWindowLink>(mainWindow_)));
         std::string chatId;
         std::optional<FileTarget> transfer;
         if (windowType_ == WindowType::fileTransfer) {
@@ -53,7 +56,7 @@ QCoro::Task<> ChildWindow::run() {
             }));
         }
         scope_.emplace(std::move(overrides));
-        QWidget* page = transfer ? co_await makeFileTransferPage(*transfer, mainWindow_, &window_)
+        QWidget* page = transfer ? co_await makeFileTransferPage(*transfer, *mainWindow_, &window_)
                                  : co_await makePage(chatId);
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
@@ -66,11 +69,11 @@ QCoro::Task<> ChildWindow::run() {
 
 QCoro::Task<QWidget*> ChildWindow::makePage(const std::string& chatId) {
     if (windowType_ != WindowType::chat) co_return nullptr;
-    const nlohmann::ordered_json answer = co_await link_.invoke("findContactById", chatId);
-    const ChatState state = scope_->read(chatStateProvider(chatId));
+    auto asked = window_methods::call(*mainWindow_, window_methods::findContactById, chatId);
+    scope_->set(chatContactProvider, co_await std::move(asked));
     // The page's buttons take their icons before the root view would set the design.
     icons::IconStorage::setDesign();
-    co_return new ChatPage(chatId, Contact::fromJson(answer), state, *scope_, mainWindow_, &window_);
+    co_return new ChatPage(chatId, *scope_, &window_);
 }
 
 void ChildWindow::fail(const std::string& reason) {

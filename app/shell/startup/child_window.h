@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/features/chats/screens/main_window_link.h"
+#include "app/core/window_protocol/main_window_link.h"
 #include "app/session/instance/app_instance.h"
 #include "app/shell/startup/window_root.h"
 #include "platform/multiwindow/host_link.h"
@@ -45,7 +45,7 @@ private:
     QWidget window_;
     platform::multiwindow::WidgetWindowControl control_;
     platform::multiwindow::HostLink link_;
-    HostMainWindowLink mainWindow_{link_};
+    std::shared_ptr<HostMainWindowLink> mainWindow_ = std::make_shared<HostMainWindowLink>(link_);
     std::unique_ptr<AppInstance> instance_;
     std::optional<ErrorHooks> errorHooks_;
     std::optional<platform::state::Scope> scope_;

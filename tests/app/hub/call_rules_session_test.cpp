@@ -389,6 +389,11 @@ TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt
     ASSERT_TRUE(waitUntil([&] { return scope().notifier(eventBusProvider)->state().consumer.has_value(); }));
 
     const std::string routingKey = "notify.corvala.101@127.0.0.1";
+    // A number that would take the INVITE past the PBX to the far end's port,
+    // with a header of the sender's own: refused, nothing goes out.
+    pbx.sendCommand(routingKey, R"({"payload":{"event":"LocalMakeCall","number":"102@localhost:)" +
+                                    std::to_string(farEnd.port()) +
+                                    R"(?X-Injected=yes","login":"101@127.0.0.1","communicationId":"c-6"}})");
     pbx.sendCommand(routingKey, R"({"payload":{"event":"LocalMakeCall","number":"102","login":"101@127.0.0.1"}})");
     pbx.sendCommand(routingKey, R"({"payload":{"event":"LocalMakeCall","number":"102","login":"101@127.0.0.1",)"
                                 R"("communicationId":"c-7"}})");
@@ -401,7 +406,8 @@ TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt
     pbx.sendCommand(routingKey, R"({"payload":{"event":"LocalCallTerminated"}})");
     EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
     ASSERT_TRUE(farEnd.passed()) << "it got the BYE: " << farEnd.output();
-    EXPECT_NE(farEnd.messages().find("INVITE sip:102@"), std::string::npos) << farEnd.messages();
+    EXPECT_NE(farEnd.messages().find("INVITE sip:102@127.0.0.1"), std::string::npos) << farEnd.messages();
+    EXPECT_EQ(farEnd.messages().find("X-Injected"), std::string::npos) << farEnd.messages();
 }
 
 // The account page's messages over the wire: the page's call-back of a
@@ -420,6 +426,11 @@ TEST_F(CallRulesSessionTest, TheAccountPageCallsBackAMissedCallAndRunsACampaignC
 
     Sipp ringing102(Sipp::Options("uas_ring"));
     registerFarEnd(registrar, ringing102);
+    // A call-back number that would take the INVITE past the PBX to the far
+    // end's port, with a header of the page's own: refused, nothing goes out.
+    page((R"({"type":"missed_call","message":{"to":"sip:102@localhost:)" + std::to_string(ringing102.port()) +
+          R"(?X-Injected=yes","group_id":5}})")
+             .c_str());
     page(R"({"type":"missed_call","message":{"to":"sip:102@127.0.0.1","group_id":5}})");
     const int callBack = nextListed();
     EXPECT_EQ(scope().read(callDetailsProvider(callBack)).missingACDCallGroupId, 5);
@@ -428,6 +439,8 @@ TEST_F(CallRulesSessionTest, TheAccountPageCallsBackAMissedCallAndRunsACampaignC
     ASSERT_TRUE(waitUntil([&] { return pageHeard(del) == 1; }));
     rules().hangupCall(callBack);
     ASSERT_TRUE(ringing102.passed()) << ringing102.output();
+    EXPECT_NE(ringing102.messages().find("INVITE sip:102@127.0.0.1"), std::string::npos) << ringing102.messages();
+    EXPECT_EQ(ringing102.messages().find("X-Injected"), std::string::npos) << ringing102.messages();
     ASSERT_TRUE(waitUntil([&] { return stateOf(callBack) == pjsipInvStateDisconnected; }));
 
     page(R"({"type":"campaign_begin","message":{"id":7,"name":"Renewals"}})");

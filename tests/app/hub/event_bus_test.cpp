@@ -172,6 +172,25 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"payload":{"event":"LocalMakeCall","number":"201","login":"101@example.test"}})", {}},
         CommandCase{"BlankNumberPlacesNothing", [](auto&, auto&) {},
                     R"({"payload":{"event":"LocalMakeCall","number":" ","login":"l","communicationId":"c"}})", {}},
+        // A number is a number of the domain: nothing that names a host, a
+        // port, parameters or headers reaches call control.
+        CommandCase{"MakeCallToAnotherHostWithHeadersPlacesNothing", [](auto&, auto&) {},
+                    R"({"payload":{"event":"LocalMakeCall","number":"999@127.0.0.1:5099?X-Injected=yes",)"
+                    R"("login":"101@example.test","communicationId":"c"}})",
+                    {}},
+        CommandCase{"MakeCallWithHeadersPlacesNothing", [](auto&, auto&) {},
+                    R"({"payload":{"event":"LocalMakeCall","number":"201?X-Injected=yes","login":"l","communicationId":"c"}})",
+                    {}},
+        CommandCase{"MakeCallOfAnotherDomainsUriPlacesNothing", [](auto&, auto&) {},
+                    R"({"payload":{"event":"LocalMakeCall","number":"sip:201@other.example","login":"l","communicationId":"c"}})",
+                    {}},
+        CommandCase{"ConferenceToAnotherHostLeavesTheAcdCallAlone",
+                    [](EventBusTest& test, auto& scope) {
+                        test.hub().setCurrentAcdCall(3);
+                        running(scope, 3, PjsipInvState::pjsipInvStateConfirmed);
+                    },
+                    R"({"payload":{"event":"LocalConferenceCall","number":"301@127.0.0.1:5099","login":"l","communicationId":"c"}})",
+                    {}},
         CommandCase{"NotJsonIsDropped", [](auto&, auto&) {}, "not json", {}},
         CommandCase{"PayloadNotAnObjectIsDropped", [](auto&, auto&) {}, R"({"payload":7})", {}},
         CommandCase{"UnknownEventIsIgnored", [](auto&, auto&) {}, R"({"payload":{"event":"Other"}})", {}},

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/models/chat/chat_records.h"
+#include "app/core/models/file_transfer/file_transfer_records.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/outgoing_call.h"
 #include "app/features/contacts/state/directory.h"
@@ -116,9 +118,13 @@ protected:
     std::optional<platform::state::Scope> scope;
 };
 
-TEST_F(MainWindowSessionTest, ChildWindowsGetContactsFolderAndHookAnswersAndNothingForUnknownNames) {
+TEST_F(MainWindowSessionTest, ChildWindowsReachTheTablesMethodsByTheirExactNamesAndAnyOtherNameFails) {
     signIn();
     const int child = openChild();
+    const std::string message =
+        ChatMessage::sipMessage(ChatTime(), {.author = {.id = "7"}, .id = "m1", .text = "hi"}, MessageType::local)
+            .toJsonText();
+    const std::string target = FileTarget{.toId = "102", .file = {.name = "a.txt", .size = 1}, .md5 = "t"}.toJson().dump();
     const struct {
         std::string method;
         std::string arg;
@@ -129,17 +135,28 @@ TEST_F(MainWindowSessionTest, ChildWindowsGetContactsFolderAndHookAnswersAndNoth
         {"findContactById", "", Contact::unknown().toJson()},
         {"findContactByName", "ann", ann.toJson()},
         {"findContactByName", "42", Contact::unknown().toJson()},
-        {"chatMessagesFor", "{}", "chat answer"},
-        {"fileTransferAccept", "{}", "transfer answer"},
-        {"chat.fileTransferAccept", "{}", "chat answer"},
-        {"FindContactById", "42", nullptr},
-        {"openSettings", "x", nullptr},
+        {"chatMessageRequest", message, 7},
+        {"chatMessageUpdateLastReadMessage", "m1", nullptr},
+        {"chatDelete", "42", nullptr},
+        {"fileTransferStateRequest", target, FileTransferStatus{.percents = 50}.toJson().dump()},
+        {"fileTransferApprove", target, nullptr},
     };
     for (const auto& c : cases) EXPECT_EQ(callFrom(child, c.method, c.arg), c.answer) << c.method << " " << c.arg;
     const std::string window = std::to_string(child);
-    EXPECT_EQ(hooks.calls, (HookCalls{"chats.handleMethodCallback(chatMessagesFor, " + window + ")",
-                                      "fileTransfers.handleMethodCallback(fileTransferAccept, " + window + ")",
-                                      "chats.handleMethodCallback(chat.fileTransferAccept, " + window + ")"}));
+    const HookCalls routed{"chats.messageFromWindow(" + window + ", m1)", "chats.lastReadFromWindow(" + window + ", m1)",
+                           "chats.clearFromWindow(" + window + ")", "fileTransfers.windowStatus(102)",
+                           "fileTransfers.windowRequest(102, approve)"};
+    EXPECT_EQ(hooks.calls, routed);
+
+    // Names that only contain a method's name, or differ in case, reach nobody.
+    for (const std::string name : {"chatMessagesFor", "fileTransferAccept", "chat.fileTransferApprove", "FindContactById",
+                                   "makeCall ", "openSettings"}) {
+        EXPECT_THROW(callFrom(child, name, target), WindowError) << name;
+        EXPECT_TRUE(std::ranges::any_of(main.log.lines, [&](const std::string& line) {
+            return line.find("window 0: no window method \"" + name + "\"") != std::string::npos;
+        })) << name;
+    }
+    EXPECT_EQ(hooks.calls, routed);
 
     // The download folder: only an absolute, existing folder, stored in its canonical form.
     const auto folder = std::filesystem::path(documents.path()) / "downloads";
@@ -182,12 +199,26 @@ TEST_F(MainWindowSessionTest, MakeCallFromAChildSetsTheOutgoingDetailsAndTheInvi
     const auto listening = scope->listen(outgoingCallDetailsProvider, [&](const std::optional<CallDetails>& details) {
         if (details) detailsAtCall = details;
     });
+    // A child is another process: what it names is a number of the domain,
+    // never a way to the far end's own port or into the INVITE's headers.
+    const std::string farEndPort = std::to_string(farEnd.port());
+    for (const std::string& steering :
+         {"102@localhost:" + farEndPort + "?X-Injected=yes", "sip:102@localhost:" + farEndPort,
+          "102@127.0.0.1:" + farEndPort, "102?X-Injected=yes", "102;maddr=localhost", "102@other.example"}) {
+        EXPECT_EQ(callFrom(child, "makeCall", steering), nullptr) << steering;
+    }
+    EXPECT_FALSE(detailsAtCall);
     EXPECT_EQ(callFrom(child, "makeCall", "102"), nullptr);
     ASSERT_TRUE(detailsAtCall);
     EXPECT_EQ(*detailsAtCall, searchCallDetails("102", {ann, bob}, "127.0.0.1"));
     EXPECT_EQ(detailsAtCall->contact, bob);
     ASSERT_TRUE(farEnd.passed()) << farEnd.output();
     EXPECT_NE(farEnd.messages().find("INVITE sip:102@127.0.0.1"), std::string::npos) << farEnd.messages();
+    EXPECT_EQ(farEnd.messages().find("X-Injected"), std::string::npos) << farEnd.messages();
+    EXPECT_EQ(std::ranges::count_if(main.log.lines, [](const std::string& line) {
+                  return line.find("dialling: not calling the outside number") != std::string::npos;
+              }),
+              6);
 }
 
 TEST_F(MainWindowSessionTest, SignOutClosesTheChildrenUnregistersClearsTheStateAndNarrowsTheWindow) {

@@ -17,6 +17,7 @@
 #include "platform/multiwindow/window_host.h"
 #include "platform/multiwindow/wire.h"
 #include "platform/virtual_scheduler.h"
+#include "tests/support/error_log.h"
 #include "tests/support/event_loop.h"
 
 using namespace platform::multiwindow;
@@ -202,6 +203,25 @@ TEST_F(WindowHostTest, ConnectionWithoutAValidTicketIsRefusedAndCallsNothing) {
     }
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(host.childIds(), std::vector<int>{id});
+}
+
+TEST_F(WindowHostTest, AChildsMessageOverItsBoundIsRefusedAndTheChildsLinkClosed) {
+    const int id = openChat();
+    ErrorLog errors;
+    QSignalSpy closed(&host, &WindowHost::windowClosed);
+    calls.clear();
+    // The child asks window 0 with an argument past the bound of a child's message.
+    const std::string oversized =
+        ordered_json{{"method", "note"}, {"arg", std::string(WindowHost::childFrameBytes, 'x')}}.dump();
+    EXPECT_THROW(awaitTask(host.invoke(id, "callHost", oversized)), WindowError);
+    ASSERT_TRUE(waitUntil([&] { return closed.count() == 1; }));
+    EXPECT_EQ(closed.front().front().toInt(), id);
+    EXPECT_TRUE(host.childIds().empty());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(std::ranges::any_of(errors.messages, [](const std::string& message) {
+        return message.starts_with("window connection broken: peer announced a message of ") &&
+               message.ends_with(" bytes, over the limit of 1048576");
+    })) << testing::PrintToString(errors.messages);
 }
 
 TEST_F(WindowHostTest, SilentConnectionIsDroppedAfterTheHelloTimeOut) {

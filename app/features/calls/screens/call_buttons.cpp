@@ -103,7 +103,8 @@ void MakeCallButton::dial() {
         if (beingSetUp(scope_.read(corvala::callStateProvider(callId)).state)) return;
     }
     const corvala::CallDetails party = getCallDetails_();
-    dialDetails(scope_, {.contact = party.contact, .number = party.number});
+    // The history is the PBX's: its numbers are dialled as numbers from outside.
+    dialDetails(scope_, {.contact = party.contact, .number = party.number}, utils::DialOrigin::outside);
 }
 
 }  // namespace components

@@ -135,7 +135,7 @@ void TextOrIconWithAction::tap() {
         action_.onTap();
         return;
     }
-    dialDetails(scope_, action_.details);
+    dialDetails(scope_, action_.details, utils::DialOrigin::outside);
 }
 
 }  // namespace components

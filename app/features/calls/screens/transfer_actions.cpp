@@ -1,8 +1,8 @@
 #include "app/features/calls/screens/transfer_actions.h"
 
-#include "app/core/utils/addresses.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/dialling.h"
 #include "app/features/calls/state/outgoing_call.h"
 #include "app/features/calls/state/transfer.h"
 #include "app/features/contacts/state/directory.h"
@@ -13,10 +13,6 @@ namespace components {
 namespace {
 
 std::string domainName(platform::state::Scope& scope) { return scope.read(corvala::domainProvider).domainName; }
-
-std::string sipUri(platform::state::Scope& scope, const std::string& number) {
-    return utils::toSipUri(QString::fromStdString(number), QString::fromStdString(domainName(scope))).toStdString();
-}
 
 corvala::CallDetails targetDetails(platform::state::Scope& scope, const std::string& number) {
     auto details =
@@ -34,14 +30,18 @@ void markHeld(platform::state::Scope& scope, int callId) {
 }  // namespace
 
 void startBlindTransfer(platform::state::Scope& scope, int sourceCallId, const std::string& number) {
+    const auto target = dialTarget(scope, number, utils::DialOrigin::user);
+    if (!target) return;
     scope.set(corvala::transferringCallDetailsProvider, targetDetails(scope, number));
     markHeld(scope, sourceCallId);
     scope.set(corvala::transferTypeProvider, corvala::TransferType::blind);
     scope.set(corvala::transferringCallProvider, std::optional(sourceCallId));
-    scope.read(corvala::callControlPortProvider)->xfer(sourceCallId, sipUri(scope, number));
+    scope.read(corvala::callControlPortProvider)->xfer(sourceCallId, *target);
 }
 
 void startAttendedTransfer(platform::state::Scope& scope, int sourceCallId, const std::string& number) {
+    const auto target = dialTarget(scope, number, utils::DialOrigin::user);
+    if (!target) return;
     const auto port = scope.read(corvala::callControlPortProvider);
     port->setHold(sourceCallId);
     markHeld(scope, sourceCallId);
@@ -50,7 +50,7 @@ void startAttendedTransfer(platform::state::Scope& scope, int sourceCallId, cons
     scope.set(corvala::transferTypeProvider, corvala::TransferType::attended);
     scope.set(corvala::transferringCallProvider, std::optional(sourceCallId));
     scope.set(corvala::outgoingCallDetailsProvider, std::optional(details));
-    port->makeCall(sipUri(scope, details.number.number));
+    port->makeCall(*target);
 }
 
 void transferAbonent(platform::state::Scope& scope) {

@@ -10,6 +10,7 @@ namespace components {
 // the transfer handles change together before any screen or SIP callback
 // sees them; when the core no longer knows a call, the step that asks for it
 // throws and the steps after it do not run (handles already written stay).
+// A number the dialling rule refuses (dialling.h) changes nothing.
 
 // The source call's party is sent to the number (REFER); the call is marked
 // held on screen only.

@@ -12,12 +12,12 @@
 #include "app/features/chats/screens/chat_input.h"
 #include "app/features/chats/screens/chat_text.h"
 #include "app/features/chats/screens/chat_view.h"
-#include "app/session/account/user.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/components/alert.h"
 #include "app/ui/components/buttons.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
+#include "platform/state/bind.h"
 #include "platform/state/scope.h"
 
 namespace corvala {
@@ -27,24 +27,17 @@ namespace {
 constexpr int barHeight = 50;
 const QColor barColour(0x1B, 0x24, 0x3B);
 
-ChatViewUser meOf(platform::state::Scope& scope) {
-    const AppUser user = scope.read(userProvider);
-    return {.id = std::to_string(user.userId), .firstName = user.userDisplayName};
-}
-
 }  // namespace
 
-ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, platform::state::Scope& scope,
-                   MainWindowLink& link, QWidget* parent)
+ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* parent)
     : QWidget(parent),
       chatId_(std::move(chatId)),
       scope_(scope),
-      conversation_(state, meOf(scope), std::move(contact), link, this),
       view_(new ChatView(this)),
       input_(new ChatInput(this)),
       emptyText_(new QLabel(this)) {
     const auto texts = scope.read(textsProvider);
-    const QString name = QString::fromStdString(conversation_.contact().displayName);
+    const QString name = QString::fromStdString(conversation().contact().displayName);
 
     auto* bar = new QWidget(this);
     bar->setFixedHeight(barHeight);
@@ -89,24 +82,27 @@ ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, 
     layout->addWidget(input_);
     setFocusProxy(&input_->field());
 
-    connect(call, &QAbstractButton::clicked, this, [this] { conversation_.call(); });
+    connect(call, &QAbstractButton::clicked, this, [this] { conversation().call(); });
     connect(remove, &QAbstractButton::clicked, this, &ChatPage::askToDelete);
-    connect(input_, &ChatInput::sendRequested, this, [this](const QString& text) { conversation_.send(text); });
+    connect(input_, &ChatInput::sendRequested, this, [this](const QString& text) { conversation().send(text); });
     connect(&input_->field(), &QPlainTextEdit::textChanged, this, &ChatPage::keepWithinLimit);
-    connect(&conversation_, &ChatConversation::shownChanged, this, &ChatPage::refresh);
     connect(view_, &ChatView::messageSeen, this, [this](const std::string& id) {
-        for (const auto& message : conversation_.shown()) {
-            if (message.messageForUI.id == id) return conversation_.messageSeen(message.messageForUI);
+        for (const auto& message : conversation().state().shown) {
+            if (message.messageForUI.id == id) return conversation().messageSeen(message.messageForUI);
         }
     });
-    connect(view_, &ChatView::oldestEndReached, &conversation_, &ChatConversation::oldestEndReached);
-    refresh();
+    connect(view_, &ChatView::oldestEndReached, this, [this] { conversation().oldestEndReached(); });
+    platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
+        refresh(ref.watch(chatConversationProvider(chatId_)));
+    });
 }
 
-void ChatPage::refresh() {
-    view_->showRows(chatRows(conversation_.shown(), conversation_.me().id, conversation_.lastReadAtOpening()));
-    emptyText_->setVisible(conversation_.shown().empty());
-    view_->setVisible(!conversation_.shown().empty());
+ChatConversation& ChatPage::conversation() const { return *scope_.notifier(chatConversationProvider(chatId_)); }
+
+void ChatPage::refresh(const ChatConversationState& state) {
+    view_->showRows(chatRows(state.shown, conversation().me().id, conversation().lastReadAtOpening()));
+    emptyText_->setVisible(state.shown.empty());
+    view_->setVisible(!state.shown.empty());
 }
 
 void ChatPage::showEvent(QShowEvent* event) {
@@ -150,7 +146,7 @@ void ChatPage::askToDelete() {
     const auto texts = scope_.read(textsProvider);
     components::simpleAlert(*this, scope_.read(corvala::textsProvider), components::AlertKind::info, texts.deleteChat(),
                             texts.chatDeletionApprove(),
-                            {.cancelButton = true, .onOk = [this] { conversation_.deleteChat(); }});
+                            {.cancelButton = true, .onOk = [this] { conversation().deleteChat(); }});
 }
 
 }  // namespace corvala

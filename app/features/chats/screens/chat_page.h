@@ -5,9 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/core/models/chat/chat_records.h"
-#include "app/core/models/contact_records.h"
-#include "app/features/chats/screens/chat_conversation.h"
+#include "app/features/chats/state/chat_conversation.h"
 #include "platform/overlays/alert_host.h"
 
 class QLabel;
@@ -22,17 +20,17 @@ class ChatInput;
 class ChatView;
 
 // The root page of a chat window: the bar with call, title and delete, the
-// chat view and the message input. Everything it does to the chat goes to
-// window 0 through the link.
+// chat view and the message input. It shows the chat's conversation
+// (chatConversationProvider), which does everything to the chat through
+// window 0.
 class ChatPage : public QWidget {
     Q_OBJECT
 public:
-    ChatPage(std::string chatId, Contact contact, const ChatState& state, platform::state::Scope& scope,
-             MainWindowLink& link, QWidget* parent = nullptr);
+    ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* parent = nullptr);
 
     const std::string& chatId() const { return chatId_; }
-    const Contact& contact() const { return conversation_.contact(); }
-    ChatConversation& conversation() { return conversation_; }
+    const Contact& contact() const { return conversation().contact(); }
+    ChatConversation& conversation() const;
     ChatView& view() { return *view_; }
     ChatInput& input() { return *input_; }
     QWidget& callButton() { return *callButton_; }
@@ -43,14 +41,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void refresh();
+    void refresh(const ChatConversationState& state);
     void keepWithinLimit();
     void askToDelete();
     void scrollToUnread();
 
     std::string chatId_;
     platform::state::Scope& scope_;
-    ChatConversation conversation_;
     ChatView* view_;
     ChatInput* input_;
     QWidget* callButton_;

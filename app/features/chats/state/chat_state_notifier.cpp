@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/core/window_protocol/window_methods.h"
 #include "app/features/chats/state/chat_archive.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/chats/state/chats_notifier.h"
@@ -86,7 +87,9 @@ QCoro::Task<bool> ChatStateNotifier::sendMessageToWindow(std::int64_t seq) {
     if (!isWindowActive()) co_return false;
     const auto keep = keepAlive();
     const ChatMessage& message = state().messageHistory.at(realPosition(seq));
-    co_await environment_->windows->invoke(*state().windowController, "chatMessageRequest", message.toJsonText());
+    const auto& push = window_methods::chatMessageRequest;
+    auto pushed = environment_->windows->invoke(*state().windowController, push.wireName(), push.encodeArg(message));
+    co_await std::move(pushed);
     co_return true;
 }
 

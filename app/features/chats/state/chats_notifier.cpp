@@ -11,12 +11,11 @@
 #include "app/features/contacts/state/directory.h"
 #include "app/session/account/user.h"
 #include "platform/core/guarded.h"
+#include "platform/state/access.h"
 
 namespace corvala {
 
 namespace {
-
-using nlohmann::ordered_json;
 
 std::vector<UnreadChat> storedUnread(const ChatEnvironment& environment, const std::string& key) {
     std::vector<UnreadChat> unread;
@@ -80,20 +79,34 @@ QCoro::Task<> ChatsNotifier::showChat(Contact contact) {
     co_await chat->showChatWindow(std::move(contact));
 }
 
-QCoro::Task<ordered_json> ChatsNotifier::handleMethodCallback(platform::multiwindow::MethodCall call) {
+QCoro::Task<std::optional<std::int64_t>> ChatsNotifier::messageFromWindow(int windowId, ChatMessage message) {
     const auto keep = keepAlive();
-    const auto chatId = findContactChatByWID(call.fromWindowId);
-    if (!chatId) co_return ordered_json();
-    if (call.method == "chatMessageRequest") {
-        auto message = ChatMessage::fromJsonText(call.arg);
-        co_return co_await newChatMessage(*chatId, std::move(message));
+    const auto chatId = findContactChatByWID(windowId);
+    if (!chatId) co_return std::nullopt;
+    co_return co_await newChatMessage(*chatId, std::move(message));
+}
+
+void ChatsNotifier::clearFromWindow(int windowId) {
+    if (const auto chatId = findContactChatByWID(windowId)) ref().notifier(chatStateProvider(*chatId))->clearHistory();
+}
+
+void ChatsNotifier::lastReadFromWindow(int windowId, std::string messageId) {
+    if (const auto chatId = findContactChatByWID(windowId)) {
+        ref().notifier(chatStateProvider(*chatId))->setLastReadMessage(std::move(messageId));
     }
-    if (call.method == "chatDelete") {
-        ref().notifier(chatStateProvider(*chatId))->clearHistory();
-    } else if (call.method == "chatMessageUpdateLastReadMessage") {
-        ref().notifier(chatStateProvider(*chatId))->setLastReadMessage(call.arg);
-    }
-    co_return ordered_json();
+}
+
+void serveChatWindowMethods(window_methods::MethodDispatch& dispatch, platform::state::Access& ref) {
+    namespace methods = window_methods;
+    dispatch
+        .serve(methods::chatMessageRequest,
+               [&ref](ChatMessage message, int window) {
+                   return ref.notifier(chatsProvider)->messageFromWindow(window, std::move(message));
+               })
+        .serve(methods::chatDelete, [&ref](std::string, int window) { ref.notifier(chatsProvider)->clearFromWindow(window); })
+        .serve(methods::chatMessageUpdateLastReadMessage, [&ref](std::string messageId, int window) {
+            ref.notifier(chatsProvider)->lastReadFromWindow(window, std::move(messageId));
+        });
 }
 
 void ChatsNotifier::unreadMessagesControl(const std::string& chatId, std::int64_t count) {

@@ -7,14 +7,13 @@
 
 #include <QCoroTask>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core/models/chat/chat_records.h"
 #include "app/core/models/contact_records.h"
-#include "platform/multiwindow/method_channel.h"
+#include "app/core/window_protocol/method_dispatch.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 
@@ -36,10 +35,13 @@ public:
     // Opens the contact's chat window, or brings it to the front, and resets
     // its unread count.
     virtual QCoro::Task<> showChat(Contact contact);
-    // A chat window's call of a method whose name contains "chat"; the
-    // calling window's id (call.fromWindowId) names the chat. Completes
-    // with the answer, null for none.
-    virtual QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call);
+    // A chat window's requests: the calling window's id names the chat. A
+    // window that shows no registered chat changes nothing, and its message
+    // gets no number.
+    // The user's new message: numbered, stored and sent; completes with its number.
+    virtual QCoro::Task<std::optional<std::int64_t>> messageFromWindow(int windowId, ChatMessage message);
+    virtual void clearFromWindow(int windowId);
+    virtual void lastReadFromWindow(int windowId, std::string messageId);
 
     // Replaces the chat's unread record, in the state and in the stored list,
     // and asks for the unread-chat notification when count is above 0.
@@ -60,6 +62,10 @@ private:
 
 inline const auto chatsProvider = platform::state::notifier<ChatsNotifier>(
     {.notify = platform::state::Notify::always, .name = "chatsProvider"});
+
+// Window 0's rows for chat windows (chatMessageRequest, chatDelete,
+// chatMessageUpdateLastReadMessage), served by chatsProvider's chats.
+void serveChatWindowMethods(window_methods::MethodDispatch& dispatch, platform::state::Access& ref);
 
 // The unread count of the contact's chat.
 std::int64_t contactUnreadMessages(platform::state::Ref& ref, const Contact& contact);

@@ -10,6 +10,7 @@
 
 #include "app/core/l10n/corvala_localizations.h"
 #include "app/core/models/contact_records.h"
+#include "app/core/window_protocol/method_dispatch.h"
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/transfer_actions.h"
 
@@ -31,11 +32,12 @@ QString stateName(const l10n::CorvalaLocalizations& texts, FileTransferState sta
     return {};
 }
 
-QString actionText(const l10n::CorvalaLocalizations& texts, const std::string& method, bool receiveWaiting) {
-    if (method == "fileTransferApprove") return texts.fileTransferAccept();
-    if (method == "fileTransferDecline") return receiveWaiting ? texts.fileTransferDecline() : texts.cancel();
-    if (method == "fileTransferRepeat") return texts.fileTransferRepeat();
-    if (method == "fileTransferOpenFile") return texts.fileTransferOpenFile();
+QString actionText(const l10n::CorvalaLocalizations& texts, std::string_view method, bool receiveWaiting) {
+    using namespace window_methods;
+    if (method == fileTransferApprove.name) return texts.fileTransferAccept();
+    if (method == fileTransferDecline.name) return receiveWaiting ? texts.fileTransferDecline() : texts.cancel();
+    if (method == fileTransferRepeat.name) return texts.fileTransferRepeat();
+    if (method == fileTransferOpenFile.name) return texts.fileTransferOpenFile();
     return texts.fileTransferShowFolder();
 }
 
@@ -45,9 +47,10 @@ QLabel* plainLabel(QWidget* parent) {
     return label;
 }
 
-QCoro::Task<> call(MainWindowLink& link, std::string method, std::string arg) {
+QCoro::Task<> call(MainWindowLink& link, window_methods::TargetMethod method, FileTarget target) {
     try {
-        co_await link.invoke(std::move(method), std::move(arg));
+        auto asked = window_methods::call(link, method, std::move(target));
+        co_await std::move(asked);
     } catch (const std::exception&) {
         // Window 0 is closing; this window closes with it.
     }
@@ -86,14 +89,13 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     auto* buttons = new QHBoxLayout(buttonRow_);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
-    for (const std::string method : {"fileTransferApprove", "fileTransferDecline", "fileTransferRepeat",
-                                     "fileTransferOpenFile", "fileTransferShowFolder"}) {
+    for (const auto& method : allTransferActions()) {
         auto* button = new QPushButton(buttonRow_);
-        button->setObjectName(QString::fromStdString(method));
+        button->setObjectName(QString::fromStdString(method.wireName()));
         button->setMinimumWidth(110);
         connect(button, &QPushButton::clicked, this, [this, method] { act(method); });
         buttons->addWidget(button);
-        buttons_.emplace(method, button);
+        buttons_.emplace(method.wireName(), button);
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -109,12 +111,12 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     layout->addStretch();
     layout->addWidget(buttonRow_);
 
-    link_.setMethodHandler([this](platform::multiwindow::MethodCall pushed) -> QCoro::Task<nlohmann::ordered_json> {
-        if (pushed.fromWindowId == 0 && pushed.method == "fileTransferStateChanged") {
-            apply(FileTransferStatus::fromJson(nlohmann::ordered_json::parse(pushed.arg)));
-        }
-        co_return nlohmann::ordered_json();
+    // Only window 0 tells the transfer's state.
+    window_methods::MethodDispatch pushed("file-transfer window");
+    pushed.serve(window_methods::fileTransferStateChanged, [this](FileTransferStatus status, int from) {
+        if (from == 0) apply(status);
     });
+    link_.setMethodHandler(pushed.handler());
     connect(this, &QObject::destroyed, [&link] { link.setMethodHandler(nullptr); });
     apply(status);
 }
@@ -132,13 +134,9 @@ void FileTransferPage::apply(const FileTransferStatus& status) {
     const auto shown = transferActions(target_.transferType, state);
     for (const auto& [method, button] : buttons_) {
         button->setText(actionText(texts, method, receiveWaiting));
-        button->setVisible(std::find(shown.begin(), shown.end(), method) != shown.end());
+        button->setVisible(std::ranges::any_of(shown, [&](const auto& offered) { return offered.name == method; }));
     }
     elideName();
-}
-
-std::vector<std::string> FileTransferPage::shownActions() const {
-    return transferActions(target_.transferType, status_.transferState);
 }
 
 QPushButton* FileTransferPage::actionButton(const std::string& method) const {
@@ -146,9 +144,9 @@ QPushButton* FileTransferPage::actionButton(const std::string& method) const {
     return found == buttons_.end() ? nullptr : found->second;
 }
 
-void FileTransferPage::act(const std::string& method) {
+void FileTransferPage::act(window_methods::TargetMethod method) {
     calls_.remove_if([](const QCoro::Task<>& done) { return done.isReady(); });
-    auto task = call(link_, method, target_.toJson().dump());
+    auto task = call(link_, method, target_);
     if (!task.isReady()) calls_.push_back(std::move(task));
 }
 
@@ -163,9 +161,10 @@ void FileTransferPage::elideName() {
 }
 
 QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, MainWindowLink& link, QWidget* parent) {
-    const auto answer = co_await link.invoke("fileTransferStateRequest", target.toJson().dump());
-    const auto status = FileTransferStatus::fromJson(nlohmann::ordered_json::parse(answer.get<std::string>()));
-    const auto peer = Contact::fromJson(co_await link.invoke("findContactByName", target.toId));
+    auto asked = window_methods::call(link, window_methods::fileTransferStateRequest, target);
+    const FileTransferStatus status = co_await std::move(asked);
+    auto named = window_methods::call(link, window_methods::findContactByName, target.toId);
+    const Contact peer = co_await std::move(named);
     co_return new FileTransferPage(std::move(target), peer.displayName, status, link, parent);
 }
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/core/models/file_transfer/file_transfer_records.h"
-#include "app/features/chats/screens/main_window_link.h"
+#include "app/core/window_protocol/main_window_link.h"
+#include "app/core/window_protocol/window_methods.h"
 
 class QLabel;
 class QProgressBar;
@@ -28,8 +29,7 @@ public:
                      MainWindowLink& link, QWidget* parent = nullptr);
 
     const FileTransferStatus& status() const { return status_; }
-    // The methods of the buttons on show, in their order.
-    std::vector<std::string> shownActions() const;
+    // The button of the method named so (its object name is the method's name).
     QPushButton* actionButton(const std::string& method) const;
     QLabel& directionText() const { return *direction_; }
     QLabel& nameText() const { return *name_; }
@@ -43,7 +43,7 @@ protected:
 
 private:
     void apply(const FileTransferStatus& status);
-    void act(const std::string& method);
+    void act(window_methods::TargetMethod method);
     void elideName();
 
     FileTarget target_;

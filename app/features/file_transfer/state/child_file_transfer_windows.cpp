@@ -5,6 +5,8 @@
 #include <list>
 #include <map>
 
+#include "app/core/window_protocol/window_methods.h"
+
 namespace corvala {
 
 namespace {
@@ -59,7 +61,8 @@ QCoro::Task<> bringUp(std::shared_ptr<Windows> windows, int windowId) {
 
 QCoro::Task<> push(std::shared_ptr<Windows> windows, int windowId, std::string status) {
     try {
-        co_await windows->host->invoke(windowId, "fileTransferStateChanged", std::move(status));
+        auto pushed = windows->host->invoke(windowId, window_methods::fileTransferStateChanged.wireName(), std::move(status));
+        co_await std::move(pushed);
     } catch (const std::exception&) {
         // A window that is closing or has no handler yet asks for the state itself.
     }
@@ -86,7 +89,7 @@ public:
     void notify(int handle, const FileTransferStatus& status) override {
         const auto found = windows_->byHandle.find(handle);
         if (found == windows_->byHandle.end() || !found->second.windowId || !windows_->isOpen(found->second)) return;
-        windows_->keep(push(windows_, *found->second.windowId, status.toJson().dump()));
+        windows_->keep(push(windows_, *found->second.windowId, window_methods::fileTransferStateChanged.encodeArg(status)));
     }
 
     bool isWindowActive(int handle) const override {

@@ -73,30 +73,57 @@ std::optional<FileTarget> FileTransferManager::registered(const FileTarget& targ
     return found == byIdentity_.end() ? std::nullopt : std::optional(*found);
 }
 
-QCoro::Task<nlohmann::ordered_json> FileTransferManager::handleMethodCallback(platform::multiwindow::MethodCall call) {
-    const FileTarget asked = FileTarget::fromJson(nlohmann::ordered_json::parse(call.arg));
-    const auto known = registered(asked);
-    const auto transfer = known ? ref().notifier(fileTransferProvider(*known)) : nullptr;
-    const std::string& method = call.method;
-    if (method == "fileTransferStateRequest") {
-        co_return (transfer ? transfer->state() : FileTransferStatus{}).toJson().dump();
+FileTransferStatus FileTransferManager::windowStatus(const FileTarget& target) {
+    const auto known = registered(target);
+    return known ? ref().notifier(fileTransferProvider(*known))->state() : FileTransferStatus{};
+}
+
+void FileTransferManager::windowRequest(const FileTarget& target, FileTransferRequest request) {
+    const auto known = registered(target);
+    if (!known) return;
+    const auto transfer = ref().notifier(fileTransferProvider(*known));
+    switch (request) {
+        case FileTransferRequest::decline:
+            transfer->decline(true);
+            transfer->sendFinish();
+            break;
+        case FileTransferRequest::repeat:
+            if (known->transferType == FileTransferType::send) transfer->startSipNegotiation();
+            break;
+        case FileTransferRequest::approve: transfer->startSipNegotiation(); break;
+        case FileTransferRequest::showFolder:
+            ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(QString::fromStdString(ref().read(downloadsFolderProvider)())));
+            break;
+        case FileTransferRequest::openFile:
+            if (transfer->state().transferState == FileTransferState::transferred && transfer->savedPath()) {
+                ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(*transfer->savedPath()));
+            }
+            break;
     }
-    if (!transfer) co_return nlohmann::ordered_json();
-    if (method == "fileTransferDecline") {
-        transfer->decline(true);
-        transfer->sendFinish();
-    } else if (method == "fileTransferRepeat") {
-        if (known->transferType == FileTransferType::send) transfer->startSipNegotiation();
-    } else if (method == "fileTransferApprove") {
-        transfer->startSipNegotiation();
-    } else if (method == "fileTransferShowFolder") {
-        ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(QString::fromStdString(ref().read(downloadsFolderProvider)())));
-    } else if (method == "fileTransferOpenFile") {
-        if (transfer->state().transferState == FileTransferState::transferred && transfer->savedPath()) {
-            ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(*transfer->savedPath()));
-        }
-    }
-    co_return nlohmann::ordered_json();
+}
+
+namespace {
+
+template <typename Method>
+void serveRequest(window_methods::MethodDispatch& dispatch, platform::state::Access& ref, const Method& method,
+                  FileTransferRequest request) {
+    dispatch.serve(method, [&ref, request](FileTarget target, int) {
+        ref.notifier(fileTransferManagerProvider)->windowRequest(target, request);
+    });
+}
+
+}  // namespace
+
+void serveFileTransferWindowMethods(window_methods::MethodDispatch& dispatch, platform::state::Access& ref) {
+    namespace methods = window_methods;
+    dispatch.serve(methods::fileTransferStateRequest, [&ref](FileTarget target, int) {
+        return ref.notifier(fileTransferManagerProvider)->windowStatus(target);
+    });
+    serveRequest(dispatch, ref, methods::fileTransferApprove, FileTransferRequest::approve);
+    serveRequest(dispatch, ref, methods::fileTransferDecline, FileTransferRequest::decline);
+    serveRequest(dispatch, ref, methods::fileTransferRepeat, FileTransferRequest::repeat);
+    serveRequest(dispatch, ref, methods::fileTransferOpenFile, FileTransferRequest::openFile);
+    serveRequest(dispatch, ref, methods::fileTransferShowFolder, FileTransferRequest::showFolder);
 }
 
 void FileTransferManager::add(const FileTarget& target) {

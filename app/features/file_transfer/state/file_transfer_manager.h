@@ -23,10 +23,10 @@ public:
     // Only domain users' messages are taken; others, and bodies that do not
     // read, leave a log line.
     void incomingTransferMessage(std::string peer, std::string body) override;
-    // A transfer window's call: its argument is read as FileTarget JSON first
-    // (one that does not read fails the call); the acting methods act only on
-    // registered transfers, with the registry's own target.
-    QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall call) override;
+    // A transfer window's requests act only on registered transfers, with
+    // the registry's own target (not the window's idea of the file).
+    FileTransferStatus windowStatus(const FileTarget& target) override;
+    void windowRequest(const FileTarget& target, FileTransferRequest request) override;
     std::optional<FileTarget> findFileTarget(const std::string& peer, const std::string& token,
                                              FileTransferType transferType) const;
     // Offers the file at `path` to the domain user `peer`: the send is

@@ -4,16 +4,17 @@
 // them. This base drops every offer; the main window's scope gives the real
 // manager (app/features/file_transfer/state).
 
-#include <QCoroTask>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/core/models/file_transfer/file_transfer_records.h"
-#include "platform/multiwindow/method_channel.h"
+#include "app/core/window_protocol/method_dispatch.h"
 #include "platform/state/declare.h"
 #include "platform/state/notifier.h"
 
 namespace corvala {
+
+// What a transfer's window asks window 0 to do with the transfer.
+enum class FileTransferRequest { approve, decline, repeat, openFile, showFolder };
 
 class FileTransferManagerNotifier : public platform::state::Notifier<FileTransferManagerStatus> {
 public:
@@ -22,11 +23,11 @@ public:
     // An "application/file-transfer" message: the sender's user form
     // ("user" or "user@other.domain") and its XML body.
     virtual void incomingTransferMessage(std::string /*peerUserId*/, std::string /*body*/) {}
-    // A transfer window's call of a method whose name contains
-    // "fileTransfer". Completes with the answer, null for none.
-    virtual QCoro::Task<nlohmann::ordered_json> handleMethodCallback(platform::multiwindow::MethodCall) {
-        co_return nlohmann::ordered_json();
-    }
+    // A transfer window's questions and requests, for the transfer its
+    // target names: its status (a fresh one for a transfer never seen), and
+    // an action on it.
+    virtual FileTransferStatus windowStatus(const FileTarget& /*target*/) { return {}; }
+    virtual void windowRequest(const FileTarget& /*target*/, FileTransferRequest /*request*/) {}
     // A transfer's window was opened; it counts as open until it closes.
     virtual void windowOpened(const FileTarget& /*target*/) {}
     // No transfer has its window open: a new offer may open one (at most
@@ -40,5 +41,11 @@ protected:
 
 inline const auto fileTransferManagerProvider =
     platform::state::notifier<FileTransferManagerNotifier>({.name = "fileTransferManagerProvider"});
+
+// Window 0's rows for file-transfer windows (fileTransferStateRequest and the
+// five requests), served by fileTransferManagerProvider's manager. Each reads
+// its argument as the transfer's target first: one that does not read fails
+// the call.
+void serveFileTransferWindowMethods(window_methods::MethodDispatch& dispatch, platform::state::Access& ref);
 
 }  // namespace corvala

@@ -3,8 +3,7 @@
 #include "app/core/models/record_forms.h"
 #include "app/core/models/webview_messages.h"
 #include "app/core/utils/addresses.h"
-#include "app/features/calls/state/call_control_port.h"
-#include "app/features/calls/state/outgoing_call.h"
+#include "app/features/calls/state/dialling.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/features/contacts/state/search_call_details.h"
 #include "app/features/web_panels/state/campaign.h"
@@ -26,8 +25,7 @@ void callBackMissedCall(platform::state::Access& ref, const Json& page) {
     if (number.empty()) return;
     CallDetails details = searchCallDetails(number, *ref.read(persistentContactsProvider), domainName);
     details.missingACDCallGroupId = groupId;
-    ref.set(outgoingCallDetailsProvider, std::optional(std::move(details)));
-    ref.read(callControlPortProvider)->makeCall("sip:" + number + "@" + domainName);
+    components::dialDetails(ref, details, utils::DialOrigin::outside);
 }
 
 }  // namespace

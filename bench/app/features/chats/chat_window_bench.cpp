@@ -51,11 +51,28 @@ std::string requestText() {
     return state.toJson().dump();
 }
 
+// A chat window's scope as its start fills it: the link to window 0 and the
+// chat window 0 sent (the latest received).
+struct ChatWindowScope {
+    test::FakeMainWindow link;
+    std::optional<ChatState> received;
+    test::ScreenFixture screen{test::SignedIn::user, "en",
+                               {mainWindowLinkProvider.overrideWithValue(
+                                    std::shared_ptr<MainWindowLink>(&link, [](MainWindowLink*) {})),
+                                chatStateProvider("7").overrideWith([this](platform::state::Ref& ref) {
+                                    return std::make_shared<ChatStateNotifier>(ref, *received);
+                                })}};
+};
+
 // The window of the chat page, as a chat window's root holds it.
 struct ChatWindowOnScreen {
-    explicit ChatWindowOnScreen(platform::state::Scope& scope, const std::string& request) {
-        const ChatState state = ChatState::fromJsonText(request);
-        page = new ChatPage(state.id, test::ann(), state, scope, link, &window);
+    explicit ChatWindowOnScreen(ChatWindowScope& chat, const std::string& request) {
+        chat.received = ChatState::fromJsonText(request);
+        platform::state::Scope& scope = chat.screen.scope();
+        scope.invalidate(chatStateProvider(chat.received->id));
+        scope.invalidate(chatConversationProvider(chat.received->id));
+        scope.set(chatContactProvider, test::ann());
+        page = new ChatPage(chat.received->id, scope, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
@@ -84,7 +101,6 @@ struct ChatWindowOnScreen {
         return true;
     }
 
-    test::FakeMainWindow link;
     QWidget window;
     ChatPage* page = nullptr;
 };
@@ -99,10 +115,10 @@ void requestRead(benchmark::State& run) {
 BENCHMARK(requestRead)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void requestToFirstPaintedPage(benchmark::State& run) {
-    test::ScreenFixture screen;
+    ChatWindowScope chat;
     const std::string request = requestText();
     for (auto _ : run) {
-        auto shown = std::make_unique<ChatWindowOnScreen>(screen.scope(), request);
+        auto shown = std::make_unique<ChatWindowOnScreen>(chat, request);
         if (!shown->paintNewestPage()) return run.SkipWithError("the newest message never came in sight");
         run.PauseTiming();
         shown.reset();
@@ -114,14 +130,14 @@ void requestToFirstPaintedPage(benchmark::State& run) {
 BENCHMARK(requestToFirstPaintedPage)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void scrollNewestToOldest(benchmark::State& run) {
-    test::ScreenFixture screen;
+    ChatWindowScope chat;
     const std::string request = requestText();
     double slowestMs = 0;
     int frames = 0;
     for (auto _ : run) {
         run.PauseTiming();
         // Each time a window that never scrolled, so no row height is known beyond the newest page.
-        auto shown = std::make_unique<ChatWindowOnScreen>(screen.scope(), request);
+        auto shown = std::make_unique<ChatWindowOnScreen>(chat, request);
         if (!shown->paintNewestPage()) return run.SkipWithError("the newest message never came in sight");
         QScrollBar& bar = *shown->view().verticalScrollBar();
         run.ResumeTiming();

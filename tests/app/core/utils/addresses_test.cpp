@@ -11,26 +11,50 @@ namespace {
 
 const QString kDomain = QStringLiteral("acme.example");
 
-TEST(ToSipUri, CompletesWhatTheUserTyped) {
+TEST(DialAddress, OneRuleForWhatTheUserDialsAndWhatComesFromOutside) {
+    using enum DialOrigin;
     const struct {
-        const char* typed;
-        const char* uri;
+        const char* dialled;
+        DialOrigin origin;
+        const char* uri;  // "" when refused
     } cases[] = {
-        {"101", "sip:101@acme.example"},
-        {"sip:101", "sip:101@acme.example"},
-        {"101@other.example", "sip:101@other.example"},
-        {"101@", "sip:101@acme.example"},
-        {"sip:101@other.example", "sip:101@other.example"},
-        {"+7 901 123", "sip:+7 901 123@acme.example"},
-        {"", "sip:@acme.example"},
+        {"101", user, "sip:101@acme.example"},
+        {"sip:101", user, "sip:101@acme.example"},
+        {"101@", user, "sip:101@acme.example"},
+        {"101@acme.example", outside, "sip:101@acme.example"},
+        {"sip:101@ACME.example", outside, "sip:101@acme.example"},
+        {" \t+7901123*#\n", outside, "sip:+7901123*#@acme.example"},
+        {"ann.lee_2-b", outside, "sip:ann.lee_2-b@acme.example"},
+        // The user may call another domain; a number from outside may not.
+        {"101@other.example", user, "sip:101@other.example"},
+        {"sip:101@other.example", user, "sip:101@other.example"},
+        {"101@other.example", outside, ""},
+        {"200@127.0.0.1", outside, ""},
+        // Nothing may carry a port, parameters, headers or a second address.
+        {"999@127.0.0.1:5099?X-Injected=yes", user, ""},
+        {"999@acme.example:5099", outside, ""},
+        {"999@acme.example;transport=tcp", user, ""},
+        {"999?X-Injected=yes", outside, ""},
+        {"999;maddr=127.0.0.1", outside, ""},
+        {"999@acme.example@127.0.0.1", user, ""},
+        {"\"x\" <sip:999@acme.example>", outside, ""},
+        {"9%40127.0.0.1", outside, ""},
+        {"+7 901 123", user, ""},
+        {"99\r\nX-Injected: yes", outside, ""},
+        {"SIP:101", user, ""},
+        {"", user, ""},
+        {"sip:", user, ""},
+        {"@acme.example", outside, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        EXPECT_EQ(toSipUri(QString::fromUtf8(c.typed), kDomain), QString::fromUtf8(c.uri));
+        SCOPED_TRACE(c.dialled);
+        const DialAddress address = dialAddress(c.dialled, "acme.example", c.origin);
+        EXPECT_EQ(address.uri, c.uri);
+        EXPECT_EQ(address.accepted(), !std::string(c.uri).empty()) << address.refusal;
     }
 }
 
-TEST(ToGuiUri, ShowsTheUserPartOrTheCallBackNumber) {
+TEST(ToGuiUri, ShowsTheUserPartOnlyForAnAddressOfTheDomainInEveryForm) {
     const struct {
         const char* text;
         const char* shown;
@@ -38,11 +62,22 @@ TEST(ToGuiUri, ShowsTheUserPartOrTheCallBackNumber) {
         {R"("Anna Petrova" <sip:101@acme.example>)", "101"},
         {"<sip:101@acme.example>", "101"},
         {"sip:101@acme.example", "101"},
-        {"sip:101@other.example", "101@other.example"},
+        {"sip:101@ACME.EXAMPLE", "101"},
         {"101@acme.example", "101"},
+        {"101", "101"},
+        {"sip:101@other.example", "101@other.example"},
+        // A display name must not hide the host.
+        {R"("x" <sip:ann@other.example>)", "ann@other.example"},
+        {"<sip:ann@other.example>", "ann@other.example"},
+        {R"("sip:ann@acme.example" <sip:ann@other.example>)", "ann@other.example"},
+        {R"("x" <sip:ann@acme.example.other>)", "ann@acme.example.other"},
+        {R"("x" <sip:ann@acme.example:5070>)", "ann@acme.example:5070"},
+        {"sip:ann@acme.example;transport=tcp", "ann@acme.example;transport=tcp"},
         {R"("89161234567" <sip:__callback@acme.example>)", "9161234567"},
         {R"("79161234567" <sip:__callback@acme.example>)", "79161234567"},
+        {R"("89161234567" <sip:__callback@other.example>)", "__callback@other.example"},
         {"sip:__callback@acme.example", "__callback"},
+        {"sip:", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -112,7 +112,7 @@ protected:
         auto party = std::make_unique<test_support::Sipp>(
             test_support::Sipp::Options(scenario).key("rtp_port", std::to_string(media.port())));
         registerFarEnd(registrar, *party, "102");
-        components::dialDetails(scope(), CallDetails::unknown("102", domain));
+        components::dialDetails(scope(), CallDetails::unknown("102", domain), utils::DialOrigin::user);
         const auto id = firstCall();
         EXPECT_TRUE(id);
         if (id) {

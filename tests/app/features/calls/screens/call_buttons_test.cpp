@@ -175,5 +175,30 @@ TEST_F(CallButtonsTest, MakeCallButtonWaitsWhileACallIsSetUpOrRingsAndDialsWithP
     EXPECT_EQ(row->size(), QSize(32, 32));
 }
 
+// The history is the PBX's: a row dials its number in the domain, or nothing.
+TEST_F(CallButtonsTest, AHistoryRowDialsOnlyANumberOfTheDomain) {
+    corvala::CallDetails party;
+    auto* row = new MakeCallButton(screen.scope(), 32, 32, [&] { return party; }, screen.window());
+    row->show();
+    const struct {
+        const char* number;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"sip:305@example.test", {"makeCall(sip:305@example.test)"}},
+        {"305@other.example", {}},
+        {"305@127.0.0.1:5099?X-Injected=yes", {}},
+        {"305;maddr=127.0.0.1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        journal().clear();
+        screen.scope().set(corvala::outgoingCallDetailsProvider, std::nullopt);
+        party = corvala::CallDetails::unknown(c.number, "example.test");
+        row->click();
+        EXPECT_EQ(journal(), c.calls);
+        EXPECT_EQ(screen.scope().read(corvala::outgoingCallDetailsProvider).has_value(), !c.calls.empty());
+    }
+}
+
 }  // namespace
 }  // namespace components

@@ -28,10 +28,10 @@ TEST(HookFakes, RecordEveryCallInOrder) {
     auto chats = scope.notifier(chatsProvider);
     chats->newChatMessage(ivan, "hello");
     awaitTask(chats->showChat(ivan));
-    EXPECT_EQ(awaitTask(chats->handleMethodCallback({"chatDelete", "", 3})), "chat answer");
+    chats->clearFromWindow(3);
     auto transfers = scope.notifier(fileTransferManagerProvider);
     transfers->incomingTransferMessage("petrov", "<offer/>");
-    EXPECT_EQ(awaitTask(transfers->handleMethodCallback({"fileTransferDecline", "{}", 4})), "transfer answer");
+    transfers->windowRequest(FileTarget{.toId = "petrov"}, FileTransferRequest::decline);
 
     auto notifications = scope.notifier(notificationCenterControllerProvider);
     EXPECT_EQ(awaitTask(notifications->init()), NotificationCenterState::unsupported);
@@ -56,9 +56,9 @@ TEST(HookFakes, RecordEveryCallInOrder) {
     const HookCalls expected{
         "newChatMessage(12, hello)",
         "showChat(12)",
-        "chats.handleMethodCallback(chatDelete, 3)",
+        "chats.clearFromWindow(3)",
         "incomingTransferMessage(petrov, <offer/>)",
-        "fileTransfers.handleMethodCallback(fileTransferDecline, 4)",
+        "fileTransfers.windowRequest(petrov, decline)",
         "init()",
         "showCallStateNotification(105, pjsipInvStateIncoming, 3)",
         "cancelCallNotificationsForCallId(3)",

@@ -114,8 +114,8 @@ TEST(ChatPage, SendingTrimsIgnoresBlanksAndChecksTheMainWindowsNumber) {
         EXPECT_TRUE(chat.page->input().sendButton().isVisible());
         QTest::keyClick(&field, Qt::Key_Return);
         EXPECT_TRUE(field.toPlainText().isEmpty());
-        ASSERT_EQ(chat.page->conversation().shown().size(), 5U);
-        EXPECT_EQ(chat.page->conversation().shown().front().messageForUI.text, "hello");
+        ASSERT_EQ(chat.page->conversation().state().shown.size(), 5U);
+        EXPECT_EQ(chat.page->conversation().state().shown.front().messageForUI.text, "hello");
         ASSERT_EQ(chat.mainWindow.callsOf("chatMessageRequest").size(), 1U);
         const auto sent = ChatMessage::fromJson(nlohmann::ordered_json::parse(chat.mainWindow.callsOf("chatMessageRequest")[0]));
         EXPECT_EQ(sent.messageForUI.text, "hello");
@@ -129,7 +129,7 @@ TEST(ChatPage, SendingTrimsIgnoresBlanksAndChecksTheMainWindowsNumber) {
         });
         EXPECT_EQ(logged, logLine.has_value());
         EXPECT_EQ(!errors.messages.empty(), error);
-        EXPECT_EQ(chat.page->conversation().shown().size(), 5U);
+        EXPECT_EQ(chat.page->conversation().state().shown.size(), 5U);
     }
 }
 
@@ -182,8 +182,9 @@ TEST(ChatPage, OnlyWindowZeroPutsMessagesAndChangesThemInPlace) {
 
 TEST(ChatConversation, ReadMarksGoOutOnlyForMessagesNewerThanTheLastMarked) {
     FakeMainWindow mainWindow;
-    ChatConversation conversation(chatOf(6, "m3"), {.id = "101"}, ann(), mainWindow);
-    const auto& shown = conversation.shown();  // m6 .. m1
+    platform::state::Scope scope(chatWindowOverrides(chatOf(6, "m3"), mainWindow));
+    ChatConversation& conversation = *scope.notifier(chatConversationProvider("7"));
+    const auto shown = conversation.state().shown;  // m6 .. m1
     for (const int index : {4, 3, 5, 2, 2, 0}) conversation.messageSeen(shown[static_cast<std::size_t>(index)].messageForUI);
     EXPECT_EQ(mainWindow.callsOf("chatMessageUpdateLastReadMessage"), (std::vector<std::string>{"m4", "m6"}));
     conversation.oldestEndReached();

@@ -14,56 +14,15 @@
 #include "app/features/chats/screens/chat_input.h"
 #include "app/features/chats/screens/chat_page.h"
 #include "app/features/chats/screens/chat_view.h"
+#include "app/features/chats/state/chat_conversation.h"
+#include "app/features/chats/state/chat_state_notifier.h"
 #include "platform/overlays/alert_host.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/fake_main_window.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
 namespace corvala::test {
-
-// Stands in for window 0: records every call and answers each on a later
-// turn of the event loop with the answer set for its method (null by default).
-class FakeMainWindow final : public MainWindowLink {
-public:
-    struct Call {
-        std::string method;
-        std::string arg;
-    };
-
-    ~FakeMainWindow() override { *alive_ = false; }
-
-    QCoro::Task<nlohmann::ordered_json> invoke(std::string method, std::string arg) override {
-        calls.push_back({method, arg});
-        const auto answer = answers.contains(method) ? answers.at(method) : nlohmann::ordered_json();
-        const auto alive = alive_;
-        QTimer later;
-        later.setSingleShot(true);
-        later.start(0);
-        co_await later;
-        // A call nobody waited for may get its turn after the test that made it ended.
-        if (!*alive) co_return answer;
-        ++answered[method];
-        co_return answer;
-    }
-    void setMethodHandler(platform::multiwindow::MethodHandler next) override { handler = std::move(next); }
-
-    std::vector<std::string> callsOf(const std::string& method) const {
-        std::vector<std::string> args;
-        for (const auto& call : calls) {
-            if (call.method == method) args.push_back(call.arg);
-        }
-        return args;
-    }
-
-    std::vector<Call> calls;
-    // Calls answered; the caller has resumed once this counts its call.
-    std::map<std::string, int> answered;
-    std::map<std::string, nlohmann::ordered_json> answers;
-    platform::multiwindow::MethodHandler handler;
-
-private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-};
 
 inline constexpr std::int64_t minuteMs = 60000;
 // 2024-05-06 10:00 UTC.
@@ -99,12 +58,21 @@ inline Contact ann() {
     return contact;
 }
 
+// What a chat window's start gives its scope: the link to window 0 and the
+// chat's state as window 0 sent it.
+inline std::vector<platform::state::Override> chatWindowOverrides(const ChatState& state, MainWindowLink& mainWindow) {
+    return {mainWindowLinkProvider.overrideWithValue(std::shared_ptr<MainWindowLink>(&mainWindow, [](MainWindowLink*) {})),
+            chatStateProvider(state.id).overrideWith(
+                [state](platform::state::Ref& ref) { return std::make_shared<ChatStateNotifier>(ref, state); })};
+}
+
 // A chat page of user 101 mounted in a window with its alert host.
 struct ChatWindowFixture {
     explicit ChatWindowFixture(const ChatState& state, Contact contact = ann(), const std::string& lang = "en",
                                QSize size = QSize(400, 600))
-        : screen(SignedIn::user, lang) {
-        page = new ChatPage(state.id, std::move(contact), state, screen.scope(), mainWindow);
+        : screen(SignedIn::user, lang, chatWindowOverrides(state, mainWindow)) {
+        screen.scope().set(chatContactProvider, std::move(contact));
+        page = new ChatPage(state.id, screen.scope());
         platform::overlays::AlertHost::install(screen.mount(page, size));
         QCoreApplication::processEvents();
     }
@@ -116,7 +84,7 @@ struct ChatWindowFixture {
 
     std::vector<std::string> shownIds() {
         std::vector<std::string> ids;
-        for (const auto& message : page->conversation().shown()) ids.push_back(message.messageForUI.id);
+        for (const auto& message : page->conversation().state().shown) ids.push_back(message.messageForUI.id);
         return ids;
     }
 

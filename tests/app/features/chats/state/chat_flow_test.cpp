@@ -15,8 +15,11 @@ using ::testing::HasSubstr;
 using nlohmann::ordered_json;
 using platform::multiwindow::MethodCall;
 
-ordered_json call(ChatsNotifier& chats, std::string method, std::string arg, int fromWindowId) {
-    return testsupport::awaitTask(chats.handleMethodCallback(MethodCall{std::move(method), std::move(arg), fromWindowId}));
+// A chat window's call as window 0 serves it.
+ordered_json call(platform::state::Scope& scope, std::string method, std::string arg, int fromWindowId) {
+    window_methods::MethodDispatch dispatch("window 0");
+    serveChatWindowMethods(dispatch, scope);
+    return testsupport::awaitTask(dispatch(MethodCall{std::move(method), std::move(arg), fromWindowId}));
 }
 
 std::string localMessage(const std::string& id, const std::string& text, const std::string& type = "text") {
@@ -84,22 +87,22 @@ TEST_F(ChatFixture, MethodCallsOfAChatWindow) {
     testsupport::awaitTask(chats()->showChat(bob));  // a second target of the same chat
     recorder_->take();
 
-    EXPECT_EQ(call(*chats(), "chatMessageRequest", localMessage("a", "Привет 👋"), 1), 1);
+    EXPECT_EQ(call(*scope_, "chatMessageRequest", localMessage("a", "Привет 👋"), 1), 1);
     EXPECT_THAT(recorder_->take(), ElementsAre("MESSAGE 102@x.test text/plain Привет 👋",
                                                "MESSAGE 103@x.test text/plain Привет 👋"));
-    EXPECT_EQ(call(*chats(), "chatMessageRequest", localMessage("b", "", "image"), 1), 2);
+    EXPECT_EQ(call(*scope_, "chatMessageRequest", localMessage("b", "", "image"), 1), 2);
     EXPECT_TRUE(recorder_->take().empty());
     EXPECT_EQ(store_->box("chat-messages").length(), 2u);
 
-    EXPECT_EQ(call(*chats(), "chatMessageRequest", localMessage("c", "x"), 9), nullptr);
-    EXPECT_THROW(call(*chats(), "chatMessageRequest", R"({"runtimeType":"voice"})", 1), RecordJsonError);
-    EXPECT_EQ(call(*chats(), "chatMessageUpdateLastReadMessage", "a", 1), nullptr);
+    EXPECT_EQ(call(*scope_, "chatMessageRequest", localMessage("c", "x"), 9), nullptr);
+    EXPECT_THROW(call(*scope_, "chatMessageRequest", R"({"runtimeType":"voice"})", 1), RecordJsonError);
+    EXPECT_EQ(call(*scope_, "chatMessageUpdateLastReadMessage", "a", 1), nullptr);
     EXPECT_EQ(chat("12")->state().lastReadMessage, "a");
     EXPECT_EQ(chat("12")->state().messageHistory.size(), 2u);
 
-    EXPECT_EQ(call(*chats(), "chatDelete", "", 1), nullptr);
+    EXPECT_EQ(call(*scope_, "chatDelete", "", 1), nullptr);
     EXPECT_EQ(store_->box("chat-messages").length(), 0u);
-    EXPECT_EQ(call(*chats(), "chatMessageRequest", localMessage("d", "again"), 1), 1);
+    EXPECT_EQ(call(*scope_, "chatMessageRequest", localMessage("d", "again"), 1), 1);
 
     openStore();
     const auto& reloaded = chat("12")->state();

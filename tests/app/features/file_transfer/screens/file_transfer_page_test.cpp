@@ -10,7 +10,8 @@
 #include "app/core/models/contact_records.h"
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/file_transfer_page.h"
-#include "tests/app/features/chats/screens/chat_window_fixture.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/fake_main_window.h"
 
 namespace corvala::test {
 namespace {

@@ -127,7 +127,9 @@ protected:
     }
     // A transfer window's call, as window 0 answers it.
     nlohmann::ordered_json windowCall(const std::string& method, const std::string& arg) {
-        return testsupport::awaitTask(manager()->handleMethodCallback({.method = method, .arg = arg, .fromWindowId = 1}));
+        window_methods::MethodDispatch dispatch("window 0");
+        serveFileTransferWindowMethods(dispatch, *scope_);
+        return testsupport::awaitTask(dispatch({.method = method, .arg = arg, .fromWindowId = 1}));
     }
     QString downloaded(const QString& name) { return downloads_.path() + "/in/" + name; }
     std::string message(const std::string& type, const std::string& name, std::int64_t size, char role) {
@@ -564,7 +566,7 @@ TEST_F(FileTransferTest, WindowMethodsActOnlyOnRegisteredTransfersWithTheRegistr
     // The window's idea of the file does not count: the registry's does.
     FileTarget forged = offered;
     forged.file = {.path = "/etc/passwd", .name = "passwd", .size = 1};
-    for (const std::string method : {"fileTransferRepeat", "fileTransferOpenFile", "fileTransferSomethingNew"}) {
+    for (const std::string method : {"fileTransferRepeat", "fileTransferOpenFile"}) {
         EXPECT_TRUE(windowCall(method, forged.toJson().dump()).is_null());
     }
     EXPECT_TRUE(recorder_->messages.empty());

@@ -172,7 +172,7 @@ TEST_F(NotificationCentreWire, OnlyIncomingCallsWhileActiveRingAndAnUnknownQueue
         auto farEnd = std::make_unique<Sipp>(
             Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
         registerFarEnd(registrar, *farEnd, "102");
-        components::dialDetails(scope(), CallDetails::unknown("102", notifyingDomain));
+        components::dialDetails(scope(), CallDetails::unknown("102", notifyingDomain), utils::DialOrigin::user);
         const int call = runningCalls(1).front();
         ASSERT_TRUE(confirmed(call));
         calls().hangupCall(call);

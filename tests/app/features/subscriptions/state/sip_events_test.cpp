@@ -163,6 +163,10 @@ TEST_F(SipEventsTest, MessagesGoToTheChatOrTheTransfersAndAnEmptyOneEndsTheAfter
     const Case cases[] = {
         {"Online", R"("Ann" <sip:102@example.test>)", "text/plain", "hello", {"newChatMessage(12, hello)"}},
         {"Online", "sip:199@example.test", "text/plain", "hello", {}},
+        // A display name does not make a user of another domain one of ours.
+        {"Online", R"("Ann" <sip:102@other.example>)", "text/plain", "hello", {}},
+        {"Online", R"("Ann" <sip:102@other.example>)", "application/file-transfer", "<file/>",
+         {"incomingTransferMessage(102@other.example, <file/>)"}},
         {"Online", "sip:102@example.test", "application/file-transfer", "<file/>",
          {"incomingTransferMessage(102, <file/>)"}},
         {"Online", "sip:102@example.test", "application/json", "{}", {}},

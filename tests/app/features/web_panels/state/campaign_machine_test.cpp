@@ -235,6 +235,21 @@ TEST_F(CampaignMachineTest, AMissedCallIsCalledBackWithItsGroup) {
     EXPECT_EQ(scope_->read(outgoingCallDetailsProvider)->missingACDCallGroupId, std::nullopt);
 }
 
+TEST_F(CampaignMachineTest, AMissedCallBackCallsOnlyANumberOfTheDomain) {
+    for (const std::string to : {"999@127.0.0.1:5099?X-Injected=yes", "sip:999@127.0.0.1:5099", "999?X-Injected=yes",
+                                 "999;maddr=127.0.0.1", "sip:999@other.example", R"("x" <sip:999@other.example>)",
+                                 "999\r\nX-Injected: yes"}) {
+        log_.lines.clear();
+        pageSends(Json{{"type", "missed_call"}, {"message", {{"to", to}, {"group_id", 5}}}}.dump());
+        EXPECT_TRUE(control_.calls.empty()) << to;
+        EXPECT_FALSE(scope_->read(outgoingCallDetailsProvider)) << to;
+        EXPECT_TRUE(std::ranges::any_of(log_.lines, [](const std::string& line) {
+            return line.find("dialling: not calling the outside number") != std::string::npos;
+        })) << to;
+    }
+    EXPECT_EQ(errors_.messages, std::vector<std::string>{});
+}
+
 // What the handling refuses reaches the error sink, and nothing changed.
 TEST_F(CampaignMachineTest, RefusedMessagesChangeNothing) {
     const struct {
