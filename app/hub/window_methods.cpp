@@ -34,8 +34,8 @@ ordered_json contactById(Ref& ref, const std::string& id) {
 
 ordered_json contactByName(Ref& ref, const std::string& name) {
     const auto byName = ref.read(userContactsByNameProvider);
-    const auto found = byName->find(name);
-    return (found == byName->end() ? Contact::unknown() : found->second).toJson();
+    const Contact* found = byName->find(name);
+    return (found ? *found : Contact::unknown()).toJson();
 }
 
 // A child window is another process; a folder it names is taken only when

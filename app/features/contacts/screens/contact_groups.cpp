@@ -34,6 +34,13 @@ std::optional<std::size_t> contactOf(std::uint64_t key) {
 
 }  // namespace
 
+ContactGroups::ContactGroups(state::Scope& scope, SearchResult found, const QString& query, bool selectable,
+                             QWidget* parent)
+    : ContactGroups(scope, ContactGroupList(), std::optional<QString>(query), selectable, parent) {
+    found_ = std::move(found);
+    rebuild(false);
+}
+
 ContactGroups::ContactGroups(state::Scope& scope, ContactGroupList groups, std::optional<QString> query,
                              bool selectable, QWidget* parent)
     : QWidget(parent), scope_(scope), groups_(std::move(groups)), query_(std::move(query)), selectable_(selectable),
@@ -63,14 +70,25 @@ bool ContactGroups::hides(const Contact& contact) const {
            !subscribed_->contains(BuddyStorageNotifier::getFullUsernameForContact(contact, domainName_));
 }
 
+std::size_t ContactGroups::groupCount() const {
+    if (found_) return found_->hits.size();
+    return groups_ ? groups_->size() : 0;
+}
+
+std::size_t ContactGroups::contactCount(std::size_t group) const {
+    return found_ ? found_->contactCount(group) : (*groups_)[group].contacts.size();
+}
+
 void ContactGroups::rebuild(bool remakeWidgets) {
     std::vector<VirtualRows::Row> rows;
-    for (std::size_t g = 0; g < groups_->size(); ++g) {
+    const bool filtered = subscribed_.has_value();
+    for (std::size_t g = 0; g < groupCount(); ++g) {
         rows.push_back({rowKey(g, std::nullopt), headerRow});
         if (!isOpen(g)) continue;
-        const auto& contacts = (*groups_)[g].contacts;
-        for (std::size_t c = 0; c < contacts.size(); ++c) {
-            if (!hides(contacts[c])) rows.push_back({rowKey(g, c), tileRow});
+        const std::size_t count = contactCount(g);
+        if (!filtered) rows.reserve(rows.size() + count);
+        for (std::size_t c = 0; c < count; ++c) {
+            if (!filtered || !hides(contactAt(rowKey(g, c)))) rows.push_back({rowKey(g, c), tileRow});
         }
     }
     rows_->setRows(std::move(rows), remakeWidgets);
@@ -80,6 +98,7 @@ void ContactGroups::rebuild(bool remakeWidgets) {
 }
 
 const Contact& ContactGroups::contactAt(std::uint64_t key) const {
+    if (found_) return found_->contactAt(groupOf(key), *contactOf(key));
     return (*groups_)[groupOf(key)].contacts[*contactOf(key)];
 }
 
@@ -87,8 +106,10 @@ QWidget* ContactGroups::makeRow(std::size_t index) {
     const std::uint64_t key = rows_->row(index).key;
     const std::size_t g = groupOf(key);
     if (!contactOf(key)) {
-        return new GroupHeader(scope_, (*groups_)[g], query_.value_or(QString()), selectable_, isOpen(g),
-                               [this, g] { toggle(g); });
+        const QString query = query_.value_or(QString());
+        const auto onClick = [this, g] { toggle(g); };
+        if (found_) return new GroupHeader(scope_, found_->groupOf(g), query, selectable_, isOpen(g), onClick);
+        return new GroupHeader(scope_, (*groups_)[g], query, selectable_, isOpen(g), onClick);
     }
     const Contact& contact = contactAt(key);
     return new ContactTile(scope_, contact, query_ || opened_.contains(contact.id), query_, selectable_,
@@ -109,12 +130,12 @@ void ContactGroups::toggle(std::size_t group) {
     rebuild(false);
 }
 
-ContactGroupsBySearch::ContactGroupsBySearch(state::Scope& scope, const QString& query, ContactGroupList found,
+ContactGroupsBySearch::ContactGroupsBySearch(state::Scope& scope, const QString& query, SearchResult found,
                                              bool selectable, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(searchResultsHeader(scope, found->size()));
+    column->addWidget(searchResultsHeader(scope, found->hits.size()));
     column->addWidget(new ContactGroups(scope, std::move(found), query, selectable), 1);
 }
 
@@ -147,7 +168,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
                 if (*shown == next) return;
                 *shown = next;
                 const QString typed = QString::fromStdString(query);
-                place->show(new ContactGroupsBySearch(scope_, typed, sharedList((*found.value)->toGroups()), selectable));
+                place->show(new ContactGroupsBySearch(scope_, typed, *found.value, selectable));
                 return;
             }
         }

@@ -8,6 +8,7 @@
 
 #include "app/core/models/app_enums.h"
 #include "app/features/contacts/screens/opened_contacts.h"
+#include "app/features/contacts/state/contact_search.h"
 #include "app/features/contacts/state/directory_reading.h"
 #include "platform/state/scope.h"
 
@@ -20,12 +21,16 @@ class VirtualRows;
 // expand-all toggle, or a query) or selectable; otherwise the user opens one
 // group at a time by its header. Only rows in sight have widgets. With
 // "only subscribed" on, contacts without a presence subscription are left
-// out. The contacts the user opened stay open while the list lives.
+// out. The contacts the user opened stay open while the list lives. A
+// search's groups are read in the result itself: only the rows in sight are
+// made into records and widgets.
 class ContactGroups : public QWidget {
     Q_OBJECT
 public:
     ContactGroups(platform::state::Scope& scope, ContactGroupList groups, std::optional<QString> query,
                   bool selectable, QWidget* parent = nullptr);
+    ContactGroups(platform::state::Scope& scope, SearchResult found, const QString& query, bool selectable,
+                  QWidget* parent = nullptr);
 
     VirtualRows& rows() const { return *rows_; }
     // The group opened by hand, if any.
@@ -38,11 +43,14 @@ private:
     void rebuild(bool remakeWidgets);
     QWidget* makeRow(std::size_t index);
     bool reuseRow(QWidget* widget, std::size_t index);
+    std::size_t groupCount() const;
+    std::size_t contactCount(std::size_t group) const;
     const Contact& contactAt(std::uint64_t key) const;
     void toggle(std::size_t group);
 
     platform::state::Scope& scope_;
-    ContactGroupList groups_;
+    ContactGroupList groups_;  // the groups shown whole, or
+    SearchResult found_;       // the search's hits shown
     std::optional<QString> query_;
     bool selectable_;
     bool expandAll_ = false;
@@ -58,8 +66,8 @@ private:
 class ContactGroupsBySearch : public QWidget {
     Q_OBJECT
 public:
-    ContactGroupsBySearch(platform::state::Scope& scope, const QString& query, ContactGroupList found,
-                          bool selectable, QWidget* parent = nullptr);
+    ContactGroupsBySearch(platform::state::Scope& scope, const QString& query, SearchResult found, bool selectable,
+                          QWidget* parent = nullptr);
 };
 
 // One directory's tab: its groups, a progress ring while they load, the
