@@ -1,6 +1,7 @@
 #include "app/features/contacts/screens/contact_groups.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/features/contacts/screens/contact_tile.h"
@@ -80,6 +81,20 @@ std::size_t ContactGroups::contactCount(std::size_t group) const {
 }
 
 void ContactGroups::rebuild(bool remakeWidgets) {
+    rows_->setRows(rowsShown(), remakeWidgets);
+    for (const auto& [index, widget] : rows_->shownRows()) {
+        if (auto* header = qobject_cast<GroupHeader*>(widget)) header->setOpen(isOpen(groupOf(rows_->row(index).key)));
+    }
+}
+
+void ContactGroups::showFound(SearchResult found, const QString& query) {
+    found_ = std::move(found);
+    query_ = query;
+    rows_->verticalScrollBar()->setValue(0);
+    rows_->rebindRows(rowsShown());
+}
+
+std::vector<VirtualRows::Row> ContactGroups::rowsShown() const {
     std::vector<VirtualRows::Row> rows;
     const bool filtered = subscribed_.has_value();
     for (std::size_t g = 0; g < groupCount(); ++g) {
@@ -91,10 +106,7 @@ void ContactGroups::rebuild(bool remakeWidgets) {
             if (!filtered || !hides(contactAt(rowKey(g, c)))) rows.push_back({rowKey(g, c), tileRow});
         }
     }
-    rows_->setRows(std::move(rows), remakeWidgets);
-    for (const auto& [index, widget] : rows_->shownRows()) {
-        if (auto* header = qobject_cast<GroupHeader*>(widget)) header->setOpen(isOpen(groupOf(rows_->row(index).key)));
-    }
+    return rows;
 }
 
 const Contact& ContactGroups::contactAt(std::uint64_t key) const {
@@ -132,11 +144,17 @@ void ContactGroups::toggle(std::size_t group) {
 
 ContactGroupsBySearch::ContactGroupsBySearch(state::Scope& scope, const QString& query, SearchResult found,
                                              bool selectable, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), scope_(scope), header_(searchResultsHeader(scope, found->hits.size())),
+      groups_(new ContactGroups(scope, found, query, selectable)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(searchResultsHeader(scope, found->hits.size()));
-    column->addWidget(new ContactGroups(scope, std::move(found), query, selectable), 1);
+    column->addWidget(header_);
+    column->addWidget(groups_, 1);
+}
+
+void ContactGroupsBySearch::showFound(const QString& query, SearchResult found) {
+    header_->setText(searchResultsText(scope_, found->hits.size()));
+    groups_->showFound(std::move(found), query);
 }
 
 ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, bool selectable, QWidget* parent)
@@ -166,8 +184,15 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
             if (found.value) {
                 const Shown next{state::AsyncStatus::data, found.value->get(), query, language};
                 if (*shown == next) return;
-                *shown = next;
                 const QString typed = QString::fromStdString(query);
+                // The list of the last query takes the next one: its rows' widgets are reused.
+                auto* shownList = qobject_cast<ContactGroupsBySearch*>(place->content());
+                const bool sameLanguage = shown->has_value() && (*shown)->language == language;
+                *shown = next;
+                if (shownList && sameLanguage) {
+                    shownList->showFound(typed, *found.value);
+                    return;
+                }
                 place->show(new ContactGroupsBySearch(scope_, typed, *found.value, selectable));
                 return;
             }

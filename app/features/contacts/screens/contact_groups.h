@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -8,13 +9,14 @@
 
 #include "app/core/models/app_enums.h"
 #include "app/features/contacts/screens/opened_contacts.h"
+#include "app/features/contacts/screens/virtual_rows.h"
 #include "app/features/contacts/state/contact_search.h"
 #include "app/features/contacts/state/directory_reading.h"
 #include "platform/state/scope.h"
 
-namespace corvala {
+class QLabel;
 
-class VirtualRows;
+namespace corvala {
 
 // The groups of a contact list, each a header with its contacts' tiles below
 // while open. Every group is open while the list is forced open (the
@@ -33,6 +35,8 @@ public:
                   QWidget* parent = nullptr);
 
     VirtualRows& rows() const { return *rows_; }
+    // Shows another search result in the widgets already made, from the top.
+    void showFound(SearchResult found, const QString& query);
     // The group opened by hand, if any.
     std::optional<std::size_t> openGroup() const { return openGroup_; }
 
@@ -40,6 +44,7 @@ private:
     bool forcedOpen() const { return expandAll_ || query_.has_value(); }
     bool isOpen(std::size_t group) const { return forcedOpen() || selectable_ || openGroup_ == group; }
     bool hides(const Contact& contact) const;
+    std::vector<VirtualRows::Row> rowsShown() const;
     void rebuild(bool remakeWidgets);
     QWidget* makeRow(std::size_t index);
     bool reuseRow(QWidget* widget, std::size_t index);
@@ -68,6 +73,14 @@ class ContactGroupsBySearch : public QWidget {
 public:
     ContactGroupsBySearch(platform::state::Scope& scope, const QString& query, SearchResult found, bool selectable,
                           QWidget* parent = nullptr);
+
+    // The next query's result, in the rows already made.
+    void showFound(const QString& query, SearchResult found);
+
+private:
+    platform::state::Scope& scope_;
+    QLabel* header_;
+    ContactGroups* groups_;
 };
 
 // One directory's tab: its groups, a progress ring while they load, the

@@ -16,6 +16,7 @@ QWidget* listLoadingView();
 QWidget* listErrorView(platform::state::Scope& scope, std::function<void()> reload);
 // "Search results: N found", centred.
 QLabel* searchResultsHeader(platform::state::Scope& scope, std::size_t count);
+QString searchResultsText(platform::state::Scope& scope, std::size_t count);
 
 // A place that shows one widget at a time; showing another deletes the one
 // before.

@@ -18,6 +18,7 @@
 #include <malloc.h>
 
 #include <QElapsedTimer>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,6 +29,7 @@
 
 #include "app/features/contacts/screens/contact_groups.h"
 #include "app/features/contacts/screens/contact_tabs.h"
+#include "app/features/contacts/screens/virtual_rows.h"
 #include "app/features/contacts/state/contact_search.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/features/contacts/state/online_contacts.h"
