@@ -6,7 +6,10 @@
 // glibc gives each thread that allocates its own malloc arena, so large
 // values made and freed on whichever pool thread is free spread over many
 // arenas, and each reload leaves the last copy's pages resident in some of
-// them. Made and freed on one thread, every copy reuses the same arena.
+// them. Made and freed on one thread, every copy reuses the same arena; after
+// a run of frees the bulk thread hands the free pages of every arena back to
+// the system (what other threads freed too: reply buffers, search results),
+// so reloads do not pile up resident memory.
 
 #include <QCoroTask>
 #include <QThreadPool>
@@ -66,8 +69,10 @@ QCoro::Task<std::invoke_result_t<F&>> onBulkWorker(F work) {
     return detail::runOn(pool ? pool : QThreadPool::globalInstance(), std::move(work));
 }
 
-// Runs job on the bulk thread, or at once while the process exits.
-void onBulkThread(std::function<void()> job);
+// Runs free (which frees a large value) on the bulk thread, or at once while
+// the process exits; once the frees queued meanwhile have run, the bulk
+// thread returns the freed pages to the system.
+void freeOnBulkThread(std::function<void()> free);
 
 // A large value held read-only and shared: made by the caller (on the bulk
 // thread), destroyed on the bulk thread whoever drops it last, since freeing
@@ -75,7 +80,7 @@ void onBulkThread(std::function<void()> job);
 template <typename T>
 std::shared_ptr<const T> freedOnBulkThread(T value) {
     return std::shared_ptr<const T>(new const T(std::move(value)),
-                                    [](const T* held) { onBulkThread([held] { delete held; }); });
+                                    [](const T* held) { freeOnBulkThread([held] { delete held; }); });
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@ template <typename Block>
 struct BlockDeleter {
     const Block* block = nullptr;
     void operator()(const Block* held) const {
-        platform::onBulkThread([held] { delete held; });
+        platform::freeOnBulkThread([held] { delete held; });
     }
 };
 

@@ -11,7 +11,8 @@
 // - BM_FirstKeystroke: after a reload, typing "а" until its rows are painted;
 // - BM_Keystroke: typing on ("и", "ив", "ива", "иван" and back), each
 //   keystroke until its rows are painted;
-// - BM_Reloads: resident memory after the first and the 24th reload;
+// - BM_Reloads: resident memory after the first and the 24th reload, and
+//   malloc's bytes in use then (resident growth beyond theirs is fragmentation);
 // - BM_DirectoryMemory: the heap the directory holds (malloc's bytes in use
 //   before the first load and after it, once freed values are gone), per user.
 #include <benchmark/benchmark.h>
@@ -259,14 +260,22 @@ void BM_Reloads(benchmark::State& run) {
     constexpr int kReloads = 24;
     double first = 0;
     double last = 0;
+    double heapFirst = 0;
+    double heapLast = 0;
     for (auto _ : run) {
         for (int reload = 0; reload < kReloads; ++reload) {
             if (!window->reload()) run.SkipWithError("the directory did not reload");
             settleWorkers();
-            if (reload == 0) first = bench::residentMegabytes();
+            if (reload == 0) {
+                first = bench::residentMegabytes();
+                heapFirst = heapInUseMb();
+            }
         }
         last = bench::residentMegabytes();
+        heapLast = heapInUseMb();
     }
+    run.counters["heap_first_mb"] = heapFirst;
+    run.counters["heap_last_mb"] = heapLast;
     run.counters["rss_first_mb"] = first;
     run.counters["rss_last_mb"] = last;
     run.counters["rss_growth_ratio"] = last / first;
