@@ -158,11 +158,10 @@ void ContactGroupsBySearch::showFound(const QString& query, SearchResult found) 
 }
 
 ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, bool selectable, QWidget* parent)
-    : QWidget(parent), scope_(scope), type_(type) {
+    : QWidget(parent), scope_(scope), type_(type), selectable_(selectable), place_(new SwappedContent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* place = new SwappedContent;
-    column->addWidget(place);
+    column->addWidget(place_);
     // What is shown, so that a change that leaves it alone makes nothing anew.
     struct Shown {
         state::AsyncStatus status = state::AsyncStatus::loading;
@@ -172,7 +171,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
         bool operator==(const Shown&) const = default;
     };
     auto shown = std::make_shared<std::optional<Shown>>();
-    state::watch(this, scope_, [this, place, shown, selectable](state::Ref& ref) {
+    state::watch(this, scope_, [this, shown](state::Ref& ref) {
         // The notes and the search header are in the language of the moment: a new one shows the list anew.
         const std::string language = ref.watch(langProvider);
         const std::string query = ref.watch(searchQueryProvider);
@@ -184,16 +183,8 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
             if (found.value) {
                 const Shown next{state::AsyncStatus::data, found.value->get(), query, language};
                 if (*shown == next) return;
-                const QString typed = QString::fromStdString(query);
-                // The list of the last query takes the next one: its rows' widgets are reused.
-                auto* shownList = qobject_cast<ContactGroupsBySearch*>(place->content());
-                const bool sameLanguage = shown->has_value() && (*shown)->language == language;
                 *shown = next;
-                if (shownList && sameLanguage) {
-                    shownList->showFound(typed, *found.value);
-                    return;
-                }
-                place->show(new ContactGroupsBySearch(scope_, typed, *found.value, selectable));
+                showFound(QString::fromStdString(query), *found.value, language);
                 return;
             }
         }
@@ -202,18 +193,47 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
                          language};
         if (*shown == next) return;
         *shown = next;
+        hideFound();
         switch (groups.status) {
             case state::AsyncStatus::loading:
-                place->show(listLoadingView());
+                place_->show(listLoadingView());
                 break;
             case state::AsyncStatus::error:
-                place->show(listErrorView(scope_, [this] { refreshRequest(); }));
+                place_->show(listErrorView(scope_, [this] { refreshRequest(); }));
                 break;
             case state::AsyncStatus::data:
-                place->show(new ContactGroups(scope_, *groups.value, std::nullopt, selectable));
+                place_->show(new ContactGroups(scope_, *groups.value, std::nullopt, selectable_));
                 break;
         }
     });
+}
+
+void ContactGroupsByType::showFound(const QString& query, SearchResult found, const std::string& language) {
+    // The groups' list is dropped meanwhile: after a reload it would hold the old directory.
+    place_->clear();
+    place_->hide();
+    if (searchList_ && searchLanguage_ != language) {
+        delete searchList_;
+        searchList_ = nullptr;
+    }
+    if (!searchList_) {
+        searchList_ = new ContactGroupsBySearch(scope_, query, std::move(found), selectable_);
+        searchLanguage_ = language;
+        layout()->addWidget(searchList_);
+        searchList_->show();
+        return;
+    }
+    searchList_->show();
+    searchList_->showFound(query, std::move(found));
+}
+
+void ContactGroupsByType::hideFound() {
+    if (searchList_ && !searchList_->isHidden()) {
+        // Emptied, so that it holds no directory; its widgets wait for the next query.
+        searchList_->showFound(QString(), std::make_shared<const ContactSearchResult>());
+        searchList_->hide();
+    }
+    place_->setVisible(true);
 }
 
 void ContactGroupsByType::refreshRequest() {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "app/core/models/app_enums.h"
+#include "app/features/contacts/screens/list_states.h"
 #include "app/features/contacts/screens/opened_contacts.h"
 #include "app/features/contacts/screens/virtual_rows.h"
 #include "app/features/contacts/state/contact_search.h"
@@ -85,7 +87,9 @@ private:
 
 // One directory's tab: its groups, a progress ring while they load, the
 // error note with Reload when they failed, and the search result while a
-// query is typed and its search has finished.
+// query is typed and its search has finished. The search list outlives a
+// cleared query, empty and hidden, so the next query's rows take its widgets:
+// the first keystroke after a load costs what the next ones do.
 class ContactGroupsByType : public QWidget {
     Q_OBJECT
 public:
@@ -95,8 +99,15 @@ public:
     void refreshRequest();
 
 private:
+    void showFound(const QString& query, SearchResult found, const std::string& language);
+    void hideFound();
+
     platform::state::Scope& scope_;
     ContactType type_;
+    bool selectable_;
+    SwappedContent* place_;
+    ContactGroupsBySearch* searchList_ = nullptr;
+    std::string searchLanguage_;
 };
 
 }  // namespace corvala

@@ -62,4 +62,9 @@ void SwappedContent::show(QWidget* content) {
     content_->show();
 }
 
+void SwappedContent::clear() {
+    delete content_;
+    content_ = nullptr;
+}
+
 }  // namespace corvala

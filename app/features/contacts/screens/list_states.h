@@ -25,6 +25,8 @@ class SwappedContent : public QWidget {
 public:
     explicit SwappedContent(QWidget* parent = nullptr);
     void show(QWidget* content);
+    // Drops the content, showing nothing.
+    void clear();
     QWidget* content() const { return content_; }
 
 private:
