@@ -8,7 +8,9 @@
 // - BM_Load: a reload of the three directories; the longest single event
 //   the GUI thread handled meanwhile, by its CPU time, and the longest gap
 //   between 5 ms heartbeats (wall clock: a loaded machine adds to it);
-// - BM_FirstKeystroke: after a reload, typing "а" until its rows are painted;
+// - BM_FirstKeystroke: after a reload, typing "а" until its rows are painted
+//   (the median; the window's first query, which makes the rows' widgets,
+//   apart);
 // - BM_Keystroke: typing on ("и", "ив", "ива", "иван" and back), each
 //   keystroke until its rows are painted;
 // - BM_Reloads: resident memory after the first and the 24th reload, and
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/features/contacts/screens/contact_groups.h"
 #include "app/features/contacts/screens/contact_tabs.h"
@@ -218,17 +221,25 @@ void BM_Load(benchmark::State& run) {
 void BM_FirstKeystroke(benchmark::State& run) {
     Window* window = windowOf(run);
     if (!window) return;
-    double ms = 0;
+    std::vector<double> afterReload;
+    double firstQuery = -1;
     for (auto _ : run) {
         run.PauseTiming();
         window->clearQuery();
         window->reload();
         settleWorkers();
         run.ResumeTiming();
-        ms = window->type("а");
+        const double ms = window->type("а");
         if (ms < 0) run.SkipWithError("no result");
+        if (firstQuery < 0) {
+            firstQuery = ms;
+        } else {
+            afterReload.push_back(ms);
+        }
     }
-    run.counters["keystroke_to_painted_ms"] = ms;
+    std::ranges::sort(afterReload);
+    run.counters["first_query_of_window_ms"] = firstQuery;
+    run.counters["keystroke_to_painted_ms"] = afterReload.empty() ? firstQuery : afterReload[afterReload.size() / 2];
     run.counters["rows"] = static_cast<double>(window->shownRows());
 }
 
@@ -296,7 +307,7 @@ void registerSize(int users) {
     benchmark::RegisterBenchmark("BM_Load", BM_Load)
         ->Arg(users)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FirstKeystroke", BM_FirstKeystroke)
-        ->Arg(users)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+        ->Arg(users)->Iterations(6)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Keystroke", BM_Keystroke)
         ->Arg(users)->Iterations(12)->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Reloads", BM_Reloads)
