@@ -1,8 +1,21 @@
 #pragma once
 
+// Work off the GUI thread. onWorker runs small jobs (a search) on Qt's global
+// pool. Large values (a directory of tens of thousands of records, its
+// lookups and index) are made and freed on the one bulk thread instead:
+// glibc gives each thread that allocates its own malloc arena, so large
+// values made and freed on whichever pool thread is free spread over many
+// arenas, and each reload leaves the last copy's pages resident in some of
+// them. Made and freed on one thread, every copy reuses the same arena; after
+// a run of frees the bulk thread hands the free pages of every arena back to
+// the system (what other threads freed too: reply buffers, search results),
+// so reloads do not pile up resident memory.
+
 #include <QCoroTask>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorofuture.h>
@@ -11,19 +24,19 @@
 
 namespace platform {
 
-// Runs work() on a worker thread of Qt's global pool and resumes the awaiting
-// coroutine on its own thread with the result, or rethrows there what work
-// threw. work must own everything it touches, or share it read-only. The
-// result is moved, never copied, on the awaiting thread (a QFuture hands out
-// copies, so the outcome travels in a shared_ptr).
+// The bulk thread's pool (one thread); none once the process is exiting.
+QThreadPool* bulkPool();
+
+namespace detail {
+
 template <typename F>
-QCoro::Task<std::invoke_result_t<F&>> onWorker(F work) {
+QCoro::Task<std::invoke_result_t<F&>> runOn(QThreadPool* pool, F work) {
     using T = std::invoke_result_t<F&>;
     struct Outcome {
         std::optional<T> value;
         std::exception_ptr failure;
     };
-    auto running = QtConcurrent::run([work = std::move(work)]() mutable {
+    auto running = QtConcurrent::run(pool, [work = std::move(work)]() mutable {
         auto outcome = std::make_shared<Outcome>();
         try {
             outcome->value.emplace(work());
@@ -35,6 +48,39 @@ QCoro::Task<std::invoke_result_t<F&>> onWorker(F work) {
     const std::shared_ptr<Outcome> outcome = co_await running;
     if (outcome->failure) std::rethrow_exception(outcome->failure);
     co_return std::move(*outcome->value);
+}
+
+}  // namespace detail
+
+// Runs work() on a worker thread of Qt's global pool and resumes the awaiting
+// coroutine on its own thread with the result, or rethrows there what work
+// threw. work must own everything it touches, or share it read-only. The
+// result is moved, never copied, on the awaiting thread (a QFuture hands out
+// copies, so the outcome travels in a shared_ptr).
+template <typename F>
+QCoro::Task<std::invoke_result_t<F&>> onWorker(F work) {
+    return detail::runOn(QThreadPool::globalInstance(), std::move(work));
+}
+
+// As onWorker, on the bulk thread: for work that makes a large value.
+template <typename F>
+QCoro::Task<std::invoke_result_t<F&>> onBulkWorker(F work) {
+    QThreadPool* pool = bulkPool();
+    return detail::runOn(pool ? pool : QThreadPool::globalInstance(), std::move(work));
+}
+
+// Runs free (which frees a large value) on the bulk thread, or at once while
+// the process exits; once the frees queued meanwhile have run, the bulk
+// thread returns the freed pages to the system.
+void freeOnBulkThread(std::function<void()> free);
+
+// A large value held read-only and shared: made by the caller (on the bulk
+// thread), destroyed on the bulk thread whoever drops it last, since freeing
+// tens of thousands of records takes milliseconds.
+template <typename T>
+std::shared_ptr<const T> freedOnBulkThread(T value) {
+    return std::shared_ptr<const T>(new const T(std::move(value)),
+                                    [](const T* held) { freeOnBulkThread([held] { delete held; }); });
 }
 
 }  // namespace platform

@@ -15,9 +15,9 @@ namespace corvala {
 namespace {
 
 template <typename Value>
-std::optional<Value> lookUp(const std::shared_ptr<const std::map<std::int64_t, Value>>& map, std::int64_t id) {
-    const auto found = map->find(id);
-    return found == map->end() ? std::nullopt : std::optional(found->second);
+std::optional<Value> lookUp(const SharedLookup<std::int64_t, Value>& lookup, std::int64_t id) {
+    const Value* found = lookup->find(id);
+    return found ? std::optional(*found) : std::nullopt;
 }
 
 QImage iconImage(NotificationIcon icon) {

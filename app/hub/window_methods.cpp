@@ -31,8 +31,8 @@ Contact contactById(Ref& ref, const std::string& id) {
 
 Contact contactByName(Ref& ref, const std::string& name) {
     const auto byName = ref.read(userContactsByNameProvider);
-    const auto found = byName->find(name);
-    return found == byName->end() ? Contact::unknown() : found->second;
+    const Contact* found = byName->find(name);
+    return found ? *found : Contact::unknown();
 }
 
 // A child window is another process; a folder it names is taken only when

@@ -107,7 +107,7 @@ QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> buil
         std::optional<T> result;
         if (onWorker) {
             auto reading =
-                platform::onWorker([reply = std::move(reply), read] { return read(decodeReplyBody(reply)); });
+                platform::onBulkWorker([reply = std::move(reply), read] { return read(decodeReplyBody(reply)); });
             result.emplace(co_await reading);
         } else {
             result.emplace(read(decodeReplyBody(reply)));

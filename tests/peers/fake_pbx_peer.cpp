@@ -18,6 +18,8 @@ using nlohmann::ordered_json;
 namespace {
 
 constexpr int kStartMillis = 20000;
+// A large directory is made before the fake says it is ready.
+constexpr int kStartMillisPerThousandUsers = 250;
 constexpr int kStopMillis = 10000;
 // Longer than any wait a test asks the fake for.
 constexpr std::chrono::seconds kControlReadTimeout{60};
@@ -91,9 +93,10 @@ FakePbx::FakePbx(const Options& options) {
 
     std::string output;
     bool ready = false;
+    const int startMillis = kStartMillis + options.directoryUsers / 1000 * kStartMillisPerThousandUsers;
     while (!ready) {
         pollfd readable{pipeEnds[0], POLLIN, 0};
-        if (poll(&readable, 1, kStartMillis) <= 0) break;
+        if (poll(&readable, 1, startMillis) <= 0) break;
         char chunk[512];
         const ssize_t size = read(pipeEnds[0], chunk, sizeof chunk);
         if (size <= 0) break;

@@ -68,7 +68,7 @@ protected:
         overrides.insert(overrides.end(), fakes.begin(), fakes.end());
         overrides.push_back(sipConfigSourcesProvider.overrideWithValue(shippedDocumentsIn(documents.path())));
         overrides.push_back(userContactsByNameProvider.overrideWith([](platform::state::Ref&) {
-            return std::make_shared<const std::map<std::string, Contact>>(std::map<std::string, Contact>{{"ann", ann}});
+            return contactsByNameOf({{"ann", ann}});
         }));
         scope.emplace(std::move(overrides));
         scope->notifier(appStateControllerProvider);

@@ -42,7 +42,7 @@ QCoro::Task<> tell(std::shared_ptr<MainWindowLink> link, Method method, typename
 }  // namespace
 
 ChatConversation::ChatConversation(platform::state::Ref& ref, const std::string& chatId)
-    : Notifier(ref, {ref.read(chatStateProvider(chatId)).messageHistory}),
+    : Notifier(ref, {std::vector<ChatMessage>(ref.read(chatStateProvider(chatId)).messageHistory)}),
       chatId_(chatId),
       me_(meOf(ref)),
       contact_(ref.read(chatContactProvider)),

@@ -1,6 +1,7 @@
 #include "app/features/contacts/screens/contact_groups.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/features/contacts/screens/contact_tile.h"
@@ -34,6 +35,13 @@ std::optional<std::size_t> contactOf(std::uint64_t key) {
 
 }  // namespace
 
+ContactGroups::ContactGroups(state::Scope& scope, SearchResult found, const QString& query, bool selectable,
+                             QWidget* parent)
+    : ContactGroups(scope, ContactGroupList(), std::optional<QString>(query), selectable, parent) {
+    found_ = std::move(found);
+    rebuild(false);
+}
+
 ContactGroups::ContactGroups(state::Scope& scope, ContactGroupList groups, std::optional<QString> query,
                              bool selectable, QWidget* parent)
     : QWidget(parent), scope_(scope), groups_(std::move(groups)), query_(std::move(query)), selectable_(selectable),
@@ -63,23 +71,46 @@ bool ContactGroups::hides(const Contact& contact) const {
            !subscribed_->contains(BuddyStorageNotifier::getFullUsernameForContact(contact, domainName_));
 }
 
+std::size_t ContactGroups::groupCount() const {
+    if (found_) return found_->hits.size();
+    return groups_ ? groups_->size() : 0;
+}
+
+std::size_t ContactGroups::contactCount(std::size_t group) const {
+    return found_ ? found_->contactCount(group) : (*groups_)[group].contacts.size();
+}
+
 void ContactGroups::rebuild(bool remakeWidgets) {
-    std::vector<VirtualRows::Row> rows;
-    for (std::size_t g = 0; g < groups_->size(); ++g) {
-        rows.push_back({rowKey(g, std::nullopt), headerRow});
-        if (!isOpen(g)) continue;
-        const auto& contacts = (*groups_)[g].contacts;
-        for (std::size_t c = 0; c < contacts.size(); ++c) {
-            if (!hides(contacts[c])) rows.push_back({rowKey(g, c), tileRow});
-        }
-    }
-    rows_->setRows(std::move(rows), remakeWidgets);
+    rows_->setRows(rowsShown(), remakeWidgets);
     for (const auto& [index, widget] : rows_->shownRows()) {
         if (auto* header = qobject_cast<GroupHeader*>(widget)) header->setOpen(isOpen(groupOf(rows_->row(index).key)));
     }
 }
 
+void ContactGroups::showFound(SearchResult found, const QString& query) {
+    found_ = std::move(found);
+    query_ = query;
+    rows_->verticalScrollBar()->setValue(0);
+    rows_->rebindRows(rowsShown());
+}
+
+std::vector<VirtualRows::Row> ContactGroups::rowsShown() const {
+    std::vector<VirtualRows::Row> rows;
+    const bool filtered = subscribed_.has_value();
+    for (std::size_t g = 0; g < groupCount(); ++g) {
+        rows.push_back({rowKey(g, std::nullopt), headerRow});
+        if (!isOpen(g)) continue;
+        const std::size_t count = contactCount(g);
+        if (!filtered) rows.reserve(rows.size() + count);
+        for (std::size_t c = 0; c < count; ++c) {
+            if (!filtered || !hides(contactAt(rowKey(g, c)))) rows.push_back({rowKey(g, c), tileRow});
+        }
+    }
+    return rows;
+}
+
 const Contact& ContactGroups::contactAt(std::uint64_t key) const {
+    if (found_) return found_->contactAt(groupOf(key), *contactOf(key));
     return (*groups_)[groupOf(key)].contacts[*contactOf(key)];
 }
 
@@ -87,8 +118,10 @@ QWidget* ContactGroups::makeRow(std::size_t index) {
     const std::uint64_t key = rows_->row(index).key;
     const std::size_t g = groupOf(key);
     if (!contactOf(key)) {
-        return new GroupHeader(scope_, (*groups_)[g], query_.value_or(QString()), selectable_, isOpen(g),
-                               [this, g] { toggle(g); });
+        const QString query = query_.value_or(QString());
+        const auto onClick = [this, g] { toggle(g); };
+        if (found_) return new GroupHeader(scope_, found_->groupOf(g), query, selectable_, isOpen(g), onClick);
+        return new GroupHeader(scope_, (*groups_)[g], query, selectable_, isOpen(g), onClick);
     }
     const Contact& contact = contactAt(key);
     return new ContactTile(scope_, contact, query_ || opened_.contains(contact.id), query_, selectable_,
@@ -109,21 +142,26 @@ void ContactGroups::toggle(std::size_t group) {
     rebuild(false);
 }
 
-ContactGroupsBySearch::ContactGroupsBySearch(state::Scope& scope, const QString& query, ContactGroupList found,
+ContactGroupsBySearch::ContactGroupsBySearch(state::Scope& scope, const QString& query, SearchResult found,
                                              bool selectable, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), scope_(scope), header_(searchResultsHeader(scope, found->hits.size())),
+      groups_(new ContactGroups(scope, found, query, selectable)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(searchResultsHeader(scope, found->size()));
-    column->addWidget(new ContactGroups(scope, std::move(found), query, selectable), 1);
+    column->addWidget(header_);
+    column->addWidget(groups_, 1);
+}
+
+void ContactGroupsBySearch::showFound(const QString& query, SearchResult found) {
+    header_->setText(searchResultsText(scope_, found->hits.size()));
+    groups_->showFound(std::move(found), query);
 }
 
 ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, bool selectable, QWidget* parent)
-    : QWidget(parent), scope_(scope), type_(type) {
+    : QWidget(parent), scope_(scope), type_(type), selectable_(selectable), place_(new SwappedContent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* place = new SwappedContent;
-    column->addWidget(place);
+    column->addWidget(place_);
     // What is shown, so that a change that leaves it alone makes nothing anew.
     struct Shown {
         state::AsyncStatus status = state::AsyncStatus::loading;
@@ -133,7 +171,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
         bool operator==(const Shown&) const = default;
     };
     auto shown = std::make_shared<std::optional<Shown>>();
-    state::watch(this, scope_, [this, place, shown, selectable](state::Ref& ref) {
+    state::watch(this, scope_, [this, shown](state::Ref& ref) {
         // The notes and the search header are in the language of the moment: a new one shows the list anew.
         const std::string language = ref.watch(langProvider);
         const std::string query = ref.watch(searchQueryProvider);
@@ -146,8 +184,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
                 const Shown next{state::AsyncStatus::data, found.value->get(), query, language};
                 if (*shown == next) return;
                 *shown = next;
-                const QString typed = QString::fromStdString(query);
-                place->show(new ContactGroupsBySearch(scope_, typed, sharedList((*found.value)->toGroups()), selectable));
+                showFound(QString::fromStdString(query), *found.value, language);
                 return;
             }
         }
@@ -156,18 +193,47 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
                          language};
         if (*shown == next) return;
         *shown = next;
+        hideFound();
         switch (groups.status) {
             case state::AsyncStatus::loading:
-                place->show(listLoadingView());
+                place_->show(listLoadingView());
                 break;
             case state::AsyncStatus::error:
-                place->show(listErrorView(scope_, [this] { refreshRequest(); }));
+                place_->show(listErrorView(scope_, [this] { refreshRequest(); }));
                 break;
             case state::AsyncStatus::data:
-                place->show(new ContactGroups(scope_, *groups.value, std::nullopt, selectable));
+                place_->show(new ContactGroups(scope_, *groups.value, std::nullopt, selectable_));
                 break;
         }
     });
+}
+
+void ContactGroupsByType::showFound(const QString& query, SearchResult found, const std::string& language) {
+    // The groups' list is dropped meanwhile: after a reload it would hold the old directory.
+    place_->clear();
+    place_->hide();
+    if (searchList_ && searchLanguage_ != language) {
+        delete searchList_;
+        searchList_ = nullptr;
+    }
+    if (!searchList_) {
+        searchList_ = new ContactGroupsBySearch(scope_, query, std::move(found), selectable_);
+        searchLanguage_ = language;
+        layout()->addWidget(searchList_);
+        searchList_->show();
+        return;
+    }
+    searchList_->show();
+    searchList_->showFound(query, std::move(found));
+}
+
+void ContactGroupsByType::hideFound() {
+    if (searchList_ && !searchList_->isHidden()) {
+        // Emptied, so that it holds no directory; its widgets wait for the next query.
+        searchList_->showFound(QString(), std::make_shared<const ContactSearchResult>());
+        searchList_->hide();
+    }
+    place_->setVisible(true);
 }
 
 void ContactGroupsByType::refreshRequest() {

@@ -18,17 +18,10 @@ namespace {
 
 namespace state = platform::state;
 
-// The contacts of the search's one pseudo group; none before it has a value.
-ContactList foundContacts(const state::AsyncValue<SearchResult>& found) {
-    if (!found.value || !*found.value) return sharedList<Contact>();
-    const auto groups = (*found.value)->toGroups();
-    return sharedList(groups.empty() ? std::vector<Contact>() : groups.front().contacts);
-}
-
 }  // namespace
 
 ContactRowsList::ContactRowsList(state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), contacts_(sharedList<Contact>()), header_(new SwappedContent),
+    : QWidget(parent), scope_(scope), header_(new SwappedContent),
       rows_(new VirtualRows([this](std::size_t index) { return makeRow(index); },
                             [this](QWidget* widget, std::size_t index) { return reuseRow(widget, index); })) {
     auto* column = new QVBoxLayout(this);
@@ -47,19 +40,38 @@ ContactRowsList::ContactRowsList(state::Scope& scope, QWidget* parent)
 }
 
 void ContactRowsList::setContacts(ContactList contacts, const QString& query) {
+    std::vector<const Contact*> shown;
+    shown.reserve(contacts->size());
+    for (const Contact& contact : *contacts) shown.push_back(&contact);
+    show(std::move(contacts), std::move(shown), query);
+}
+
+void ContactRowsList::setFound(const SearchResult& found, const QString& query) {
+    std::vector<const Contact*> shown;
+    if (found && !found->hits.empty()) {
+        shown.reserve(found->contactCount(0));
+        for (std::size_t c = 0; c < found->contactCount(0); ++c) shown.push_back(&found->contactAt(0, c));
+    }
+    show(found, std::move(shown), query);
+}
+
+void ContactRowsList::show(std::shared_ptr<const void> owner, std::vector<const Contact*> contacts,
+                           const QString& query) {
     const bool queryChanged = query != query_;
+    owner_ = std::move(owner);
     contacts_ = std::move(contacts);
     query_ = query;
-    header_->show(query_.isEmpty() ? new QWidget : searchResultsHeader(scope_, contacts_->size()));
+    header_->show(query_.isEmpty() ? new QWidget : searchResultsHeader(scope_, contacts_.size()));
     rebuild(queryChanged);
 }
 
 void ContactRowsList::rebuild(bool remakeWidgets) {
     std::vector<VirtualRows::Row> rows;
-    rows.reserve(contacts_->size());
+    rows.reserve(contacts_.size());
     std::unordered_set<std::uint64_t> keys;
-    for (std::size_t i = 0; i < contacts_->size(); ++i) {
-        const Contact& contact = (*contacts_)[i];
+    keys.reserve(contacts_.size());
+    for (std::size_t i = 0; i < contacts_.size(); ++i) {
+        const Contact& contact = *contacts_[i];
         // A contact keeps its widget while rows come and go around it; an
         // id listed twice (two directories) gets a key of its own.
         std::uint64_t key = (static_cast<std::uint64_t>(contact.id) << 3) | static_cast<std::uint64_t>(contact.contactType);
@@ -74,13 +86,13 @@ std::optional<QString> ContactRowsList::shownQuery() const {
 }
 
 QWidget* ContactRowsList::makeRow(std::size_t index) {
-    const Contact& contact = (*contacts_)[index];
+    const Contact& contact = *contacts_[index];
     return new ContactTile(scope_, contact, expandAll_ || opened_.contains(contact.id), shownQuery(), false,
                            opened_.follower(contact.id));
 }
 
 bool ContactRowsList::reuseRow(QWidget* widget, std::size_t index) {
-    const Contact& contact = (*contacts_)[index];
+    const Contact& contact = *contacts_[index];
     auto* tile = qobject_cast<ContactTile*>(widget);
     return tile && tile->rebind(contact, expandAll_ || opened_.contains(contact.id), shownQuery(),
                                 opened_.follower(contact.id));
@@ -122,7 +134,8 @@ void OnlineContacts::follow() {
         if (query.empty()) {
             list->setContacts(*online.value, {});
         } else {
-            list->setContacts(foundContacts(ref.watch(onlineContactsSearchProvider)), QString::fromStdString(query));
+            const auto& found = ref.watch(onlineContactsSearchProvider);
+            list->setFound(found.value ? *found.value : nullptr, QString::fromStdString(query));
         }
     });
 }
@@ -137,7 +150,8 @@ FavouriteContacts::FavouriteContacts(state::Scope& scope, QWidget* parent) : QWi
         if (query.empty()) {
             list->setContacts(ref.watch(allFavsProvider), {});
         } else {
-            list->setContacts(foundContacts(ref.watch(favContactsSearchProvider)), QString::fromStdString(query));
+            const auto& found = ref.watch(favContactsSearchProvider);
+            list->setFound(found.value ? *found.value : nullptr, QString::fromStdString(query));
         }
     });
 }

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/features/contacts/screens/opened_contacts.h"
+#include "app/features/contacts/state/contact_search.h"
 #include "app/features/contacts/state/directory_reading.h"
 #include "platform/state/scope.h"
 
@@ -26,6 +29,9 @@ public:
 
     // The query is empty when no search runs.
     void setContacts(ContactList contacts, const QString& query);
+    // The contacts of the search's first group (the one pseudo group), read
+    // in the result; none while it has no value.
+    void setFound(const SearchResult& found, const QString& query);
     VirtualRows& rows() const { return *rows_; }
 
 private:
@@ -34,8 +40,11 @@ private:
     bool reuseRow(QWidget* widget, std::size_t index);
     std::optional<QString> shownQuery() const;
 
+    void show(std::shared_ptr<const void> owner, std::vector<const Contact*> contacts, const QString& query);
+
     platform::state::Scope& scope_;
-    ContactList contacts_;
+    std::shared_ptr<const void> owner_;     // keeps the shown contacts alive
+    std::vector<const Contact*> contacts_;
     QString query_;
     bool expandAll_ = false;
     OpenedContacts opened_;

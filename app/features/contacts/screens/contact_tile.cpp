@@ -196,19 +196,20 @@ bool ContactTile::rebind(Contact contact, bool initiallyExpanded, std::optional<
     unread_->follow(contact_);
     for (std::size_t i = 0; i < shortcuts_.size(); ++i) shortcuts_[i]->setAction(shortcutAction(i));
     followStar();
-    // The body shows the old contact's rows: made again when next opened.
-    // Later: the rebinding may come from a tap inside the body.
-    if (body_) {
-        bodyHeight_->stop();
-        std::exchange(bodyHeight_, nullptr)->deleteLater();
-        column_->removeWidget(body_);
-        body_->hide();
-        body_->setParent(nullptr);
-        std::exchange(body_, nullptr)->deleteLater();
+    // A tile that opens at once shows the new contact's rows in the body it
+    // has when they are of the same kinds (making a body costs far more);
+    // otherwise the body is made again when next opened. An open tile that
+    // stays open keeps its height.
+    if (body_ && !(initiallyExpanded && rebindBody())) dropBody();
+    if (!(initiallyExpanded && expanded_ && body_)) {
+        expanded_ = false;
+        arrow_->setOpen(false);
+        if (body_) {
+            bodyHeight_->stop();
+            body_->setMaximumHeight(0);
+        }
+        if (initiallyExpanded) setExpanded(true);
     }
-    expanded_ = false;
-    arrow_->setOpen(false);
-    if (initiallyExpanded) setExpanded(true);
     // At once, not a few event-loop turns later: a reused row is painted next.
     activateLayouts(*this);
     return true;
@@ -221,6 +222,17 @@ void ContactTile::setExpanded(bool expanded) {
     ensureBody();
     animateBody();
     if (reportsExpansion_ && onExpansionChanged_) onExpansionChanged_(expanded_);
+}
+
+void ContactTile::dropBody() {
+    // Later: the rebinding may come from a tap inside the body.
+    bodyHeight_->stop();
+    std::exchange(bodyHeight_, nullptr)->deleteLater();
+    column_->removeWidget(body_);
+    body_->hide();
+    body_->setParent(nullptr);
+    std::exchange(body_, nullptr)->deleteLater();
+    bodyRows_.clear();
 }
 
 void ContactTile::ensureBody() {

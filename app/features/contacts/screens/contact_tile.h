@@ -15,15 +15,21 @@ class QVariantAnimation;
 class QVBoxLayout;
 
 namespace components {
+class CopyIcon;
 class FavButton;
 class SafeTileQueryString;
 class TextOrIconWithAction;
 struct TextOrIconAction;
 }  // namespace components
 
+namespace icons {
+class SvgIcon;
+}  // namespace icons
+
 namespace corvala {
 
 class ContactStateIcon;
+class MenuRegion;
 class NewContactMessage;
 class TurningArrow;
 
@@ -74,9 +80,32 @@ private:
     components::TextOrIconAction nameAction() const;
     components::TextOrIconAction shortcutAction(std::size_t number) const;
     void followStar();
+    // One row of the open tile, and the widgets that show it.
+    struct BodyRow {
+        const char* name;
+        QString icon;
+        QString text;
+        QString copied;
+        std::optional<CallDetails> details;
+        std::function<void()> onTap;
+        bool menuEnabled;
+    };
+    struct BodyRowWidgets {
+        const char* name;
+        MenuRegion* region;
+        icons::SvgIcon* icon;
+        components::TextOrIconWithAction* value;
+        components::CopyIcon* copy;
+    };
+    std::vector<BodyRow> bodyRows() const;
     QWidget* buildBody();
-    QWidget* buildRow(const QString& icon, const QString& text, const QString& copied,
-                      const std::optional<CallDetails>& details, std::function<void()> onTap, bool menuEnabled);
+    BodyRowWidgets buildRow(const BodyRow& row);
+    components::TextOrIconAction rowAction(const BodyRow& row) const;
+    std::function<void(QPoint)> rowMenu(const BodyRow& row);
+    // Shows the contact's rows in the body made for the last one when they
+    // are rows of the same kinds; false when the body must be made anew.
+    bool rebindBody();
+    void dropBody();
     void ensureBody();
     void animateBody();
 
@@ -97,6 +126,7 @@ private:
     platform::state::Subscription starWatch_;
     QVBoxLayout* column_ = nullptr;
     QWidget* body_ = nullptr;
+    std::vector<BodyRowWidgets> bodyRows_;
     QVariantAnimation* bodyHeight_ = nullptr;
 };
 

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <string_view>
 
 #include "app/core/utils/display_values.h"
 #include "app/features/calls/screens/text_or_icon_action.h"
@@ -46,71 +48,95 @@ QWidget* divider() {
 
 }  // namespace
 
-QWidget* ContactTile::buildRow(const QString& icon, const QString& text, const QString& copied,
-                               const std::optional<CallDetails>& details, std::function<void()> onTap,
-                               bool menuEnabled) {
-    std::function<void(QPoint)> onMenu;
-    if (menuEnabled && details) {
-        onMenu = [this, details](QPoint at) { openContactMenu(*this, scope_, details, at); };
+std::vector<ContactTile::BodyRow> ContactTile::bodyRows() const {
+    std::vector<BodyRow> rows;
+    if (contact_.pin) {
+        const QString pin = QString::number(*contact_.pin);
+        const QString dialled = contact_.contactType == ContactType::personal ? "*" + pin : pin;
+        rows.push_back({"row-pin", utils::callNumberTypeToImage(CallNumberType::pin).value_or(QString()), pin, dialled,
+                        detailsFor(contact_, CallNumberType::pin, dialled.toStdString()), {}, true});
     }
-    auto* row = new MenuRegion(std::move(onMenu), {});
-    row->setFixedHeight(rowHeight);
-    auto* line = new QHBoxLayout(row);
+    if (contact_.name) {
+        const QString name = QString::fromStdString(*contact_.name);
+        rows.push_back({"row-sip", components::getContactIconInternal(ContactType::domainUsers).path(), name, name,
+                        detailsFor(contact_, CallNumberType::sip, *contact_.name), {}, selectable_});
+    }
+    for (const auto& number : contact_.numbers) {
+        const QString text = QString::fromStdString(number.number);
+        rows.push_back({"row-number", components::getAddressNumberIcon(number.numberType).path(), text, text,
+                        detailsFor(contact_, components::callNumberTypeOf(number.numberType), number.number), {},
+                        true});
+    }
+    if (contact_.email && !contact_.email->empty()) {
+        const QString email = QString::fromStdString(*contact_.email);
+        rows.push_back({"row-email", icons::IconStorage::x16().pencil().path(), email, email, std::nullopt,
+                        [this, email] { openMailTo(scope_, email); }, false});
+    }
+    return rows;
+}
+
+components::TextOrIconAction ContactTile::rowAction(const BodyRow& row) const {
+    const auto& colours = styles::DesignStorage::colors();
+    return {.details = row.details.value_or(CallDetails::unknown()),
+            .hoverColor = colours.purple(),
+            .normalColor = colours.nearBlack(),
+            .size = 14,
+            .text = row.text,
+            .onTap = row.onTap,
+            .query = query_};
+}
+
+std::function<void(QPoint)> ContactTile::rowMenu(const BodyRow& row) {
+    if (!row.menuEnabled || !row.details) return {};
+    return [this, details = row.details](QPoint at) { openContactMenu(*this, scope_, details, at); };
+}
+
+ContactTile::BodyRowWidgets ContactTile::buildRow(const BodyRow& row) {
+    auto* region = new MenuRegion(rowMenu(row), {});
+    region->setObjectName(QString::fromLatin1(row.name));
+    region->setFixedHeight(rowHeight);
+    auto* line = new QHBoxLayout(region);
     line->setContentsMargins(16, 0, 8, 0);
     line->setSpacing(8);
-    line->addWidget(new icons::SvgIcon(icons::SvgGenImage(icon), {.width = leadingIcon, .height = leadingIcon}));
-    const auto& colours = styles::DesignStorage::colors();
-    auto* value = new components::TextOrIconWithAction(scope_, {.details = details.value_or(CallDetails::unknown()),
-                                                                .hoverColor = colours.purple(),
-                                                                .normalColor = colours.nearBlack(),
-                                                                .size = 14,
-                                                                .text = text,
-                                                                .onTap = std::move(onTap),
-                                                                .query = query_});
+    auto* icon = new icons::SvgIcon(icons::SvgGenImage(row.icon), {.width = leadingIcon, .height = leadingIcon});
+    line->addWidget(icon);
+    auto* value = new components::TextOrIconWithAction(scope_, rowAction(row));
     value->setObjectName(QStringLiteral("value"));
     line->addWidget(value);
     line->addStretch(1);
-    line->addWidget(new components::CopyIcon(copied));
-    return row;
+    auto* copy = new components::CopyIcon(row.copied);
+    line->addWidget(copy);
+    return {row.name, region, icon, value, copy};
 }
 
 QWidget* ContactTile::buildBody() {
     auto* body = new Card;
     body->setObjectName(QStringLiteral("body"));
-    auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(8, 4, 8, 8);
-    rows->setSpacing(0);
-    const auto add = [rows](QWidget* row, const char* name, bool dividerAbove) {
-        if (dividerAbove) rows->addWidget(divider());
-        row->setObjectName(QString::fromLatin1(name));
-        rows->addWidget(row);
-    };
-    if (contact_.pin) {
-        const QString pin = QString::number(*contact_.pin);
-        const QString dialled = contact_.contactType == ContactType::personal ? "*" + pin : pin;
-        add(buildRow(utils::callNumberTypeToImage(CallNumberType::pin).value_or(QString()), pin, dialled,
-                     detailsFor(contact_, CallNumberType::pin, dialled.toStdString()), {}, true),
-            "row-pin", false);
-    }
-    if (contact_.name) {
-        const QString name = QString::fromStdString(*contact_.name);
-        add(buildRow(components::getContactIconInternal(ContactType::domainUsers).path(), name, name,
-                     detailsFor(contact_, CallNumberType::sip, *contact_.name), {}, selectable_),
-            "row-sip", rows->count() > 0);
-    }
-    for (const auto& number : contact_.numbers) {
-        const QString text = QString::fromStdString(number.number);
-        add(buildRow(components::getAddressNumberIcon(number.numberType).path(), text, text,
-                     detailsFor(contact_, components::callNumberTypeOf(number.numberType), number.number), {}, true),
-            "row-number", rows->count() > 0);
-    }
-    if (contact_.email && !contact_.email->empty()) {
-        const QString email = QString::fromStdString(*contact_.email);
-        add(buildRow(icons::IconStorage::x16().pencil().path(), email, email, std::nullopt,
-                     [this, email] { openMailTo(scope_, email); }, false),
-            "row-email", rows->count() > 0);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(8, 4, 8, 8);
+    column->setSpacing(0);
+    bodyRows_.clear();
+    for (const BodyRow& row : bodyRows()) {
+        if (!bodyRows_.empty()) column->addWidget(divider());
+        bodyRows_.push_back(buildRow(row));
+        column->addWidget(bodyRows_.back().region);
     }
     return body;
+}
+
+bool ContactTile::rebindBody() {
+    const std::vector<BodyRow> rows = bodyRows();
+    const bool sameKinds = std::ranges::equal(rows, bodyRows_, [](const BodyRow& row, const BodyRowWidgets& shown) {
+        return std::string_view(row.name) == shown.name;
+    });
+    if (!sameKinds) return false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        bodyRows_[i].region->setOnMenu(rowMenu(rows[i]));
+        bodyRows_[i].icon->setImage(icons::SvgGenImage(rows[i].icon));
+        bodyRows_[i].value->setAction(rowAction(rows[i]));
+        bodyRows_[i].copy->setText(rows[i].copied);
+    }
+    return true;
 }
 
 }  // namespace corvala

@@ -37,12 +37,16 @@ QWidget* listErrorView(platform::state::Scope& scope, std::function<void()> relo
 }
 
 QLabel* searchResultsHeader(platform::state::Scope& scope, std::size_t count) {
-    auto* header = new QLabel(scope.read(textsProvider).contactsSearchResultsCount(static_cast<qint64>(count)));
+    auto* header = new QLabel(searchResultsText(scope, count));
     header->setObjectName(QStringLiteral("searchResults"));
     header->setTextFormat(Qt::PlainText);
     header->setAlignment(Qt::AlignCenter);
     header->setContentsMargins(0, 8, 0, 8);
     return header;
+}
+
+QString searchResultsText(platform::state::Scope& scope, std::size_t count) {
+    return scope.read(textsProvider).contactsSearchResultsCount(static_cast<qint64>(count));
 }
 
 SwappedContent::SwappedContent(QWidget* parent) : QWidget(parent) {
@@ -56,6 +60,11 @@ void SwappedContent::show(QWidget* content) {
     layout()->addWidget(content_);
     // Now rather than on the layout's later turn: a list makes its rows once shown.
     content_->show();
+}
+
+void SwappedContent::clear() {
+    delete content_;
+    content_ = nullptr;
 }
 
 }  // namespace corvala

@@ -16,6 +16,7 @@ QWidget* listLoadingView();
 QWidget* listErrorView(platform::state::Scope& scope, std::function<void()> reload);
 // "Search results: N found", centred.
 QLabel* searchResultsHeader(platform::state::Scope& scope, std::size_t count);
+QString searchResultsText(platform::state::Scope& scope, std::size_t count);
 
 // A place that shows one widget at a time; showing another deletes the one
 // before.
@@ -24,6 +25,8 @@ class SwappedContent : public QWidget {
 public:
     explicit SwappedContent(QWidget* parent = nullptr);
     void show(QWidget* content);
+    // Drops the content, showing nothing.
+    void clear();
     QWidget* content() const { return content_; }
 
 private:

@@ -15,6 +15,8 @@ class MenuRegion : public QWidget {
 public:
     MenuRegion(std::function<void(QPoint)> onMenu, std::function<void()> onClick, QWidget* parent = nullptr);
 
+    void setOnMenu(std::function<void(QPoint)> onMenu) { onMenu_ = std::move(onMenu); }
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -52,6 +52,15 @@ void VirtualRows::setRows(std::vector<Row> rows, bool remakeWidgets) {
     layOut();
 }
 
+void VirtualRows::rebindRows(std::vector<Row> rows) {
+    for (auto& [key, made] : widgets_) spares_[made.kind].push_back(made.widget);
+    widgets_.clear();
+    rows_ = std::move(rows);
+    heights_.assign(rows_.size(), -1);
+    topsStale_ = true;
+    layOut();
+}
+
 std::vector<std::pair<std::size_t, QWidget*>> VirtualRows::shownRows() const {
     std::vector<std::pair<std::size_t, QWidget*>> shown;
     for (std::size_t i = 0; i < rows_.size(); ++i) {

@@ -34,6 +34,10 @@ public:
 
     // Keeps the scroll position as far as the new rows reach.
     void setRows(std::vector<Row> rows, bool remakeWidgets);
+    // Rows whose keys may now stand for other records (a new search
+    // result): the widgets made are offered to them through reuse, which is
+    // much cheaper than making widgets anew.
+    void rebindRows(std::vector<Row> rows);
     std::size_t rowCount() const { return rows_.size(); }
     const Row& row(std::size_t index) const { return rows_[index]; }
     // The widgets in sight, top to bottom, with their row numbers.

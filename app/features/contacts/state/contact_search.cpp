@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/features/contacts/state/directory.h"
+#include "app/features/contacts/state/directory_lookups.h"
 #include "app/features/contacts/state/search_query.h"
 #include "platform/worker.h"
 
@@ -30,24 +31,41 @@ int customComparator(std::string_view aDisplayName, std::string_view bDisplayNam
     return static_cast<int>(ranksFirst(bDisplayName)) - static_cast<int>(ranksFirst(aDisplayName));
 }
 
+std::size_t ContactSearchResult::contactCount(std::size_t hit) const {
+    return hits[hit].whole ? sourceGroup(hit).contacts.size() : hits[hit].contacts.size();
+}
+
+const Contact& ContactSearchResult::contactAt(std::size_t hit, std::size_t place) const {
+    const ContactGroup& group = sourceGroup(hit);
+    return group.contacts[hits[hit].whole ? place : hits[hit].contacts[place]];
+}
+
+ContactGroup ContactSearchResult::groupOf(std::size_t hit) const {
+    const ContactGroup& group = sourceGroup(hit);
+    if (hits[hit].whole) return group;
+    ContactGroup reduced{.id = group.id,
+                         .displayName = group.displayName,
+                         .childNum = group.childNum,
+                         .contactType = group.contactType,
+                         .domainName = group.domainName,
+                         .groupPin = group.groupPin};
+    reduced.contacts.reserve(hits[hit].contacts.size());
+    for (std::uint32_t place : hits[hit].contacts) reduced.contacts.push_back(group.contacts[place]);
+    return reduced;
+}
+
 std::vector<ContactGroup> ContactSearchResult::toGroups() const {
     std::vector<ContactGroup> out;
     out.reserve(hits.size());
-    for (const GroupHit& hit : hits) {
-        const ContactGroup& group = (*source)[hit.group];
-        if (hit.whole) {
-            out.push_back(group);
-            continue;
-        }
-        ContactGroup reduced = group;
-        reduced.contacts.clear();
-        for (std::uint32_t place : hit.contacts) reduced.contacts.push_back(group.contacts[place]);
-        out.push_back(std::move(reduced));
-    }
+    for (std::size_t hit = 0; hit < hits.size(); ++hit) out.push_back(groupOf(hit));
     return out;
 }
 
-ContactSearchIndex::ContactSearchIndex(ContactGroupList groups) : groups_(std::move(groups)) {
+ContactSearchIndex::ContactSearchIndex(ContactGroupList groups) : ContactSearchIndex(*groups) {
+    owner_ = std::move(groups);
+}
+
+ContactSearchIndex::ContactSearchIndex(const std::vector<ContactGroup>& groups) : groups_(&groups) {
     groupTexts_.reserve(groups_->size());
     contactTexts_.reserve(groups_->size());
     for (const ContactGroup& group : *groups_) {
@@ -97,7 +115,7 @@ bool ContactSearchIndex::contains(const Text& text, std::string_view query) cons
 }
 
 ContactSearchResult ContactSearchIndex::search(std::string_view query, std::optional<ContactType> only) const {
-    ContactSearchResult result{.source = groups_};
+    ContactSearchResult result{.source = owner_};
     if (query.empty()) return result;
     const std::string q = lowered(query);
     for (std::uint32_t g = 0; g < groups_->size(); ++g) {
@@ -119,15 +137,27 @@ ContactSearchResult ContactSearchIndex::search(std::string_view query, std::opti
     return result;
 }
 
+SearchResult searchIn(const std::shared_ptr<const ContactSearchIndex>& index, std::string_view query,
+                      std::optional<ContactType> only) {
+    ContactSearchResult result = index->search(query, only);
+    result.source = ContactGroupList(index, &index->groups());
+    return std::make_shared<const ContactSearchResult>(std::move(result));
+}
+
 ContactGroupList searchContactGroups(const ContactQuery& query) {
     return sharedList(ContactSearchIndex(query.groups).search(query.query).toGroups());
 }
 
 std::shared_ptr<const ContactSearchIndex> SearchIndexCache::indexOf(const ContactGroupList& groups) {
+    return indexOf(groups, [&groups] { return groups; });
+}
+
+std::shared_ptr<const ContactSearchIndex> SearchIndexCache::indexOf(const std::shared_ptr<const void>& source,
+                                                                    const std::function<ContactGroupList()>& groupsOf) {
     const std::lock_guard lock(mutex_);
-    if (indexed_ != groups || !index_) {
-        index_ = std::make_shared<const ContactSearchIndex>(groups);
-        indexed_ = groups;
+    if (indexed_ != source || !index_) {
+        index_ = std::make_shared<const ContactSearchIndex>(groupsOf());
+        indexed_ = source;
     }
     return index_;
 }
@@ -136,9 +166,8 @@ QCoro::Task<SearchResult> searchOnWorker(platform::state::Ref& ref, IndexMaker i
                                          std::optional<ContactType> only) {
     const std::string query = ref.watch(searchQueryProvider);
     if (query.empty()) co_return std::make_shared<const ContactSearchResult>();
-    auto searching = platform::onWorker([indexOf = std::move(indexOf), query, only] {
-        return std::make_shared<const ContactSearchResult>(indexOf()->search(query, only));
-    });
+    auto searching = platform::onWorker(
+        [indexOf = std::move(indexOf), query, only] { return searchIn(indexOf(), query, only); });
     co_return co_await searching;
 }
 
@@ -148,6 +177,7 @@ QCoro::Task<SearchResult> searchGroupsOnWorker(platform::state::Ref& ref, Contac
 
 QCoro::Task<SearchResult> searchDirectory(platform::state::Ref& ref, const ContactType& type) {
     const ContactGroupList groups = ref.read(persistentContactGroupsProvider);
+    if (lookupsOf(groups)) return searchOnWorker(ref, [index = searchIndexOf(groups)] { return index; }, type);
     return searchOnWorker(
         ref, [cache = ref.read(searchIndexCacheProvider), groups] { return cache->indexOf(groups); }, type);
 }

@@ -44,8 +44,15 @@ struct ContactSearchResult {
     ContactGroupList source = sharedList<ContactGroup>();
     std::vector<GroupHit> hits{};
 
-    // The hits as records: a whole group unchanged, otherwise a copy of the
+    // A hit's group and contacts read in place, as a list shows them
+    // (without copying 50,000 contacts per keystroke).
+    const ContactGroup& sourceGroup(std::size_t hit) const { return (*source)[hits[hit].group]; }
+    std::size_t contactCount(std::size_t hit) const;
+    const Contact& contactAt(std::size_t hit, std::size_t place) const;
+
+    // A hit as a record: a whole group unchanged, otherwise a copy of the
     // group holding only the matching contacts.
+    ContactGroup groupOf(std::size_t hit) const;
     std::vector<ContactGroup> toGroups() const;
 };
 using SearchResult = std::shared_ptr<const ContactSearchResult>;
@@ -53,7 +60,13 @@ using SearchResult = std::shared_ptr<const ContactSearchResult>;
 // The lower-cased search texts of every group and contact of one list.
 class ContactSearchIndex {
 public:
+    // An index that keeps its groups alive; its results refer to them.
     explicit ContactSearchIndex(ContactGroupList groups);
+    // An index kept beside its groups by their owner; its results refer to
+    // no list until searchIn gives them one.
+    explicit ContactSearchIndex(const std::vector<ContactGroup>& groups);
+
+    const std::vector<ContactGroup>& groups() const { return *groups_; }
 
     // Groups whose name or PIN contains the query, or with contacts whose
     // name, e-mail, SIP user name, PIN or a number contains it (lower-cased),
@@ -72,26 +85,34 @@ private:
     Text add(const std::vector<std::string>& fields, bool dds);
     bool contains(const Text& text, std::string_view query) const;
 
-    ContactGroupList groups_;
+    ContactGroupList owner_;
+    const std::vector<ContactGroup>* groups_;
     std::string texts_;
     std::vector<std::uint32_t> breaks_;
     std::vector<Text> groupTexts_;
     std::vector<std::vector<Text>> contactTexts_;
 };
 
+// The search in an index, its result referring to the index's groups.
+SearchResult searchIn(const std::shared_ptr<const ContactSearchIndex>& index, std::string_view query,
+                      std::optional<ContactType> only = std::nullopt);
+
 // The search as a record function.
 ContactGroupList searchContactGroups(const ContactQuery& query);
 
-// Keeps the index of the last list searched, made by the first worker that
-// needs it. Safe to use from any thread.
+// Keeps the index of the last list searched that carries none, made by the
+// first worker that needs it. Safe to use from any thread.
 class SearchIndexCache {
 public:
     std::shared_ptr<const ContactSearchIndex> indexOf(const ContactGroupList& groups);
+    // The index of the groups made of source; made again only for another source.
+    std::shared_ptr<const ContactSearchIndex> indexOf(const std::shared_ptr<const void>& source,
+                                                      const std::function<ContactGroupList()>& groupsOf);
 
 private:
     std::mutex mutex_;
     std::shared_ptr<const ContactSearchIndex> index_;
-    ContactGroupList indexed_;
+    std::shared_ptr<const void> indexed_;
 };
 
 inline const auto searchIndexCacheProvider =
@@ -106,7 +127,9 @@ QCoro::Task<SearchResult> searchOnWorker(platform::state::Ref& ref, IndexMaker i
 QCoro::Task<SearchResult> searchGroupsOnWorker(platform::state::Ref& ref, ContactGroupList groups);
 
 // The search over one directory's groups of the persistent list, read (not
-// watched): a reload leaves the result as it is until the query changes.
+// watched): a reload leaves the result as it is until the query changes. A
+// loaded list carries its index, so the first query after a load costs what
+// the next does.
 QCoro::Task<SearchResult> searchDirectory(platform::state::Ref& ref, const ContactType& type);
 inline const auto contactGroupsSearchProvider =
     platform::state::asyncFamily<ContactType>(searchDirectory, {.autoDispose = true});

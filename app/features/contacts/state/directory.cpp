@@ -33,9 +33,9 @@ QCoro::Task<ReadDirectory> readOnWorker(state::Ref& ref, const ContactType& type
     const std::string domainName = ref.read(domainProvider).domainName;
     if (type == ContactType::domainUsers) {
         auto loading = state::loaded(ref, domainUserContactGroupsProvider);
-    const UserGroupList raw = co_await loading;
+        const UserGroupList raw = co_await loading;
         const std::string userName = ref.read(userProvider).userName;
-        auto reading = platform::onWorker([raw, domainName, userName] {
+        auto reading = platform::onBulkWorker([raw, domainName, userName] {
             return readUserGroups(*raw, domainName, userName);
         });
         co_return co_await reading;
@@ -43,7 +43,8 @@ QCoro::Task<ReadDirectory> readOnWorker(state::Ref& ref, const ContactType& type
     const auto& source = type == ContactType::domain ? domainContactGroupsProvider : personalContactGroupsProvider;
     auto loadingBook = state::loaded(ref, source);
     const AddressGroupList raw = co_await loadingBook;
-    auto reading = platform::onWorker([raw, type, domainName] { return readAddressGroups(*raw, type, domainName); });
+    auto reading =
+        platform::onBulkWorker([raw, type, domainName] { return readAddressGroups(*raw, type, domainName); });
     co_return co_await reading;
 }
 
@@ -66,24 +67,17 @@ QCoro::Task<SharedList<T>> merged(state::Ref& ref, SharedList<T> ReadDirectory::
     if (!ref.watch(authorizationDataProvider)) co_return sharedList<T>();
     auto loading = loadedDirectories(ref);
     const std::vector<ReadDirectory> directories = co_await loading;
-    auto merging = platform::onWorker([directories, part] {
+    auto merging = platform::onBulkWorker([directories, part] {
+        std::size_t size = 0;
+        for (const ReadDirectory& directory : directories) size += (directory.*part)->size();
         std::vector<T> all;
+        all.reserve(size);
         for (const ReadDirectory& directory : directories) {
             all.insert(all.end(), (directory.*part)->begin(), (directory.*part)->end());
         }
-        return bulkList(std::move(all));
+        return withLookups(std::move(all));
     });
     co_return co_await merging;
-}
-
-template <typename Key, typename Value, typename KeyOf>
-SharedMap<Key, Value> indexed(const std::vector<Value>& items, ContactType type, KeyOf keyOf) {
-    std::map<Key, Value> out;
-    for (const Value& item : items) {
-        if (item.contactType != type) continue;
-        if (const auto key = keyOf(item)) out.insert_or_assign(*key, item);
-    }
-    return std::make_shared<const std::map<Key, Value>>(std::move(out));
 }
 
 }  // namespace
@@ -146,31 +140,22 @@ QCoro::Task<ContactGroupList> mergeGroups(state::Ref& ref) { return merged(ref, 
 
 QCoro::Task<ContactList> mergeContacts(state::Ref& ref) { return merged(ref, &ReadDirectory::contacts); }
 
-SharedMap<std::int64_t> contactsById(state::Ref& ref, const ContactType& type) {
-    return indexed<std::int64_t>(*ref.watch(persistentContactsProvider), type,
-                                 [](const Contact& contact) { return std::optional(contact.id); });
+ContactsById contactsById(state::Ref& ref, const ContactType& type) {
+    return contactsByIdIn(ref.watch(persistentContactsProvider), type);
 }
 
 ContactsByName contactsByName(state::Ref& ref, const ContactType& type) {
-    return indexed<std::string>(*ref.watch(persistentContactsProvider), type,
-                                [](const Contact& contact) { return contact.name; });
+    return contactsByNameIn(ref.watch(persistentContactsProvider), type);
 }
 
-ContactsByName usersByName(state::Ref& ref) {
-    return indexed<std::string>(*ref.watch(persistentContactsProvider), ContactType::domainUsers,
-                                [](const Contact& contact) {
-                                    return contact.name && !contact.name->empty() ? contact.name : std::nullopt;
-                                });
+ContactsByName usersByName(state::Ref& ref) { return usersByNameIn(ref.watch(persistentContactsProvider)); }
+
+ContactsById contactsByPin(state::Ref& ref, const ContactType& type) {
+    return contactsByPinIn(ref.watch(persistentContactsProvider), type);
 }
 
-SharedMap<std::int64_t> contactsByPin(state::Ref& ref, const ContactType& type) {
-    return indexed<std::int64_t>(*ref.watch(persistentContactsProvider), type,
-                                 [](const Contact& contact) { return contact.pin; });
-}
-
-SharedMap<std::int64_t, ContactGroup> groupsById(state::Ref& ref, const ContactType& type) {
-    return indexed<std::int64_t>(*ref.watch(persistentContactGroupsProvider), type,
-                                 [](const ContactGroup& group) { return std::optional(group.id); });
+GroupsById groupsById(state::Ref& ref, const ContactType& type) {
+    return groupsByIdIn(ref.watch(persistentContactGroupsProvider), type);
 }
 
 }  // namespace corvala

@@ -6,10 +6,12 @@
 // copied them (the persistent handles, which calls and lookups use: they
 // keep the old directory while a reload runs).
 //
-// Sizes: a domain may have 50,000 users. Replies are decoded on a worker
-// (the REST client does that), and turning them into groups and merging runs
-// on workers too; the GUI thread only publishes finished values, which are
-// shared and never changed, so a read copies a pointer.
+// Sizes: a domain may have 50,000 users. Replies are decoded on the bulk
+// thread (the REST client does that); turning them into groups, merging,
+// and making the lookups and the search index of the merged lists run there
+// too, and the values are freed there (platform/worker.h). The GUI thread
+// only publishes finished values, which are shared and never changed, so a
+// read copies a pointer.
 
 #include <QCoroTask>
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 #include "app/core/models/app_enums.h"
 #include "app/core/models/contact_records.h"
+#include "app/features/contacts/state/directory_lookups.h"
 #include "app/features/contacts/state/directory_reading.h"
 #include "nimbo_api/directory_records.h"
 #include "platform/state/async.h"
@@ -29,10 +32,6 @@ namespace corvala {
 
 using AddressGroupList = SharedList<nimbo::AddressGroup>;
 using UserGroupList = SharedList<nimbo::ContactUsersGroup>;
-// A lookup map; of several contacts with one key the last one is kept.
-template <typename Key, typename Value = Contact>
-using SharedMap = std::shared_ptr<const std::map<Key, Value>>;
-using ContactsByName = SharedMap<std::string>;
 
 // The three directories as the PBX sends them; empty while nobody is signed
 // in. Each sign-in and sign-out reloads them, invalidating one reloads it and
@@ -66,7 +65,7 @@ inline const auto contactsProvider = platform::state::asyncFamily<ContactType>(d
 
 // The groups and the contacts of the personal, domain and domain-user
 // directories in that order, a failed directory left out; empty while
-// nobody is signed in.
+// nobody is signed in. A merged list carries its lookups (directory_lookups.h).
 QCoro::Task<ContactGroupList> mergeGroups(platform::state::Ref& ref);
 QCoro::Task<ContactList> mergeContacts(platform::state::Ref& ref);
 inline const auto allContactGroupsProvider = platform::state::async(mergeGroups);
@@ -79,11 +78,13 @@ inline const auto persistentContactsProvider =
 inline const auto persistentContactGroupsProvider =
     platform::state::cell(sharedList<ContactGroup>(), {.name = "persistentContactGroupsProvider"});
 
-// Lookups in the persistent lists, per directory.
-SharedMap<std::int64_t> contactsById(platform::state::Ref& ref, const ContactType& type);
+// Lookups in the persistent lists, per directory: those a loaded list
+// carries, so a new list costs its watchers nothing; made here for a list
+// set by hand.
+ContactsById contactsById(platform::state::Ref& ref, const ContactType& type);
 ContactsByName contactsByName(platform::state::Ref& ref, const ContactType& type);
-SharedMap<std::int64_t> contactsByPin(platform::state::Ref& ref, const ContactType& type);
-SharedMap<std::int64_t, ContactGroup> groupsById(platform::state::Ref& ref, const ContactType& type);
+ContactsById contactsByPin(platform::state::Ref& ref, const ContactType& type);
+GroupsById groupsById(platform::state::Ref& ref, const ContactType& type);
 inline const auto contactsByIdProvider = platform::state::derivedFamily<ContactType>(contactsById);
 inline const auto contactsByNameProvider = platform::state::derivedFamily<ContactType>(contactsByName);
 inline const auto contactsByPinProvider = platform::state::derivedFamily<ContactType>(contactsByPin);

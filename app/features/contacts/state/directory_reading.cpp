@@ -110,7 +110,7 @@ ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups
         }
         out.push_back(std::move(read));
     }
-    return finish(std::move(out), freedOnWorker(std::move(presence)));
+    return finish(std::move(out), platform::freedOnBulkThread(std::move(presence)));
 }
 
 }  // namespace corvala

@@ -4,7 +4,6 @@
 // contacts. Pure functions, run on a worker thread: a directory may hold
 // 50,000 users.
 
-#include <QThreadPool>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "nimbo_api/directory_records.h"
 #include "nimbo_api/enums.h"
 #include "platform/core/error.h"
+#include "platform/worker.h"
 
 namespace corvala {
 
@@ -26,19 +26,11 @@ SharedList<T> sharedList(std::vector<T> items = {}) {
     return std::make_shared<const std::vector<T>>(std::move(items));
 }
 
-// A value of thousands of records whose last owner is likely the GUI thread
-// (a reload replaces it there): it is destroyed on a worker, since freeing
-// 50,000 contacts takes milliseconds.
-template <typename T>
-std::shared_ptr<const T> freedOnWorker(T value) {
-    return std::shared_ptr<const T>(new const T(std::move(value)), [](const T* held) {
-        QThreadPool::globalInstance()->start([held] { delete held; });
-    });
-}
-
+// A list of thousands of records: freed on the bulk thread (platform/worker.h).
 template <typename T>
 SharedList<T> bulkList(std::vector<T> items) {
-    return freedOnWorker(std::move(items));
+    items.shrink_to_fit();
+    return platform::freedOnBulkThread(std::move(items));
 }
 
 using ContactList = SharedList<Contact>;

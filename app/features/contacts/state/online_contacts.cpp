@@ -3,6 +3,7 @@
 #include "app/features/contacts/state/contact_presence.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/session/account/domain.h"
+#include "platform/worker.h"
 
 namespace corvala {
 
@@ -19,20 +20,23 @@ QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
     const ContactList users = co_await loading;
     const PresenceSeed loaded = ref.watch(presenceSeedProvider);
     const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
-    // Each present user copied once, into its final place.
-    std::vector<const Contact*> others;
-    std::vector<Contact> present;
-    for (const Contact& user : *users) {
-        if (!isPresent(loaded, notified, user)) continue;
-        if (user.isOperator) {
-            present.push_back(user);
-        } else {
-            others.push_back(&user);
+    auto listing = platform::onBulkWorker([users, loaded, notified] {
+        // Each present user copied once, into its final place.
+        std::vector<const Contact*> others;
+        std::vector<Contact> present;
+        for (const Contact& user : *users) {
+            if (!isPresent(loaded, notified, user)) continue;
+            if (user.isOperator) {
+                present.push_back(user);
+            } else {
+                others.push_back(&user);
+            }
         }
-    }
-    present.reserve(present.size() + others.size());
-    for (const Contact* user : others) present.push_back(*user);
-    co_return sharedList(std::move(present));
+        present.reserve(present.size() + others.size());
+        for (const Contact* user : others) present.push_back(*user);
+        return bulkList(std::move(present));
+    });
+    co_return co_await listing;
 }
 
 // Both maps hold only loaded users (the loaded one every one of them, the
@@ -64,13 +68,19 @@ std::size_t presentCount(platform::state::Ref& ref) {
 
 QCoro::Task<SearchResult> searchOnline(platform::state::Ref& ref) {
     const auto& online = ref.watch(onlineContactsProvider);
-    return searchGroupsOnWorker(ref, sharedList<ContactGroup>({{.id = -1,
-                                                                .displayName = "Online Contacts",
-                                                                .childNum = 0,
-                                                                .contactType = ContactType::online,
-                                                                .contacts = online.value ? **online.value
-                                                                                         : std::vector<Contact>(),
-                                                                .domainName = ref.read(domainProvider).domainName}}));
+    const ContactList contacts = online.value ? *online.value : sharedList<Contact>();
+    const std::string domainName = ref.read(domainProvider).domainName;
+    const auto cache = ref.watch(onlineSearchIndexCacheProvider);
+    return searchOnWorker(ref, [cache, contacts, domainName] {
+        return cache->indexOf(contacts, [&] {
+            return bulkList(std::vector<ContactGroup>{{.id = -1,
+                                                       .displayName = "Online Contacts",
+                                                       .childNum = 0,
+                                                       .contactType = ContactType::online,
+                                                       .contacts = *contacts,
+                                                       .domainName = domainName}});
+        });
+    });
 }
 
 }  // namespace corvala

@@ -20,9 +20,8 @@ std::optional<std::int64_t> decimalInteger(const std::string& text) {
 template <typename Map, typename Key>
 std::optional<Contact> find(const Map& map, const Key& key) {
     if (!map) return std::nullopt;
-    const auto found = map->find(key);
-    if (found == map->end()) return std::nullopt;
-    return found->second;
+    const Contact* found = map->find(key);
+    return found ? std::optional(*found) : std::nullopt;
 }
 
 }  // namespace

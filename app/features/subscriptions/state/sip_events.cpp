@@ -53,12 +53,12 @@ std::optional<Contact> domainUser(Ref& ref, const std::string& uri, std::string_
     if (!ref.read(contactsProvider(ContactType::domainUsers)).hasValue()) return std::nullopt;
     const std::string user = userFormOf(ref, uri);
     const auto users = ref.read(userContactsByNameProvider);
-    const auto found = users->find(user);
-    if (found == users->end()) {
+    const Contact* found = users->find(user);
+    if (!found) {
         appLog().error(std::string(callback) + ": could not find " + user);
         return std::nullopt;
     }
-    return found->second;
+    return *found;
 }
 
 void postFromNotify(Ref& ref, const std::string& script, const std::string& uri) {
@@ -180,8 +180,8 @@ void handleInstantMessage(Ref& ref, const telvox::OnInstantMessageParam& param) 
     }
     if (param.contentType == "text/plain") {
         const auto users = ref.read(userContactsByNameProvider);
-        if (const auto found = users->find(sender); found != users->end()) {
-            ref.notifier(chatsProvider)->newChatMessage(found->second, param.msgBody);
+        if (const Contact* found = users->find(sender)) {
+            ref.notifier(chatsProvider)->newChatMessage(*found, param.msgBody);
         }
     } else if (param.contentType == "application/file-transfer") {
         ref.notifier(fileTransferManagerProvider)->incomingTransferMessage(sender, param.msgBody);

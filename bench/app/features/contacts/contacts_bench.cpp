@@ -29,6 +29,7 @@
 #include "app/features/contacts/state/search_query.h"
 #include "app/session/account/endpoint.h"
 #include "bench/support/process_meters.h"
+#include "bench/support/timed_application.h"
 #include "nimbo_api/client/api_log.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/guarded.h"
@@ -45,45 +46,6 @@ namespace {
 
 constexpr int kUsers = 50000;
 constexpr int kEntries = 5000;
-
-// The application, timing each event it handles on the GUI thread by the
-// thread's CPU time while asked to.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    void startTiming() {
-        longestMs_ = 0;
-        longest_.clear();
-        timing_ = true;
-    }
-    void stopTiming() { timing_ = false; }
-    double longestMs() const { return longestMs_; }
-    const std::string& longest() const { return longest_; }
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        if (!timing_ || depth_ > 0) return QApplication::notify(receiver, event);
-        // The receiver may be gone afterwards (a deferred delete).
-        const auto type = event->type();
-        const QMetaObject* receiverClass = receiver->metaObject();
-        ++depth_;
-        const double before = bench::threadCpuMs();
-        const bool handled = QApplication::notify(receiver, event);
-        const double spent = bench::threadCpuMs() - before;
-        --depth_;
-        if (spent > longestMs_) {
-            longestMs_ = spent;
-            longest_ = std::string(receiverClass->className()) + " event " + std::to_string(type);
-        }
-        return handled;
-    }
-
-private:
-    bool timing_ = false;
-    int depth_ = 0;
-    double longestMs_ = 0;
-    std::string longest_;
-};
 
 struct SignedInWindow {
     peers::FakePbx pbx{peers::FakePbx::Options{.directoryUsers = kUsers, .addressBookEntries = kEntries}};
@@ -140,7 +102,7 @@ std::string describeLoad() {
 }
 
 void BM_LoadDirectory50k(benchmark::State& run) {
-    auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+    auto* app = static_cast<bench::TimedApplication*>(QCoreApplication::instance());
     double longestStall = 0;
     double longestTurn = 0;
     std::string longestTurnWas;
@@ -212,7 +174,7 @@ BENCHMARK_CAPTURE(BM_KeystrokeSearch50k, zzz, std::string("zzz"))->UseRealTime()
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
+    bench::TimedApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     residentBeforeSignIn = bench::residentMegabytes();
     SignedInWindow signedIn;

@@ -69,8 +69,7 @@ std::unique_ptr<platform::state::Scope> window(const std::shared_ptr<Peer>& link
         chatEnvironmentProvider.overrideWithValue(std::make_shared<const ChatEnvironment>(ChatEnvironment{.sender = link})),
         fileTransferWindowsProvider.overrideWithValue(std::shared_ptr<FileTransferWindows>(link)),
         downloadsFolderProvider.overrideWithValue(std::function<std::string()>([downloads] { return downloads.toStdString(); })),
-        userContactsByNameProvider.overrideWithValue(std::make_shared<const std::map<std::string, Contact>>(
-            std::map<std::string, Contact>{{peer, contact}}))});
+        userContactsByNameProvider.overrideWithValue(contactsByNameOf({{peer, contact}}))});
     scope->set(langProvider, std::string("en"));
     auto session = std::make_shared<AuthorizationData>();
     session->domainName = "x.test";

@@ -1,7 +1,8 @@
 // The history list on screen (offscreen platform), its pager fed directly so
 // that no page travels (history_bench measures the travel):
 // - a page reply turned into its 10 rows, painted;
-// - the 100th page appended below 990 loaded entries, painted;
+// - the 100th page appended below 990 loaded entries, and the 1,000th below
+//   9,990, painted;
 // - a row opened (and the open one closed) in a list of 1,000 entries;
 // and, as a counter, the heap the rows of 1,000 entries take.
 // Goal: each at most 30 ms.
@@ -73,19 +74,21 @@ void pageReplyToRowsPainted(benchmark::State& run) {
 }
 BENCHMARK(pageReplyToRowsPainted)->Unit(benchmark::kMillisecond);
 
-void hundredthPageAppended(benchmark::State& run) {
+// The n-th page appended below the (n - 1) * 10 entries loaded before it.
+void pageAppended(benchmark::State& run) {
+    const int loaded = static_cast<int>(run.range(0) - 1) * 10;
     ListOnScreen shown;
     for (auto _ : run) {
         run.PauseTiming();
-        shown.paging.setValue(stateOf(entries(0, 990), 990));
+        shown.paging.setValue(stateOf(entries(0, loaded), loaded));
         shown.settle();
         run.ResumeTiming();
-        shown.paging.appendPage(entries(990, 10), 1000);
+        shown.paging.appendPage(entries(loaded, 10), loaded + 10);
         shown.settle();
     }
-    if (shown.list->rowCount() != 1000) run.SkipWithError("the page was not appended");
+    if (shown.list->rowCount() != loaded + 10) run.SkipWithError("the page was not appended");
 }
-BENCHMARK(hundredthPageAppended)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(pageAppended)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void rowOpenedAmongAThousand(benchmark::State& run) {
     ListOnScreen shown;

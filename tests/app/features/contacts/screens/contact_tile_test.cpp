@@ -444,7 +444,9 @@ TEST_F(ContactTileTest, AReusedTileShowsItsNewContactAsANewTileWouldAndFollowsOn
         const Contact& to;
         bool openAtFirst;
     };
-    for (const Case& test : {Case{boris, true, ivan, false}, Case{ivan, false, boris, true}, Case{boris, false, ivan, true}}) {
+    // The last case keeps the open body, its rows being of the same kinds.
+    for (const Case& test : {Case{boris, true, ivan, false}, Case{ivan, false, boris, true}, Case{boris, false, ivan, true},
+                             Case{boris, true, ivan, true}}) {
         SCOPED_TRACE(test.from.displayName + " to " + test.to.displayName);
         show(test.to, test.openAtFirst);
         const auto fresh = tileLook(*tile);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/features/contacts/state/contact_presence.h"
+#include "app/features/contacts/state/directory_lookups.h"
 #include "app/features/contacts/state/online_contacts.h"
 #include "tests/support/api_log_capture.h"
 #include "tests/support/recorded_log.h"
@@ -91,6 +92,21 @@ TEST_F(DirectoryTest, MergesTheThreeDirectoriesSortedAndWithoutTheUser) {
     }
 }
 
+// A loaded list comes with its lookups and search index: publishing it makes
+// nothing on the GUI thread, and what they find is the listed record itself.
+TEST_F(DirectoryTest, TheLoadedListsCarryTheirLookups) {
+    signIn();
+    const ContactList all = *settled(allContactsProvider).value;
+    const ContactGroupList groups = *settled(allContactGroupsProvider).value;
+    scope_.set(persistentContactsProvider, all);
+    scope_.set(persistentContactGroupsProvider, groups);
+    ASSERT_NE(lookupsOf(all), nullptr);
+    ASSERT_NE(lookupsOf(groups), nullptr);
+    EXPECT_EQ(scope_.read(contactsByIdProvider(ContactType::domainUsers))->find(102), &all->at(5));
+    EXPECT_EQ(scope_.read(userContactsByNameProvider)->find(*all->at(6).name), &all->at(6));
+    EXPECT_EQ(scope_.read(groupsByIdProvider(ContactType::domainUsers))->find(groups->back().id), &groups->back());
+}
+
 TEST_F(DirectoryTest, AFailedDirectoryIsLeftOutOfTheRest) {
     auto failing = rule("/webapi/domain/contacts");
     failing.status = 500;
@@ -160,10 +176,10 @@ TEST_F(DirectoryTest, TheOnlineListPutsOperatorsFirstAndFollowsPresence) {
     const std::vector<std::int64_t> expected = second.isOperator && !first.isOperator
                                                    ? std::vector<std::int64_t>{second.id, first.id}
                                                    : std::vector<std::int64_t>{first.id, second.id};
-    EXPECT_EQ(idsOf(*scope_.read(onlineContactsProvider).value), expected);
+    EXPECT_EQ(idsOf(*settled(onlineContactsProvider).value), expected);
     EXPECT_EQ(scope_.read(onlineContactsCountProvider), 2u);
     setContactPresence(scope_, first, nimbo::UserState::offline);
-    EXPECT_EQ(idsOf(*scope_.read(onlineContactsProvider).value), (std::vector<std::int64_t>{second.id}));
+    EXPECT_EQ(idsOf(*settled(onlineContactsProvider).value), (std::vector<std::int64_t>{second.id}));
     EXPECT_EQ(scope_.read(onlineContactsCountProvider), 1u);
 }
 

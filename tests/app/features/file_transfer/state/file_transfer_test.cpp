@@ -99,8 +99,7 @@ protected:
         auto contact = Contact{};
         contact.id = 12;
         contact.name = "102";
-        ContactsByName users = std::make_shared<const std::map<std::string, Contact>>(
-            std::map<std::string, Contact>{{"102", contact}});
+        ContactsByName users = contactsByNameOf({{"102", contact}});
         scope_ = std::make_unique<platform::state::Scope>(std::vector<platform::state::Override>{
             mainWindowFileTransfers(),
             chatEnvironmentProvider.overrideWithValue(

@@ -84,9 +84,9 @@ inline std::vector<platform::state::Override> directoryOverrides(const std::vect
             return loaded ? Loaded::ofData(sharedList(users)) : Loaded{};
         }),
         userContactsByNameProvider.overrideWith([&](platform::state::Ref&) {
-            std::map<std::string, Contact> byName;
-            for (const auto& user : users) byName.emplace(*user.name, user);
-            return std::make_shared<const std::map<std::string, Contact>>(std::move(byName));
+            std::vector<std::pair<std::string, Contact>> byName;
+            for (const auto& user : users) byName.emplace_back(*user.name, user);
+            return contactsByNameOf(std::move(byName));
         }),
         domainUserContactGroupsProvider.overrideWith([&](platform::state::Ref&) {
             return platform::state::AsyncValue<UserGroupList>::ofData(sharedList(groups));

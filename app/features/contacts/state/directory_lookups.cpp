@@ -1,0 +1,134 @@
+#include "app/features/contacts/state/directory_lookups.h"
+
+#include <optional>
+
+#include "platform/worker.h"
+
+namespace corvala {
+namespace {
+
+// Frees a block on the bulk thread; std::get_deleter finds it from a list
+// that points into the block, which is how a list leads to its lookups.
+template <typename Block>
+struct BlockDeleter {
+    const Block* block = nullptr;
+    void operator()(const Block* held) const {
+        platform::freeOnBulkThread([held] { delete held; });
+    }
+};
+
+template <typename Block, typename List>
+std::shared_ptr<const List> listIn(const Block* block, const List& list) {
+    const std::shared_ptr<const Block> owner(block, BlockDeleter<Block>{block});
+    return std::shared_ptr<const List>(owner, &list);
+}
+
+template <typename Block, typename List>
+const Block* blockOf(const std::shared_ptr<const List>& list) {
+    const auto* deleter = std::get_deleter<BlockDeleter<Block>>(list);
+    return deleter && list ? deleter->block : nullptr;
+}
+
+template <typename Key, typename Value, typename KeyOf>
+Lookup<Key, Value> lookupOf(std::shared_ptr<const void> owner, const std::vector<Value>& items, ContactType type,
+                            KeyOf keyOf) {
+    std::vector<typename Lookup<Key, Value>::Entry> entries;
+    for (const Value& item : items) {
+        if (item.contactType != type) continue;
+        if (const std::optional<Key> key = keyOf(item)) entries.emplace_back(*key, &item);
+    }
+    return Lookup<Key, Value>(std::move(owner), std::move(entries));
+}
+
+std::optional<std::int64_t> idOf(const auto& item) { return item.id; }
+std::optional<std::int64_t> pinOf(const Contact& contact) { return contact.pin; }
+std::optional<std::string_view> nameOf(const Contact& contact) {
+    return contact.name ? std::optional<std::string_view>(*contact.name) : std::nullopt;
+}
+std::optional<std::string_view> userNameOf(const Contact& contact) {
+    return contact.name && !contact.name->empty() ? nameOf(contact) : std::nullopt;
+}
+
+// The lookup the list carries, else one made now over the list.
+template <typename Key, typename Value, typename Block, typename Pick, typename KeyOf>
+SharedLookup<Key, Value> carriedOrMade(const SharedList<Value>& list, ContactType type, Pick pick, KeyOf keyOf) {
+    if (const Block* block = blockOf<Block>(list)) return SharedLookup<Key, Value>(list, &pick(*block));
+    return std::make_shared<const Lookup<Key, Value>>(lookupOf<Key>(list, *list, type, keyOf));
+}
+
+}  // namespace
+
+ContactLookups::ContactLookups(std::vector<Contact> list)
+    : contacts(std::move(list)),
+      users(lookupOf<std::string_view>(nullptr, contacts, ContactType::domainUsers, userNameOf)) {
+    for (std::size_t slot = 0; slot < kContactTypes; ++slot) {
+        const auto type = static_cast<ContactType>(slot);
+        byId[slot] = lookupOf<std::int64_t>(nullptr, contacts, type, idOf<Contact>);
+        byName[slot] = lookupOf<std::string_view>(nullptr, contacts, type, nameOf);
+        byPin[slot] = lookupOf<std::int64_t>(nullptr, contacts, type, pinOf);
+    }
+}
+
+GroupLookups::GroupLookups(std::vector<ContactGroup> list) : groups(std::move(list)), search(groups) {
+    for (std::size_t slot = 0; slot < kContactTypes; ++slot) {
+        byId[slot] = lookupOf<std::int64_t>(nullptr, groups, static_cast<ContactType>(slot), idOf<ContactGroup>);
+    }
+}
+
+ContactList withLookups(std::vector<Contact> contacts) {
+    contacts.shrink_to_fit();
+    const auto* block = new const ContactLookups(std::move(contacts));
+    return listIn(block, block->contacts);
+}
+
+ContactGroupList withLookups(std::vector<ContactGroup> groups) {
+    groups.shrink_to_fit();
+    const auto* block = new const GroupLookups(std::move(groups));
+    return listIn(block, block->groups);
+}
+
+const ContactLookups* lookupsOf(const ContactList& contacts) { return blockOf<ContactLookups>(contacts); }
+
+const GroupLookups* lookupsOf(const ContactGroupList& groups) { return blockOf<GroupLookups>(groups); }
+
+ContactsById contactsByIdIn(const ContactList& contacts, ContactType type) {
+    return carriedOrMade<std::int64_t, Contact, ContactLookups>(
+        contacts, type, [type](const ContactLookups& made) -> const auto& { return made.byId[slotOf(type)]; },
+        idOf<Contact>);
+}
+
+ContactsByName contactsByNameIn(const ContactList& contacts, ContactType type) {
+    return carriedOrMade<std::string_view, Contact, ContactLookups>(
+        contacts, type, [type](const ContactLookups& made) -> const auto& { return made.byName[slotOf(type)]; },
+        nameOf);
+}
+
+ContactsById contactsByPinIn(const ContactList& contacts, ContactType type) {
+    return carriedOrMade<std::int64_t, Contact, ContactLookups>(
+        contacts, type, [type](const ContactLookups& made) -> const auto& { return made.byPin[slotOf(type)]; },
+        pinOf);
+}
+
+ContactsByName usersByNameIn(const ContactList& contacts) {
+    return carriedOrMade<std::string_view, Contact, ContactLookups>(
+        contacts, ContactType::domainUsers, [](const ContactLookups& made) -> const auto& { return made.users; },
+        userNameOf);
+}
+
+GroupsById groupsByIdIn(const ContactGroupList& groups, ContactType type) {
+    return carriedOrMade<std::int64_t, ContactGroup, GroupLookups>(
+        groups, type, [type](const GroupLookups& made) -> const auto& { return made.byId[slotOf(type)]; },
+        idOf<ContactGroup>);
+}
+
+std::shared_ptr<const ContactSearchIndex> searchIndexOf(const ContactGroupList& groups) {
+    if (const GroupLookups* made = lookupsOf(groups)) return {groups, &made->search};
+    return std::make_shared<const ContactSearchIndex>(groups);
+}
+
+ContactsByName contactsByNameOf(std::vector<std::pair<std::string, Contact>> byName) {
+    return std::make_shared<const Lookup<std::string_view, Contact>>(
+        Lookup<std::string_view, Contact>::of(std::move(byName)));
+}
+
+}  // namespace corvala

@@ -1,0 +1,74 @@
+#pragma once
+
+// The lookups of the merged directory: the contacts by id, SIP user name and
+// PIN per directory, the domain users by SIP user name, the groups by id and
+// the search index of the groups. A merged list is made on the bulk thread
+// in one block with its lookups, so publishing a load costs the GUI thread a
+// pointer and dropping it frees everything together on the bulk thread.
+// Lookups of a list made otherwise (set by hand: a test, a chat window) are
+// made when asked for.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/core/models/contact_records.h"
+#include "app/features/contacts/state/contact_search.h"
+#include "app/features/contacts/state/directory_reading.h"
+#include "app/features/contacts/state/lookup.h"
+
+namespace corvala {
+
+using ContactsById = SharedLookup<std::int64_t, Contact>;
+using ContactsByName = SharedLookup<std::string_view, Contact>;
+using GroupsById = SharedLookup<std::int64_t, ContactGroup>;
+
+inline constexpr std::size_t kContactTypes = 7;
+inline std::size_t slotOf(ContactType type) { return static_cast<std::size_t>(type); }
+
+// The contacts of the merged directory with their lookups per contact type.
+struct ContactLookups {
+    explicit ContactLookups(std::vector<Contact> list);
+
+    std::vector<Contact> contacts;
+    std::array<Lookup<std::int64_t, Contact>, kContactTypes> byId;
+    std::array<Lookup<std::string_view, Contact>, kContactTypes> byName;
+    std::array<Lookup<std::int64_t, Contact>, kContactTypes> byPin;
+    Lookup<std::string_view, Contact> users;  // domain users with a non-empty SIP user name
+};
+
+// The groups of the merged directory with their lookups and search index.
+struct GroupLookups {
+    explicit GroupLookups(std::vector<ContactGroup> list);
+
+    std::vector<ContactGroup> groups;
+    std::array<Lookup<std::int64_t, ContactGroup>, kContactTypes> byId;
+    ContactSearchIndex search;
+};
+
+// Makes the lookups (slow: on the bulk thread) and hands out the list, which
+// carries them.
+ContactList withLookups(std::vector<Contact> contacts);
+ContactGroupList withLookups(std::vector<ContactGroup> groups);
+// The lookups a list carries; null for a list made otherwise.
+const ContactLookups* lookupsOf(const ContactList& contacts);
+const GroupLookups* lookupsOf(const ContactGroupList& groups);
+
+// One lookup of a list, the one it carries or else one made now. Of several
+// entries with one key the last one is found.
+ContactsById contactsByIdIn(const ContactList& contacts, ContactType type);
+ContactsByName contactsByNameIn(const ContactList& contacts, ContactType type);
+ContactsById contactsByPinIn(const ContactList& contacts, ContactType type);
+ContactsByName usersByNameIn(const ContactList& contacts);
+GroupsById groupsByIdIn(const ContactGroupList& groups, ContactType type);
+// The search index of the groups, the one they carry or else one made now.
+std::shared_ptr<const ContactSearchIndex> searchIndexOf(const ContactGroupList& groups);
+
+// A lookup by SIP user name over contacts made for it (tests, child windows).
+ContactsByName contactsByNameOf(std::vector<std::pair<std::string, Contact>> byName);
+
+}  // namespace corvala

@@ -1,0 +1,328 @@
+// A signed-in main window's directory at 5,000, 50,000 and 200,000 domain
+// users (groups of 100, and a tenth as many domain address-book entries),
+// served over HTTPS by the fake PBX on loopback, signed in as the operator,
+// with what the app keeps watching while it runs: the hub's copies of the
+// merged lists into the persistent ones, the domain users by id (an unread
+// chat watches it) and by SIP user name (presence and messages), the Online
+// count, and the contacts screen's Users tab in a 700 x 900 window.
+// - BM_Load: a reload of the three directories; the longest single event
+//   the GUI thread handled meanwhile, by its CPU time, and the longest gap
+//   between 5 ms heartbeats (wall clock: a loaded machine adds to it);
+// - BM_FirstKeystroke: after a reload, typing "а" until its rows are painted
+//   (the median; the window's first query, which makes the rows' widgets,
+//   apart);
+// - BM_Keystroke: typing on ("и", "ив", "ива", "иван" and back), each
+//   keystroke until its rows are painted;
+// - BM_Reloads: resident memory after the first and the 24th reload, and
+//   malloc's bytes in use then (resident growth beyond theirs is fragmentation);
+// - BM_DirectoryMemory: the heap the directory holds (malloc's bytes in use
+//   before the first load and after it, once freed values are gone), per user.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QElapsedTimer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/features/contacts/screens/contact_groups.h"
+#include "app/features/contacts/screens/contact_tabs.h"
+#include "app/features/contacts/screens/virtual_rows.h"
+#include "app/features/contacts/state/contact_search.h"
+#include "app/features/contacts/state/directory.h"
+#include "app/features/contacts/state/online_contacts.h"
+#include "app/features/contacts/state/search_query.h"
+#include "app/session/account/endpoint.h"
+#include "bench/support/process_meters.h"
+#include "bench/support/timed_application.h"
+#include "platform/worker.h"
+#include "tests/peers/fake_pbx_peer.h"
+#include "tests/support/event_loop.h"
+#include "tests/support/pbx_sign_in.h"
+#include "tests/support/recorded_log.h"
+#include "tests/support/screen_fixture.h"
+
+using namespace corvala;
+
+namespace {
+
+double heapInUseMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Until the workers have freed what the last change dropped.
+void settleWorkers() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::processEvents();
+        if (QThreadPool* bulk = platform::bulkPool()) bulk->waitForDone();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+}
+
+class Window {
+public:
+    explicit Window(int users)
+        : users_(users), pbx_(peers::FakePbx::Options{.directoryUsers = users, .addressBookEntries = users / 10}) {
+        setenv("CORVALA_EXTRA_CA_CERTS", pbx_.caFile().c_str(), 1);
+        fixture_ = std::make_unique<test::ScreenFixture>(test::SignedIn::callOperator);
+        auto& scope = fixture_->scope();
+        scope.set(endpointProvider, pbx_.endpoint());
+        testsupport::signInToPbx(scope, peers::FakePbx::kOperator);
+        settleWorkers();
+        heapBefore_ = heapInUseMb();
+        // What the app-state hub does: copy every loaded all-value.
+        watching_.push_back(scope.listen(allContactGroupsProvider, [&scope](const auto& loaded) {
+            if (loaded.value) scope.set(persistentContactGroupsProvider, *loaded.value);
+        }));
+        watching_.push_back(scope.listen(allContactsProvider, [&scope](const auto& loaded) {
+            if (loaded.value) scope.set(persistentContactsProvider, *loaded.value);
+        }));
+        watching_.push_back(scope.listen(contactsByIdProvider(ContactType::domainUsers), [](const auto&) {}));
+        watching_.push_back(scope.listen(userContactsByNameProvider, [](const auto&) {}));
+        watching_.push_back(scope.listen(onlineContactsCountProvider, [](const auto&) {}));
+        if (!waitLoaded()) return;
+        settleWorkers();
+        heapLoaded_ = heapInUseMb();
+        mountScreen();
+    }
+
+    bool loaded() const { return loaded_; }
+    int users() const { return users_; }
+    double directoryMb() const { return heapLoaded_ - heapBefore_; }
+    platform::state::Scope& scope() { return fixture_->scope(); }
+
+    // Loads the three directories again; true once the new lists are published.
+    bool reload() {
+        const auto before = scope().read(persistentContactsProvider);
+        scope().invalidate(personalContactGroupsProvider);
+        scope().invalidate(domainContactGroupsProvider);
+        scope().invalidate(domainUserContactGroupsProvider);
+        return waitLoaded(before);
+    }
+
+    // Types the query and waits until its rows are painted; the milliseconds it took.
+    double type(const std::string& query) {
+        const auto search = contactGroupsSearchProvider(ContactType::domainUsers);
+        bool published = false;
+        const auto done = scope().listen(search, [&](const auto& found) {
+            published = found.hasValue() && !found.isLoading();
+        });
+        QElapsedTimer typed;
+        typed.start();
+        scope().set(searchQueryProvider, query);
+        if (!testsupport::waitUntil([&] { return published; }, std::chrono::seconds(30))) return -1;
+        fixture_->window()->repaint();
+        const double ms = static_cast<double>(typed.nsecsElapsed()) / 1e6;
+        shownRows_ = usersTab().rowCount();
+        return ms;
+    }
+
+    void clearQuery() {
+        scope().set(searchQueryProvider, std::string());
+        testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
+
+    std::size_t shownRows() const { return shownRows_; }
+
+private:
+    bool waitLoaded(const ContactList& before = nullptr) {
+        loaded_ = testsupport::waitUntil(
+            [&] {
+                const auto contacts = scope().read(persistentContactsProvider);
+                return contacts != before && contacts->size() >= static_cast<std::size_t>(users_) &&
+                       !scope().read(allContactGroupsProvider).isLoading();
+            },
+            std::chrono::seconds(300));
+        return loaded_;
+    }
+
+    void mountScreen() {
+        auto* host = new QWidget;
+        auto* column = new QVBoxLayout(host);
+        column->setContentsMargins(0, 0, 0, 0);
+        fixture_->mount(host, {700, 900});
+        tabs_ = new ContactTabs(scope());
+        column->addWidget(tabs_);
+        tabs_->show();
+        QCoreApplication::processEvents();
+        fixture_->window()->repaint();
+    }
+
+    VirtualRows& usersTab() const { return *tabs_->views().widget(0)->findChild<VirtualRows*>(); }
+
+    int users_;
+    peers::FakePbx pbx_;
+    testsupport::RecordedLog log_;
+    std::unique_ptr<test::ScreenFixture> fixture_;
+    std::vector<platform::state::Subscription> watching_;
+    ContactTabs* tabs_ = nullptr;
+    double heapBefore_ = 0;
+    double heapLoaded_ = 0;
+    bool loaded_ = false;
+    std::size_t shownRows_ = 0;
+};
+
+// One window at a time: the one of the size last asked for.
+std::unique_ptr<Window> current;
+
+Window* windowOf(benchmark::State& run) {
+    const int users = static_cast<int>(run.range(0));
+    if (!current || current->users() != users) {
+        current.reset();
+        settleWorkers();
+        current = std::make_unique<Window>(users);
+    }
+    if (!current->loaded()) {
+        run.SkipWithError("the directory did not load");
+        return nullptr;
+    }
+    return current.get();
+}
+
+void BM_Load(benchmark::State& run) {
+    Window* window = windowOf(run);
+    if (!window) return;
+    auto* app = static_cast<bench::TimedApplication*>(QCoreApplication::instance());
+    double longestEvent = 0;
+    double longestStall = 0;
+    std::string longestWas;
+    for (auto _ : run) {
+        QElapsedTimer beat;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, static_cast<double>(beat.nsecsElapsed()) / 1e6 - 5.0);
+            beat.restart();
+        });
+        beat.start();
+        heartbeat.start(5);
+        app->startTiming();
+        if (!window->reload()) run.SkipWithError("the directory did not reload");
+        app->stopTiming();
+        heartbeat.stop();
+        settleWorkers();
+        if (app->longestMs() > longestEvent) {
+            longestEvent = app->longestMs();
+            longestWas = app->longest();
+        }
+    }
+    run.counters["longest_gui_event_cpu_ms"] = longestEvent;
+    run.counters["longest_gui_stall_ms"] = longestStall;
+    run.SetLabel("longest event: " + longestWas);
+}
+
+void BM_FirstKeystroke(benchmark::State& run) {
+    Window* window = windowOf(run);
+    if (!window) return;
+    std::vector<double> afterReload;
+    double firstQuery = -1;
+    for (auto _ : run) {
+        run.PauseTiming();
+        window->clearQuery();
+        window->reload();
+        settleWorkers();
+        run.ResumeTiming();
+        const double ms = window->type("а");
+        if (ms < 0) run.SkipWithError("no result");
+        if (firstQuery < 0) {
+            firstQuery = ms;
+        } else {
+            afterReload.push_back(ms);
+        }
+    }
+    std::ranges::sort(afterReload);
+    run.counters["first_query_of_window_ms"] = firstQuery;
+    run.counters["keystroke_to_painted_ms"] = afterReload.empty() ? firstQuery : afterReload[afterReload.size() / 2];
+    run.counters["rows"] = static_cast<double>(window->shownRows());
+}
+
+void BM_Keystroke(benchmark::State& run) {
+    Window* window = windowOf(run);
+    if (!window) return;
+    static const std::array<std::string, 6> typing{"и", "ив", "ива", "иван", "ива", "ив"};
+    std::size_t next = 0;
+    double longest = 0;
+    double sum = 0;
+    std::size_t rows = 0;
+    window->clearQuery();
+    for (auto _ : run) {
+        const double ms = window->type(typing[next++ % typing.size()]);
+        if (ms < 0) run.SkipWithError("no result");
+        longest = std::max(longest, ms);
+        sum += ms;
+        rows = std::max(rows, window->shownRows());
+    }
+    run.counters["longest_keystroke_ms"] = longest;
+    run.counters["mean_keystroke_ms"] = sum / static_cast<double>(std::max<std::size_t>(1, next));
+    run.counters["most_rows"] = static_cast<double>(rows);
+    window->clearQuery();
+}
+
+void BM_Reloads(benchmark::State& run) {
+    Window* window = windowOf(run);
+    if (!window) return;
+    constexpr int kReloads = 24;
+    double first = 0;
+    double last = 0;
+    double heapFirst = 0;
+    double heapLast = 0;
+    for (auto _ : run) {
+        for (int reload = 0; reload < kReloads; ++reload) {
+            if (!window->reload()) run.SkipWithError("the directory did not reload");
+            settleWorkers();
+            if (reload == 0) {
+                first = bench::residentMegabytes();
+                heapFirst = heapInUseMb();
+            }
+        }
+        last = bench::residentMegabytes();
+        heapLast = heapInUseMb();
+    }
+    run.counters["heap_first_mb"] = heapFirst;
+    run.counters["heap_last_mb"] = heapLast;
+    run.counters["rss_first_mb"] = first;
+    run.counters["rss_last_mb"] = last;
+    run.counters["rss_growth_ratio"] = last / first;
+}
+
+void BM_DirectoryMemory(benchmark::State& run) {
+    Window* window = windowOf(run);
+    if (!window) return;
+    for (auto _ : run) benchmark::DoNotOptimize(window->directoryMb());
+    run.counters["directory_mb"] = window->directoryMb();
+    run.counters["bytes_per_user"] = window->directoryMb() * 1024.0 * 1024.0 / window->users();
+}
+
+// Each size's benchmarks together, so that its window is made once.
+void registerSize(int users) {
+    benchmark::RegisterBenchmark("BM_DirectoryMemory", BM_DirectoryMemory)
+        ->Arg(users)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Load", BM_Load)
+        ->Arg(users)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FirstKeystroke", BM_FirstKeystroke)
+        ->Arg(users)->Iterations(6)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Keystroke", BM_Keystroke)
+        ->Arg(users)->Iterations(12)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Reloads", BM_Reloads)
+        ->Arg(users)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::TimedApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    for (const int users : {5000, 50000, 200000}) registerSize(users);
+    benchmark::RunSpecifiedBenchmarks();
+    current.reset();
+    benchmark::Shutdown();
+    return 0;
+}
