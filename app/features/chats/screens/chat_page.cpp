@@ -18,6 +18,7 @@
 #include "app/ui/components/buttons.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/scope.h"
 
 namespace corvala {
@@ -42,7 +43,7 @@ ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, 
       conversation_(state, meOf(scope), std::move(contact), link, this),
       view_(new ChatView(this)),
       input_(new ChatInput(this)),
-      emptyText_(new QLabel(this)) {
+      emptyText_(styles::plainLabel({}, this)) {
     const auto texts = scope.read(textsProvider);
     const QString name = QString::fromStdString(conversation_.contact().displayName);
 
@@ -61,8 +62,7 @@ ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, 
     remove->setObjectName(QStringLiteral("chatDeleteButton"));
     callButton_ = call;
     deleteButton_ = remove;
-    auto* title = new QLabel(texts.chatWithName(name), bar);
-    title->setTextFormat(Qt::PlainText);
+    auto* title = styles::plainLabel(texts.chatWithName(name), bar);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white;"));
     auto* barLayout = new QHBoxLayout(bar);
@@ -71,7 +71,6 @@ ChatPage::ChatPage(std::string chatId, Contact contact, const ChatState& state, 
     barLayout->addWidget(title, 1);
     barLayout->addWidget(remove);
 
-    emptyText_->setTextFormat(Qt::PlainText);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
     emptyText_->setText(texts.youHaveNoMessagesFromName(name));

@@ -12,6 +12,7 @@
 #include "app/core/models/contact_records.h"
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/transfer_actions.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace corvala {
 
@@ -39,12 +40,6 @@ QString actionText(const l10n::CorvalaLocalizations& texts, const std::string& m
     return texts.fileTransferShowFolder();
 }
 
-QLabel* plainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QCoro::Task<> call(MainWindowLink& link, std::string method, std::string arg) {
     try {
         co_await link.invoke(std::move(method), std::move(arg));
@@ -60,11 +55,11 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     : QWidget(parent),
       target_(std::move(target)),
       link_(link),
-      direction_(plainLabel(this)),
-      name_(plainLabel(this)),
-      size_(plainLabel(this)),
-      state_(plainLabel(this)),
-      error_(plainLabel(this)),
+      direction_(styles::plainLabel({}, this)),
+      name_(styles::plainLabel({}, this)),
+      size_(styles::plainLabel({}, this)),
+      state_(styles::plainLabel({}, this)),
+      error_(styles::plainLabel({}, this)),
       progress_(new QProgressBar(this)),
       buttonRow_(new QWidget(this)) {
     const auto texts = l10n::CorvalaLocalizations::current();
@@ -76,7 +71,7 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.2);
     name_->setFont(nameFont);
     name_->setMinimumWidth(1);
-    name_->setToolTip(QString::fromStdString(target_.file.name).toHtmlEscaped());
+    name_->setToolTip(styles::plainTextTooltip(QString::fromStdString(target_.file.name)));
     size_->setText(fileSizeText(target_.file.size));
     error_->setWordWrap(true);
     error_->setStyleSheet("color: #C62828;");
