@@ -66,16 +66,17 @@ function(corvala_beside_sip_core target root)
 endfunction()
 
 # corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [LABELS ...] [TIMEOUT seconds]
-#              [FIXTURE name])
+#              [FIXTURE name] [ENVIRONMENT VAR=value ...])
 # One GoogleTest binary per source folder. QT gives it the shared main that
 # creates a QApplication on the offscreen platform; otherwise gtest_main.
 # SIP_CORE marks tests that start the SIP core (see below). CTest runs each
 # test in a process of its own, unless ONE_PROCESS: then the binary is one
 # CTest test, for tests that share a fixture too costly to start per test
 # (the web engine). FIXTURE names a CTest fixture the tests need (a peer
-# started once per run); they use it one at a time.
+# started once per run); they use it one at a time. ENVIRONMENT sets
+# variables for the tests' processes.
 function(corvala_test name)
-  cmake_parse_arguments(ARG "QT;SIP_CORE;ONE_PROCESS" "TIMEOUT;FIXTURE" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SIP_CORE;ONE_PROCESS" "TIMEOUT;FIXTURE" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE corvala_test_main)
@@ -102,7 +103,13 @@ function(corvala_test name)
     # machine that took 20 s and more, so NSS stays loaded once loaded, and
     # these tests, each with a core (or two) of many threads, run one at a
     # time beside the other tests.
-    list(APPEND properties RESOURCE_LOCK sip_core ENVIRONMENT NSS_DISABLE_UNLOAD=1)
+    list(APPEND properties RESOURCE_LOCK sip_core)
+    list(APPEND ARG_ENVIRONMENT NSS_DISABLE_UNLOAD=1)
+  endif()
+  if(ARG_ENVIRONMENT)
+    # One value for the property, however many variables it sets.
+    string(REPLACE ";" "\\;" environment "${ARG_ENVIRONMENT}")
+    list(APPEND properties ENVIRONMENT "${environment}")
   endif()
   if(ARG_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name})

@@ -8,6 +8,9 @@
 # RULE=one_root  Every exception class of the program derives from
 #                platform::Error, so platform/core/error.h alone derives from a
 #                standard exception.
+# RULE=plain_labels  The app makes its labels with styles::plainLabel, so a
+#                label shows text from outside as it stands unless it says
+#                otherwise: app/ui/styles/plain_text.cpp alone makes a QLabel.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -18,6 +21,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 # Folders of the program itself (not its tests, peers or benchmarks).
 set(program_folders app nimbo_api platform telvox telvox_core telvox_plugin webpane)
 set(root_header platform/core/error.h)
+set(label_maker app/ui/styles/plain_text.cpp)
 
 function(sources_under folder out)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}
@@ -76,8 +80,20 @@ elseif(RULE STREQUAL "one_root")
       endforeach()
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "plain_labels")
+  sources_under(app files)
+  foreach(file IN LISTS files)
+    if(file STREQUAL label_maker)
+      continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${file} made REGEX "new[ \t]+QLabel([^A-Za-z_0-9]|$)|[^A-Za-z_0-9:]QLabel[ \t]+[A-Za-z_][A-Za-z_0-9]*[({]")
+    foreach(line IN LISTS made)
+      string(STRIP "${line}" line)
+      list(APPEND offences "${file}: ${line} (make it with styles::plainLabel)")
+    endforeach()
+  endforeach()
 else()
-  message(FATAL_ERROR "RULE must be layers or one_root, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root or plain_labels, not '${RULE}'")
 endif()
 
 if(offences)

@@ -256,7 +256,11 @@ void CefWebviewController::dispatch(const Json& event) {
     if (kind == "browserEvent") {
         emit browserEvent(enumOf<CefWebviewEvent>(event));
     } else if (kind == "loadingState") {
-        emit loadingStateChanged(enumOf<CefPageLoadingState>(event));
+        const auto state = enumOf<CefPageLoadingState>(event);
+        if (state == CefPageLoadingState::navigationCompleted) {
+            lastLoadFailed_ = event.contains("failed") && boolOf(event, "failed");
+        }
+        emit loadingStateChanged(state);
     } else if (kind == "textSelectionReport") {
         emit textSelection(textOf(event, "value"));
     } else if (kind == "browserState") {

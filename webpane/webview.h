@@ -71,6 +71,10 @@ public:
     int64_t browserId() const { return browserId_; }
     // The texture of the browser's popups; 0 until the browser is ready.
     int64_t popupTextureId() const { return popupTextureId_; }
+    // Whether the last completed navigation did not load its page (the
+    // server could not be reached, its certificate was refused): the
+    // browser then shows an error page of its own.
+    bool lastLoadFailed() const { return lastLoadFailed_; }
 
     QCoro::Task<> loadUrl(std::string url);
     QCoro::Task<> loadHTML(std::string html);
@@ -149,6 +153,7 @@ private:
     int64_t popupTextureId_ = 0;
     bool ready_ = false;
     bool disposed_ = false;
+    bool lastLoadFailed_ = false;
     std::string startUrl_;
     bool startIsHTML_ = false;
     ViewOrigin viewOrigin_;

@@ -20,7 +20,13 @@
 
 namespace testsupport {
 
+// Only a failing test waits this long. Sanitized code runs several times
+// slower, the web engine's network code under the sanitizer's allocator too.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr std::chrono::milliseconds safetyTimeout{60000};
+#else
 inline constexpr std::chrono::milliseconds safetyTimeout{20000};
+#endif
 
 // Runs the event loop until the condition holds; false when the safety time-out passed first.
 inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {

@@ -14,7 +14,7 @@ void BearerInterceptor::setToken(const QString& token) {
 void BearerInterceptor::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const bool navigation = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
     const bool carries = (navigation || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr) &&
-                         !authorization_.isEmpty() && takesToken(info.requestUrl());
+                         !authorization_.isEmpty() && takesToken(info.requestUrl()) && madeByTheAppOrItsPages(info);
     if (navigation) navigationCarriesToken_ = carries;
     if (carries) info.setHttpHeader("Authorization", authorization_);
 }
@@ -25,6 +25,15 @@ bool BearerInterceptor::mayRedirectTo(const QUrl& target) const {
 
 bool BearerInterceptor::takesToken(const QUrl& url) const {
     return url.scheme() == QLatin1String("https") && origins_.allows(url);
+}
+
+// A redirect asks again with the first request's initiator and navigation type.
+bool BearerInterceptor::madeByTheAppOrItsPages(const QWebEngineUrlRequestInfo& info) const {
+    if (info.initiator().isEmpty()) {
+        return info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame &&
+               info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped;
+    }
+    return takesToken(info.initiator());
 }
 
 }  // namespace webpane::host

@@ -8,8 +8,14 @@
 namespace webpane::host {
 
 // Gives a browser's token to its page as "Authorization: Bearer <token>",
-// only over https, only to the browser's allowed origins, and only on the
-// page's navigations and its scripts' requests (fetch, XMLHttpRequest).
+// only over https, only to the browser's allowed origins, only on the page's
+// navigations and its scripts' requests (fetch, XMLHttpRequest), and only
+// when the request comes from the app itself (a load it asked for) or from
+// a document of an allowed origin. A page of another origin that the browser
+// shows can still send requests to the PBX (a form it posts, a fetch without
+// CORS), but they go out without the token. The engine names no initiator
+// for the app's loads and none for a document of an opaque origin (a
+// sandboxed frame) either: only the app's loads are "typed" navigations.
 // The engine keeps a header set here when a server redirects the request
 // elsewhere, and asks again too late to take it off. So images, scripts and
 // styles, which load without CORS, get no token; a script's request that is
@@ -30,6 +36,7 @@ public:
 
 private:
     bool takesToken(const QUrl& url) const;
+    bool madeByTheAppOrItsPages(const QWebEngineUrlRequestInfo& info) const;
 
     const AllowedOrigins origins_;
     QByteArray authorization_;

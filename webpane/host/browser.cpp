@@ -23,9 +23,6 @@ namespace webpane::host {
 
 namespace {
 
-// The largest page message taken, in bytes of UTF-8.
-constexpr qsizetype maxMessageBytes = 64 * 1024;
-
 // Calls the view answers by itself: it has the window's input, cursor,
 // popups and drag and drop, and lies where the app's layout puts it.
 const std::set<std::string> answeredByTheView{"setSize",    "setOffset",   "setCurrent", "onDragEnter",
@@ -46,16 +43,6 @@ bool boolOf(const platform::plugins::MethodCall& call) {
     return call.arguments.get<bool>();
 }
 
-QWebEngineScript bridgeScript(const QString& functionName) {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("corvala-page-bridge"));
-    script.setSourceCode(pageBridgeScript(functionName));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::MainWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
-}
-
 }  // namespace
 
 std::string browserChannel(int64_t id) {
@@ -70,8 +57,6 @@ Browser::Browser(int64_t id, BrowserStart start, QWebEngineProfile& profile, con
       events_(messenger.eventSink(browserChannel(id) + "/events")),
       debugLog_(std::move(debugLog)),
       tokenIsAccessToken_(start_.token.isEmpty() && !start_.accessToken.isEmpty()),
-      bridge_(std::make_unique<PageBridge>()),
-      channel_(std::make_unique<QWebChannel>()),
       interceptor_(new BearerInterceptor(start_.allowedOrigins, this)),
       page_(std::make_unique<BrowserPage>(profile, [this](const QUrl& target) {
           if (interceptor_->mayRedirectTo(target)) return true;
@@ -83,17 +68,20 @@ Browser::Browser(int64_t id, BrowserStart start, QWebEngineProfile& profile, con
       view_(new QWebEngineView) {
     interceptor_->setToken(tokenIsAccessToken_ ? start_.accessToken : start_.token);
     page_->setUrlRequestInterceptor(interceptor_);
-    channel_->registerObject(QString::fromLatin1(PageBridge::channelName), bridge_.get());
-    page_->setWebChannel(channel_.get(), QWebEngineScript::MainWorld);
-    page_->scripts().insert(bridgeScript(start_.webMessageFunction));
+    // Only pages of an allowed origin may post, so only browsers that have
+    // one get the bridge: the others show whatever page an invite names.
+    if (!start_.allowedOrigins.empty()) installBridge();
     view_->setPage(page_.get());
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     QWebEnginePage* page = page_.get();
     connect(page, &QWebEnginePage::loadStarted, this,
             [this] { send("loadingState", wireOf(CefPageLoadingState::inProcess)); });
-    connect(page, &QWebEnginePage::loadFinished, this,
-            [this] { send("loadingState", wireOf(CefPageLoadingState::navigationCompleted)); });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool loaded) {
+        Json completed = Json::object({{"type", "loadingState"}, {"value", wireOf(CefPageLoadingState::navigationCompleted)}});
+        if (!loaded) completed["failed"] = true;
+        events_->success(std::move(completed));
+    });
     connect(page, &QWebEnginePage::urlChanged, this,
             [this](const QUrl& url) { send("urlChanged", url.toString().toStdString()); });
     connect(page, &QWebEnginePage::titleChanged, this,
@@ -115,6 +103,14 @@ Browser::Browser(int64_t id, BrowserStart start, QWebEngineProfile& profile, con
     connect(page, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(view_.data(), &QWidget::customContextMenuRequested, this, [this] { send("showContextMenu"); });
+}
+
+void Browser::installBridge() {
+    bridge_ = std::make_unique<PageBridge>();
+    channel_ = std::make_unique<QWebChannel>();
+    channel_->registerObject(QString::fromLatin1(PageBridge::channelName), bridge_.get());
+    page_->setWebChannel(channel_.get(), PageBridge::world);
+    page_->scripts().insert(pageBridgeScripts(start_.webMessageFunction));
     connect(bridge_.get(), &PageBridge::posted, this, &Browser::onPosted);
 }
 
@@ -195,7 +191,7 @@ void Browser::setToken(const QString& token) {
 
 void Browser::onPosted(const QString& text) {
     const QUrl url = page_->url();
-    if (!start_.allowedOrigins.allows(url) || text.toUtf8().size() > maxMessageBytes) {
+    if (!start_.allowedOrigins.allows(url)) {
         debugLog_(QStringLiteral("webpane browser %1: a page message from %2 was dropped").arg(id_).arg(originText(url)));
         return;
     }

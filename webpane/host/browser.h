@@ -70,6 +70,7 @@ private:
     void send(const char* type, Json value);
     void send(const char* type);
     void setToken(const QString& token);
+    void installBridge();
     void onPosted(const QString& text);
     void onCertificateError(const QWebEngineCertificateError& error);
     void onNewWindow(QWebEngineNewWindowRequest& request);
@@ -82,7 +83,8 @@ private:
     // Whether setToken replaces the access token: the browser began with
     // only that one.
     const bool tokenIsAccessToken_;
-    // Gone in this order: the view, the page (before its profile), the page's channel.
+    // Gone in this order: the view, the page (before its profile), the page's
+    // channel. A browser without allowed origins has no channel.
     std::unique_ptr<PageBridge> bridge_;
     std::unique_ptr<QWebChannel> channel_;
     BearerInterceptor* interceptor_ = nullptr;  // a child of this

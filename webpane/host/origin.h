@@ -34,6 +34,7 @@ public:
     explicit AllowedOrigins(const std::vector<std::string>& origins);
 
     bool allows(const QUrl& url) const;
+    bool empty() const { return origins_.empty(); }
 
 private:
     std::vector<Origin> origins_;

@@ -8,22 +8,40 @@ namespace webpane::host {
 namespace {
 
 // The page may call the function before the channel has answered, even
-// while the document is still being parsed.
-constexpr const char* bootstrap = R"js(
+// while the document is still being parsed. The text goes to the bridge's
+// world as the detail of a DOM event, which the worlds share.
+constexpr const char* pageSide = R"js(
+(function () {
+  var eventName = %2;
+  window[%1] = function (text) {
+    document.dispatchEvent(new CustomEvent(eventName, {detail: String(text)}));
+  };
+})();
+)js";
+
+// A text of more UTF-16 units than bytes allowed has more bytes too, so
+// only a shorter one is measured.
+constexpr const char* bridgeSide = R"js(
 (function () {
   var pending = [];
   var deliver = null;
-  window[%1] = function (text) {
-    text = String(text);
+  function fits(text) {
+    return typeof text === 'string' && text.length <= %3 && new TextEncoder().encode(text).length <= %3;
+  }
+  document.addEventListener(%2, function (event) {
+    var text = event.detail;
+    if (!fits(text)) return;
     if (deliver) deliver(text); else pending.push(text);
-  };
+  });
   new QWebChannel(qt.webChannelTransport, function (channel) {
-    var bridge = channel.objects[%2];
+    var bridge = channel.objects[%1];
     deliver = function (text) { bridge.post(text); };
     pending.splice(0).forEach(deliver);
   });
 })();
 )js";
+
+constexpr const char* messageEvent = "corvala-page-message";
 
 QString jsString(const std::string& text) {
     return QString::fromStdString(nlohmann::json(text).dump());
@@ -35,12 +53,31 @@ QString webChannelLibrary() {
     return QString::fromUtf8(library.readAll());
 }
 
+QWebEngineScript documentScript(const QString& name, const QString& source, quint32 world) {
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(world);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
 }  // namespace
 
-QString pageBridgeScript(const QString& functionName) {
+QList<QWebEngineScript> pageBridgeScripts(const QString& functionName) {
     static const QString library = webChannelLibrary();
-    return library + QString::fromLatin1(bootstrap).arg(jsString(functionName.toStdString()),
-                                                         jsString(PageBridge::channelName));
+    const QString event = jsString(messageEvent);
+    return {
+        documentScript(QStringLiteral("corvala-page-bridge-bridge"),
+                       library + QString::fromLatin1(bridgeSide)
+                                     .arg(jsString(PageBridge::channelName), event)
+                                     .arg(PageBridge::maxTextBytes),
+                       PageBridge::world),
+        documentScript(QStringLiteral("corvala-page-bridge-page"),
+                       QString::fromLatin1(pageSide).arg(jsString(functionName.toStdString()), event),
+                       QWebEngineScript::MainWorld),
+    };
 }
 
 }  // namespace webpane::host

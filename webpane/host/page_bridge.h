@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QWebEngineScript>
 
 namespace webpane::host {
 
@@ -11,8 +13,15 @@ class PageBridge final : public QObject {
     Q_OBJECT
 
 public:
-    // The name the page's script finds it under.
+    // The name the bridge's script finds it under.
     static constexpr const char* channelName = "corvalaBridge";
+    // The world of the bridge's channel and script: a world of its own, so
+    // the page's scripts cannot reach the channel and only texts that passed
+    // the bridge's checks cross to the app.
+    static constexpr QWebEngineScript::ScriptWorldId world = QWebEngineScript::ApplicationWorld;
+    // The longest text that crosses, in bytes of UTF-8; longer ones stay in
+    // the page.
+    static constexpr int maxTextBytes = 64 * 1024;
 
     using QObject::QObject;
 
@@ -22,9 +31,11 @@ signals:
     void posted(const QString& text);
 };
 
-// The script that every main-frame document runs at its creation:
-// qwebchannel.js and then `window[functionName](text)`, which hands texts to
-// the bridge and keeps those posted before the channel is up until it is.
-QString pageBridgeScript(const QString& functionName);
+// The scripts that every main-frame document runs at its creation: in the
+// page's world `window[functionName](text)`, which hands the text to the
+// bridge's world; there qwebchannel.js and the hand-over, which drops texts
+// longer than maxTextBytes and keeps those posted before the channel is up
+// until it is.
+QList<QWebEngineScript> pageBridgeScripts(const QString& functionName);
 
 }  // namespace webpane::host

@@ -13,6 +13,7 @@
 #include "app/ui/icons/svg_icon.h"
 #include "app/ui/styles/animation.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 
 namespace components {
@@ -114,7 +115,7 @@ private:
 };
 
 QLabel* wrappedLabel(const QFont& font, const QColor& colour) {
-    auto* label = new QLabel;
+    auto* label = styles::plainLabel();
     label->setFont(font);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
@@ -142,7 +143,6 @@ QLabel* titleLabel(const QString& title) {
 QLabel* descriptionLabel(const QString& description) {
     const AlertStyle& style = alertStyle();
     QLabel* label = wrappedLabel(style.descriptionFont, style.descriptionColour);
-    label->setTextFormat(Qt::PlainText);
     label->setText(description);
     if (description.isEmpty()) label->setMinimumHeight(label->fontMetrics().height());
     return label;

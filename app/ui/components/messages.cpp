@@ -5,6 +5,7 @@
 
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/icons/svg_icon.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace components {
 
@@ -17,8 +18,7 @@ StaticTextMessage::StaticTextMessage(StaticTextMessageType kind, const QString& 
     column->addWidget(
         new icons::SvgIcon(kind == StaticTextMessageType::error ? set.message_attention() : set.message_info(), {}),
         0, Qt::AlignHCenter);
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
+    auto* label = styles::plainLabel();
     label->setText(text);
     label->setAlignment(Qt::AlignHCenter);
     // A longer translation wraps instead of being cut at both ends.

@@ -4,12 +4,15 @@
 
 namespace styles {
 
-void showPlainText(QLabel& label, const QString& text) {
-    label.setTextFormat(Qt::PlainText);
-    label.setText(text);
+QLabel* plainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
 }
 
 QString plainTextTooltip(const QString& text) {
+    if (text.isEmpty()) return {};
     return QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>");
 }
 

@@ -10,11 +10,12 @@
 
 #include "app/ui/styles/animation.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace styles {
 
 TextField::TextField(const QString& label, QWidget* parent)
-    : QWidget(parent), label_(new QLabel(label, this)), edit_(new QLineEdit(this)),
+    : QWidget(parent), label_(styles::plainLabel(label, this)), edit_(new QLineEdit(this)),
       slide_(new QPropertyAnimation(label_, "pos", this)) {
     label_->setFont(DesignStorage::textStyles().medium14());
     QPalette palette = label_->palette();

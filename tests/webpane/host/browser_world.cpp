@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -10,6 +11,10 @@
 #include "platform/gui_thread.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/web_engine_process.h"
+
+#ifdef CORVALA_ENGINE_TRUSTS_THE_PBX
+#include "tests/support/engine_trusted_authority.h"
+#endif
 
 namespace webtest {
 
@@ -28,9 +33,30 @@ const testing::Environment* const environment = testing::AddGlobalTestEnvironmen
 
 }  // namespace
 
-BrowserWorld& world() {
+BrowserWorld& coldWorld() {
     if (!theWorld) theWorld = std::make_unique<BrowserWorld>();
     return *theWorld;
+}
+
+BrowserWorld& world() {
+    BrowserWorld& made = coldWorld();
+    if (!made.warm) {
+        made.warm = true;
+        made.warmUp();
+    }
+    return made;
+}
+
+// The engine's start and its first certificate check (the engine reads its
+// trust store then, the system's authorities through NSS) take seconds; under
+// the sanitizer, whose allocator serves the engine's in-process network
+// service too, and on a busy machine they took longer than a test's bounds.
+void BrowserWorld::warmUp() {
+    constexpr std::chrono::seconds patience{180};
+    servePage("/warm-up", page("Warm"));
+    RecordedBrowser browser;
+    testsupport::awaitTask(browser.controller.initialize(false, origin() + "/warm-up"), patience);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return browser.heard("title Warm"); }, patience)) << "the engine did not start";
 }
 
 BrowserWorld::BrowserWorld()
@@ -39,6 +65,9 @@ BrowserWorld::BrowserWorld()
       loader(webpane::BrowserPluginLoader::registerWith(host, CORVALA_WEBPANE_LIBRARY,
                                                         [this](std::string_view line) { debugLines.emplace_back(line); })) {
     setenv("CORVALA_EXTRA_CA_CERTS", pbx.caFile().c_str(), 1);
+#ifdef CORVALA_ENGINE_TRUSTS_THE_PBX
+    testsupport::trustInWebEngine(pbx.caFile());
+#endif
 }
 
 void BrowserWorld::servePage(const std::string& path, const std::string& html, fakepbx::Pairs headers) {

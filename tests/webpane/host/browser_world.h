@@ -32,15 +32,21 @@ struct BrowserWorld {
     std::vector<fakepbx::Request> requestsTo(const std::string& path, std::size_t count = 1);
     // Waits until a debug line of the plugin holds the text.
     bool logged(const std::string& text);
+    // Starts the engine with a page of the fake, with time enough.
+    void warmUp();
 
     peers::FakePbx pbx;
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost host;
     webpane::BrowserPluginLoader& loader;
     std::vector<std::string> debugLines;
+    bool warm = false;
 };
 
+// The world with the engine started and its first page loaded.
 BrowserWorld& world();
+// The world as made, the engine not yet started.
+BrowserWorld& coldWorld();
 
 // What a browser is created with besides its start.
 webpane::BrowserOptions options(std::string token, std::vector<std::string> allowedOrigins = {});

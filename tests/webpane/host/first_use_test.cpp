@@ -19,7 +19,7 @@ bool mapsWebEngine() {
 }
 
 TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtOnce) {
-    auto& world = webtest::world();
+    auto& world = webtest::coldWorld();
     ASSERT_FALSE(mapsWebEngine()) << "the binary links the web engine, or a test before this one loaded it";
 
     EXPECT_EQ(testsupport::failureOf(webpane::shutdownCEF(world.host)), nullptr);

@@ -71,7 +71,7 @@ TEST(BrowserHost, TheTokenGoesOnlyOverHttpsToTheAllowedOriginAndSetTokenRenewsIt
                            "fetch('/bearer/hop').catch(function () {}).finally(function () { fetch('/bearer/hop-done'); });",
                            "<img src=\"" + other + "/bearer/other.png\"><img src=\"/bearer/image-hop\">"));
     for (const auto& [from, to] : {std::pair{"/bearer/hop", "/bearer/hopped"}, std::pair{"/bearer/image-hop", "/bearer/image"},
-                                   std::pair{"/bearer/jump", "/bearer/landed"}}) {
+                                   std::pair{"/bearer/jump", "/bearer/landed"}, std::pair{"/bearer/jump-far", "/bearer/far"}}) {
         fakepbx::ScriptRule redirect;
         redirect.path = from;
         redirect.status = 302;
@@ -92,6 +92,15 @@ TEST(BrowserHost, TheTokenGoesOnlyOverHttpsToTheAllowedOriginAndSetTokenRenewsIt
     browser.load(world().origin() + "/bearer/jump");
     EXPECT_TRUE(world().logged("a redirect that would take the token to " + other + " was stopped"));
     EXPECT_TRUE(world().requestsTo("/bearer/landed", 0).empty());
+    // Two hops: the second, still on the PBX, carries the token as the first did.
+    fakepbx::ScriptRule firstHop;
+    firstHop.path = "/bearer/jump-twice";
+    firstHop.status = 302;
+    firstHop.headers = {{"Location", world().origin() + "/bearer/jump-far"}};
+    pbx.addRule(firstHop);
+    browser.load(world().origin() + "/bearer/jump-twice");
+    EXPECT_EQ(authorizationsOf(world().requestsTo("/bearer/jump-far")), std::vector<std::string>{"Bearer pbx-token"});
+    EXPECT_TRUE(world().requestsTo("/bearer/far", 0).empty());
 
     testsupport::awaitTask(browser.controller.setToken("renewed-token"));
     EXPECT_TRUE(browser.waitFor("browserEvent tokenUpdated"));
@@ -100,24 +109,79 @@ TEST(BrowserHost, TheTokenGoesOnlyOverHttpsToTheAllowedOriginAndSetTokenRenewsIt
     EXPECT_EQ(world().requestsTo("/bearer/page").size(), 1u);
 }
 
-TEST(BrowserHost, OnlyPagesOfAnAllowedOriginPostMessagesOfAtMost64KiB) {
-    const std::string tooLong = "'\"' + 'x'.repeat(64 * 1024) + '\"'";
-    world().servePage("/origin/page", page("Posting", "postToCorvala(" + tooLong + "); postToCorvala('{\"fits\":1}');"));
-    RecordedBrowser allowed;
-    allowed.open(world().origin() + "/origin/page", options("", {world().origin()}));
-    EXPECT_TRUE(allowed.waitFor(R"(webMessage {"fits":1})"));
-    EXPECT_TRUE(world().logged("a page message from " + world().origin() + " was dropped"));
+// A page's requests to the PBX as a page of another origin could make them
+// while the browser shows it: a form that it posts and a fetch without CORS.
+std::string requestsOnLoad(const std::string& target) {
+    return page("Posting", {},
+                "<form method=\"post\" action=\"" + target + "/form\"><input name=\"a\" value=\"b\"></form>"
+                "<script>fetch('" + target + "/fetch', {method: 'POST', mode: 'no-cors', body: 'x'})"
+                ".finally(function () { document.forms[0].submit(); });</script>");
+}
 
-    allowed.load(world().otherOrigin() + "/origin/page");
+TEST(BrowserHost, TheTokenGoesOnlyWithTheAppsLoadsAndTheRequestsOfPagesOfTheAllowedOrigin) {
+    struct Case {
+        const char* what;
+        std::string pageUrl;
+        std::string target;
+        std::string authorization;
+    };
+    // A document that the PBX sandboxes has an origin of its own that the engine does not name.
+    world().servePage("/from/sandboxed", requestsOnLoad(world().origin() + "/to/sandboxed"),
+                      {{"Content-Security-Policy", "sandbox allow-scripts allow-forms"}});
+    const std::vector<Case> cases = {
+        {"a page of the PBX", world().origin() + "/from/pbx", world().origin() + "/to/pbx", "Bearer pbx-token"},
+        {"a page of another origin", world().otherOrigin() + "/from/other", world().origin() + "/to/other", ""},
+        {"a sandboxed page", world().otherOrigin() + "/from/sandboxed", world().origin() + "/to/sandboxed", ""},
+    };
+    world().servePage("/from/start", page("Start"));
+    RecordedBrowser browser;
+    browser.open(world().origin() + "/from/start", options("pbx-token", {world().origin()}));
+    EXPECT_EQ(authorizationsOf(world().requestsTo("/from/start")), std::vector<std::string>{"Bearer pbx-token"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = QUrl(QString::fromStdString(c.pageUrl)).path().toStdString();
+        if (path != "/from/sandboxed") world().servePage(path, requestsOnLoad(c.target));
+        browser.load(c.pageUrl);
+        const std::string to = QUrl(QString::fromStdString(c.target)).path().toStdString();
+        EXPECT_EQ(authorizationsOf(world().requestsTo(to + "/fetch")), std::vector<std::string>{c.authorization});
+        const auto posted = world().requestsTo(to + "/form");
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].method, "POST");
+        EXPECT_EQ(posted[0].header("Authorization"), c.authorization);
+        ASSERT_TRUE(browser.waitFor("url " + c.target + "/form"));
+    }
+}
+
+TEST(BrowserHost, OnlyBrowsersWithAnAllowedOriginHaveTheBridgeWhichKeepsTextsOver64KiBInThePage) {
+    // {"c":<n>,"t":"<text>"} is 14 bytes and the text's.
+    const std::string posts =
+        "fetch('/bridge/probe?' + typeof window.postToCorvala);"
+        "postToCorvala(JSON.stringify({c: 1, t: 'x'.repeat(65522)}));"  // 64 KiB
+        "postToCorvala(JSON.stringify({c: 2, t: 'x'.repeat(65523)}));"
+        "postToCorvala(JSON.stringify({c: 3, t: '\u044f'.repeat(32762)}));"  // two bytes each
+        "postToCorvala(JSON.stringify({c: 4, transport: typeof qt}));";
+    world().servePage("/bridge/page", page("Posting", posts));
+    const auto linesBefore = static_cast<std::ptrdiff_t>(world().debugLines.size());
+    RecordedBrowser allowed;
+    allowed.open(world().origin() + "/bridge/page", options("", {world().origin()}));
+    EXPECT_TRUE(allowed.waitFor(R"(webMessage {"c":4,"transport":"undefined"})"));
+    std::vector<std::string> delivered;
+    for (const std::string& line : allowed.lines) {
+        if (line.starts_with("webMessage")) delivered.push_back(line.substr(0, 17));
+    }
+    EXPECT_EQ(delivered, (std::vector<std::string>{R"(webMessage {"c":1)", R"(webMessage {"c":4)"}));
+    EXPECT_TRUE(std::none_of(world().debugLines.begin() + linesBefore, world().debugLines.end(),
+                             [](const std::string& line) { return line.find("was dropped") != std::string::npos; }));
+
+    allowed.load(world().otherOrigin() + "/bridge/page");
     EXPECT_TRUE(world().logged("a page message from " + world().otherOrigin() + " was dropped"));
 
+    world().pbx.clearRequests();
     RecordedBrowser invite;
-    invite.open(world().origin() + "/origin/page");
-    EXPECT_TRUE(world().logged("browser " + std::to_string(invite.controller.browserId()) + ": a page message from " +
-                               world().origin() + " was dropped"));
-
-    const auto messages = std::ranges::count_if(allowed.lines, [](const std::string& line) { return line.starts_with("webMessage"); });
-    EXPECT_EQ(messages, 1);
+    invite.open(world().origin() + "/bridge/page");
+    const auto probes = world().requestsTo("/bridge/probe");
+    ASSERT_EQ(probes.size(), 1u);
+    EXPECT_EQ(probes[0].query, "undefined");
     EXPECT_FALSE(std::ranges::any_of(invite.lines, [](const std::string& line) { return line.starts_with("webMessage"); }));
 }
 

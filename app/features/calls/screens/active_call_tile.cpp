@@ -15,6 +15,7 @@
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
 #include "app/ui/components/contact_icons.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
@@ -54,7 +55,7 @@ ActiveCallTile::ActiveCallTile(platform::state::Scope& scope, int callId, QWidge
         const QString number = QString::fromStdString(details.number.number);
         icon_->setPixmap(getContactIconInternal(details.contact.contactType).pixmap({}, devicePixelRatioF()));
         label_->setText(known ? QString::fromStdString(details.contact.displayName) : number);
-        label_->setToolTip(known ? number : QString());
+        label_->setToolTip(styles::plainTextTooltip(known ? number : QString()));
     });
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
         const auto& call = ref.watch(corvala::callStateProvider(callId_));
@@ -79,13 +80,12 @@ QWidget* ActiveCallTile::buildTitle() {
     auto* area = new QHBoxLayout(titleArea_);
     area->setContentsMargins(iconSpace, 0, 0, 0);
     area->setSpacing(iconSpace);
-    area->addWidget(icon_ = new QLabel, 0, Qt::AlignVCenter);
+    area->addWidget(icon_ = styles::plainLabel(), 0, Qt::AlignVCenter);
 
     auto* marked = new QWidget;
     auto* stack = new QGridLayout(marked);
     stack->setContentsMargins(0, 0, 0, 0);
-    label_ = new QLabel;
-    label_->setTextFormat(Qt::PlainText);
+    label_ = styles::plainLabel();
     label_->setStyleSheet(QStringLiteral("color: #101828;"));
     label_->setContentsMargins(0, 6, 10, 6);
     stack->addWidget(label_, 0, 0);

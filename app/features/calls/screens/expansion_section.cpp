@@ -10,6 +10,7 @@
 
 #include "app/ui/icons/svg_gen_image.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace components {
 namespace {
@@ -20,13 +21,12 @@ constexpr int arrowSize = 16;
 }  // namespace
 
 ExpansionSection::ExpansionSection(QWidget* parent)
-    : QWidget(parent), header_(new QWidget), title_(new QLabel), arrow_(new QLabel), scroll_(new QScrollArea) {
+    : QWidget(parent), header_(new QWidget), title_(styles::plainLabel()), arrow_(styles::plainLabel()), scroll_(new QScrollArea) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* headerRow = new QHBoxLayout(header_);
     headerRow->setContentsMargins(12, 6, 12, 6);
-    title_->setTextFormat(Qt::PlainText);
     title_->setFont(styles::DesignStorage::textStyles().medium14());
     headerRow->addWidget(title_);
     headerRow->addStretch();

@@ -11,6 +11,7 @@
 #include "app/ui/components/spinlib.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 
 namespace components {
@@ -23,7 +24,7 @@ constexpr int hangUpDiameter = 24;
 constexpr int crossSize = 15;
 
 QLabel* mark(const icons::SvgGenImage& image) {
-    auto* label = new QLabel;
+    auto* label = styles::plainLabel();
     label->setPixmap(image.pixmap({}, label->devicePixelRatioF()));
     return label;
 }
@@ -35,7 +36,7 @@ TileActions::TileActions(platform::state::Scope& scope, const corvala::CallState
     const auto& images = icons::IconStorage::x16();
     row_->setSpacing(itemSpacing);
     row_->addWidget(spinner_ = new ThreeBounce, 0, Qt::AlignVCenter);
-    row_->addWidget(talkTime_ = new QLabel, 0, Qt::AlignVCenter);
+    row_->addWidget(talkTime_ = styles::plainLabel(), 0, Qt::AlignVCenter);
     row_->addWidget(muted_ = mark(images.micro_off()), 0, Qt::AlignVCenter);
     row_->addWidget(held_ = mark(images.call_pause()), 0, Qt::AlignVCenter);
     row_->addWidget(transfer_ = mark(images.call_transfer()), 0, Qt::AlignVCenter);

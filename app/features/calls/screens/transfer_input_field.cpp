@@ -14,6 +14,7 @@
 #include "app/features/calls/state/transfer.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
@@ -36,9 +37,8 @@ QFont pixelFont(int pixelSize, QFont::Weight weight) {
     return font;
 }
 
-QLabel* plainLabel(const QFont& font) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
+QLabel* labelIn(const QFont& font) {
+    auto* label = styles::plainLabel();
     label->setFont(font);
     return label;
 }
@@ -116,7 +116,7 @@ QWidget* TransferInputField::buildNumberEntry() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(8, 4, 8, 4);
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(transferToNumber_ = plainLabel(pixelFont(14, QFont::Bold)));
+    numberRow->addWidget(transferToNumber_ = labelIn(pixelFont(14, QFont::Bold)));
     numberEdit_ = new QLineEdit(QString::fromStdString(typed_));
     connect(numberEdit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         typed_ = text.toStdString();
@@ -149,7 +149,7 @@ QWidget* TransferInputField::buildConference() {
     auto* lineRow = new QHBoxLayout(line);
     lineRow->setContentsMargins(0, 0, 0, 0);
     lineRow->setSpacing(0);
-    lineRow->addWidget(conferenceLabel_ = plainLabel(pixelFont(titlePixelSize, QFont::Bold)));
+    lineRow->addWidget(conferenceLabel_ = labelIn(pixelFont(titlePixelSize, QFont::Bold)));
     targetName_ = new FitTextLabel(titlePixelSize, smallestNamePixelSize);
     targetName_->setFont(pixelFont(titlePixelSize, QFont::Bold));
     lineRow->addWidget(targetName_, 1);
@@ -169,11 +169,11 @@ QWidget* TransferInputField::buildBlindStatus() {
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(8, 4, 8, 4);
-    column->addWidget(transferringTo_ = plainLabel(styles::DesignStorage::textStyles().medium14()));
+    column->addWidget(transferringTo_ = labelIn(styles::DesignStorage::textStyles().medium14()));
     auto* statusRow = new QHBoxLayout;
     statusRow->setSpacing(0);
-    statusRow->addWidget(statusLabel_ = plainLabel(pixelFont(titlePixelSize, QFont::Normal)));
-    statusRow->addWidget(statusText_ = plainLabel(pixelFont(titlePixelSize, QFont::Normal)));
+    statusRow->addWidget(statusLabel_ = labelIn(pixelFont(titlePixelSize, QFont::Normal)));
+    statusRow->addWidget(statusText_ = labelIn(pixelFont(titlePixelSize, QFont::Normal)));
     statusRow->addStretch();
     column->addLayout(statusRow);
     return box;

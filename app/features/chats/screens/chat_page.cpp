@@ -17,6 +17,7 @@
 #include "app/ui/components/buttons.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
 
@@ -35,7 +36,7 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
       scope_(scope),
       view_(new ChatView(this)),
       input_(new ChatInput(this)),
-      emptyText_(new QLabel(this)) {
+      emptyText_(styles::plainLabel({}, this)) {
     const auto texts = scope.read(textsProvider);
     const QString name = QString::fromStdString(conversation().contact().displayName);
 
@@ -54,8 +55,7 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
     remove->setObjectName(QStringLiteral("chatDeleteButton"));
     callButton_ = call;
     deleteButton_ = remove;
-    auto* title = new QLabel(texts.chatWithName(name), bar);
-    title->setTextFormat(Qt::PlainText);
+    auto* title = styles::plainLabel(texts.chatWithName(name), bar);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white;"));
     auto* barLayout = new QHBoxLayout(bar);
@@ -64,7 +64,6 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
     barLayout->addWidget(title, 1);
     barLayout->addWidget(remove);
 
-    emptyText_->setTextFormat(Qt::PlainText);
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
     emptyText_->setText(texts.youHaveNoMessagesFromName(name));

@@ -18,6 +18,7 @@
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/icons/svg_icon.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
@@ -35,12 +36,6 @@ constexpr int badgeRise = 6;
 QWidget* tabHeader(QWidget* content) {
     content->setAttribute(Qt::WA_TransparentForMouseEvents);
     return content;
-}
-
-QLabel* tabText() {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    return label;
 }
 
 components::NotificationBadge* countBadge(QWidget* child, const QColor& colour) {
@@ -93,9 +88,9 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
     column->addLayout(bar);
     column->addWidget(views_, 1);
 
-    QLabel* usersText = tabText();
-    QLabel* domainText = tabText();
-    QLabel* personalText = tabText();
+    QLabel* usersText = styles::plainLabel();
+    QLabel* domainText = styles::plainLabel();
+    QLabel* personalText = styles::plainLabel();
     state::watch(this, scope, [refit, usersText, domainText, personalText](state::Ref& ref) {
         const auto& texts = ref.watch(textsProvider);
         usersText->setText(texts.contactsUsersTab());

@@ -14,6 +14,7 @@
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/icons/svg_icon.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
@@ -62,9 +63,8 @@ GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& grou
     name->setMaximumWidth(nameMaxWidth);
     row->addWidget(name);
     if (!selectable_) {
-        auto* members = new QLabel(QString::number(group.childNum));
+        auto* members = styles::plainLabel(QString::number(group.childNum));
         members->setObjectName(QStringLiteral("members"));
-        members->setTextFormat(Qt::PlainText);
         QPalette palette = members->palette();
         palette.setColor(QPalette::WindowText, colours.grey());
         members->setPalette(palette);

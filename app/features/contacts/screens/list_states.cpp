@@ -7,6 +7,7 @@
 #include "app/ui/components/buttons.h"
 #include "app/ui/components/messages.h"
 #include "app/ui/components/spinlib.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
@@ -37,9 +38,8 @@ QWidget* listErrorView(platform::state::Scope& scope, std::function<void()> relo
 }
 
 QLabel* searchResultsHeader(platform::state::Scope& scope, std::size_t count) {
-    auto* header = new QLabel(searchResultsText(scope, count));
+    auto* header = styles::plainLabel(searchResultsText(scope, count));
     header->setObjectName(QStringLiteral("searchResults"));
-    header->setTextFormat(Qt::PlainText);
     header->setAlignment(Qt::AlignCenter);
     header->setContentsMargins(0, 8, 0, 8);
     return header;

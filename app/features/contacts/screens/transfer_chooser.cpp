@@ -39,9 +39,8 @@ public:
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(10);
         auto* picture = new icons::SvgIcon(components::getContactIconInternal(ContactType::unknown), {.height = 16});
-        auto* name = new QLabel;
-        name->setTextFormat(Qt::PlainText);
-        auto* talkTime = new QLabel;
+        auto* name = styles::plainLabel();
+        auto* talkTime = styles::plainLabel();
         talkTime->setObjectName(QStringLiteral("talkTime"));
         name->setObjectName(QStringLiteral("name"));
         row->addWidget(picture);

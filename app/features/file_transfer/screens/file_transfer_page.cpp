@@ -13,6 +13,7 @@
 #include "app/core/window_protocol/method_dispatch.h"
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/transfer_actions.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace corvala {
 
@@ -41,12 +42,6 @@ QString actionText(const l10n::CorvalaLocalizations& texts, std::string_view met
     return texts.fileTransferShowFolder();
 }
 
-QLabel* plainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QCoro::Task<> call(MainWindowLink& link, window_methods::TargetMethod method, FileTarget target) {
     try {
         auto asked = window_methods::call(link, method, std::move(target));
@@ -63,11 +58,11 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     : QWidget(parent),
       target_(std::move(target)),
       link_(link),
-      direction_(plainLabel(this)),
-      name_(plainLabel(this)),
-      size_(plainLabel(this)),
-      state_(plainLabel(this)),
-      error_(plainLabel(this)),
+      direction_(styles::plainLabel({}, this)),
+      name_(styles::plainLabel({}, this)),
+      size_(styles::plainLabel({}, this)),
+      state_(styles::plainLabel({}, this)),
+      error_(styles::plainLabel({}, this)),
       progress_(new QProgressBar(this)),
       buttonRow_(new QWidget(this)) {
     const auto texts = l10n::CorvalaLocalizations::current();
@@ -79,7 +74,7 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.2);
     name_->setFont(nameFont);
     name_->setMinimumWidth(1);
-    name_->setToolTip(QString::fromStdString(target_.file.name).toHtmlEscaped());
+    name_->setToolTip(styles::plainTextTooltip(QString::fromStdString(target_.file.name)));
     size_->setText(fileSizeText(target_.file.size));
     error_->setWordWrap(true);
     error_->setStyleSheet("color: #C62828;");

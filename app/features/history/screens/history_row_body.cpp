@@ -12,6 +12,7 @@
 #include "app/features/history/screens/history_row_header.h"
 #include "app/features/history/screens/record_player.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
@@ -36,7 +37,7 @@ HistoryRowBody::HistoryRowBody(platform::state::Scope& scope, const nimbo::CallH
     auto* line = new QHBoxLayout;
     line->setSpacing(12);
     line->addWidget(new ContactStateIcon(scope_, party_));
-    auto* presence = new QLabel;
+    auto* presence = styles::plainLabel();
     presence->setObjectName(QStringLiteral("presence"));
     presence->setFont(styles::DesignStorage::textStyles().regular14());
     const bool watched = party_.contactType == ContactType::domainUsers;

@@ -10,13 +10,13 @@
 #include "app/ui/components/safe_string_with_query.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace corvala {
 
 QLabel* historyGreyText(const char* name) {
-    auto* label = new QLabel;
+    auto* label = styles::plainLabel();
     label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
     label->setFont(styles::DesignStorage::textStyles().regular12());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, styles::DesignStorage::colors().grey());

@@ -14,6 +14,7 @@
 #include "app/ui/components/alert.h"
 #include "app/ui/components/badges.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
@@ -49,7 +50,7 @@ HistoryScreen::HistoryScreen(platform::state::Scope& scope, QWidget* parent) : Q
     tabs_->setTabButton(3, QTabBar::RightSide, missedBadge_);
     column->addWidget(tabs_);
 
-    dateBand_ = new QLabel;
+    dateBand_ = styles::plainLabel();
     dateBand_->setObjectName(QStringLiteral("dateBand"));
     dateBand_->setFixedHeight(30);
     dateBand_->setAlignment(Qt::AlignCenter);

@@ -22,6 +22,7 @@
 #include "app/ui/components/alert.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "nimbo_api/client/api.h"
 
 namespace corvala {
@@ -143,7 +144,7 @@ void showSliderDialog(QWidget& context, platform::state::Scope& scope, double ma
     auto* content = new QWidget;
     content->setFixedHeight(100);
     auto* column = new QVBoxLayout(content);
-    auto* shown = new QLabel(QString::number(value, 'f', 1));
+    auto* shown = styles::plainLabel(QString::number(value, 'f', 1));
     shown->setObjectName(QStringLiteral("value"));
     shown->setAlignment(Qt::AlignCenter);
     column->addWidget(shown);

@@ -83,7 +83,7 @@ class ThemeColumnContent : public QWidget {
 public:
     ThemeColumnContent(state::Scope& scope, CallThemePanelState& panel, QWidget* parent)
         : QWidget(parent), scope_(scope), panel_(panel), pages_(new QStackedLayout(this)),
-          error_(new QLabel), picker_(new components::SearchableDropdown),
+          error_(styles::plainLabel()), picker_(new components::SearchableDropdown),
           create_(new components::CircleIconButton(icons::IconStorage::x16().plus(), DesignStorage::colors().nearWhite(),
                                                    buttonDiameter)),
           confirm_(new components::CircleIconButton(icons::IconStorage::x16().ok(), DesignStorage::colors().grey(),

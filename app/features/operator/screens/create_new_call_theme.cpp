@@ -8,6 +8,7 @@
 #include "app/features/operator/screens/call_theme_panel_state.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "app/ui/styles/text_field.h"
 #include "platform/state/scope.h"
 
@@ -27,8 +28,7 @@ styles::TextField* outlinedField(const QString& label, int maxLength) {
 }
 
 QLabel* errorLine() {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
+    auto* label = styles::plainLabel();
     label->setWordWrap(true);
     label->setFont(styles::DesignStorage::textStyles().regular12());
     QPalette palette = label->palette();

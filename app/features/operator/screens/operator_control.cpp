@@ -22,6 +22,7 @@
 #include "app/ui/icons/svg_icon.h"
 #include "app/ui/styles/brand_theme.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
@@ -74,8 +75,8 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
       themeState_(new CallThemePanelState(scope, this)),
       strip_(new QWidget),
       stateIcon_(new icons::SvgIcon(icons::IconStorage::x16().clock(), {.width = iconSize, .height = iconSize})),
-      stateText_(new QLabel),
-      time_(new QLabel),
+      stateText_(styles::plainLabel()),
+      time_(styles::plainLabel()),
       greetingSlot_(new QVBoxLayout),
       buttonBox_(new QWidget),
       buttonRow_(new QHBoxLayout(buttonBox_)),

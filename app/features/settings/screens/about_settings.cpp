@@ -10,14 +10,14 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/instance/package_info.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace corvala::settings_pages {
 namespace {
 
-QLabel* plainLabel() {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
+QLabel* textLabel() {
+    auto* label = styles::plainLabel();
     label->setWordWrap(true);
     label->setFont(styles::DesignStorage::textStyles().regular14());
     return label;
@@ -27,9 +27,9 @@ QLabel* plainLabel() {
 
 AboutSettings::AboutSettings(platform::state::Scope& scope, QWidget* parent)
     : QWidget(parent),
-      version_(plainLabel()),
-      notice_(plainLabel()),
-      site_(plainLabel()),
+      version_(textLabel()),
+      notice_(textLabel()),
+      site_(textLabel()),
       openFolder_(new QPushButton) {
     setObjectName(QStringLiteral("AboutSettings"));
     auto* column = new QVBoxLayout(this);

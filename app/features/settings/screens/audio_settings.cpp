@@ -18,6 +18,7 @@
 #include "app/session/settings/settings_provider.h"
 #include "app/ui/components/alert.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace corvala::settings_pages {
@@ -129,7 +130,7 @@ QWidget* AudioSettings::buildRows() {
 
     column->addWidget(sectionHeading(texts.rtpLocalPortRange()));
     column->addWidget(new RtpPortSelector(scope));
-    auto* range = new QLabel;
+    auto* range = styles::plainLabel();
     range->setObjectName(QStringLiteral("rtpPortRangeText"));
     range->setAlignment(Qt::AlignHCenter);
     range->setFont(styles::DesignStorage::textStyles().regular14());

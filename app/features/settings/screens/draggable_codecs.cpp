@@ -15,6 +15,7 @@
 #include "app/session/settings/codec_list.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/scope.h"
 
 namespace corvala::settings_pages {
@@ -24,7 +25,7 @@ constexpr int rowHeight = 36;
 }  // namespace
 
 DraggableCodec::DraggableCodec(const AppCodec& codec, bool dragging, int position, QWidget* parent)
-    : QWidget(parent), box_(new QCheckBox), handle_(new QLabel), position_(position) {
+    : QWidget(parent), box_(new QCheckBox), handle_(styles::plainLabel()), position_(position) {
     setObjectName(QStringLiteral("codec_%1").arg(QString::fromStdString(codec.codecId)));
     setFixedHeight(rowHeight);
     setAttribute(Qt::WA_StyledBackground);
@@ -33,7 +34,7 @@ DraggableCodec::DraggableCodec(const AppCodec& codec, bool dragging, int positio
     row->setContentsMargins(4, 0, 4, 0);
     box_->setChecked(codec.priority != 0);
     row->addWidget(box_);
-    auto* name = new QLabel(getCodecName(codec.codecId));
+    auto* name = styles::plainLabel(getCodecName(codec.codecId));
     name->setFont(styles::DesignStorage::textStyles().regular14());
     row->addWidget(name, 1);
     handle_->setPixmap(icons::IconStorage::x16().sort().pixmap({.width = handleSize, .height = handleSize},
@@ -58,7 +59,7 @@ DraggableCodecs::DraggableCodecs(platform::state::Scope& scope, QWidget* parent)
     : QWidget(parent),
       source_(scope.read(codecSourceProvider)),
       list_(new QVBoxLayout),
-      warning_(new QLabel(scope.read(textsProvider).codecsSettingsNoSelected())),
+      warning_(styles::plainLabel(scope.read(textsProvider).codecsSettingsNoSelected())),
       dropMark_(new QFrame(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 
 #include "app/session/settings/settings_provider.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/scope.h"
 
 namespace corvala::settings_pages {
@@ -28,7 +29,7 @@ LogLevelSelector::LogLevelSelector(platform::state::Scope& scope, std::function<
     slider_->setValue(scope.read(settingsProvider)->logLevel());
     grid->addWidget(slider_, 0, 0, 1, highestLevel + 1);
     for (int level = 0; level <= highestLevel; ++level) {
-        auto* label = new QLabel(QString::number(level));
+        auto* label = styles::plainLabel(QString::number(level));
         label->setFont(styles::DesignStorage::textStyles().regular12());
         const Qt::Alignment side = level == 0              ? Qt::AlignLeft
                                    : level == highestLevel ? Qt::AlignRight

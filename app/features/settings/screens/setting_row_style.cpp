@@ -6,12 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace corvala::settings_pages {
 
 QLabel* rowLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = styles::plainLabel(text);
     label->setWordWrap(true);
     label->setMaximumWidth(labelMaxWidth);
     label->setFont(styles::DesignStorage::textStyles().regular14());
@@ -19,8 +19,7 @@ QLabel* rowLabel(const QString& text) {
 }
 
 QLabel* sectionHeading(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = styles::plainLabel(text);
     label->setWordWrap(true);
     label->setFont(styles::DesignStorage::textStyles().medium14());
     return label;

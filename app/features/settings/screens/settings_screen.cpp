@@ -11,6 +11,7 @@
 
 #include "app/features/contacts/state/search_query.h"
 #include "app/features/settings/screens/account_actions.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/router/navigation.h"
 #include "app/services/sip/sip_state.h"
 #include "app/session/instance/instance_handles.h"
@@ -46,11 +47,10 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(20, 0, 20, 0);
         row->setSpacing(14);
-        auto* picture = new QLabel;
+        auto* picture = styles::plainLabel();
         picture->setPixmap(icon.pixmap({.color = styles::DesignStorage::colors().darkSlate(), .height = iconSize},
                                        devicePixelRatioF()));
-        label_ = new QLabel;
-        label_->setTextFormat(Qt::PlainText);
+        label_ = styles::plainLabel();
         label_->setFont(styles::DesignStorage::textStyles().regular14());
         row->addWidget(picture);
         row->addWidget(label_, 1);
@@ -107,8 +107,7 @@ QWidget* SettingsScreen::buildTitleBar() {
     back_->setIcon(icons::IconStorage::x16().arrow_left().icon({.color = styles::DesignStorage::colors().nearBlack()}));
     back_->setIconSize(QSize(iconSize, iconSize));
     back_->setFixedSize(36, 36);
-    title_ = new QLabel;
-    title_->setTextFormat(Qt::PlainText);
+    title_ = styles::plainLabel();
     title_->setFont(styles::DesignStorage::textStyles().medium22());
     row->addWidget(back_);
     row->addWidget(title_, 1);

@@ -12,6 +12,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/settings/settings_provider.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "app/ui/styles/text_field.h"
 #include "platform/state/scope.h"
 
@@ -26,7 +27,7 @@ TextSetting::TextSetting(platform::state::Scope& scope, const QString& label, co
       onSave_(std::move(onSave)),
       setting_(setting),
       field_(new styles::TextField(unit)),
-      error_(new QLabel) {
+      error_(styles::plainLabel()) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(labelGap);
@@ -39,7 +40,6 @@ TextSetting::TextSetting(platform::state::Scope& scope, const QString& label, co
     edit.setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &edit));
     edit.setText(initialText);
     edit.installEventFilter(this);
-    error_->setTextFormat(Qt::PlainText);
     error_->setWordWrap(true);
     error_->setFont(styles::DesignStorage::textStyles().regular12());
     error_->setStyleSheet(QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().red().name()));

@@ -17,6 +17,7 @@
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/scope.h"
 
 namespace corvala::auth {
@@ -36,7 +37,7 @@ std::optional<QImage> decodedPicture(const std::optional<QString>& image) {
 }  // namespace
 
 Captcha::Captcha(platform::state::Scope& scope, Config config, QWidget* parent)
-    : QWidget(parent), config_(std::move(config)), block_(new QWidget(this)), pictureLabel_(new QLabel),
+    : QWidget(parent), config_(std::move(config)), block_(new QWidget(this)), pictureLabel_(styles::plainLabel()),
       pictureStack_(new QStackedLayout) {
     const auto texts = scope.read(textsProvider);
     answer_ = new LoginTextField({.label = texts.loginCaptcha(),

@@ -14,6 +14,7 @@
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/icons/svg_icon.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/loading_overlay.h"
 #include "platform/router/router.h"
@@ -30,7 +31,7 @@ QWidget* makeVersionBadge() {
     row->setSpacing(4);
     row->addWidget(new icons::SvgIcon(icons::IconStorage::x16().message_info(),
                                       {.color = DesignStorage::colors().grey(), .width = 12}));
-    auto* version = new QLabel(QStringLiteral("v.") + QString::fromStdString(PackageInfo::ofThisBuild().version));
+    auto* version = styles::plainLabel(QStringLiteral("v.") + QString::fromStdString(PackageInfo::ofThisBuild().version));
     version->setFont(DesignStorage::textStyles().regular12());
     QPalette palette = version->palette();
     palette.setColor(QPalette::WindowText, DesignStorage::colors().grey());

@@ -16,6 +16,7 @@
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/icons/svg_icon.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
 
@@ -63,7 +64,7 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     column->setSpacing(fieldGap);
 
     if (!state.options().popup) {
-        title_ = new QLabel;
+        title_ = styles::plainLabel();
         QFont font(styles::brandFontFamily);
         font.setPointSize(22);
         title_->setFont(font);

@@ -7,6 +7,7 @@
 
 #include "app/features/sign_in/screens/login_validation.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "app/ui/styles/text_field.h"
 
 namespace corvala::auth {
@@ -15,7 +16,7 @@ using styles::DesignStorage;
 
 LoginTextField::LoginTextField(Config config, QWidget* parent)
     : QWidget(parent), config_(std::move(config)), field_(new styles::TextField(config_.label)),
-      row_(new QHBoxLayout), errorLabel_(new QLabel) {
+      row_(new QHBoxLayout), errorLabel_(styles::plainLabel()) {
     setFixedWidth(width);
     setMinimumHeight(50);
     setMaximumHeight(80);
@@ -26,7 +27,6 @@ LoginTextField::LoginTextField(Config config, QWidget* parent)
     row_->setSpacing(4);
     row_->addWidget(field_, 1);
     column->addLayout(row_);
-    errorLabel_->setTextFormat(Qt::PlainText);
     errorLabel_->setFont(DesignStorage::textStyles().regular12());
     QPalette palette = errorLabel_->palette();
     palette.setColor(QPalette::WindowText, DesignStorage::colors().red());

@@ -16,6 +16,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/settings/stored_subscriptions.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
@@ -33,14 +34,13 @@ void startEditing(state::Scope& scope, SipNotificationType kind) {
 
 NotificationTab::NotificationTab(state::Scope& scope, SipNotificationType kind, store::Box& userSubs,
                                  QWidget* parent)
-    : QWidget(parent), count_(new QLabel), onlySubscribed_(new QCheckBox) {
+    : QWidget(parent), count_(styles::plainLabel()), onlySubscribed_(new QCheckBox) {
     const auto& texts = scope.read(textsProvider);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 0);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 0, 12, 0);
     count_->setObjectName(QStringLiteral("chosen"));
-    count_->setTextFormat(Qt::PlainText);
     header->addWidget(count_);
     header->addStretch(1);
     onlySubscribed_->setObjectName(QStringLiteral("onlySubscribed"));

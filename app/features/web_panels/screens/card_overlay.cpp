@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 
 namespace corvala {
 namespace {
@@ -66,7 +67,7 @@ void Hourglass::paintEvent(QPaintEvent*) {
 }
 
 CardCreationOverlay::CardCreationOverlay(QWidget* parent)
-    : QWidget(parent), hourglass_(new Hourglass(this)), text_(new QLabel(this)) {
+    : QWidget(parent), hourglass_(new Hourglass(this)), text_(styles::plainLabel({}, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(10);
     layout->addStretch();

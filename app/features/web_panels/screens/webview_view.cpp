@@ -17,6 +17,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/components/elided_label.h"
 #include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 #include "webpane/webview.h"
@@ -74,7 +75,7 @@ QWidget* tabContent(platform::state::Scope& scope, const WebviewId& id, QWidget*
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(4);
-    auto* icon = new QLabel(content);
+    auto* icon = styles::plainLabel({}, content);
     icon->setPixmap(kindIcon(id.type).pixmap({.width = 16, .height = 16}, content->devicePixelRatioF()));
     row->addWidget(icon);
     auto* title = new components::ElidedLabel({}, content);
@@ -86,7 +87,7 @@ QWidget* tabContent(platform::state::Scope& scope, const WebviewId& id, QWidget*
         const auto& texts = ref.watch(textsProvider);
         const QString text = getTabDesc(texts, id, ref.watch(webviewStateProvider(id)).currentTitle);
         title->setText(text);
-        title->setToolTip(text);
+        title->setToolTip(styles::plainTextTooltip(text));
     });
     if (id.type == WebviewUrlType::invite) {
         auto* close = tabButton(icons::IconStorage::x16().cross(), content);

@@ -182,7 +182,8 @@ void WebViewCardStateNotifier::onNavigationCompleted() {
         logging::appLog().debug(kLogPrefix + "navigationCompleted, executing script!");
         runUnawaited(controller().executeJavaScript(cardReadinessScript()), "operator card readiness");
     } else {
-        setReady(true);
+        // The browser's own error page is no card.
+        setReady(!controller().lastLoadFailed());
     }
 }
 

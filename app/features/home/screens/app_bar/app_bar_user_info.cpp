@@ -10,6 +10,7 @@
 #include "app/ui/components/elided_label.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
 namespace components {
@@ -37,7 +38,7 @@ QString pinText(const platform::state::AsyncValue<std::optional<nimbo::User>>& s
 }  // namespace
 
 AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), picture_(new QLabel),
+    : QWidget(parent), picture_(styles::plainLabel()),
       badge_(new NotificationBadge(false, QStringLiteral("0"), picture_, {.top = -6, .end = -6},
                                    styles::DesignStorage::colors().lightGreen(), 4, this)) {
     auto* layout = new QHBoxLayout(this);
@@ -57,16 +58,14 @@ AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, 
 }
 
 AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), indicator_(new AppBarUserInfoIndicator(scope)), name_(new QLabel), login_(new ElidedLabel),
-      pin_(new QLabel) {
+    : QWidget(parent), indicator_(new AppBarUserInfoIndicator(scope)), name_(styles::plainLabel()), login_(new ElidedLabel),
+      pin_(styles::plainLabel()) {
     const auto& colours = styles::DesignStorage::colors();
     const auto& textStyles = styles::DesignStorage::textStyles();
-    name_->setTextFormat(Qt::PlainText);
     name_->setFixedWidth(nameWidth);
     paint(*name_, textStyles.medium14(), Qt::white);
     login_->setFixedWidth(loginWidth);
     paint(*login_, textStyles.medium12(), colours.grey());
-    pin_->setTextFormat(Qt::PlainText);
     paint(*pin_, textStyles.medium12(), colours.grey());
 
     auto* row = new QHBoxLayout(this);

@@ -14,6 +14,7 @@
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/icons/svg_gen_image.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/router/router.h"
 #include "platform/state/bind.h"
@@ -28,8 +29,7 @@ constexpr int endSpace = 8;
 
 // White medium text over the bar.
 QLabel* captionLabel(const QString& text) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = styles::plainLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(styles::DesignStorage::textStyles().medium12());
     QPalette palette = label->palette();
@@ -108,7 +108,7 @@ QWidget* CorvalaAppBar::buildDndControl() {
 }
 
 QWidget* CorvalaAppBar::buildAwayMarker() {
-    auto* picture = new QLabel;
+    auto* picture = styles::plainLabel();
     const icons::SvgGenImage image(QStringLiteral("assets/extra/do_not_disturb.svg"));
     picture->setPixmap(image.pixmap({.color = styles::DesignStorage::colors().red(), .height = 24}, devicePixelRatioF()));
     awayText_ = captionLabel({});

@@ -11,6 +11,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
@@ -21,8 +22,7 @@ const QColor nearBlack(0x10, 0x18, 0x28);
 const QColor rowHover(0xF8, 0xF8, 0xF8);
 
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = styles::plainLabel(text, parent);
     label->setFont(font);
     return label;
 }
@@ -109,7 +109,7 @@ void LastEntriesDisplay::show(const std::vector<DialledCall>& entries) {
     }
     if (entries.empty()) {
         rows_->addStretch(1);
-        auto* icon = new QLabel(list_);
+        auto* icon = styles::plainLabel({}, list_);
         icon->setPixmap(icons::IconStorage::x16().main_menu_call_history().pixmap({.height = 16}, devicePixelRatioF()));
         rows_->addWidget(icon, 0, Qt::AlignHCenter);
         auto* note = textLabel(scope_.read(textsProvider).dialNoRecentCalls(), styles::DesignStorage::textStyles().regular14(), list_);

@@ -12,6 +12,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
+#include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
@@ -40,7 +41,7 @@ const auto& volumeHandle(bool isOutput) { return isOutput ? outputVolumeProvider
 }  // namespace
 
 VolumeControl::VolumeControl(platform::state::Scope& scope, bool isOutput, bool showSlider, QWidget* parent)
-    : QWidget(parent), scope_(scope), isOutput_(isOutput), image_(new QToolButton(this)), percent_(new QLabel(this)),
+    : QWidget(parent), scope_(scope), isOutput_(isOutput), image_(new QToolButton(this)), percent_(styles::plainLabel({}, this)),
       slider_(new TickSlider(!isOutput, this)) {
     const int stored = level();
     prevVol_ = stored == 0 ? leastRestored : stored;

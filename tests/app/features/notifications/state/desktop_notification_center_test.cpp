@@ -161,16 +161,22 @@ TEST_F(DesktopNotificationCenterTest, ANewUnreadCountReplacesTheChatsNotificatio
 }
 
 TEST(DesktopNotificationCenterMarkup, NamesFromThePbxShowLiterally) {
-    for (const bool markup : {true, false}) {
-        auto server = std::make_shared<FakeNotificationServer>();
-        if (markup) server->answer.capabilities.push_back("body-markup");
-        CentreFixture fixture(server);
-        awaitTask(fixture.centre->init());
-        awaitTask(fixture.centre->showCallStateNotification(callFrom(domainUser(9, "A & <b>B</b>"), "104"),
-                                                            incoming(1), 1));
-        EXPECT_EQ(server->sent.at(1).body, markup ? "Abonent: A &amp; &lt;b&gt;B&lt;/b&gt;, number: 104"
-                                                 : "Abonent: A & <b>B</b>, number: 104");
-        EXPECT_EQ(server->sent.at(1).summary, "Incoming call");
+    struct Case {
+        std::string name;
+        std::string escaped;
+    };
+    for (const Case& c : {Case{"A & <b>B</b>", "A &amp; &lt;b&gt;B&lt;/b&gt;"},
+                          Case{"<img src=\"/dev/zero\">", "&lt;img src=&quot;/dev/zero&quot;&gt;"}}) {
+        for (const bool markup : {true, false}) {
+            SCOPED_TRACE(c.name);
+            auto server = std::make_shared<FakeNotificationServer>();
+            if (markup) server->answer.capabilities.push_back("body-markup");
+            CentreFixture fixture(server);
+            awaitTask(fixture.centre->init());
+            awaitTask(fixture.centre->showCallStateNotification(callFrom(domainUser(9, c.name), "104"), incoming(1), 1));
+            EXPECT_EQ(server->sent.at(1).body, QString::fromStdString("Abonent: " + (markup ? c.escaped : c.name) + ", number: 104"));
+            EXPECT_EQ(server->sent.at(1).summary, "Incoming call");
+        }
     }
 }
 

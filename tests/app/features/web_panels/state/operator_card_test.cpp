@@ -218,6 +218,20 @@ TEST_F(OperatorCardEngineTest, TypeTwoCarriesTheBusTokenToTheCardOnlyAndASetting
     EXPECT_FALSE(ready_);
 }
 
+TEST_F(OperatorCardEngineTest, TypeTwoIsNotReadyWhileItsCardHasNotLoaded) {
+    // A card server whose certificate nobody vouches for: the browser shows its own error page.
+    peers::FakePbx stranger;
+    int completed = 0;
+    signIn({"operator", "pw"}, 2, "https://" + stranger.endpoint() + cardPath);
+    QObject::connect(&browser(), &webpane::CefWebviewController::loadingStateChanged, &browser(),
+                     [&](webpane::CefPageLoadingState state) { completed += state == webpane::CefPageLoadingState::navigationCompleted; });
+    serviceBusToken("bus-token");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return completed > 0 || ready_; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ready_);
+    EXPECT_TRUE(stranger.requests().empty());
+}
+
 TEST_F(OperatorCardEngineTest, AChangeOfOperatorEndsWithTheNextOperatorsCard) {
     // Type 2: A's token goes at the sign-out and B's reloads the card.
     signIn({"alice", "pw-a"}, 2, world().origin() + cardPath);
