@@ -11,6 +11,7 @@
 #include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
+#include "telvox_core/engine/received_invite.h"
 #include "telvox_core/engine/recording_name.h"
 #include "telvox_core/engine/status_codes.h"
 
@@ -289,8 +290,7 @@ void Calls::sendUnsentDtmf(CallEntry& entry) {
 
 std::string Calls::invite(int id) const {
     const CallEntry* entry = find(id);
-    if (!entry || entry->role != Role::Uas) return {};
-    return LogTap::instance().capture().invite(entry->callId);
+    return entry ? entry->invite : std::string();
 }
 
 void Calls::xfer(int id, const std::string& destination) {
@@ -386,6 +386,12 @@ void Calls::onState(LinphoneCall* call, int state) {
         case LinphoneCallIncomingReceived: {
             if (entry) return;
             CallEntry& added = add(Role::Uas, accounts_.idOf(linphone_core_get_default_account(core_)), call);
+            if (auto invite = receivedInvite(call)) {
+                added.invite = std::move(*invite);
+            } else {
+                LogTap::instance().write(2, "the INVITE of call " + std::to_string(added.id) +
+                                                " could not be read from the stack; the app gets none");
+            }
             report(added, InvState::Incoming, 0, "");
             if (LinphoneCall* replaced = linphone_call_get_replaced_call(call)) {
                 // liblinphone answers a call that replaces one of ours on its own.
@@ -440,7 +446,6 @@ void Calls::onState(LinphoneCall* call, int state) {
             finish(*entry, state == LinphoneCallError);
             break;
         case LinphoneCallReleased:
-            LogTap::instance().capture().forgetInvite(entry->callId);
             linphone_call_unref(entry->call);
             forget(entry->id);
             break;
