@@ -47,9 +47,9 @@ std::pair<int, std::string> statusLine(const std::string& line) {
 
 }  // namespace
 
-Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy)
+Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy, int firstId)
     : core_(core), loop_(loop), sink_(sink), accounts_(accounts), policy_(std::move(policy)),
-      callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
+      callbacks_(std::make_unique<CoreCallbacks>(core, this)), nextId_(firstId) {
     linphone_core_cbs_set_call_state_changed(callbacks_->get(), [](LinphoneCore* c, LinphoneCall* call, LinphoneCallState s, const char*) {
         CoreCallbacks::owner<Calls>(c)->onState(call, s);
     });
@@ -328,6 +328,21 @@ void Calls::hangupAll() {
     std::vector<int> ids;
     for (const auto& [id, entry] : entries_) ids.push_back(id);
     for (int id : ids) hangup(id, defaultOpParam());
+}
+
+void Calls::endAll() {
+    constexpr uint32_t kFailed = 500;
+    for (auto& [id, entry] : entries_) {
+        if (entry->state == InvState::Disconnected) continue;
+        if (entry->recordingTo) {
+            linphone_call_stop_recording(entry->call);
+            finishRecording(*entry);
+        }
+        entry->mediaStatus = CallMediaStatus::None;
+        entry->mediaDir = MediaDir::None;
+        entry->ended = CallEntry::Clock::now();
+        report(*entry, InvState::Disconnected, kFailed, reasonPhrase(kFailed));
+    }
 }
 
 void Calls::finish(CallEntry& entry, bool error) {

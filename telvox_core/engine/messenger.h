@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct _LinphoneCore;
 struct _LinphoneChatRoom;
@@ -20,6 +21,9 @@ class EventSink;
 // and the message as received. Nothing is stored. Engine thread only.
 class Messenger {
 public:
+    // The content types the app exchanges; RequestGate refuses the others.
+    static constexpr std::string_view kAppTypes[] = {"text/plain", "application/file-transfer"};
+
     Messenger(_LinphoneCore* core, EventSink& sink);
     ~Messenger();
     Messenger(const Messenger&) = delete;
