@@ -157,8 +157,6 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing) : refusing_(refusing
 
 RequestGate::~RequestGate() {
     if (!gate_) return;
-    belle_sip_provider_remove_sip_listener(provider_, gate_);
-    belle_sip_provider_add_sip_listener(provider_, layer_);
     belle_sip_object_unref(gate_);
     belle_sip_object_unref(layer_);
 }

@@ -28,7 +28,8 @@ enum class RequestFilter {
 // layer's handling of it is caught here, before it unwinds belle-sip's loop:
 // logged, the stack serves on (the message goes unanswered; the layer made
 // its transaction first, so repeats of it are absorbed). Engine thread only;
-// ends before the core does, giving the layer its own listener back.
+// ends after the core it stands in (the SIP layer's listener stays in its
+// hands until then).
 class RequestGate {
 public:
     // Installs the gate; when the SIP layer is not laid out as expected it

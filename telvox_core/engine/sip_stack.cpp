@@ -157,11 +157,16 @@ SipStack::~SipStack() {
         // A core not off by now (a silent server, a stack that threw) stops
         // without waiting for the network, within a second.
         survive([this] { linphone_core_stop(core_); });
-        gate_.reset();
-        // A stack that threw is not freed: its loop no longer runs, and freeing
-        // it runs clean-ups that need that loop (liblinphone then throws out of
-        // the core's destructor). Its calls have ended and its ports are closed.
-        if (!abandoned_) linphone_core_unref(core_);
+        // A stack that threw is not freed, nor the gate it still points to:
+        // its loop no longer runs, and freeing it runs clean-ups that need
+        // that loop (liblinphone then throws out of the core's destructor).
+        // Its calls have ended and its ports are closed.
+        if (abandoned_) {
+            static_cast<void>(gate_.release());
+        } else {
+            linphone_core_unref(core_);
+            gate_.reset();
+        }
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
