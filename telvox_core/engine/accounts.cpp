@@ -18,6 +18,24 @@ Accounts::Accounts(LinphoneCore* core, EventSink& sink)
 
 Accounts::~Accounts() = default;
 
+Accounts::Snapshot Accounts::snapshot() const {
+    Snapshot kept{.accounts = {}, .nextId = nextId_};
+    for (const auto& [id, account] : accounts_) {
+        kept.accounts.push_back({id, account->config(), account->registrationEnabled(), account->onlineStatus()});
+    }
+    return kept;
+}
+
+void Accounts::restore(const Snapshot& snapshot) {
+    for (const Kept& kept : snapshot.accounts) {
+        auto account = std::make_unique<SipAccount>(kept.id, core_);
+        if (kept.config) account->configure(*kept.config, kept.registering);
+        if (kept.online) account->noteOnlineStatus(*kept.online);
+        accounts_[kept.id] = std::move(account);
+    }
+    nextId_ = snapshot.nextId;
+}
+
 int Accounts::create() {
     const int id = nextId_++;
     accounts_[id] = std::make_unique<SipAccount>(id, core_);

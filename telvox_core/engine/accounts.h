@@ -2,6 +2,8 @@
 
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "telvox_core/engine/sip_account.h"
 
@@ -22,6 +24,23 @@ public:
     ~Accounts();
     Accounts(const Accounts&) = delete;
     Accounts& operator=(const Accounts&) = delete;
+
+    // What a core that replaces this one needs to go on with the same
+    // accounts: each one's id, document, registration switch and published
+    // status, and the next id to hand out.
+    struct Kept {
+        int id;
+        std::optional<AccountConfig> config;
+        bool registering;
+        std::optional<PresenceStatus> online;
+    };
+    struct Snapshot {
+        std::vector<Kept> accounts;
+        int nextId = 0;
+    };
+    Snapshot snapshot() const;
+    // Makes the accounts of the snapshot again, registering those that did.
+    void restore(const Snapshot& snapshot);
 
     int create();
     SipAccount* find(int id);

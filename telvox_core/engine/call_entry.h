@@ -31,6 +31,7 @@ struct CallEntry {
     std::optional<Clock::time_point> confirmed;
     std::optional<Clock::time_point> ended;
     std::string callId;  // the SIP Call-ID, once known
+    std::string invite;  // the received INVITE of an incoming call
     // A status and reason decided here for the end of the call (a local
     // decline, a cancel), reported instead of what liblinphone says.
     std::optional<std::pair<uint32_t, std::string>> localEnd;

@@ -11,6 +11,7 @@
 #include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
+#include "telvox_core/engine/received_invite.h"
 #include "telvox_core/engine/recording_name.h"
 #include "telvox_core/engine/status_codes.h"
 
@@ -46,9 +47,9 @@ std::pair<int, std::string> statusLine(const std::string& line) {
 
 }  // namespace
 
-Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy)
+Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy, int firstId)
     : core_(core), loop_(loop), sink_(sink), accounts_(accounts), policy_(std::move(policy)),
-      callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
+      callbacks_(std::make_unique<CoreCallbacks>(core, this)), nextId_(firstId) {
     linphone_core_cbs_set_call_state_changed(callbacks_->get(), [](LinphoneCore* c, LinphoneCall* call, LinphoneCallState s, const char*) {
         CoreCallbacks::owner<Calls>(c)->onState(call, s);
     });
@@ -289,8 +290,7 @@ void Calls::sendUnsentDtmf(CallEntry& entry) {
 
 std::string Calls::invite(int id) const {
     const CallEntry* entry = find(id);
-    if (!entry || entry->role != Role::Uas) return {};
-    return LogTap::instance().capture().invite(entry->callId);
+    return entry ? entry->invite : std::string();
 }
 
 void Calls::xfer(int id, const std::string& destination) {
@@ -328,6 +328,21 @@ void Calls::hangupAll() {
     std::vector<int> ids;
     for (const auto& [id, entry] : entries_) ids.push_back(id);
     for (int id : ids) hangup(id, defaultOpParam());
+}
+
+void Calls::endAll() {
+    constexpr uint32_t kFailed = 500;
+    for (auto& [id, entry] : entries_) {
+        if (entry->state == InvState::Disconnected) continue;
+        if (entry->recordingTo) {
+            linphone_call_stop_recording(entry->call);
+            finishRecording(*entry);
+        }
+        entry->mediaStatus = CallMediaStatus::None;
+        entry->mediaDir = MediaDir::None;
+        entry->ended = CallEntry::Clock::now();
+        report(*entry, InvState::Disconnected, kFailed, reasonPhrase(kFailed));
+    }
 }
 
 void Calls::finish(CallEntry& entry, bool error) {
@@ -386,6 +401,12 @@ void Calls::onState(LinphoneCall* call, int state) {
         case LinphoneCallIncomingReceived: {
             if (entry) return;
             CallEntry& added = add(Role::Uas, accounts_.idOf(linphone_core_get_default_account(core_)), call);
+            if (auto invite = receivedInvite(call)) {
+                added.invite = std::move(*invite);
+            } else {
+                LogTap::instance().write(2, "the INVITE of call " + std::to_string(added.id) +
+                                                " could not be read from the stack; the app gets none");
+            }
             report(added, InvState::Incoming, 0, "");
             if (LinphoneCall* replaced = linphone_call_get_replaced_call(call)) {
                 // liblinphone answers a call that replaces one of ours on its own.
@@ -440,7 +461,6 @@ void Calls::onState(LinphoneCall* call, int state) {
             finish(*entry, state == LinphoneCallError);
             break;
         case LinphoneCallReleased:
-            LogTap::instance().capture().forgetInvite(entry->callId);
             linphone_call_unref(entry->call);
             forget(entry->id);
             break;

@@ -31,7 +31,9 @@ public:
         std::filesystem::path workFolder;  // where recordings are written until they stop
     };
 
-    Calls(_LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy);
+    // Call ids start at `firstId`: a session that replaces another goes on
+    // with the ids after the ones it handed out.
+    Calls(_LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy, int firstId);
     ~Calls();
     Calls(const Calls&) = delete;
     Calls& operator=(const Calls&) = delete;
@@ -56,6 +58,10 @@ public:
     void startRecord(int id);
     void stopRecord(int id);
     void hangupAll();
+    // The stack under the calls failed: each call not yet ended is reported
+    // ended with 500, its recording kept. liblinphone is asked nothing else.
+    void endAll();
+    int nextId() const { return nextId_; }
 
 private:
     CallEntry* find(int id);
@@ -82,7 +88,7 @@ private:
     Policy policy_;
     std::unique_ptr<CoreCallbacks> callbacks_;
     std::map<int, std::unique_ptr<CallEntry>> entries_;
-    int nextId_ = 0;
+    int nextId_;
     int placing_ = -1;   // the call whose INVITE is being created right now
     int referred_ = -1;  // the call whose REFER liblinphone is following
 };

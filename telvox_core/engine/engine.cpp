@@ -70,18 +70,14 @@ std::string Engine::init(const std::string& epConfigJson) {
     }
     tap.configure(config.logLevel, config.msgLogging != 0, config.logFilename);
     tap.install();
+    loop_.setThrowHandler([this](const std::string& what) { stackThrew(what); });
     loop_.start();
     const std::string failure = loop_.run([this, &config]() -> std::string {
         try {
-            Calls::Policy policy{[this] { return autoRecord(); }, [this] { return recordsPath(); }, {}};
-            session_ = std::make_unique<Session>(config, keepAlivePeriod(nullptr), loop_, sink_, std::move(policy));
-            loop_.attach(&session_->pump);
+            startSession(config, Continuation{});
         } catch (const std::exception& error) {
             return std::string("the engine could not start: ") + error.what();
         }
-        applyVolumes(*session_);
-        applyKeepAlive(*session_);
-        applyRinging(*session_);
         LogTap::instance().write(3, "engine started: " + session_->config.toString());
         sink_.endpointReady();
         return {};
@@ -89,6 +85,64 @@ std::string Engine::init(const std::string& epConfigJson) {
     if (failure.empty()) return failure;
     loop_.stop();
     return refuse(1, failure);
+}
+
+void Engine::startSession(const EpConfig& config, const Continuation& continued) {
+    Calls::Policy policy{[this] { return autoRecord(); }, [this] { return recordsPath(); }, {}};
+    SipStack::Options options{.keepAlive = keepAlivePeriod(nullptr), .ports = continued.ports};
+    {
+        std::lock_guard lock(mutex_);
+        options.filter = requestFilter_;
+    }
+    session_ = std::make_unique<Session>(config, options, loop_, sink_, std::move(policy), continued.firstCallId);
+    Session& s = *session_;
+    loop_.attach(&s.pump);
+    applyVolumes(s);
+    applyRinging(s);
+    for (const auto& [key, apply] : kept_) apply(s);
+    s.accounts.restore(continued.accounts);
+    for (const auto& kept : continued.accounts.accounts) {
+        if (!kept.config) continue;
+        applyAccount(s, *kept.config);
+        if (kept.online) s.publisher.publish(kept.config->idUri, *kept.online);
+    }
+    for (const auto& [uri, event] : continued.subscriptions) s.subscriptions.subscribe(uri, event);
+    applyKeepAlive(s);
+}
+
+// Called as the throw unwinds (the loop has detached the stack); the new
+// stack is started by a task of its own, outside the old one's frames.
+void Engine::stackThrew(const std::string& what) {
+    if (!session_) return;
+    session_->stack.abandon();
+    loop_.post([this, what] {
+        if (!session_) return;
+        const EpConfig config = session_->config;
+        const Continuation continued = session_->continuation();
+        session_->calls.endAll();
+        session_.reset();
+        const std::string lost = "the SIP stack threw on received input (" + what + ")";
+        try {
+            startSession(config, continued);
+        } catch (const std::exception& error) {
+            LogTap::instance().write(1, lost + " and could not be started again: " + error.what());
+            return;
+        }
+        LogTap::instance().write(1, lost + "; started again with its accounts");
+    });
+}
+
+template <class F>
+auto Engine::keepApplied(const std::string& key, F apply) {
+    return onSession([&](Session& s) {
+        kept_[key] = apply;
+        return apply(s);
+    });
+}
+
+void Engine::setRequestFilter(RequestFilter filter) {
+    std::lock_guard lock(mutex_);
+    requestFilter_ = filter;
 }
 
 void Engine::shutdown() {
@@ -270,9 +324,10 @@ std::vector<CodecInfo> Engine::codecs() {
 }
 
 void Engine::setCodecPriority(const std::string& codecId, uint32_t priority) {
-    onSession([&](Session& s) {
-        if (!s.codecs.setPriority(codecId, priority)) LogTap::instance().write(2, "unknown codec " + codecId);
+    const bool known = keepApplied("codec " + codecId, [codecId, priority](Session& s) {
+        return s.codecs.setPriority(codecId, priority);
     });
+    if (!known && running()) LogTap::instance().write(2, "unknown codec " + codecId);
 }
 
 void Engine::playDigit(const std::string& digit) {
@@ -295,11 +350,11 @@ int Engine::lookupAudioDevice(const std::string& driver, const std::string& name
 }
 
 bool Engine::setCaptureDevice(int index) {
-    return onSession([&](Session& s) { return s.audio.setAsCapture(index); });
+    return keepApplied("capture device", [index](Session& s) { return s.audio.setAsCapture(index); });
 }
 
 bool Engine::setPlaybackDevice(int index) {
-    return onSession([&](Session& s) { return s.audio.setAsPlayback(index); });
+    return keepApplied("playback device", [index](Session& s) { return s.audio.setAsPlayback(index); });
 }
 
 void Engine::setPlc(bool) {
@@ -307,11 +362,13 @@ void Engine::setPlc(bool) {
 }
 
 void Engine::setCng(bool enable) {
-    onSession([&](Session& s) { linphone_core_enable_generic_comfort_noise(s.stack.core(), enable ? TRUE : FALSE); });
+    keepApplied("comfort noise", [enable](Session& s) {
+        linphone_core_enable_generic_comfort_noise(s.stack.core(), enable ? TRUE : FALSE);
+    });
 }
 
 void Engine::setVideoTexture(int64_t textureId) {
-    onSession([&](Session& s) {
+    keepApplied("video texture", [textureId](Session& s) {
         linphone_core_set_native_video_window_id(s.stack.core(), reinterpret_cast<void*>(static_cast<intptr_t>(textureId)));
     });
 }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -10,8 +12,10 @@
 #include <vector>
 
 #include "telvox_core/engine/engine_loop.h"
+#include "telvox_core/engine/ep_config.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/records.h"
+#include "telvox_core/engine/request_gate.h"
 
 struct _MSFactory;
 
@@ -19,12 +23,21 @@ namespace telvox_core::engine {
 
 class Accounts;
 struct AccountConfig;
+struct Continuation;
 struct Session;
 
 // The SIP engine under the core's C interface: pjsua2's endpoint, accounts and
 // calls over liblinphone. Every member may be called from any thread; the work
 // runs on the engine thread in call order, and members with a result wait for
 // it. Events reach the sink on the engine thread, in order.
+//
+// liblinphone throws on some malformed input. A throw out of its handling of
+// a received message is caught where belle-sip hands the message over
+// (RequestGate), and the stack serves on. One that escapes anywhere else
+// costs the stack, which serves no more: the engine then ends the calls of
+// that stack (reported with 500), starts a new one on the same ports with the
+// same accounts, settings and subscriptions, and the accounts register again;
+// one line in the core log tells of it.
 class Engine {
 public:
     explicit Engine(EventSink& sink);
@@ -119,6 +132,9 @@ public:
     // For tests and benchmarks: where the engine listens and its media factory.
     int listeningPort(const std::string& transport);
     _MSFactory* mediaFactory();
+    // For tests that reach liblinphone's own parsers: how received messages
+    // reach stacks started from now on (RequestGate).
+    void setRequestFilter(RequestFilter filter);
 
 private:
     // Runs fn(session) on the engine thread; a default value when the engine is not running.
@@ -132,10 +148,18 @@ private:
     void applyRinging(Session& session);
     void applyAccount(Session& session, const AccountConfig& config);
     void configure(int id, const std::string& json, bool modify);
+    // Engine thread: a new session, with what it continues from its predecessor.
+    void startSession(const EpConfig& config, const Continuation& continued);
+    void stackThrew(const std::string& what);
+    // Runs `apply` on the session now and on every session that replaces it;
+    // a later one under the same key takes its place.
+    template <class F>
+    auto keepApplied(const std::string& key, F apply);
 
     EventSink& sink_;
     EngineLoop loop_;
     std::unique_ptr<Session> session_;  // engine thread only
+    std::map<std::string, std::function<void(Session&)>> kept_;  // engine thread only
 
     mutable std::mutex mutex_;  // guards the settings below
     std::set<std::thread::id> registeredThreads_;
@@ -150,6 +174,7 @@ private:
     int ringingDevice_ = -2;
     bool ringing_ = false;
     bool ringback_ = false;
+    RequestFilter requestFilter_ = RequestFilter::refusing;
 };
 
 }  // namespace telvox_core::engine

@@ -3,8 +3,6 @@
 #include <set>
 #include <vector>
 
-#include "telvox_core/engine/log_tap.h"
-
 namespace telvox_core::engine {
 
 namespace {
@@ -14,7 +12,6 @@ constexpr auto kBusyPeriod = std::chrono::milliseconds(10);
 // The longest sleep of an idle stack: its own timers and sockets wake it
 // earlier, this only bounds the work it does on its iteration alone.
 constexpr auto kIdlePeriod = std::chrono::milliseconds(1000);
-constexpr const char* kStackThrew = "the SIP stack threw on received input and may serve no more";
 
 // The loops that run in this process. Never destroyed: engines stop during
 // static destruction at process exit.
@@ -36,6 +33,10 @@ std::mutex& EngineLoop::stackLock() {
     // Never destroyed: engines stop during static destruction at process exit.
     static std::mutex* lock = new std::mutex();
     return *lock;
+}
+
+void EngineLoop::setThrowHandler(ThrowHandler handler) {
+    throwHandler_ = std::move(handler);
 }
 
 void EngineLoop::start() {
@@ -147,20 +148,27 @@ void EngineLoop::cancel(uint64_t timerId) {
     }
 }
 
-void EngineLoop::iteratePump() {
-    if (!pump_) return;
-    // liblinphone throws on some malformed input that it parses itself.
-    // Uncaught, that ends the process. Caught, the process and this thread go
-    // on, but belle-sip's loop stays marked as running and the stack serves no
-    // more. A last resort only: the message bodies known to do this are
-    // refused before liblinphone parses them.
+template <class F>
+void EngineLoop::serve(F&& work) {
+    std::string what;
     try {
-        pump_->iterate();
+        work();
+        return;
     } catch (const std::exception& error) {
-        LogTap::instance().write(1, std::string(kStackThrew) + ": " + error.what());
+        what = error.what();
     } catch (...) {
-        LogTap::instance().write(1, kStackThrew);
+        what = "an exception of unknown type";
     }
+    {
+        std::lock_guard lock(mutex_);
+        pump_ = nullptr;
+        pumpWaiting_ = false;
+    }
+    if (throwHandler_) throwHandler_(what);
+}
+
+void EngineLoop::iteratePump() {
+    if (pump_) serve([this] { pump_->iterate(); });
 }
 
 void EngineLoop::waitForWork(bool pumpBusy) {
@@ -185,7 +193,7 @@ void EngineLoop::waitForWork(bool pumpBusy) {
     const auto timeout = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
     if (timeout.count() > 0) {
         std::lock_guard stack(stackLock());
-        pump_->wait(timeout);
+        serve([&] { pump_->wait(timeout); });
     }
     lock.lock();
     pumpWaiting_ = false;

@@ -9,6 +9,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <type_traits>
 
@@ -27,10 +28,18 @@ namespace telvox_core::engine {
 // a short period only while the stack is busy. With several stacks in one
 // process (tests) none can sleep in its poll while holding the lock they
 // share, so all of them turn at the short period instead.
+//
+// The stack hands received messages to the core both while it iterates and
+// while it sleeps in its poll, and liblinphone throws on some malformed input
+// that it parses itself. Both run under one last-resort catch: a stack that
+// threw is detached at once (it serves no more: its poll stays marked as
+// running) and the throw handler is told, to put a new one in its place.
 class EngineLoop {
 public:
     using Task = std::function<void()>;
     using Clock = std::chrono::steady_clock;
+    // Loop thread, with the stack detached; `what` tells what was thrown.
+    using ThrowHandler = std::function<void(const std::string& what)>;
 
     // The stack the loop drives. Loop thread only, but for interrupt().
     class Pump {
@@ -57,6 +66,8 @@ public:
     EngineLoop(const EngineLoop&) = delete;
     EngineLoop& operator=(const EngineLoop&) = delete;
 
+    // Before start(): who replaces a stack that threw.
+    void setThrowHandler(ThrowHandler handler);
     void start();
     // Loop thread only: the stack to iterate after every round of tasks and
     // to sleep in between; null before the stack exists and after it ended.
@@ -93,6 +104,9 @@ public:
 private:
     bool enqueue(Task task);
     void loop();
+    // Runs one turn or one sleep of the pump under the last-resort catch.
+    template <class F>
+    void serve(F&& work);
     void iteratePump();
     void runDueTimers();
     void waitForWork(bool pumpBusy);
@@ -113,6 +127,7 @@ private:
     bool pumpWaiting_ = false;
     bool pumpInterrupted_ = false;
     Task last_;
+    ThrowHandler throwHandler_;
     std::thread thread_;
     // Read without the lock: run() asks it on every call, from any thread.
     std::atomic<std::thread::id> threadId_;

@@ -2,11 +2,6 @@
 
 #include <linphone/core.h>
 
-#include <algorithm>
-#include <iterator>
-#include <string_view>
-
-#include "platform/core/ascii_text.h"
 #include "telvox_core/engine/core_callbacks.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
@@ -17,19 +12,7 @@ namespace telvox_core::engine {
 
 namespace {
 
-// The content types the app exchanges. liblinphone parses several others
-// itself (typing and delivery notifications, its own file transfers, CPIM,
-// multipart), and some of its parsers throw or crash on a bad body.
-constexpr std::string_view kAppTypes[] = {"text/plain", "application/file-transfer"};
-
-bool isAppType(const char* contentType) {
-    const std::string type = Messenger::withoutParameters(contentType ? contentType : "");
-    return std::any_of(std::begin(kAppTypes), std::end(kAppTypes),
-                       [&](std::string_view appType) { return platform::equalsIgnoringCase(type, appType); });
-}
-
-// The body as received; valid while the message lives.
-std::string_view body(LinphoneChatMessage* message) {
+std::string body(LinphoneChatMessage* message) {
     for (const bctbx_list_t* it = linphone_chat_message_get_contents(message); it; it = it->next) {
         auto* content = static_cast<const LinphoneContent*>(it->data);
         const uint8_t* bytes = linphone_content_get_buffer(content);
@@ -61,11 +44,6 @@ Messenger::Messenger(LinphoneCore* core, EventSink& sink)
     : core_(core), sink_(sink), callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
     // liblinphone answers 415 to every type it has not been told about.
     for (std::string_view type : kAppTypes) linphone_core_add_content_type_support(core_, std::string(type).c_str());
-    LinphoneImEncryptionEngine* filter = linphone_im_encryption_engine_new();
-    linphone_im_encryption_engine_cbs_set_process_incoming_message(linphone_im_encryption_engine_get_callbacks(filter),
-                                                                   refuseUnexpected);
-    linphone_core_set_im_encryption_engine(core_, filter);
-    linphone_im_encryption_engine_unref(filter);
     // Typing and delivery notifications are not used, and none is sent (RFC
     // 5438: only on request; liblinphone sends one for every received message).
     linphone_im_notif_policy_clear(linphone_core_get_im_notif_policy(core_));

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct _LinphoneCore;
 struct _LinphoneChatRoom;
@@ -23,9 +24,11 @@ class Messenger {
 public:
     // The largest body a received MESSAGE may have. No SIP message through
     // the PBX exceeds 64 KiB (its proxy's buffer), so a larger body can only
-    // come straight over TCP; it is refused unread, and so no chat keeps a
-    // message larger than this.
+    // come straight over TCP; RequestGate refuses it unread, and so no chat
+    // keeps a message larger than this.
     static constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+    // The content types the app exchanges; RequestGate refuses the others.
+    static constexpr std::string_view kAppTypes[] = {"text/plain", "application/file-transfer"};
 
     Messenger(_LinphoneCore* core, EventSink& sink);
     ~Messenger();

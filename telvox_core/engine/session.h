@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "telvox_core/engine/accounts.h"
 #include "telvox_core/engine/audio_devices.h"
 #include "telvox_core/engine/calls.h"
@@ -18,13 +23,22 @@ namespace telvox_core::engine {
 class EngineLoop;
 class EventSink;
 
+// What a session takes over from one whose stack threw: where it listened,
+// the ids it handed out, its accounts and its subscriptions.
+struct Continuation {
+    std::optional<SipStack::Ports> ports;
+    int firstCallId = 0;
+    Accounts::Snapshot accounts;
+    std::vector<std::pair<std::string, std::string>> subscriptions;
+};
+
 // Everything that exists while the engine runs, on the engine thread. Members
 // are destroyed in reverse order, the stack last.
 struct Session {
-    Session(const EpConfig& config, std::chrono::milliseconds keepAlive, EngineLoop& loop, EventSink& sink,
-            Calls::Policy policy)
+    Session(const EpConfig& config, const SipStack::Options& options, EngineLoop& loop, EventSink& sink,
+            Calls::Policy policy, int firstCallId)
         : config(config),
-          stack(config, keepAlive),
+          stack(config, options),
           pump(stack.core()),
           tones(stack.mediaFactory(), stack.workFolder()),
           codecs(stack.core()),
@@ -34,11 +48,15 @@ struct Session {
           subscriptions(stack.core(), loop, sink),
           publisher(stack.core()),
           messenger(stack.core(), sink),
-          calls(stack.core(), loop, sink, accounts, withWorkFolder(std::move(policy), stack.workFolder())) {}
+          calls(stack.core(), loop, sink, accounts, withWorkFolder(std::move(policy), stack.workFolder()), firstCallId) {}
 
     static Calls::Policy withWorkFolder(Calls::Policy policy, const std::filesystem::path& folder) {
         policy.workFolder = folder;
         return policy;
+    }
+
+    Continuation continuation() const {
+        return {stack.listeningPorts(), calls.nextId(), accounts.snapshot(), subscriptions.wanted()};
     }
 
     EpConfig config;

@@ -41,7 +41,7 @@ void addCredentials(LinphoneCore* core, const AccountConfig& config) {
     }
 }
 
-LinphoneAccountParams* makeParams(LinphoneCore* core, const AccountConfig& config) {
+LinphoneAccountParams* makeParams(LinphoneCore* core, const AccountConfig& config, bool registering) {
     LinphoneAccountParams* params = linphone_core_create_account_params(core);
     if (LinphoneAddress* identity = address(config.idUri)) {
         linphone_account_params_set_identity_address(params, identity);
@@ -69,7 +69,7 @@ LinphoneAccountParams* makeParams(LinphoneCore* core, const AccountConfig& confi
     linphone_account_params_set_routes_addresses(params, routes);
     bctbx_list_free_with_data(routes, reinterpret_cast<bctbx_list_free_func>(linphone_address_unref));
     linphone_account_params_set_expires(params, static_cast<int>(config.timeoutSec));
-    linphone_account_params_enable_register(params, config.registerOnAdd && !config.registrarUri.empty());
+    linphone_account_params_enable_register(params, registering && config.registerOnAdd && !config.registrarUri.empty());
     // Presence is published by the core's own publisher, not by the account.
     linphone_account_params_enable_publish(params, FALSE);
     linphone_account_params_enable_quality_reporting(params, FALSE);
@@ -106,13 +106,13 @@ void SipAccount::remove() {
     registered_ = false;
 }
 
-void SipAccount::configure(const AccountConfig& config) {
+void SipAccount::configure(const AccountConfig& config, bool registering) {
     linphone_core_clear_all_auth_info(core_);
     config_ = config;
     last_ = {};
     registered_ = false;
     addCredentials(core_, config);
-    LinphoneAccountParams* params = makeParams(core_, config);
+    LinphoneAccountParams* params = makeParams(core_, config, registering);
     if (account_) {
         // The same liblinphone account takes the new parameters: it unregisters
         // the old binding and registers anew. A new account object instead would
@@ -188,6 +188,10 @@ void SipAccount::setRegistration(bool registered) {
     linphone_account_params_unref(params);
 }
 
+bool SipAccount::registrationEnabled() const {
+    return account_ && linphone_account_params_get_register_enabled(linphone_account_get_params(account_));
+}
+
 void SipAccount::noteOnlineStatus(const PresenceStatus& status) {
     online_ = status;
 }
@@ -236,8 +240,9 @@ AccountInfo SipAccount::info() const {
     info.regStatus = last_.code;
     info.regStatusText = last_.reason;
     info.regLastErr = last_.status;
-    info.onlineStatus = online_.status == number(BuddyStatus::Online);
-    info.onlineStatusText = online_.statusText;
+    const PresenceStatus online = online_.value_or(PresenceStatus{});
+    info.onlineStatus = online.status == number(BuddyStatus::Online);
+    info.onlineStatusText = online.statusText;
     return info;
 }
 

@@ -26,13 +26,18 @@ public:
     const std::optional<AccountConfig>& config() const { return config_; }
     _LinphoneAccount* account() const { return account_; }
 
-    // Replaces the account and every stored credential, then registers.
-    void configure(const AccountConfig& config);
+    // Replaces the account and every stored credential, then registers
+    // (unless `registering` is false: the registration was switched off).
+    void configure(const AccountConfig& config, bool registering = true);
     // Re-registers only when the registration changed; true when it did.
     bool modify(const AccountConfig& config);
     void setRegistration(bool registered);
+    // Whether the account registers (its document asks for it and it was not switched off).
+    bool registrationEnabled() const;
     AccountInfo info() const;
     void noteOnlineStatus(const PresenceStatus& status);
+    // The last status published for the account, if any.
+    const std::optional<PresenceStatus>& onlineStatus() const { return online_; }
 
     // liblinphone asks for credentials of `realm`: an HA1 digest meant for any
     // realm ("*") can only be given once the realm is known. True when supplied.
@@ -51,7 +56,7 @@ private:
     std::optional<AccountConfig> config_;
     OnRegStateParam last_;
     bool registered_ = false;
-    PresenceStatus online_;
+    std::optional<PresenceStatus> online_;
 };
 
 }  // namespace telvox_core::engine

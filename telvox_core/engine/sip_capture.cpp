@@ -1,6 +1,5 @@
 #include "telvox_core/engine/sip_capture.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/ascii_text.h"
@@ -131,10 +130,7 @@ void SipCapture::takeCompleteMessages(std::string& buffer) {
 }
 
 void SipCapture::keep(std::string text) {
-    if (text.starts_with("INVITE ")) {
-        std::string callId = headerValue(text, "Call-ID", "i");
-        if (!callId.empty()) keepFirst(invites_, std::move(callId), std::move(text));
-    } else if (text.starts_with("MESSAGE ")) {
+    if (text.starts_with("MESSAGE ")) {
         std::string tag = tagOf(headerValue(text, "From", "f"));
         if (!tag.empty()) keepFirst(messages_, std::move(tag), std::move(text));
     } else if (text.starts_with("NOTIFY ")) {
@@ -144,17 +140,6 @@ void SipCapture::keep(std::string text) {
         std::string callId = headerValue(text, "Call-ID", "i");
         if (!callId.empty()) keepLast(sipfrags_, std::move(callId), text.substr(body + 4, lineEnd - body - 4));
     }
-}
-
-std::string SipCapture::invite(const std::string& callId) const {
-    std::lock_guard lock(mutex_);
-    return find(invites_, callId);
-}
-
-void SipCapture::forgetInvite(const std::string& callId) {
-    std::lock_guard lock(mutex_);
-    invites_.erase(std::remove_if(invites_.begin(), invites_.end(), [&](const auto& e) { return e.first == callId; }),
-                   invites_.end());
 }
 
 std::string SipCapture::lastSipfrag(const std::string& callId) const {

@@ -10,6 +10,7 @@
 
 #include "telvox_core/engine/host_display.h"
 #include "telvox_core/engine/linphone_private.h"
+#include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/null_sound_card.h"
 
 namespace telvox_core::engine {
@@ -39,9 +40,35 @@ void configure(LinphoneConfig* config, std::chrono::milliseconds keepAlive) {
     linphone_config_set_int(config, "sip", "inc_timeout", 24 * 3600);
 }
 
+// UDP and TCP on the given ports (LC_SIP_TRANSPORT_RANDOM: any), nothing else.
+void listenOn(LinphoneCore* core, SipStack::Ports ports) {
+    LinphoneTransports* transports = linphone_factory_create_transports(linphone_factory_get());
+    linphone_transports_set_udp_port(transports, ports.udp);
+    linphone_transports_set_tcp_port(transports, ports.tcp);
+    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
+    linphone_core_set_transports(core, transports);
+    linphone_transports_unref(transports);
+}
+
+// A step of the stack's end, which may still throw on input it serves
+// meanwhile; false when it did.
+template <class F>
+bool survive(F&& step) noexcept {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        LogTap::instance().write(1, std::string("the SIP stack threw as it stopped: ") + error.what());
+    } catch (...) {
+        LogTap::instance().write(1, "the SIP stack threw as it stopped");
+    }
+    return false;
+}
+
 }  // namespace
 
-SipStack::SipStack(const EpConfig& config, std::chrono::milliseconds keepAlive) : folder_(makePrivateFolder()) {
+SipStack::SipStack(const EpConfig& config, const Options& options) : folder_(makePrivateFolder()) {
     LinphoneFactory* factory = linphone_factory_get();
     // liblinphone joins file names to these folders without a separator.
     const std::string dir = folder_.string() + "/";
@@ -52,7 +79,7 @@ SipStack::SipStack(const EpConfig& config, std::chrono::milliseconds keepAlive) 
     // liblinphone reads most of its configuration while it makes the core
     // (not when the core starts), so the settings go in first.
     LinphoneConfig* settings = linphone_factory_create_config_from_string(factory, "");
-    configure(settings, keepAlive);
+    configure(settings, options.keepAlive);
     const bool nullAudio = config.audioDevices == "null";
     if (nullAudio) NullSoundCard::bypassDetection(true);
     core_ = linphone_factory_create_core_with_config_3(factory, settings, nullptr);
@@ -88,19 +115,23 @@ SipStack::SipStack(const EpConfig& config, std::chrono::milliseconds keepAlive) 
         linphone_nat_policy_unref(nat);
     }
 
-    LinphoneTransports* transports = linphone_factory_create_transports(factory);
     const int port = config.sipPort < 0 ? LC_SIP_TRANSPORT_RANDOM : config.sipPort;
-    linphone_transports_set_udp_port(transports, port);
-    linphone_transports_set_tcp_port(transports, port);
-    linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
-    linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
-    linphone_core_set_transports(core_, transports);
-    linphone_transports_unref(transports);
+    listenOn(core_, options.ports.value_or(Ports{port, port}));
 
     if (linphone_core_start(core_) != 0) {
         linphone_core_unref(core_);
         std::filesystem::remove_all(folder_);
         throw std::runtime_error("liblinphone could not start its core");
+    }
+    if (options.ports) {
+        // A stack that threw is not freed, and may keep a port it listened
+        // on: another port stands in for one that is taken.
+        const Ports used = listeningPorts();
+        const auto orAny = [](int port) { return port > 0 ? port : LC_SIP_TRANSPORT_RANDOM; };
+        if (used.udp <= 0 || used.tcp <= 0) listenOn(core_, {orAny(used.udp), orAny(used.tcp)});
+    }
+    if (options.filter != RequestFilter::absent) {
+        gate_ = std::make_unique<RequestGate>(core_, options.filter == RequestFilter::refusing);
     }
     linphone_core_set_network_reachable(core_, TRUE);
     if (nullAudio) linphone_core_reload_sound_devices(core_);
@@ -109,16 +140,33 @@ SipStack::SipStack(const EpConfig& config, std::chrono::milliseconds keepAlive) 
 }
 
 SipStack::~SipStack() {
+    if (core_ && !abandoned_) {
+        abandoned_ = !survive([this] {
+            linphone_core_stop_async(core_);
+            // Unregistration and call clearing need a few turns; bounded so
+            // that a silent server cannot hold up the shutdown.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (linphone_core_get_global_state(core_) != LinphoneGlobalOff &&
+                   std::chrono::steady_clock::now() < deadline) {
+                linphone_core_iterate(core_);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+    }
     if (core_) {
-        linphone_core_stop_async(core_);
-        // Unregistration and call clearing need a few turns; bounded so that a
-        // silent server cannot hold up the shutdown.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (linphone_core_get_global_state(core_) != LinphoneGlobalOff && std::chrono::steady_clock::now() < deadline) {
-            linphone_core_iterate(core_);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A core not off by now (a silent server, a stack that threw) stops
+        // without waiting for the network, within a second.
+        survive([this] { linphone_core_stop(core_); });
+        // A stack that threw is not freed, nor the gate it still points to:
+        // its loop no longer runs, and freeing it runs clean-ups that need
+        // that loop (liblinphone then throws out of the core's destructor).
+        // Its calls have ended and its ports are closed.
+        if (abandoned_) {
+            static_cast<void>(gate_.release());
+        } else {
+            linphone_core_unref(core_);
+            gate_.reset();
         }
-        linphone_core_unref(core_);
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
@@ -126,6 +174,10 @@ SipStack::~SipStack() {
 
 _MSFactory* SipStack::mediaFactory() const {
     return linphone_core_get_ms_factory(core_);
+}
+
+SipStack::Ports SipStack::listeningPorts() const {
+    return {listeningPort("udp"), listeningPort("tcp")};
 }
 
 int SipStack::listeningPort(const std::string& transport) const {

@@ -58,6 +58,12 @@ Subscriptions::~Subscriptions() {
     clear();
 }
 
+std::vector<std::pair<std::string, std::string>> Subscriptions::wanted() const {
+    std::vector<Key> keys;
+    for (const auto& [key, entry] : entries_) keys.push_back(key);
+    return keys;
+}
+
 void Subscriptions::subscribe(const std::string& uri, const std::string& event) {
     auto& slot = entries_[{uri, event}];
     if (slot) return;

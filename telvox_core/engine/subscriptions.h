@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "telvox_core/engine/records.h"
 
@@ -40,6 +41,8 @@ public:
     void subscribe(const std::string& uri, const std::string& event);
     void unsubscribe(const std::string& uri, const std::string& event);
     void clear();
+    // The (uri, event) pairs subscribed to, for a core that replaces this one.
+    std::vector<std::pair<std::string, std::string>> wanted() const;
 
     static constexpr int kExpires = 600;
     static constexpr std::chrono::seconds kFirstRetry{1};

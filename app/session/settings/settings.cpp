@@ -387,7 +387,7 @@ void Settings::setOutVolume(int percent) {
 int Settings::regExpiresSec() const { return get(setting::regExpiresMin); }
 
 void Settings::setRegExpiresSec(int seconds) {
-    requireRange(setting::regExpiresMin.key, seconds, 0, std::numeric_limits<int>::max());
+    requireRange(setting::regExpiresMin.key, seconds, setting::shortestRegExpires, setting::longestRegExpires);
     put(setting::regExpiresMin.key, seconds);
     apply("applying the registration expiry", [&] { writeAccountConfig(config_path::timeoutSec, seconds); });
 }

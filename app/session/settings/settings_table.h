@@ -67,6 +67,11 @@ inline const Setting<OptionalText> ringingDeviceId{"ringingDeviceId", std::nullo
 inline const Setting<int> inVolume{"inVolume", 100};
 inline const Setting<int> outVolume{"outVolume", 100};
 inline const Setting<int> regExpiresMin{"regExpiresMin", AccountDocumentValue{config_path::timeoutSec}};
+// The registration expiries handed to the registrar, in seconds: an expiry
+// of 0 removes the binding, registrars raise or refuse less than a minute,
+// and the settings row takes four digits.
+inline constexpr int shortestRegExpires = 60;
+inline constexpr int longestRegExpires = 9999;
 inline const Setting<bool> systemNotifications{"systemNotifications", true};
 inline const Setting<bool> autoLogin{"autoLogin", false};
 // None: the system's language.

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "app/core/box_store/box.h"
+#include "app/core/logging/app_log.h"
 #include "app/core/box_store/store_error.h"
 #include "app/session/settings/settings_table.h"
 
@@ -71,6 +72,14 @@ ConfigDocument loadAccountDocument(const std::filesystem::path& assetFolder, con
         if (!value.is<std::int64_t>()) {
             throw ConfigDocumentError("the setting \"" + std::string(stored->key) + "\" holds " + value.kindName() +
                                       ", not an integer");
+        }
+        if (stored == &setting::regExpiresMin &&
+            (value.asInt() < setting::shortestRegExpires || value.asInt() > setting::longestRegExpires)) {
+            // Stored before the row refused such values; the registrar would drop the binding or refuse it.
+            logging::appLog().warning("the stored registration expiry " + std::to_string(value.asInt()) +
+                                      " is not used; the account keeps " +
+                                      std::to_string(document.intAt(config_path::timeoutSec)));
+            continue;
         }
         document.set(std::get<AccountDocumentValue>(stored->byDefault).path, value.asInt());
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -207,6 +208,43 @@ TEST_F(CallRulesSessionTest, QueueCallWhileNotReadyRingsAndIsRefusedAtEarlyWithN
     EXPECT_EQ(notificationsShown(), 0u);
     EXPECT_EQ(console.startingWith("dbgr hanging acd call, waiting for card and operator flag").size(), 1u);
     EXPECT_EQ(scope().read(lastAcdGroupIdProvider).acdGroupId, 5) << "the group is noted before the refusal";
+}
+
+// The queue headers reach the rules whatever comes with them: over TCP, an
+// INVITE with a header as long as the stack takes (near 64 KiB), and one
+// after a MESSAGE whose bytes are no text on the same connection. A queue
+// call while not ready is refused at EARLY.
+TEST_F(CallRulesSessionTest, QueueHeadersReachTheRulesOverTcpBesideALongHeaderAndAfterABinaryMessage) {
+    window->registerAccountAt(registrar.address() + ";transport=tcp", kPassword);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto status = scope().read(sipRegStatusProvider);
+        return status && status->info.regIsActive && registrar.log().find("REGISTER of 101 over tcp") != std::string::npos;
+    })) << registrar.log();
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::string padding;
+    };
+    const Case cases[] = {
+        {"a header of 60,000 bytes", [] {}, std::string(60'000, 'p')},
+        {"after a MESSAGE whose bytes are no text",
+         [&] { sendMessageThrough(registrar, "text/plain", "\xff\xfe\x80 not text", Transport::tcp); }, "p"},
+    };
+    std::size_t refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        auto pbx = callingInThrough(registrar, media.port(), {.headers = queueHeaders + "\nX-Padding: [padding]",
+                                                      .transport = Transport::tcp,
+                                                      .keys = {{"padding", c.padding}}});
+        ASSERT_TRUE(waitUntil([&] {
+            return console.startingWith("dbgr hanging acd call, waiting for card and operator flag").size() > refused;
+        })) << "taken for a plain call\n" << pbx->output().substr(0, 4000);
+        ++refused;
+        ASSERT_TRUE(pbx->passed()) << pbx->messages();
+        EXPECT_NE(pbx->messages().find("SIP/2.0 603"), std::string::npos);
+        EXPECT_EQ(scope().read(lastAcdGroupIdProvider).acdGroupId, 5);
+    }
 }
 
 TEST_F(CallRulesSessionTest, ReadyOperatorsQueueCallAlertsAndFallsToBreakWithA603AtItsAutobreakTime) {

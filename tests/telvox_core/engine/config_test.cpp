@@ -92,15 +92,15 @@ TEST(CoreLogTest, ANewLogFileIsReadableByItsOwnerOnly) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
-constexpr const char* kInvite =
-    "INVITE sip:101@127.0.0.1:5060 SIP/2.0\r\n"
+constexpr const char* kMessage =
+    "MESSAGE sip:101@127.0.0.1:5060 SIP/2.0\r\n"
     "Via: SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK-1\r\n"
     "From: <sip:pbx@127.0.0.1>;tag=abc\r\n"
     "To: <sip:101@127.0.0.1>\r\n"
     "Call-ID: call-1@pbx\r\n"
-    "CSeq: 1 INVITE\r\n"
+    "CSeq: 1 MESSAGE\r\n"
     "X-CallGroupId: 5\r\n"
-    "Content-Type: application/sdp\r\n"
+    "Content-Type: text/plain\r\n"
     "Content-Length: 10\r\n"
     "\r\n"
     "v=0\r\no=x\r\n";
@@ -110,49 +110,46 @@ std::string chunk(const char* transport, const std::string& bytes, const char* c
            transport + "://127.0.0.1:5070]:\n" + bytes;
 }
 
-TEST(SipCaptureTest, KeepsReceivedInvitesByCallIdWhateverTheChunking) {
-    const std::string invite = kInvite;
+TEST(SipCaptureTest, KeepsReceivedMessagesByFromTagWhateverTheChunking) {
+    const std::string message = kMessage;
     const std::string bye = "BYE sip:x SIP/2.0\r\nCall-ID: other\r\nContent-Length: 0\r\n\r\n";
     struct Case {
         const char* name;
         std::vector<std::string> records;
     };
     const Case cases[] = {
-        {"one datagram", {chunk("UDP", invite)}},
-        {"tcp in three pieces", {chunk("TCP", invite.substr(0, 40)), chunk("TCP", invite.substr(40, 150)), chunk("TCP", invite.substr(190))}},
-        {"tcp after a keep-alive and before another request", {chunk("TCP", "\r\n\r\n" + invite + bye)}},
+        {"one datagram", {chunk("UDP", message)}},
+        {"tcp in three pieces", {chunk("TCP", message.substr(0, 40)), chunk("TCP", message.substr(40, 150)), chunk("TCP", message.substr(190))}},
+        {"tcp after a keep-alive and before another request", {chunk("TCP", "\r\n\r\n" + message + bye)}},
         {"other channels interleaved",
-         {chunk("TCP", invite.substr(0, 60)), chunk("TCP", bye, "0x2"), chunk("TCP", invite.substr(60))}},
+         {chunk("TCP", message.substr(0, 60)), chunk("TCP", bye, "0x2"), chunk("TCP", message.substr(60))}},
     };
     for (const Case& c : cases) {
         SipCapture capture;
         for (const auto& record : c.records) capture.feed(record);
-        EXPECT_EQ(capture.invite("call-1@pbx"), invite) << c.name;
-        EXPECT_EQ(capture.invite("other"), "") << c.name;
+        EXPECT_EQ(capture.message("abc"), message) << c.name;
+        EXPECT_EQ(capture.message("other"), "") << c.name;
     }
 }
 
 TEST(SipCaptureTest, AContentLengthBeyondWhatArrivedKeepsNothing) {
-    std::string invite = kInvite;
+    std::string message = kMessage;
     const std::string declared = "Content-Length: 10";
     for (const char* length : {"18446744073709551615", "-1", "11"}) {
-        std::string claimed = invite;
+        std::string claimed = message;
         claimed.replace(claimed.find(declared), declared.size(), std::string("Content-Length: ") + length);
         SipCapture capture;
         capture.feed(chunk("UDP", claimed));
-        EXPECT_EQ(capture.invite("call-1@pbx"), "") << length;
-        capture.feed(chunk("UDP", invite));
-        EXPECT_EQ(capture.invite("call-1@pbx"), invite) << length << ": the next datagram is read as before";
+        EXPECT_EQ(capture.message("abc"), "") << length;
+        capture.feed(chunk("UDP", message));
+        EXPECT_EQ(capture.message("abc"), message) << length << ": the next datagram is read as before";
     }
 }
 
-TEST(SipCaptureTest, IgnoresSentMessagesAndForgetsOnRequest) {
+TEST(SipCaptureTest, IgnoresSentMessages) {
     SipCapture capture;
-    capture.feed(std::string("channel [0x1]: message sent to [UDP://127.0.0.1:5070], size: [10] bytes\n") + kInvite);
-    EXPECT_EQ(capture.invite("call-1@pbx"), "");
-    capture.feed(chunk("UDP", kInvite));
-    capture.forgetInvite("call-1@pbx");
-    EXPECT_EQ(capture.invite("call-1@pbx"), "");
+    capture.feed(std::string("channel [0x1]: message sent to [UDP://127.0.0.1:5070], size: [10] bytes\n") + kMessage);
+    EXPECT_EQ(capture.message("abc"), "");
 }
 
 TEST(SipCaptureTest, KeepsMessagesByFromTag) {

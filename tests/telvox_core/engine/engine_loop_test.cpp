@@ -3,7 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "telvox_core/engine/engine_loop.h"
@@ -142,6 +145,57 @@ TEST(EngineLoopTest, WithASecondLoopInTheProcessNoStackSleepsInItsPump) {
     ASSERT_TRUE(first.pump.iterated(first.pump.iterations() + 5));
     EXPECT_EQ(first.pump.waits(), waits);
     EXPECT_EQ(second.pump.waits(), 0);
+}
+
+// A stack that throws, as liblinphone does on some malformed input, on its
+// first turn or in its first sleep, and counts what it is asked afterwards.
+class ThrowingPump : public EngineLoop::Pump {
+public:
+    explicit ThrowingPump(bool inWait) : inWait_(inWait) {}
+    void iterate() override { served(!inWait_); }
+    bool busy() const override { return false; }
+    void wait(std::chrono::milliseconds) override { served(inWait_); }
+    void interrupt() override {}
+    int servedAfterThrow() const { return after_; }
+
+private:
+    void served(bool throws) {
+        if (thrown_) {
+            ++after_;
+        } else if (throws) {
+            thrown_ = true;
+            throw std::invalid_argument("stol");
+        }
+    }
+    const bool inWait_;
+    std::atomic<bool> thrown_{false};
+    std::atomic<int> after_{0};
+};
+
+// Received input reaches the stack both while the loop iterates it and while
+// the loop sleeps in its poll: a throw from either is caught, the stack
+// detached and the handler told, and the loop goes on.
+TEST(EngineLoopTest, AThrowFromTheStackDetachesItTellsTheHandlerAndTheLoopGoesOn) {
+    for (const bool inWait : {false, true}) {
+        SCOPED_TRACE(inWait ? "asleep in the poll" : "iterating");
+        ThrowingPump pump(inWait);
+        std::promise<std::string> told;
+        EngineLoop loop;
+        loop.setThrowHandler([&](const std::string& what) {
+            EXPECT_TRUE(loop.onLoopThread());
+            told.set_value(what);
+        });
+        loop.start();
+        loop.run([&] { loop.attach(&pump); });
+        auto what = told.get_future();
+        ASSERT_EQ(what.wait_for(20s), std::future_status::ready);
+        EXPECT_EQ(what.get(), "stol");
+        EXPECT_TRUE(loop.run([] { return true; }));
+        loop.postDelayed(20ms, [] {});
+        EXPECT_TRUE(loop.run([] { return true; }));
+        EXPECT_EQ(pump.servedAfterThrow(), 0);
+        loop.stop();
+    }
 }
 
 }  // namespace

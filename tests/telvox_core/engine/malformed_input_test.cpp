@@ -5,9 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "telvox_core/engine/messenger.h"
+#include "tests/support/kamailio.h"
 #include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
@@ -16,9 +15,9 @@ namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
+using test_support::Kamailio;
 using test_support::RtpSink;
 using test_support::Sipp;
-
 // A MESSAGE from 102 with a text body over a TCP connection of its own (sipp
 // cannot send one larger than 64 KiB); the status code of the final answer,
 // empty when none came.
@@ -66,6 +65,7 @@ std::string messageOverTcp(int port, const std::string& body) {
     ::close(socket);
     return {};
 }
+
 
 // Requests whose bodies liblinphone would parse itself, made malformed: each is
 // answered, and the engine is still there for the call that follows.
@@ -130,16 +130,15 @@ TEST_F(MalformedInputTest, MalformedMessageBodiesAreAnsweredAndTheEngineServesOn
 }
 
 // No MESSAGE through the PBX is larger than the bound; a larger one (straight
-// over TCP) is refused unread, so that no chat has to keep it. The answer is
-// 400: liblinphone has no reason for 413.
+// over TCP) is refused unread, so that no chat has to keep it.
 TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysAreRefusedUnread) {
     const struct {
         std::size_t bytes;
         const char* code;
     } cases[] = {
         {Messenger::kMaxBodyBytes, "200"},
-        {Messenger::kMaxBodyBytes + 1, "400"},
-        {4 * 1024 * 1024, "400"},
+        {Messenger::kMaxBodyBytes + 1, "413"},
+        {4 * 1024 * 1024, "413"},
     };
     const int port = engine_->listeningPort("tcp");
     for (const auto& c : cases) {
@@ -153,35 +152,145 @@ TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysAreRefusedUnread) {
     expectACallIsServed();
 }
 
-// liblinphone also throws on INVITEs into a chat room (a "text" Contact) whose
-// lifetime or participant list is malformed, and nothing stops those before
-// it. The throw ends in the engine thread's last resort: logged, and the
-// process and the engine's thread go on. (belle-sip's loop stays marked as
-// running, so the stack itself no longer serves.)
-TEST_F(MalformedInputTest, AThrowFromTheStackIsLoggedAndTheEngineThreadGoesOn) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "what the throw left behind in the stack is never freed, which LeakSanitizer reports";
-#endif
-    struct Case {
-        const char* lifetime;
-        const char* list;
-    };
-    const Case cases[] = {
-        {"soon", R"(<?xml version="1.0"?><resource-lists xmlns="urn:ietf:params:xml:ns:resource-lists"><list><entry uri="sip:102@127.0.0.1"/></list></resource-lists>)"},
-        {"60", R"(<?xml version="1.0"?><resource-lists><list>&&<<</resource-lists)"},
-    };
-    for (const Case& c : cases) {
-        std::ofstream(logFile_, std::ios::trunc).close();
-        EventRecorder events;
-        Engine engine(events);
-        start(engine, events);
-        Sipp client(Sipp::Options("uac_chat_invite").to("127.0.0.1:" + std::to_string(engine.listeningPort("udp")))
-                        .key("lifetime", c.lifetime).key("list", c.list));
-        ASSERT_TRUE(client.passed()) << client.messages();
-        // A task of the engine thread runs after the iteration that received the INVITE.
-        EXPECT_GE(engine.createAccount(), 0) << "the engine thread is gone";
-        EXPECT_NE(coreLog().find("the SIP stack threw on received input and may serve no more"), std::string::npos) << c.lifetime;
+
+// The engine registered as 101 at kamailio, as the app runs it: the PBX's
+// requests reach it through kamailio. Each unwelcome request below is sent by
+// a peer that waits 5 s after it and then calls.
+class UnwelcomeRequestTest : public EngineFixture {
+protected:
+    void startRegistered(RequestFilter filter, const std::string& transport = "") {
+        engine_->setRequestFilter(filter);
+        start(*engine_, events_);
+        account_ = addAccount(*engine_, accountAt("101", registrar_.address() + transport));
+        expectRegistered();
     }
+
+    void expectRegistered() {
+        EXPECT_TRUE(events_.next([this](const EventRecorder::Event& e) {
+            return e.kind == Kind::RegState && e.id == account_ && e.reg.code == 200 && e.account.regIsActive;
+        })) << "not registered";
+    }
+
+    // The PBX's next call through kamailio rings, is answered and ends with its BYE.
+    void expectTheNextCallIsAnswered() {
+        RtpSink media;
+        Sipp caller(Sipp::Options("uac_call").to(registrar_.address()).pause(200).key("rtp_port", std::to_string(media.port())));
+        auto incoming = events_.next([](const EventRecorder::Event& e) {
+            return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
+        });
+        ASSERT_TRUE(incoming) << "no call after the unwelcome request\n" << caller.messages();
+        engine_->answer(incoming->id, engine_->defaultCallOpParam());
+        EXPECT_TRUE(events_.next([&](const EventRecorder::Event& e) {
+            return e.kind == Kind::CallState && e.id == incoming->id && e.call.state == InvState::Disconnected &&
+                   e.call.lastStatusCode == 200;
+        }));
+        EXPECT_TRUE(caller.passed()) << caller.messages();
+    }
+
+    // The lines of the core log that hold `text`.
+    size_t logLinesWith(const std::string& text) const {
+        const std::string log = coreLog();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
+    static constexpr const char* kThrew = "the SIP stack threw on received input";
+    Kamailio registrar_{"registrar.cfg", {{"PASSWORD", kPassword}}};
+    int account_ = -1;
+};
+
+struct Unwelcome {
+    const char* what;
+    Sipp::Options request;
+};
+
+constexpr const char* kParticipants =
+    R"(<?xml version="1.0"?><resource-lists xmlns="urn:ietf:params:xml:ns:resource-lists"><list><entry uri="sip:102@127.0.0.1"/></list></resource-lists>)";
+
+// Requests that make liblinphone throw, answered by none when they reach it.
+const Unwelcome kThrowing[] = {
+    {"a malformed typing notification",
+     Sipp::Options("message_uac_then_pause").fill("code", "500").key("content_type", "application/im-iscomposing+xml").key("body", R"(<?xml version="1.0"?><isComposing><state>&&&<<</isComposing)")},
+    {"a chat-room invitation whose lifetime is no number",
+     Sipp::Options("uac_chat_invite").fill("code", "500").key("lifetime", "soon").key("list", kParticipants)},
+};
+
+// Requests liblinphone cannot take whole (it throws, or writes before its
+// buffer): refused before it reads them, and the engine takes the next call.
+TEST_F(UnwelcomeRequestTest, RequestsTheStackCannotTakeAreRefusedBeforeItReadsThem) {
+    startRegistered(RequestFilter::refusing);
+    const Unwelcome requests[] = {
+        {"a chat-room invitation whose lifetime is no number",
+         Sipp::Options("uac_chat_invite").fill("code", "488").key("lifetime", "soon").key("list", kParticipants)},
+        {"a chat-room invitation with a malformed participant list",
+         Sipp::Options("uac_chat_invite").fill("code", "488").key("lifetime", "60").key("list", R"(<?xml version="1.0"?><resource-lists><list>&&<<</resource-lists)")},
+        {"a MESSAGE whose external body has a one-character URL",
+         Sipp::Options("message_uac_then_pause").fill("code", "415").key("content_type", "message/external-body;access-type=URL;URL=x").key("body", "")},
+    };
+    for (const Unwelcome& unwelcome : requests) {
+        SCOPED_TRACE(unwelcome.what);
+        Sipp peer(Sipp::Options(unwelcome.request).to(registrar_.address()));
+        ASSERT_TRUE(peer.passed()) << peer.messages();
+        EXPECT_NE(peer.messages().find("SIP/2.0 4"), std::string::npos) << "refused:\n" << peer.messages();
+        expectTheNextCallIsAnswered();
+    }
+    EXPECT_EQ(logLinesWith(kThrew), 0u);
+}
+
+// With the refusals off, liblinphone throws on such a request while the engine
+// sleeps in the stack's poll; the throw is caught where the stack hands the
+// request over, and the stack serves on: the next call is answered.
+TEST_F(UnwelcomeRequestTest, AThrowOnAReceivedRequestIsCaughtAndTheStackServesOn) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "what liblinphone had made for the request when it threw is never freed, which LeakSanitizer reports";
+#endif
+    startRegistered(RequestFilter::passing);
+    size_t throws = 0;
+    for (const Unwelcome& unwelcome : kThrowing) {
+        SCOPED_TRACE(unwelcome.what);
+        Sipp peer(Sipp::Options(unwelcome.request).to(registrar_.address()));
+        ASSERT_TRUE(peer.passed()) << peer.messages();
+        EXPECT_EQ(logLinesWith(std::string(kThrew) + " ("), ++throws);
+        expectTheNextCallIsAnswered();
+    }
+    EXPECT_EQ(logLinesWith("and serves on"), throws);
+}
+
+// Without anything in front of the stack, the throw unwinds its loop and the
+// stack serves no more: the engine reports the call it held ended, starts a
+// new stack on the same UDP port (the old stack may keep its TCP one), which
+// registers again before the peer calls 5 s later, with one line in the log.
+// Registered over TCP, so that kamailio does not repeat the request to the
+// new stack.
+TEST_F(UnwelcomeRequestTest, AStackThatThrewIsStartedAgainAndTakesTheNextCall) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the stack that threw is never freed, which LeakSanitizer reports";
+#endif
+    startRegistered(RequestFilter::absent, ";transport=tcp");
+    const int udpPort = engine_->listeningPort("udp");
+    RtpSink media;
+    Sipp farEnd(Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
+    const int held = engine_->createCall(account_);
+    engine_->makeCall(held, "sip:102@127.0.0.1:" + std::to_string(farEnd.port()), engine_->defaultCallOpParam());
+    ASSERT_TRUE(events_.next([&](const EventRecorder::Event& e) {
+        return e.kind == Kind::CallState && e.id == held && e.call.state == InvState::Confirmed;
+    }));
+    size_t throws = 0;
+    for (const Unwelcome& unwelcome : kThrowing) {
+        SCOPED_TRACE(unwelcome.what);
+        Sipp peer(Sipp::Options(unwelcome.request).to(registrar_.address()));
+        expectRegistered();
+        EXPECT_EQ(logLinesWith(std::string(kThrew) + " ("), ++throws);
+        ASSERT_TRUE(peer.passed()) << peer.messages();
+        expectTheNextCallIsAnswered();
+    }
+    EXPECT_EQ(logLinesWith("started again with its accounts"), throws);
+    EXPECT_EQ(engine_->listeningPort("udp"), udpPort);
+    const auto heldEvents = events_.callEvents(held);
+    ASSERT_FALSE(heldEvents.empty());
+    EXPECT_EQ(heldEvents.back().call.state, number(InvState::Disconnected));
+    EXPECT_EQ(heldEvents.back().call.lastStatusCode, 500u);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class StackPumpTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        stack_.emplace(EpConfig::fromJsonText(endpointDocument()), std::chrono::milliseconds(0));
+        stack_.emplace(EpConfig::fromJsonText(endpointDocument()), SipStack::Options{});
         pump_.emplace(stack_->core());
     }
     void TearDown() override {

@@ -126,7 +126,8 @@ QWidget* CommonSettings::buildRows() {
     column->addWidget(new TextSetting(
         scope, texts.appSettingsRegExpires(), secs, 4,
         [settings, number](const QString& text) { settings->setRegExpiresSec(number(text)); },
-        QString::number(settings->regExpiresSec()), setting::regExpiresMin));
+        QString::number(settings->regExpiresSec()), setting::regExpiresMin,
+        TextSetting::Bounds{setting::shortestRegExpires, setting::longestRegExpires}));
     column->addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setPresence(on); }, setting::presence, texts.appSettingsPresence()));
     column->addWidget(new DropdownSetting(

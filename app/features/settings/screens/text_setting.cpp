@@ -20,12 +20,13 @@ namespace corvala::settings_pages {
 
 TextSetting::TextSetting(platform::state::Scope& scope, const QString& label, const QString& unit, int maxLength,
                          std::function<void(const QString&)> onSave, const QString& initialText,
-                         const Setting<int>& setting, QWidget* parent)
+                         const Setting<int>& setting, std::optional<Bounds> bounds, QWidget* parent)
     : QWidget(parent),
       scope_(scope),
       label_(label),
       onSave_(std::move(onSave)),
       setting_(setting),
+      bounds_(bounds),
       field_(new styles::TextField(unit)),
       error_(styles::plainLabel()) {
     auto* row = new QHBoxLayout(this);
@@ -61,10 +62,17 @@ bool TextSetting::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TextSetting::validate() {
-    const bool valid = !field_->lineEdit().text().isEmpty();
-    error_->setText(valid ? QString() : scope_.read(textsProvider).emptyError(label_));
-    error_->setVisible(!valid);
-    return valid;
+    const QString text = field_->lineEdit().text();
+    const auto& texts = scope_.read(textsProvider);
+    QString error;
+    if (text.isEmpty()) {
+        error = texts.emptyError(label_);
+    } else if (const int number = text.toInt(); bounds_ && (number < bounds_->least || number > bounds_->most)) {
+        error = texts.outOfRangeError(label_, bounds_->least, bounds_->most);
+    }
+    error_->setText(error);
+    error_->setVisible(!error.isEmpty());
+    return error.isEmpty();
 }
 
 void TextSetting::checkIfSaveNeeded() {

@@ -30,15 +30,19 @@ inline void registerFarEnd(const test_support::Kamailio& registrar, const test_s
     ASSERT_TRUE(registration.passed()) << registration.output();
 }
 
+enum class Transport { udp, tcp };
+
 // A MESSAGE of that type from 102 through the registrar to 101, answered
 // 200, as sipp sends it: its body ends with CRLF.
 inline void sendMessageThrough(const test_support::Kamailio& registrar, const std::string& contentType,
-                               const std::string& body) {
-    test_support::Sipp sender(test_support::Sipp::Options("message_uac")
-                                  .to(registrar.address())
-                                  .fill("code", "200")
-                                  .key("content_type", contentType)
-                                  .key("body", body));
+                               const std::string& body, Transport transport = Transport::udp) {
+    test_support::Sipp::Options options = test_support::Sipp::Options("message_uac")
+                                              .to(registrar.address())
+                                              .fill("code", "200")
+                                              .key("content_type", contentType)
+                                              .key("body", body);
+    if (transport == Transport::tcp) options.tcp();
+    test_support::Sipp sender(options);
     ASSERT_TRUE(sender.passed()) << sender.output();
 }
 
@@ -48,16 +52,21 @@ inline void sendMessageThrough(const test_support::Kamailio& registrar, const st
 struct IncomingCall {
     std::string from = "pbx";
     std::string contact = "pbx";
-    std::string headers;
+    std::string headers;  // may name [keys] below
+    Transport transport = Transport::udp;
+    std::vector<std::pair<std::string, std::string>> keys = {};
 };
 inline std::unique_ptr<test_support::Sipp> callingInThrough(const test_support::Kamailio& registrar, int rtpPort,
                                                             const IncomingCall& call) {
-    return std::make_unique<test_support::Sipp>(test_support::Sipp::Options("uac_invite")
-                                                    .to(registrar.address())
-                                                    .fill("from", call.from)
-                                                    .fill("contact", call.contact)
-                                                    .fill("headers", call.headers)
-                                                    .key("rtp_port", std::to_string(rtpPort)));
+    test_support::Sipp::Options options = test_support::Sipp::Options("uac_invite")
+                                              .to(registrar.address())
+                                              .fill("from", call.from)
+                                              .fill("contact", call.contact)
+                                              .fill("headers", call.headers)
+                                              .key("rtp_port", std::to_string(rtpPort));
+    for (const auto& [name, value] : call.keys) options.key(name, value);
+    if (call.transport == Transport::tcp) options.tcp();
+    return std::make_unique<test_support::Sipp>(options);
 }
 
 // The binding's console; the SIP worker writes to it from its own thread.

@@ -182,6 +182,9 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeAreRefusedBeforeAnythingIsStored) {
         [](Settings& s) { s.setRtpPortRage(-1); },
         [](Settings& s) { s.setKeepAliveInterval(-5); },
         [](Settings& s) { s.setRegExpiresSec(-1); },
+        [](Settings& s) { s.setRegExpiresSec(0); },
+        [](Settings& s) { s.setRegExpiresSec(59); },
+        [](Settings& s) { s.setRegExpiresSec(10000); },
         [](Settings& s) { s.setAwaySecs(-1); },
     };
     for (const auto& set : refused) EXPECT_THROW(set(settings()), std::invalid_argument);

@@ -9,6 +9,7 @@
 #include "app/session/settings/sip_config_providers.h"
 #include "settings_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/recorded_log.h"
 
 namespace corvala::test {
 namespace {
@@ -62,6 +63,18 @@ TEST_F(AccountDocumentTest, StoredValuesReplaceTheShippedOnes) {
     EXPECT_EQ(document.intAt(config_path::udpKaIntervalSec), 30);
     EXPECT_EQ(document.intAt(config_path::rtpPort), 20000);
     EXPECT_EQ(document.intAt(config_path::rtpPortRange), 100);
+}
+
+// An expiry stored before the settings row refused it (0 removes the binding)
+// never reaches the registrar: the shipped one stays.
+TEST_F(AccountDocumentTest, AStoredExpiryOutsideWhatRegistrarsTakeIsNotUsed) {
+    for (const int stored : {0, 59, 10000}) {
+        testsupport::RecordedLog log;
+        box().put("regExpiresMin", stored);
+        EXPECT_EQ(loadAccountDocument(shippedAssets(), box()).intAt(config_path::timeoutSec), 300) << stored;
+        EXPECT_EQ(log.lines, std::vector<std::string>{"[W] the stored registration expiry " + std::to_string(stored) +
+                                                      " is not used; the account keeps 300"});
+    }
 }
 
 TEST_F(AccountDocumentTest, FaultyAssetsAndSettingsFailWithTheReason) {

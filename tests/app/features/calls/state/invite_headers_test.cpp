@@ -65,15 +65,37 @@ TEST(InviteHeaders, ReadFromTheTextAsReceived) {
                                                   "taken as 0"});
 }
 
-// A caller chooses how long its header lines are; one of some tens of
-// kilobytes once exhausted the reader's stack.
-TEST(InviteHeaders, ReadsHeaderLinesOfAnyLength) {
-    const std::string path(64 * 1024, 'a');
-    const std::string refUrl = "https://pbx.example/" + path + "?session_id=77";
-    const auto headers = readInviteHeaders(invite({"X-Greeting: \"" + path + "\"", "X-RefUrl: <" + refUrl + ">"}));
-    EXPECT_EQ(headers.greeting, path);
-    EXPECT_EQ(headers.sessionId, "77");
-    EXPECT_EQ(headers.refUrl, refUrl);
+// A line longer than any header the PBX sends is left unread and named in one
+// warning, whatever it starts with; the headers around it are read as usual.
+TEST(InviteHeaders, OverlongLinesAreLeftUnreadAndTheOthersRead) {
+    const std::string value(30'000, '7');
+    struct Case {
+        std::string line;
+        const char* name;
+    };
+    const std::vector<Case> cases{
+        {"X-Info: <sip:101@example.test;session_id=" + value + ">", "X-Info"},
+        {"X-Greeting: \"" + value + "\"", "X-Greeting"},
+        {"X-AftercallTime: " + value, "X-AftercallTime"},
+        {"X-RefUrl: <https://pbx.example/" + value + ">", "X-RefUrl"},
+    };
+    for (const auto& c : cases) {
+        testsupport::RecordedLog log;
+        std::vector<std::string> lines{c.line, "X-Greeting: \"Hello\""};
+        lines.insert(lines.end(), queueBlock.begin(), queueBlock.end());
+        EXPECT_EQ(readInviteHeaders(invite(lines)), (InviteHeaders{.afterCallTime = 30,
+                                                                   .autoBreakTime = 15,
+                                                                   .groupAcdId = 5,
+                                                                   .isAcd = true,
+                                                                   .greeting = "Hello"}))
+            << c.name;
+        EXPECT_EQ(log.lines, std::vector<std::string>{"[W] INVITE lines longer than 16384 bytes left unread: " +
+                                                      std::string(c.name)});
+    }
+    const std::string longest = "X-RefUrl: <https://pbx.example/";
+    const std::string path(16 * 1024 - longest.size() - 1, 'p');
+    EXPECT_EQ(readInviteHeaders(invite({longest + path + ">"})).refUrl, "https://pbx.example/" + path)
+        << "a line of the longest length read is read whole";
 }
 
 TEST(InviteHeaders, PanelAddressTakesTheUserAndNumberEncodedAndOnlyWebSchemes) {

@@ -144,9 +144,22 @@ TEST_F(SettingsOverTheCore, TheExpiryAndTransportRowsRegisterAnew) {
     signedInAt("/settings/common");
     auto& page = *screen->findChild<settings_pages::CommonSettings*>();
     auto& elsewhere = test::row<DropdownSetting>(page, "Auto answer")->comboBox();
+    auto& expiry = *test::row<TextSetting>(page, "Registration expires in");
     std::size_t before = registers().size();
-    test::type(*test::row<TextSetting>(page, "Registration expires in"), "600", elsewhere);
+    // An expiry of 0 would remove the binding at the registrar while the app
+    // shows itself registered; too short ones registrars raise or refuse.
+    for (const char* refused : {"0", "59", "1"}) {
+        test::type(expiry, refused, elsewhere);
+        EXPECT_EQ(expiry.errorText(), "Field Registration expires in takes values from 60 to 9999") << refused;
+    }
+    test::type(expiry, "600", elsewhere);
+    EXPECT_EQ(expiry.errorText(), "");
     EXPECT_TRUE(registeredAgain(before, "udp", "600")) << registrar.log();
+    const auto taken = registers();
+    EXPECT_TRUE(std::all_of(taken.begin() + static_cast<std::ptrdiff_t>(before), taken.end(),
+                            [](const Register& r) { return r.expires == "600"; }))
+        << registrar.log();
+    EXPECT_EQ(scope().read(settingsProvider)->regExpiresSec(), 600);
 
     before = registers().size();
     test::choose(*test::row<DropdownSetting>(page, "Transport"), "TCP");

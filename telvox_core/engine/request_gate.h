@@ -1,0 +1,49 @@
+#pragma once
+
+struct _LinphoneCore;
+typedef struct belle_sip_provider belle_sip_provider_t;
+typedef struct structbelle_sip_listener_t belle_sip_listener_t;
+
+namespace telvox_core::engine {
+
+// How received messages reach liblinphone's SIP layer. Only tests choose
+// another than `refusing`, to reach liblinphone's own parsers.
+enum class RequestFilter {
+    refusing,  // through the gate, which refuses what the layer cannot take
+    passing,   // through the gate, which refuses nothing (and still catches)
+    absent,    // straight to the layer
+};
+
+// Stands where belle-sip hands received messages to liblinphone's SIP layer.
+// It answers, before liblinphone reads a word of them, the requests that the
+// layer cannot take whole and this softphone has no use for:
+// - MESSAGEs of other types than the app's ("text/plain",
+//   "application/file-transfer"): 415. liblinphone parses several others
+//   itself (typing and delivery notifications, CPIM, multipart, its file
+//   transfers, external bodies), and some of its parsers throw, crash or
+//   write before their buffer on a bad one;
+// - INVITEs into a chat room (a Contact with the "text" feature tag): 488.
+//   liblinphone throws on a malformed participant list or lifetime.
+// Everything else goes on to the layer unchanged, and a throw out of the
+// layer's handling of it is caught here, before it unwinds belle-sip's loop:
+// logged, the stack serves on (the message goes unanswered; the layer made
+// its transaction first, so repeats of it are absorbed). Engine thread only;
+// ends after the core it stands in (the SIP layer's listener stays in its
+// hands until then).
+class RequestGate {
+public:
+    // Installs the gate; when the SIP layer is not laid out as expected it
+    // stays out (logged), and messages reach the layer as liblinphone has it.
+    RequestGate(_LinphoneCore* core, bool refusing);
+    ~RequestGate();
+    RequestGate(const RequestGate&) = delete;
+    RequestGate& operator=(const RequestGate&) = delete;
+
+private:
+    bool refusing_;
+    belle_sip_provider_t* provider_ = nullptr;
+    belle_sip_listener_t* layer_ = nullptr;  // the SIP layer's own listener, one reference held
+    belle_sip_listener_t* gate_ = nullptr;
+};
+
+}  // namespace telvox_core::engine
