@@ -18,6 +18,7 @@ using Kind = EventRecorder::Kind;
 using test_support::Kamailio;
 using test_support::RtpSink;
 using test_support::Sipp;
+
 // A MESSAGE from 102 with a text body over a TCP connection of its own (sipp
 // cannot send one larger than 64 KiB); the status code of the final answer,
 // empty when none came.
