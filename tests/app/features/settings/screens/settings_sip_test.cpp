@@ -123,6 +123,7 @@ TEST_F(SettingsOverTheCore, ChangeCurrentUserKeepsTheDialogAfterARefusalAndClose
     EXPECT_EQ(router->location(), "/settings");
 
     // After a wrong password the PBX wants the captcha's digits as well.
+    login_->setCaptchaText("0");
     signIn(peers::FakePbx::kSupervisor.userName, peers::FakePbx::kSupervisor.password, registrar.address());
     ASSERT_TRUE(attemptEnded());
     ASSERT_EQ(login_->state().fieldErrors, std::vector{auth::LoginErrorTypes::captcha});
