@@ -41,6 +41,7 @@ set(CORVALA_LAYERS
   "feature state: app/features/calls/state app/features/chats/state"
   "feature state: app/features/history/state app/features/file_transfer/state app/features/notifications/state app/features/web_panels/state"
   "feature state: app/features/subscriptions/state"
+  "feature state: app/features/sign_in/state"
   # app/services: the SIP controller, the devices and the event bus
   "services: app/services/bus app/services/sip"
   "services: app/services/devices"

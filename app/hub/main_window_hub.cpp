@@ -13,6 +13,7 @@
 #include "app/hub/main_window_file_transfers.h"
 #include "app/hub/main_window_notifications.h"
 #include "app/hub/sip_call_control.h"
+#include "app/hub/sip_registration_control.h"
 #include "app/hub/window_methods.h"
 #include "app/services/bus/bus_messages.h"
 #include "app/services/sip/sip_controller.h"
@@ -112,6 +113,10 @@ std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& insta
         callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
             return std::make_shared<SipCallControl>(ref);
         }),
+        auth::sipRegistrationPortProvider.overrideWith(
+            [](platform::state::Ref& ref) -> std::shared_ptr<auth::SipRegistrationPort> {
+                return std::make_shared<SipRegistrationControl>(ref);
+            }),
     };
 }
 

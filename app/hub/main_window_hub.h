@@ -18,7 +18,8 @@ void installEventBus(platform::state::Ref& ref);
 
 // The main window's hub: its parts over the window's SIP controller and the
 // instance's activity hook, the hub as the controller's call-state hub,
-// and the call-control port over the three (sip_call_control.h).
+// the call-control port over the three (sip_call_control.h) and the
+// sign-in's SIP port over the controller (sip_registration_control.h).
 std::vector<platform::state::Override> mainWindowHubOverrides(AppInstance& instance);
 
 }  // namespace corvala

@@ -22,18 +22,6 @@ std::string body(LinphoneChatMessage* message) {
     return utf8 ? utf8 : "";
 }
 
-// liblinphone's hook for decrypting a received message runs before any parsing
-// of its own: a message of another type is refused there, with 415, unread,
-// and one larger than any the PBX relays, with 400. (413 would say it better,
-// but liblinphone answers through its table of reasons, which has no 413.)
-int refuseUnexpected(LinphoneImEncryptionEngine*, LinphoneChatRoom*, LinphoneChatMessage* message) {
-    constexpr int kBadRequest = 400;
-    constexpr int kUnsupportedMediaType = 415;
-    constexpr int kGoOn = -1;
-    if (!isAppType(linphone_chat_message_get_content_type(message))) return kUnsupportedMediaType;
-    return body(message).size() > Messenger::kMaxBodyBytes ? kBadRequest : kGoOn;
-}
-
 }  // namespace
 
 std::string Messenger::withoutParameters(const std::string& contentType) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/features/sign_in/screens/deployment.h"
+#include "app/features/sign_in/state/deployment.h"
 #include "tests/app/core/box_store/store_test_support.h"
 #include "tests/support/scoped_env.h"
 

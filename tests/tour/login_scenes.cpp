@@ -6,6 +6,7 @@
 #include "app/features/sign_in/screens/login.h"
 #include "app/features/sign_in/screens/login_form.h"
 #include "app/session/account/sign_in_flags.h"
+#include "app/session/instance/app_instance.h"
 #include "app/session/instance/instance_handles.h"
 #include "platform/overlays/loading_overlay.h"
 #include "platform/virtual_scheduler.h"
@@ -13,11 +14,11 @@
 #include "scenes.h"
 #include "tests/peers/fake_pbx/base64.h"
 #include "tests/peers/fake_pbx/captcha_image.h"
+#include "tests/support/deployment_file.h"
 
 namespace tour {
 
 using corvala::auth::Login;
-using corvala::auth::LoginOptions;
 
 namespace {
 
@@ -30,21 +31,32 @@ platform::VirtualScheduler& tourClock() {
     return *clock;
 }
 
-void save(ScreenFixture& fixture, const char* domain, const char* user, int used) {
-    store::RecordBox<corvala::SavedAuthData>(fixture.box("auth_data"))
-        .add(std::make_shared<corvala::SavedAuthData>(domain, "secret", std::nullopt, user, false, used));
+struct Saved {
+    const char* domain;
+    const char* user;
+    int used;
+};
+
+// The main window's saved logins, these alone; their keys.
+std::vector<std::uint32_t> saveOnly(std::initializer_list<Saved> logins) {
+    needMainWindow();
+    auto box = corvala::AppInstance::current().boxes().authData();
+    box.clear();
+    std::vector<std::uint32_t> keys;
+    for (const Saved& saved : logins) {
+        keys.push_back(
+            box.add(std::make_shared<corvala::SavedAuthData>(saved.domain, "secret", std::nullopt, saved.user, false,
+                                                             saved.used)));
+    }
+    return keys;
 }
 
-Login* login(ScreenFixture& fixture, LoginOptions options = {}) {
-    needMainWindow();
+Login* login(ScreenFixture& fixture) {
+    // The hosts the domains point the endpoint at, for the whole tour.
+    static const test_support::DeploymentFile deployment("api.nimbo.example", {"demo.pbx.test"},
+                                                         "api-test.nimbo.example");
     fixture.scope().set(corvala::authorizationDataProvider, nullptr);
-    const corvala::auth::Deployment deployment{.testDomains = {"demo.pbx.test"},
-                                               .testApiHost = "api-test.nimbo.example",
-                                               .productionApiHost = "api.nimbo.example"};
-    return new Login(fixture.scope(),
-                     {.authData = store::RecordBox<corvala::SavedAuthData>(fixture.box("auth_data")),
-                      .deployment = deployment},
-                     std::move(options));
+    return new Login(fixture.scope(), corvala::auth::LoginPlace::screen);
 }
 
 // Runs `then` once the login has filled its form in its window.
@@ -55,40 +67,43 @@ Login* afterBegin(Login* view, std::function<void(Login&)> then) {
 
 }  // namespace
 
-QWidget* loginEmpty(ScreenFixture& fixture) { return login(fixture); }
+QWidget* loginEmpty(ScreenFixture& fixture) {
+    saveOnly({});
+    return login(fixture);
+}
 
 QWidget* loginSaved(ScreenFixture& fixture) {
-    save(fixture, "demo.pbx.test", "ivan", 4);
-    save(fixture, "demo.pbx.test", "olga", 2);
-    save(fixture, "sales.pbx.test", "petr", 1);
+    saveOnly({{"demo.pbx.test", "ivan", 4}, {"demo.pbx.test", "olga", 2}, {"sales.pbx.test", "petr", 1}});
     return afterBegin(login(fixture), [](Login& view) { view.form().domainMenu().click(); });
 }
 
 QWidget* loginErrors(ScreenFixture& fixture) {
+    saveOnly({});
     return afterBegin(login(fixture), [](Login& view) {
-        view.state().setUsername(QStringLiteral("ivan"));
+        view.notifier().setUsername(QStringLiteral("ivan"));
         view.form().validate();
     });
 }
 
 QWidget* loginCaptcha(ScreenFixture& fixture) {
-    save(fixture, "demo.pbx.test", "ivan", 1);
+    saveOnly({{"demo.pbx.test", "ivan", 1}});
     tourClock();
     return afterBegin(login(fixture), [](Login& view) {
-        view.state().setCaptchaImage(QString::fromStdString("data:image/png;base64," +
+        view.notifier().setCaptchaImage(QString::fromStdString("data:image/png;base64," +
                                                             fakepbx::base64(fakepbx::captchaPng("40721"))));
         tourClock().advance(corvala::auth::Captcha::shownDelay);
     });
 }
 
 QWidget* loginUnregistered(ScreenFixture& fixture) {
+    saveOnly({});
     fixture.scope().set(corvala::isUnregTrownProvider, std::optional<std::string>("ivan@demo.pbx.test"));
     return login(fixture);
 }
 
 QWidget* loginAuto(ScreenFixture& fixture) {
-    save(fixture, "demo.pbx.test", "ivan", 1);
-    fixture.box("settings").put("last_credentials", 0);
+    const auto keys = saveOnly({{"demo.pbx.test", "ivan", 1}});
+    fixture.box("settings").put("last_credentials", static_cast<std::int64_t>(keys.front()));
     fixture.box("settings").put("autoLogin", true);
     // The start's overlay stands over the background until the sign-in's own follows.
     return afterBegin(login(fixture), [&fixture](Login& view) {

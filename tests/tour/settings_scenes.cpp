@@ -7,6 +7,7 @@
 #include "app/features/settings/screens/account_actions.h"
 #include "app/features/settings/screens/codec_source.h"
 #include "app/features/settings/screens/common_settings.h"
+#include "app/session/instance/app_instance.h"
 #include "app/shell/frame/routes.h"
 #include "platform/router/router.h"
 #include "scene_parts.h"
@@ -65,7 +66,9 @@ QWidget* settingsReregister(ScreenFixture& fixture) {
     (void)deployment;
     auto* router = settingsAt(fixture, "/settings");
     QTimer::singleShot(0, router, [router, &fixture] {
-        corvala::settings_pages::showLoginDialog(fixture.scope(), *router, false, [] {});
+        corvala::AppInstance::current().boxes().authData().clear();
+        corvala::settings_pages::showLoginDialog(fixture.scope(), *router, corvala::auth::LoginPlace::changeUser,
+                                                 [] {});
     });
     return router;
 }

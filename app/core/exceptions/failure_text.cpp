@@ -5,6 +5,32 @@
 #include "nimbo_api/errors.h"
 
 namespace corvala {
+namespace {
+
+QString connectingTo(const QString& apiBaseAddress) { return QStringLiteral("Error connecting to ") + apiBaseAddress; }
+
+std::optional<QString> signInText(const std::exception& failure, const QString& apiBaseAddress, bool automatic) {
+    if (const auto* refusal = dynamic_cast<const nimbo::ApiReturnedCodeWithDetailsException*>(&failure)) {
+        if (!automatic || !refusal->getOtherError("captcha_image")) return std::nullopt;
+        return l10n::CorvalaLocalizations::current().loginUnableToAuthenticateUsingSavedDataCaptchaIsRequired();
+    }
+    if (dynamic_cast<const nimbo::ApiRedirectException*>(&failure)) return connectingTo(apiBaseAddress);
+    return failureText(failure, apiBaseAddress);
+}
+
+std::optional<QString> textAt(const std::exception& failure, const QString& apiBaseAddress, FailurePlace place) {
+    switch (place) {
+        case FailurePlace::general: return failureText(failure, apiBaseAddress);
+        case FailurePlace::signIn: return signInText(failure, apiBaseAddress, false);
+        case FailurePlace::automaticSignIn: return signInText(failure, apiBaseAddress, true);
+        case FailurePlace::captchaReload:
+            if (!dynamic_cast<const nimbo::ApiReturnedCodeException*>(&failure)) return std::nullopt;
+            return l10n::CorvalaLocalizations::current().apiCaptchaIsRequiredCannotAutologin();
+    }
+    return failureText(failure, apiBaseAddress);
+}
+
+}  // namespace
 
 QString failureText(const std::exception& failure, const QString& apiBaseAddress) {
     const auto texts = l10n::CorvalaLocalizations::current();
@@ -19,10 +45,19 @@ QString failureText(const std::exception& failure, const QString& apiBaseAddress
     if (const auto* refusal = dynamic_cast<const nimbo::ApiReturnedPellixException*>(&failure)) {
         return texts.pellixApiError(refusal->statusCode());
     }
-    if (dynamic_cast<const nimbo::RequestInternalError*>(&failure)) {
-        return QStringLiteral("Error connecting to ") + apiBaseAddress;
-    }
+    if (dynamic_cast<const nimbo::RequestInternalError*>(&failure)) return connectingTo(apiBaseAddress);
     return texts.apiSystemErrorDuringAuthenticationPleaseContactDeveloper();
+}
+
+std::optional<QString> failureText(const std::exception_ptr& failure, const QString& apiBaseAddress,
+                                   FailurePlace place) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return textAt(error, apiBaseAddress, place);
+    } catch (...) {
+        return textAt(std::exception(), apiBaseAddress, place);
+    }
 }
 
 }  // namespace corvala

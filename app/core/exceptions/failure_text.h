@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace corvala {
 
@@ -11,9 +12,27 @@ namespace corvala {
 // reason, a refusal of the PBX API or the service bus its status, a REST
 // failure without an answer "Error connecting to " and the API's base address
 // (not localised); anything else, REST refusals without a status included,
-// the general system-error text. A screen with words of its own for a kind
-// (the sign-in's field errors and captcha, the home screen's failed exit)
-// picks those before it asks here.
+// the general system-error text.
 QString failureText(const std::exception& failure, const QString& apiBaseAddress);
+
+// The places that word some kinds their own way.
+enum class FailurePlace {
+    // Any screen: the texts above.
+    general,
+    // A sign-in typed by the user: a refusal with field errors is shown as
+    // marks on the form, not told; a PBX that keeps moving its endpoint
+    // cannot be reached.
+    signIn,
+    // The automatic sign-in: as signIn, but a refusal that sends a captcha
+    // picture is "Unable to authenticate using saved data: captcha is required".
+    automaticSignIn,
+    // The captcha's reload: a refusal with a status is "Captcha is required,
+    // cannot auto-login"; any other failure is not told.
+    captchaReload,
+};
+
+// The text for the place; none when the place tells nothing of the failure.
+std::optional<QString> failureText(const std::exception_ptr& failure, const QString& apiBaseAddress,
+                                   FailurePlace place);
 
 }  // namespace corvala

@@ -34,9 +34,6 @@ inline const auto isOneIncoming = platform::state::cell(false, {.name = "isOneIn
 // A call is connected.
 inline const auto isOneCallActiveProvider = platform::state::cell(false, {.name = "isOneCallActiveProvider"});
 
-// The SIP proxy the account uses; written by the sign-in and the transport settings.
-inline const auto currentSipProxyProvider = platform::state::cell(std::string(), {.name = "currentSipProxyProvider"});
-
 // The media of one call: its first audio and first video stream as the
 // engine last reported them. The call rules dispose of it when the call ends.
 class CallMediaStateNotifier : public platform::state::Notifier<CallMediaState> {

@@ -17,4 +17,7 @@ inline const auto isUnregTrownProvider =
 // The login has made its one automatic sign-in attempt.
 inline const auto firstEntryDoneProvider = platform::state::cell(false, {.name = "firstEntryDoneProvider"});
 
+// The SIP proxy the account uses: the proxy field of the last sign-in that named one.
+inline const auto currentSipProxyProvider = platform::state::cell(std::string(), {.name = "currentSipProxyProvider"});
+
 }  // namespace corvala

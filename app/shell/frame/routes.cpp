@@ -68,9 +68,7 @@ std::vector<platform::router::Guard> getRoutes(platform::state::Scope& scope) {
     return {
         {.check = [signedIn] { return signedIn() ? GuardDecision::stop() : GuardDecision::proceed(); },
          .routes = {Route{.path = "/login",
-                          .page = [&scope] {
-                              return new auth::Login(scope, auth::LoginState::Dependencies::ofApplication(), {});
-                          }}}},
+                          .page = [&scope] { return new auth::Login(scope, auth::LoginPlace::screen); }}}},
         {.check = [signedIn] { return signedIn() ? GuardDecision::proceed() : GuardDecision::redirect("/login"); },
          .routes = {std::move(frame)}},
     };

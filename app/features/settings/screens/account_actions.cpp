@@ -106,7 +106,7 @@ QCoro::Task<> exitProgram(platform::state::Scope& scope, QPointer<QWidget> conte
     co_await AppInstance::current().shutdown();
 }
 
-platform::overlays::AlertHandle showLoginDialog(platform::state::Scope& scope, QWidget& context, bool autoStart,
+platform::overlays::AlertHandle showLoginDialog(platform::state::Scope& scope, QWidget& context, auth::LoginPlace place,
                                                 std::function<void()> onSignedIn) {
     platform::overlays::AlertHost::install(*context.window());
     auto dialog = std::make_shared<platform::overlays::AlertHandle>();
@@ -114,21 +114,17 @@ platform::overlays::AlertHandle showLoginDialog(platform::state::Scope& scope, Q
     box->setFixedWidth(loginDialogWidth);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auth::LoginOptions options{
-        .popup = true,
-        // Queued: the login form that reports the success goes with the dialog.
-        .onSuccess =
-            [dialog, onSignedIn, box] {
-                QMetaObject::invokeMethod(
-                    box,
-                    [dialog, onSignedIn] {
-                        dialog->dismiss();
-                        onSignedIn();
-                    },
-                    Qt::QueuedConnection);
+    // Queued: the login form that reports the success goes with the dialog.
+    const auto signedIn = [dialog, onSignedIn, box] {
+        QMetaObject::invokeMethod(
+            box,
+            [dialog, onSignedIn] {
+                dialog->dismiss();
+                onSignedIn();
             },
-        .autoStart = autoStart};
-    column->addWidget(new auth::Login(scope, auth::LoginState::Dependencies::ofApplication(), std::move(options)));
+            Qt::QueuedConnection);
+    };
+    column->addWidget(new auth::Login(scope, place, signedIn));
     *dialog = components::simpleAlert(context, scope.read(corvala::textsProvider), components::AlertKind::none,
                                       scope.read(textsProvider).sideMenuRereg(), std::nullopt, {.content = box});
     return *dialog;

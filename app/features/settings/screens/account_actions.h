@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/features/sign_in/state/login_state.h"
 #include "platform/overlays/alert_host.h"
 
 namespace platform::state {
@@ -30,10 +31,11 @@ QCoro::Task<> logOut(platform::state::Scope& scope, QPointer<QWidget> context);
 // Signs out as logOut does, then ends the program, also when signing out failed.
 QCoro::Task<> exitProgram(platform::state::Scope& scope, QPointer<QWidget> context);
 
-// The "Re-register" dialog holding the login form: with autoStart it signs
-// in at once with the last login used, else the user fills the form. A
-// successful sign-in closes it and runs onSignedIn.
-platform::overlays::AlertHandle showLoginDialog(platform::state::Scope& scope, QWidget& context, bool autoStart,
+// The "Re-register" dialog holding a login form of the place: re-register
+// signs in at once with the last login used, change user waits for the user
+// to fill the form. The form's state goes with the dialog, which a click
+// outside closes. A successful sign-in closes it and runs onSignedIn.
+platform::overlays::AlertHandle showLoginDialog(platform::state::Scope& scope, QWidget& context, auth::LoginPlace place,
                                                 std::function<void()> onSignedIn);
 
 // The address the personal-account reply names, with "&lk_new" appended;

@@ -128,8 +128,8 @@ QWidget* SettingsScreen::buildSideMenu() {
     };
     const std::vector<Entry> entries{
         {&Texts::sideMenuCommon, set.settings(), [this] { go("/settings/common"); }},
-        {&Texts::sideMenuRereg, set.reregister(), [this] { openLoginDialog(true); }},
-        {&Texts::homeChangeCurrentUser, set.main_menu_user_group(), [this] { openLoginDialog(false); }},
+        {&Texts::sideMenuRereg, set.reregister(), [this] { openLoginDialog(auth::LoginPlace::reRegister); }},
+        {&Texts::homeChangeCurrentUser, set.main_menu_user_group(), [this] { openLoginDialog(auth::LoginPlace::changeUser); }},
         {&Texts::sideMenuAudioVideo, set.audio(), [this] { go("/settings/audio"); }},
         {&Texts::sideMenuCodecs, set.settings(), [this] { go("/settings/codecs"); }},
         {&Texts::sideMenuSubs, set.notifications(), [this] { go("/settings/notifications"); }},
@@ -171,9 +171,9 @@ void SettingsScreen::goBack() {
     platform::router::navigateFrom(*this, platform::router::Move::back);
 }
 
-void SettingsScreen::openLoginDialog(bool autoStart) {
+void SettingsScreen::openLoginDialog(auth::LoginPlace place) {
     const QPointer<SettingsScreen> self(this);
-    loginDialog_ = showLoginDialog(scope_, *this, autoStart, [self] {
+    loginDialog_ = showLoginDialog(scope_, *this, place, [self] {
         if (self) self->go("/");
     });
 }

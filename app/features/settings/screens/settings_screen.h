@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <string>
 
+#include "app/features/sign_in/state/login_state.h"
 #include "platform/overlays/alert_host.h"
 
 class QLabel;
@@ -39,7 +40,7 @@ private:
     QWidget* buildSideMenu();
     void go(const std::string& path);
     void goBack();
-    void openLoginDialog(bool autoStart);
+    void openLoginDialog(auth::LoginPlace place);
 
     platform::state::Scope& scope_;
     std::string path_;

@@ -4,14 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QParallelAnimationGroup>
-#include <QPointer>
 #include <QPropertyAnimation>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <stdexcept>
 
-#include "app/core/utils/display_values.h"
+#include "app/features/sign_in/state/login_validation.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/components/spinlib.h"
 #include "app/ui/icons/icon_storage.h"
@@ -25,14 +23,6 @@ namespace {
 
 constexpr QSize pictureSize{200, 75};
 constexpr int slideMs = 800;
-
-std::optional<QImage> decodedPicture(const std::optional<QString>& image) {
-    try {
-        return utils::imageFromBase64(image);
-    } catch (const std::invalid_argument&) {
-        return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -53,7 +43,9 @@ Captcha::Captcha(platform::state::Scope& scope, Config config, QWidget* parent)
     reloadButton->setIcon(icons::IconStorage::x16().reload().icon(
         {.color = styles::DesignStorage::colors().nearBlack()}));
     reloadButton->setToolTip(texts.buttonReload());
-    connect(reloadButton, &QToolButton::clicked, this, [this] { reload(); });
+    connect(reloadButton, &QToolButton::clicked, this, [this] {
+        if (config_.onReload) config_.onReload();
+    });
     answer_->setSuffix(reloadButton);
     answer_->setErrorText(texts.loginValidCaptchaIsNeeded());
     connect(&answer_->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -100,8 +92,7 @@ void Captcha::setImage(const std::optional<QString>& image) {
 }
 
 void Captcha::updateCaptcha(const std::optional<QString>& image) {
-    picture_ = decodedPicture(image);
-    reloading_ = false;
+    picture_ = captchaPicture(image);
     refresh();
     if (!picture_ || shown_ || showing_.isActive()) return;
     if (config_.windowStep) config_.windowStep(WindowSizeAction::expand, pictureRoom);
@@ -114,17 +105,8 @@ void Captcha::updateCaptcha(const std::optional<QString>& image) {
 
 bool Captcha::isBlockShown() const { return !block_->isHidden(); }
 
-void Captcha::reload() {
-    setReloading(true);
-    auto run = [](QPointer<Captcha> self) -> QCoro::Task<> {
-        auto reloading = self->config_.onReload();
-        co_await std::move(reloading);
-        if (self) self->setReloading(false);
-    };
-    run(this);  // runs on by itself
-}
-
 void Captcha::setReloading(bool reloading) {
+    if (reloading_ == reloading) return;
     reloading_ = reloading;
     refresh();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -19,11 +18,12 @@ class Scope;
 
 namespace corvala::auth {
 
-// The captcha block of the login form: the PBX's picture (200 by 75 px) and
-// the answer field with a reload button. It shows nothing until a picture
-// came; the first picture asks the window for 175 px more and the block
-// slides and fades in; a picture going away gives the room back. The answer
-// stays through reloads and failed attempts.
+// The captcha block of the login form: the PBX's picture (200 by 75 px), or
+// a spinner in its place while a new one is fetched, and the answer field
+// with a reload button. It shows nothing until a picture came; the first
+// picture asks the window for 175 px more and the block slides and fades in;
+// a picture going away gives the room back. The answer stays through reloads
+// and failed attempts.
 class Captcha : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +33,8 @@ public:
     struct Config {
         std::function<void()> onSubmit;
         std::function<void(const QString&)> onChanged;
-        std::function<QCoro::Task<>()> onReload;
+        // Fetches a new picture; the form shows the spinner meanwhile.
+        std::function<void()> onReload;
         std::function<std::optional<QString>(const QString& label)> validator;
         std::function<void(WindowSizeAction, int)> windowStep;
     };
@@ -44,15 +45,16 @@ public:
     // is not base64, is no picture.
     void setImage(const std::optional<QString>& image);
 
+    // The spinner in place of the picture.
+    void setReloading(bool reloading);
+
     bool isBlockShown() const;
     bool isReloading() const { return reloading_; }
     const std::optional<QImage>& picture() const { return picture_; }
     LoginTextField& answer() { return *answer_; }
-    void reload();
 
 private:
     void updateCaptcha(const std::optional<QString>& image);
-    void setReloading(bool reloading);
     void refresh();
     void slideIn();
 

@@ -18,7 +18,7 @@
 #include "platform/overlays/alert_host.h"
 #include "platform/overlays/loading_overlay.h"
 #include "platform/router/router.h"
-#include "platform/state/scope.h"
+#include "platform/state/bind.h"
 
 namespace corvala::auth {
 namespace {
@@ -42,16 +42,18 @@ QWidget* makeVersionBadge() {
 
 }  // namespace
 
-Login::Login(platform::state::Scope& scope, LoginState::Dependencies dependencies, LoginOptions options,
-             QWidget* parent)
-    : QWidget(parent), scope_(scope),
-      state_(std::make_unique<LoginState>(scope, std::move(dependencies), std::move(options))) {
+Login::Login(platform::state::Scope& scope, LoginPlace place, std::function<void()> onSuccess, QWidget* parent)
+    : QWidget(parent), scope_(scope), key_(LoginKey::next(place)), onSuccess_(std::move(onSuccess)) {
     setObjectName(QStringLiteral("Login"));
-    form_ = new LoginForm(scope, *state_);
+    // Listening first makes the state, which then lives as long as this view.
+    platform::state::listen(this, scope, loginStateProvider(key_),
+                            [this](const LoginState* previous, const LoginState& next) { changed(previous, next); });
+    notifier_ = scope.notifier(loginStateProvider(key_));
+    form_ = new LoginForm(scope, notifier_);
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(form_, 0, 0, Qt::AlignCenter);
-    if (!state_->options().popup) {
+    if (!key_.popup()) {
         badge_ = makeVersionBadge();
         grid->addWidget(badge_, 0, 0, Qt::AlignTop | Qt::AlignRight);
     }
@@ -59,17 +61,7 @@ Login::Login(platform::state::Scope& scope, LoginState::Dependencies dependencie
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, styles::DesignStorage::colors().darkSlate());
     setPalette(palette);
-    connect(state_.get(), &LoginState::changed, this, &Login::sync);
-    connect(state_.get(), &LoginState::toast, this, [this](const QString& text) { overlay().showMessage(text); });
-    connect(state_.get(), &LoginState::loadingShown, this, [this](const QString& text) { overlay().show(text); });
-    connect(state_.get(), &LoginState::overlayDismissed, this, [this] { overlay().dismiss(); });
-    connect(state_.get(), &LoginState::alert, this, [this](const QString& title, const QString& text) {
-        platform::overlays::AlertHost::install(*window());
-        components::simpleAlert(*this, scope_.read(corvala::textsProvider), components::AlertKind::error, title, text, {});
-    });
-    connect(state_.get(), &LoginState::leaveForHome, this, &Login::goHome);
-    state_->setFormValidator([this] { return !form_->isHidden() && form_->validate(); });
-    sync();
+    showFormOrBackground(state());
     // The rest needs the window this view is about to be put in.
     QTimer::singleShot(0, this, &Login::begin);
 }
@@ -77,22 +69,44 @@ Login::Login(platform::state::Scope& scope, LoginState::Dependencies dependencie
 Login::~Login() = default;
 
 void Login::begin() {
-    state_->begin();
+    notifier_->begin();
     form_->domainField().lineEdit().setFocus();
-    if (state_->unregisteredUser()) showUnregistration();
+    if (state().unregisteredUser) showUnregistration();
 }
 
 void Login::showUnregistration() {
     platform::overlays::AlertHost::install(*window());
     const auto texts = scope_.read(textsProvider);
     const auto clear = [this] {
-        state_->clearUnregistered();
+        notifier_->clearUnregistered();
         unregistrationAlert_.dismiss();
     };
     unregistrationAlert_ = components::simpleAlert(
-        *this, scope_.read(corvala::textsProvider), components::AlertKind::error, texts.automaticUnregistrationTitle(),
-        texts.automaticUnregistrationDesc(QString::fromStdString(*state_->unregisteredUser())),
+        *this, texts, components::AlertKind::error, texts.automaticUnregistrationTitle(),
+        texts.automaticUnregistrationDesc(QString::fromStdString(*state().unregisteredUser)),
         {.closeFun = clear, .onOk = clear});
+}
+
+void Login::changed(const LoginState* previous, const LoginState& next) {
+    if (!previous || previous->autoLogin != next.autoLogin) showFormOrBackground(next);
+    if (!previous || previous->overlay != next.overlay) showOverlay(next.overlay);
+    if (next.alert && (!previous || previous->alert != next.alert)) {
+        platform::overlays::AlertHost::install(*window());
+        components::simpleAlert(*this, scope_.read(textsProvider), components::AlertKind::error, next.alert->title,
+                                next.alert->text, {});
+    }
+    if (next.signedIn && (!previous || !previous->signedIn)) {
+        if (onSuccess_) onSuccess_();
+        if (!key_.popup()) goHome();
+    }
+}
+
+void Login::showOverlay(const LoginOverlay& shown) {
+    switch (shown.kind) {
+        case LoginOverlay::Kind::none: overlay().dismiss(); break;
+        case LoginOverlay::Kind::loading: overlay().show(shown.text); break;
+        case LoginOverlay::Kind::toast: overlay().showMessage(shown.text); break;
+    }
 }
 
 platform::overlays::LoadingOverlay& Login::overlay() {
@@ -108,8 +122,8 @@ void Login::goHome() {
     }
 }
 
-void Login::sync() {
-    const bool waiting = state_->autoLogin() && !state_->options().popup;
+void Login::showFormOrBackground(const LoginState& state) {
+    const bool waiting = state.autoLogin && !key_.popup();
     form_->setVisible(!waiting);
     if (badge_) badge_->setVisible(!waiting);
     setAutoFillBackground(waiting);

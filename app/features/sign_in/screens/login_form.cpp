@@ -18,7 +18,6 @@
 #include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
-#include "platform/state/scope.h"
 
 namespace corvala::auth {
 namespace {
@@ -57,13 +56,13 @@ std::vector<QString> usersOf(const std::vector<SavedLogin>& logins) {
 
 }  // namespace
 
-LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* parent)
-    : QWidget(parent), scope_(scope), state_(state) {
+LoginForm::LoginForm(platform::state::Scope& scope, std::shared_ptr<LoginNotifier> notifier, QWidget* parent)
+    : QWidget(parent), scope_(scope), notifier_(std::move(notifier)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(fieldGap);
 
-    if (!state.options().popup) {
+    if (!notifier_->key().popup()) {
         title_ = styles::plainLabel();
         QFont font(styles::brandFontFamily);
         font.setPointSize(22);
@@ -96,19 +95,15 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     remember_ = new QCheckBox;
     remember_->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 20px; height: 20px; }"));
     rememberAndCaptcha->addWidget(remember_, 0, Qt::AlignHCenter);
-    captcha_ = new Captcha(scope, {.onSubmit = [this] { state_.auth(); },
-                                   .onChanged =
-                                       [this](const QString& text) {
-                                           state_.removeAllErrors();
-                                           state_.setCaptchaText(text);
-                                       },
-                                   .onReload = [this] { return state_.reloadCaptcha(); },
+    captcha_ = new Captcha(scope, {.onSubmit = [this] { notifier_->auth(); },
+                                   .onChanged = [this](const QString& text) { notifier_->setCaptchaText(text); },
+                                   .onReload = [this] { notifier_->reloadCaptcha(); },  // runs on by itself
                                    .validator =
                                        [this](const QString& label) {
-                                           return state_.validateApiError(LoginErrorTypes::captcha, label);
+                                           return notifier_->validateApiError(LoginErrorTypes::captcha, label);
                                        },
                                    .windowStep = [this](WindowSizeAction action,
-                                                        int pixels) { state_.windowStep(action, pixels); }});
+                                                        int pixels) { notifier_->windowStep(action, pixels); }});
     rememberAndCaptcha->addWidget(captcha_, 0, Qt::AlignHCenter);
     column->addLayout(rememberAndCaptcha);
 
@@ -124,14 +119,15 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
     // A layout on the button would size it; the spinner is placed by hand.
     spinner_ = new components::CircularProgress(spinnerSize, Qt::white, login_);
     spinner_->move((loginButtonSize.width() - spinnerSize) / 2, (loginButtonSize.height() - spinnerSize) / 2);
-    connect(login_, &QPushButton::clicked, this, [this] { state_.auth(); });
+    connect(login_, &QPushButton::clicked, this, [this] { notifier_->auth(); });
     column->addWidget(login_, 0, Qt::AlignHCenter);
 
     auto* logo = new icons::SvgIcon(icons::IconStorage::appLogos().master_logo(), {.height = 40});
     column->addWidget(logo, 0, Qt::AlignHCenter);
 
     bindEdits();
-    connect(&state_, &LoginState::changed, this, &LoginForm::sync);
+    platform::state::listen(this, scope, loginStateProvider(notifier_->key()),
+                            [this](const LoginState& state) { sync(state); });
     // A switch of language retranslates the form in place.
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
         const auto& texts = ref.watch(textsProvider);
@@ -142,7 +138,7 @@ LoginForm::LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* 
         proxy_->setLabel(texts.loginProxyField());
         captcha_->answer().setLabel(texts.loginCaptcha());
         remember_->setText(texts.loginRemember());
-        sync();
+        sync(notifier_->state());
     });
     setFocusProxy(&domain_->lineEdit());
     domain_->lineEdit().setFocus();
@@ -152,11 +148,13 @@ LoginTextField* LoginForm::field(std::optional<LoginErrorTypes> mark) {
     LoginTextField::Config config{.label = {},
                                   .required = mark.has_value(),
                                   .validator = nullptr,
-                                  .onSubmit = [this] { state_.auth(); },
+                                  .onSubmit = [this] { notifier_->auth(); },
                                   .windowStep = [this](WindowSizeAction action,
-                                                       int pixels) { state_.windowStep(action, pixels); }};
+                                                       int pixels) { notifier_->windowStep(action, pixels); }};
     if (mark) {
-        config.validator = [this, member = *mark](const QString& label) { return state_.validateApiError(member, label); };
+        config.validator = [this, member = *mark](const QString& label) {
+            return notifier_->validateApiError(member, label);
+        };
     }
     return new LoginTextField(std::move(config));
 }
@@ -180,39 +178,47 @@ QToolButton* LoginForm::menuButton(LoginTextField& field) {
 }
 
 void LoginForm::bindEdits() {
-    connect(&domain_->lineEdit(), &QLineEdit::textChanged, &state_, &LoginState::setDomain);
-    connect(&username_->lineEdit(), &QLineEdit::textChanged, &state_, &LoginState::setUsername);
-    connect(&password_->lineEdit(), &QLineEdit::textChanged, &state_, &LoginState::setPassword);
-    connect(&proxy_->lineEdit(), &QLineEdit::textChanged, &state_, &LoginState::setProxy);
-    connect(eye_, &QToolButton::clicked, this, [this] { state_.setObscurePassword(!state_.obscurePassword()); });
-    connect(remember_, &QCheckBox::toggled, &state_, &LoginState::setRemember);
+    const std::pair<LoginTextField*, void (LoginNotifier::*)(const QString&)> edits[] = {
+        {domain_, &LoginNotifier::setDomain},
+        {username_, &LoginNotifier::setUsername},
+        {password_, &LoginNotifier::setPassword},
+        {proxy_, &LoginNotifier::setProxy}};
+    for (const auto& [input, set] : edits) {
+        connect(&input->lineEdit(), &QLineEdit::textChanged, this,
+                [this, set = set](const QString& text) { ((*notifier_).*set)(text); });
+    }
+    connect(eye_, &QToolButton::clicked, this,
+            [this] { notifier_->setObscurePassword(!notifier_->state().obscurePassword); });
+    connect(remember_, &QCheckBox::toggled, this, [this](bool checked) { notifier_->setRemember(checked); });
 }
 
 QAbstractButton& LoginForm::eyeButton() { return *eye_; }
 
-void LoginForm::sync() {
-    domain_->setText(state_.domain());
-    username_->setText(state_.username());
-    password_->setText(state_.password());
-    proxy_->setText(state_.proxy());
-    password_->setObscure(state_.obscurePassword());
-    const auto eyeImage = state_.obscurePassword() ? icons::IconStorage::x16().eye_opened()
-                                                    : icons::IconStorage::x16().eye_closed();
+void LoginForm::sync(const LoginState& state) {
+    domain_->setText(state.domain);
+    username_->setText(state.username);
+    password_->setText(state.password);
+    proxy_->setText(state.proxy);
+    password_->setObscure(state.obscurePassword);
+    const auto eyeImage = state.obscurePassword ? icons::IconStorage::x16().eye_opened()
+                                                : icons::IconStorage::x16().eye_closed();
     eye_->setIcon(eyeImage.icon());
-    remember_->setChecked(state_.remember());
-    login_->setText(state_.loading() ? QString() : scope_.read(textsProvider).loginAuth());
-    spinner_->setVisible(state_.loading());
-    fillMenus();
-    captcha_->setImage(state_.captchaImage());
-    if (state_.autovalidate()) validate();
+    remember_->setChecked(state.remember);
+    login_->setText(state.loading ? QString() : scope_.read(textsProvider).loginAuth());
+    spinner_->setVisible(state.loading);
+    fillMenus(state);
+    captcha_->setImage(state.captchaImage);
+    captcha_->setReloading(state.captchaReloading);
+    if (state.autovalidate) validate();
 }
 
-void LoginForm::fillMenus() {
-    fillMenu(*domainMenu_, domainsOf(state_.savedDomains()),
-             [this](std::size_t index) { state_.pickDomain(state_.savedDomains()[index]); });
-    fillMenu(*usernameMenu_, usersOf(state_.domainUsers()),
-             [this](std::size_t index) { state_.refreshControllers(state_.domainUsers()[index].entry); });
-    fillMenu(*proxyMenu_, state_.proxyList(), [this](std::size_t index) { state_.setProxy(state_.proxyList()[index]); });
+void LoginForm::fillMenus(const LoginState& state) {
+    fillMenu(*domainMenu_, domainsOf(state.savedDomains),
+             [this](std::size_t index) { notifier_->pickDomain(notifier_->state().savedDomains.at(index)); });
+    fillMenu(*usernameMenu_, usersOf(state.domainUsers),
+             [this](std::size_t index) { notifier_->pickUser(notifier_->state().domainUsers.at(index)); });
+    fillMenu(*proxyMenu_, state.proxyList,
+             [this](std::size_t index) { notifier_->setProxy(notifier_->state().proxyList.at(index)); });
 }
 
 bool LoginForm::validate() {

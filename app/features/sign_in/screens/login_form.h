@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
-#include "app/features/sign_in/screens/login_state.h"
+#include "app/features/sign_in/state/login_notifier.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -22,14 +23,15 @@ class LoginTextField;
 
 // The login form over its state: the title (login screen only), domain,
 // username, password and proxy fields with their menus and the eye,
-// "Remember me", the captcha block, the Login button and the logo. The
-// fields check themselves on validate() and, once the state says so, on
-// every change. The domain field takes the focus. Its texts follow the
-// language.
+// "Remember me", the captcha block, the Login button and the logo. It shows
+// what the state holds and hands every edit, pick and press to the state's
+// notifier. The fields check themselves on validate() and, once the state
+// says so, on every change. The domain field takes the focus. Its texts
+// follow the language.
 class LoginForm : public QWidget {
     Q_OBJECT
 public:
-    LoginForm(platform::state::Scope& scope, LoginState& state, QWidget* parent = nullptr);
+    LoginForm(platform::state::Scope& scope, std::shared_ptr<LoginNotifier> notifier, QWidget* parent = nullptr);
 
     // Checks every field; true when none shows an error.
     bool validate();
@@ -51,11 +53,11 @@ private:
     LoginTextField* field(std::optional<LoginErrorTypes> mark);
     QToolButton* menuButton(LoginTextField& field);
     void bindEdits();
-    void sync();
-    void fillMenus();
+    void sync(const LoginState& state);
+    void fillMenus(const LoginState& state);
 
     platform::state::Scope& scope_;
-    LoginState& state_;
+    std::shared_ptr<LoginNotifier> notifier_;
     LoginTextField* domain_;
     LoginTextField* username_;
     LoginTextField* password_;

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "app/features/sign_in/screens/login_validation.h"
+#include "app/features/sign_in/state/login_validation.h"
 #include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 #include "app/ui/styles/text_field.h"

@@ -1,14 +1,14 @@
 // The sign-in a user waits for: from the Login press on a filled form to the
-// login screen leaving for the home screen, against the fake PBX over HTTPS
-// and kamailio as the registrar, through the real SIP core. Each press is
-// made on a fresh login screen after a sign-out, as after a logout.
+// form's state saying it signed in (the login screen then leaves for the home
+// screen), against the fake PBX over HTTPS and kamailio as the registrar,
+// through the real SIP core. Each press is made on a fresh login form after a
+// sign-out, as after a logout.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QPushButton>
 #include <chrono>
 
-#include "tests/app/features/sign_in/screens/sign_in_fixture.h"
+#include "tests/app/features/sign_in/state/sign_in_fixture.h"
 
 namespace {
 
@@ -31,13 +31,11 @@ SignInWorld* world = nullptr;
 
 void BM_LoginPressToHome(benchmark::State& state) {
     for (auto _ : state) {
-        auth::Login& login = world->open();
+        auth::LoginNotifier& login = world->open();
         world->type("supervisor", "demo", world->registrar.address());
-        bool home = false;
-        QObject::connect(&login.state(), &auth::LoginState::leaveForHome, [&] { home = true; });
         const auto start = Clock::now();
-        login.form().loginButton().click();
-        if (!testsupport::waitUntil([&] { return home; })) state.SkipWithError("no home screen");
+        login.auth();
+        if (!testsupport::waitUntil([&] { return login.state().signedIn; })) state.SkipWithError("no home screen");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         testsupport::awaitTask(world->scope().notifier(appStateControllerProvider)->logout());
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "app/core/box_store/store_error.h"
@@ -62,6 +63,40 @@ TEST(FailureText, EachKindReadsAsItsCatalogueText) {
         {"foreign exception", std::make_exception_ptr(std::runtime_error("x")), general},
     };
     for (const auto& c : cases) EXPECT_EQ(textOf(c.failure), c.text) << c.kind;
+}
+
+TEST(FailureText, TheSignInAndTheCaptchaReloadWordSomeKindsTheirOwnWay) {
+    l10n::MessageLookup::instance().load("en");
+    using enum FailurePlace;
+    const auto marked = nimbo::ApiReturnedCodeWithDetailsException::fromReply(
+        R"({"errors": {"password": {"invalid": "x"}}})", 400);
+    const auto withPicture = nimbo::ApiReturnedCodeWithDetailsException::fromReply(
+        R"({"errors": {"password": {"invalid": "x"}, "captcha_image": "data:image/png;base64,AA=="}})", 400);
+    const auto refused = std::make_exception_ptr(nimbo::ApiReturnedCodeException(429));
+    const auto unanswered = std::make_exception_ptr(nimbo::RequestInternalError());
+    const auto redirect = std::make_exception_ptr(nimbo::ApiRedirectException());
+    const QString connecting = "Error connecting to https://pbx.example/webapi";
+    const struct {
+        const char* kind;
+        std::exception_ptr failure;
+        FailurePlace place;
+        std::optional<QString> text;
+    } cases[] = {
+        {"field marks", marked, signIn, std::nullopt},
+        {"field marks with a picture", withPicture, signIn, std::nullopt},
+        {"automatic, field marks", marked, automaticSignIn, std::nullopt},
+        {"automatic, a picture", withPicture, automaticSignIn,
+         "Unable to authenticate using saved data: captcha is required"},
+        {"a PBX that keeps moving", redirect, signIn, connecting},
+        {"no answer", unanswered, signIn, connecting},
+        {"status", refused, automaticSignIn, "Error loading data from API: error code 429"},
+        {"redirect elsewhere", redirect, general, "System error during authentication, please contact developer"},
+        {"reload refused", refused, captchaReload, "Captcha is required, cannot auto-login"},
+        {"reload unanswered", unanswered, captchaReload, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failureText(c.failure, "https://pbx.example/webapi", c.place), c.text) << c.kind;
+    }
 }
 
 TEST(FailureText, FollowsTheLanguageButTheConnectionTextIsNotLocalised) {

@@ -9,11 +9,13 @@
 
 #include "app/features/settings/screens/common_settings.h"
 #include "app/features/sign_in/screens/login.h"
+#include "app/features/sign_in/screens/login_form.h"
+#include "app/features/sign_in/screens/login_text_field.h"
 #include "app/shell/frame/routes.h"
 #include "page_rows.h"
 #include "platform/router/router.h"
 #include "settings_routes.h"
-#include "tests/app/features/sign_in/screens/sign_in_fixture.h"
+#include "tests/app/features/sign_in/state/sign_in_fixture.h"
 #include "tests/support/fake_settings_ports.h"
 
 namespace corvala {
@@ -33,7 +35,8 @@ protected:
         open();
         signIn(peers::FakePbx::kOperator.userName, peers::FakePbx::kOperator.password, registrar.address());
         ASSERT_TRUE(attemptEnded());
-        ASSERT_TRUE(registered()) << overlayText().toStdString();
+        ASSERT_TRUE(registered()) << toast().toStdString();
+        form.reset();  // the home screen replaces the login screen
         login_ = nullptr;
         router = new platform::router::Router(getRoutes(scope()));
         screen = test::mountInWindow(router, {425, 700});
@@ -111,20 +114,21 @@ TEST_F(SettingsOverTheCore, ChangeCurrentUserKeepsTheDialogAfterARefusalAndClose
     signedInAt("/settings");
     test::clickSideMenuEntry(*router, "Change current user");
     ASSERT_TRUE(testsupport::waitUntil([&] { return dialogForm() != nullptr; }));
-    login_ = dialogForm();
+    use(dialogForm()->notifier());
     signIn(peers::FakePbx::kSupervisor.userName, "wrong", registrar.address());
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(login_->state().fieldErrors(), std::vector{auth::LoginErrorTypes::password});
-    EXPECT_FALSE(login_->form().passwordField().errorLine().isEmpty());
-    EXPECT_EQ(dialogForm(), login_);
+    EXPECT_EQ(login_->state().fieldErrors, std::vector{auth::LoginErrorTypes::password});
+    EXPECT_FALSE(dialogForm()->form().passwordField().errorLine().isEmpty());
+    EXPECT_EQ(&dialogForm()->notifier(), login_);
     EXPECT_EQ(router->location(), "/settings");
 
     // After a wrong password the PBX wants the captcha's digits as well.
+    login_->setCaptchaText("0");
     signIn(peers::FakePbx::kSupervisor.userName, peers::FakePbx::kSupervisor.password, registrar.address());
     ASSERT_TRUE(attemptEnded());
-    ASSERT_EQ(login_->state().fieldErrors(), std::vector{auth::LoginErrorTypes::captcha});
-    EXPECT_EQ(dialogForm(), login_);
-    login_->state().setCaptchaText(QString::fromStdString(pbx->captchaAnswer()));
+    ASSERT_EQ(login_->state().fieldErrors, std::vector{auth::LoginErrorTypes::captcha});
+    EXPECT_EQ(&dialogForm()->notifier(), login_);
+    login_->setCaptchaText(QString::fromStdString(pbx->captchaAnswer()));
     signIn(peers::FakePbx::kSupervisor.userName, peers::FakePbx::kSupervisor.password, registrar.address());
     ASSERT_TRUE(test::arrivesAt(*router, "/"));
     EXPECT_TRUE(testsupport::waitUntil([&] { return dialogForm() == nullptr; }));

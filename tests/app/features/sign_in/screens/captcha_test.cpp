@@ -14,10 +14,11 @@
 #include "app/features/sign_in/screens/captcha.h"
 #include "app/features/sign_in/screens/login.h"
 #include "app/features/sign_in/screens/login_form.h"
-#include "login_fixture.h"
+#include "tests/app/features/sign_in/state/login_fixture.h"
 #include "nimbo_api/client/api_log.h"
 #include "platform/overlays/loading_overlay.h"
 #include "tests/peers/fake_pbx_peer.h"
+#include "tests/support/api_log_capture.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/suite_pbx.h"
 
@@ -45,17 +46,18 @@ protected:
         pbx_->clearRules();
         pbx_->setCaptchaRequired(true);
         writeDeployment(pbx_->endpoint());
-        login_ = new Login(screen.scope(), dependencies(), {});
+        login_ = new Login(screen.scope(), LoginPlace::screen);
         screen.mount(login_, {360, 625});
         QApplication::processEvents();
-        login_->state().setDomain("demo.pbx.test");
+        login_->notifier().setDomain("demo.pbx.test");
     }
 
-    LoginState& state() { return login_->state(); }
+    LoginNotifier& notifier() { return login_->notifier(); }
+    const LoginState& state() { return login_->state(); }
     Captcha& captcha() { return login_->form().captcha(); }
     // The picture arrives, and 200 ms later the block shows.
     void showPicture(const std::optional<QString>& image) {
-        state().setCaptchaImage(image);
+        notifier().setCaptchaImage(image);
         clock.advance(Captcha::shownDelay);
     }
     void clickReload() { QTest::mouseClick(captcha().findChild<QAbstractButton*>("captchaReload"), Qt::LeftButton); }
@@ -82,7 +84,7 @@ TEST_F(CaptchaBlock, ADataUrlOrBareBase64ShowsTheBlockWithItsHintAndGrowsTheWind
 
     QTest::keyClicks(&captcha().answer().lineEdit(), "4");
     EXPECT_EQ(captcha().answer().errorLine(), "");
-    EXPECT_EQ(state().captchaText(), "4");
+    EXPECT_EQ(state().captchaText, "4");
 
     showPicture(std::nullopt);
     clock.advance(1s);
@@ -106,7 +108,7 @@ TEST_F(CaptchaBlock, ReloadShowsTheNewPictureWithASpinnerMeanwhile) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return !captcha().isReloading(); }));
     ASSERT_TRUE(captcha().picture());
     EXPECT_NE(*captcha().picture(), first);
-    EXPECT_EQ(state().captchaImage()->left(22), "data:image/png;base64,");
+    EXPECT_EQ(state().captchaImage->left(22), "data:image/png;base64,");
 }
 
 TEST_F(CaptchaBlock, ARefusedReloadToastsAndKeepsThePictureAndTheAnswer) {
@@ -126,6 +128,37 @@ TEST_F(CaptchaBlock, ARefusedReloadToastsAndKeepsThePictureAndTheAnswer) {
     EXPECT_EQ(overlay->text(), "Captcha is required, cannot auto-login");
     EXPECT_EQ(*captcha().picture(), first);
     EXPECT_EQ(captcha().answer().lineEdit().text(), "123");
+}
+
+// The settings' dialogs close at a click outside them, taking their form
+// along while its reload still waits for the PBX.
+TEST_F(CaptchaBlock, AReloadAnsweredAfterItsFormWentTouchesNothing) {
+    for (const int status : {200, 429}) {
+        SCOPED_TRACE(status);
+        pbx_->clearRules();
+        pbx_->clearRequests();
+        fakepbx::ScriptRule slow;
+        slow.method = "GET";
+        slow.path = "/webapi/auth";
+        if (status != 200) slow.status = status;
+        slow.stall = true;
+        pbx_->addRule(slow);
+        auto* dialogForm = new Login(screen.scope(), LoginPlace::changeUser);
+        screen.mount(dialogForm, {360, 625});
+        QApplication::processEvents();
+        testsupport::LogCapture rest;
+        dialogForm->form().captcha().findChild<QAbstractButton*>("captchaReload")->click();
+        ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx_->requests().empty(); }));
+        delete dialogForm;
+        pbx_->releaseStalled();
+        ASSERT_TRUE(testsupport::waitPolling([&] {
+            const auto lines = rest.texts();
+            return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("'checkAuth firstEntry': Request completed") != std::string::npos;
+            });
+        }));
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

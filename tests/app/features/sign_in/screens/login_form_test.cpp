@@ -18,7 +18,7 @@
 #include "app/features/sign_in/screens/login_form.h"
 #include "app/features/sign_in/screens/login_text_field.h"
 #include "app/session/instance/package_info.h"
-#include "login_fixture.h"
+#include "tests/app/features/sign_in/state/login_fixture.h"
 #include "tests/support/event_loop.h"
 
 namespace corvala::auth::test {
@@ -28,11 +28,16 @@ using namespace std::chrono_literals;
 
 class LoginForm : public LoginFixture {
 protected:
-    Login& mount(LoginOptions options = {}) {
-        auto* login = new Login(screen.scope(), dependencies(), std::move(options));
+    Login& mount(LoginPlace place = LoginPlace::screen) {
+        auto* login = new Login(screen.scope(), place);
         screen.mount(login, {360, 625});
         QApplication::processEvents();
         return *login;
+    }
+    // A press of Login; once an attempt ended, the fields check themselves on every change.
+    static bool pressedAndEnded(Login& login) {
+        QTest::mouseClick(&login.form().loginButton(), Qt::LeftButton);
+        return testsupport::waitUntil([&] { return !login.state().attemptRunning; });
     }
 
     static void type(LoginTextField& field, const QString& text) { QTest::keyClicks(&field.lineEdit(), text); }
@@ -64,8 +69,7 @@ TEST_F(LoginForm, TypingIntoTheFieldsInErrorRemovesTheErrorsAndGivesTheRoomBack)
     auto& form = login.form();
     type(form.usernameField(), "ivan");
     const int height = windowHeight();
-    form.validate();
-    login.state().setAutovalidate(true);
+    ASSERT_TRUE(pressedAndEnded(login));
     clock.advance(1s);
     ASSERT_EQ(windowHeight(), height + 40);
 
@@ -80,13 +84,14 @@ TEST_F(LoginForm, TypingIntoTheFieldsInErrorRemovesTheErrorsAndGivesTheRoomBack)
 TEST_F(LoginForm, ServerMarksNameTheFieldAndAnyEditOfAMarkedKindClearsThemAll) {
     using enum LoginErrorTypes;
     auto& login = mount();
-    auto& state = login.state();
+    auto& state = login.notifier();
     auto& form = login.form();
     type(form.domainField(), "demo.pbx.test");
     type(form.usernameField(), "ivan");
     type(form.passwordField(), "secret");
     type(form.proxyField(), "sip:proxy.test");
-    state.setAutovalidate(true);
+    state.setFieldErrors({domain});
+    ASSERT_TRUE(pressedAndEnded(login)) << "a marked field keeps the attempt from the PBX";
 
     LoginTextField* const edited[] = {&form.domainField(), &form.usernameField(), &form.passwordField(),
                                       &form.captcha().answer()};
@@ -97,7 +102,7 @@ TEST_F(LoginForm, ServerMarksNameTheFieldAndAnyEditOfAMarkedKindClearsThemAll) {
         EXPECT_EQ(form.passwordField().errorLine(), "Password: please check value");
         EXPECT_EQ(form.proxyField().errorLine(), "");
         type(*field, "1");
-        EXPECT_THAT(state.fieldErrors(), ::testing::IsEmpty()) << field->label().toStdString();
+        EXPECT_THAT(login.state().fieldErrors, ::testing::IsEmpty()) << field->label().toStdString();
         EXPECT_EQ(form.domainField().errorLine(), "");
         EXPECT_EQ(form.passwordField().errorLine(), "");
     }
@@ -137,11 +142,15 @@ TEST_F(LoginForm, MenusAreOfferedOnlyWithEntriesAndAPickedUserFillsTheForm) {
 }
 
 TEST_F(LoginForm, EnterInAFieldAndTheButtonSignInUnlessAnAttemptRuns) {
+    writeDeployment("127.0.0.1:1");  // refuses at once
     auto& login = mount();
     auto& form = login.form();
     int attempts = 0;
-    QObject::connect(&login.state(), &LoginState::attemptStarted, [&] { ++attempts; });
-    const auto ended = [&] { return testsupport::waitUntil([&] { return !login.state().attemptRunning(); }); };
+    const auto counting = screen.scope().listen(loginStateProvider(login.notifier().key()),
+                                                [&](const LoginState* previous, const LoginState& next) {
+                                                    if (next.attemptRunning && !previous->attemptRunning) ++attempts;
+                                                });
+    const auto ended = [&] { return testsupport::waitUntil([&] { return !login.state().attemptRunning; }); };
     QTest::keyClick(&form.domainField().lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(ended());
     QTest::keyClick(&form.proxyField().lineEdit(), Qt::Key_Enter);
@@ -150,21 +159,28 @@ TEST_F(LoginForm, EnterInAFieldAndTheButtonSignInUnlessAnAttemptRuns) {
     ASSERT_TRUE(ended());
     EXPECT_EQ(attempts, 3);
 
-    login.state().setLoading(true);
+    type(form.domainField(), "demo.pbx.test");
+    type(form.usernameField(), "ivan");
+    type(form.passwordField(), "secret");
+    QTest::mouseClick(&form.loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return login.state().loading; }));
     EXPECT_EQ(form.loginButton().text(), "");
     QTest::mouseClick(&form.loginButton(), Qt::LeftButton);
     QTest::keyClick(&form.passwordField().lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(attempts, 3);
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(attempts, 4);
+    EXPECT_EQ(login.state().overlay.text, "Error connecting to https://127.0.0.1:1/webapi");
 }
 
 TEST_F(LoginForm, OnlyTheLoginScreenHasTitleBadgeAndWindowSteps) {
     struct Case {
-        bool popup;
+        LoginPlace place;
         bool framed;
         int growth;
     };
-    for (const Case c : {Case{false, true, 60}, Case{true, false, 0}}) {  // three required fields empty
-        auto& login = mount({.popup = c.popup});
+    // Three required fields empty.
+    for (const Case c : {Case{LoginPlace::screen, true, 60}, Case{LoginPlace::changeUser, false, 0}}) {
+        auto& login = mount(c.place);
         const int height = windowHeight();
         const auto labels = login.findChildren<QLabel*>();
         const bool titled = std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
@@ -178,7 +194,7 @@ TEST_F(LoginForm, OnlyTheLoginScreenHasTitleBadgeAndWindowSteps) {
         }
         login.form().validate();
         clock.advance(1s);
-        EXPECT_EQ(windowHeight(), height + c.growth) << "popup " << c.popup;
+        EXPECT_EQ(windowHeight(), height + c.growth) << "framed " << c.framed;
     }
 }
 

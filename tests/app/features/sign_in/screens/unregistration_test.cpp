@@ -8,7 +8,7 @@
 
 #include "app/features/sign_in/screens/login.h"
 #include "app/session/account/sign_in_flags.h"
-#include "login_fixture.h"
+#include "tests/app/features/sign_in/state/login_fixture.h"
 
 namespace corvala::auth::test {
 namespace {
@@ -19,7 +19,7 @@ TEST_F(LoginUnregistration, NamesTheAccountAndBothOkAndTheCrossClearIt) {
     for (const char* press : {"Ok", "alertClose"}) {
         SCOPED_TRACE(press);
         screen.scope().set(isUnregTrownProvider, std::optional<std::string>("ivan@demo.pbx.test"));
-        auto* login = new Login(screen.scope(), dependencies(), {});
+        auto* login = new Login(screen.scope(), LoginPlace::screen);
         screen.mount(login, {360, 625});
         QApplication::processEvents();
         const auto alert = login->unregistrationAlert();

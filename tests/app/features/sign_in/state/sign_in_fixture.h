@@ -1,14 +1,13 @@
 #pragma once
 
-// The sign-in's world: the login screen in a main window whose scope has the
-// real SIP controller, hub and call control, the fake PBX over HTTPS as the
-// production host of the deployment, and kamailio as the registrar of
-// demo.pbx.test (its password "demo"), which the proxy field names.
-// The SIP engine starts with the screen, once per test.
+// The sign-in's world: login forms in a main window whose scope has the real
+// SIP controller, hub, call control and the sign-in's SIP port, the fake PBX
+// over HTTPS as the production host of the deployment, and kamailio as the
+// registrar of demo.pbx.test (its password "demo"), which the proxy field
+// names. The SIP engine starts with the first form, once per test.
 
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QWidget>
 #include <chrono>
 #include <fstream>
@@ -17,20 +16,19 @@
 #include <optional>
 #include <string>
 
-#include "app/features/sign_in/screens/login.h"
-#include "app/features/sign_in/screens/login_form.h"
-#include "app/features/sign_in/screens/login_text_field.h"
+#include "app/features/sign_in/state/login_notifier.h"
 #include "app/features/subscriptions/state/buddy_storage.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/call_rules.h"
 #include "app/hub/sip_call_control.h"
+#include "app/hub/sip_registration_control.h"
 #include "app/services/sip/sip_controller.h"
 #include "app/services/sip/sip_state.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/session/settings/sip_config_providers.h"
-#include "platform/overlays/loading_overlay.h"
 #include "platform/virtual_scheduler.h"
 #include "telvox/library_context.h"
+#include "tests/app/features/sign_in/state/open_form.h"
 #include "tests/app/hub/real_call_control.h"
 #include "tests/app/services/sip/controller_window.h"
 #include "tests/app/services/sip/registered_core.h"
@@ -72,6 +70,7 @@ protected:
 
     ~SignInFixture() override {
         screen.reset();
+        form.reset();
         window.reset();
         telvox::LibraryContext::close();
     }
@@ -80,45 +79,49 @@ protected:
     store::RecordBox<SavedAuthData> authData() { return main.instance->boxes().authData(); }
     const store::Box& settingsBox() { return window->boxes->box("settings"); }
 
-    // The login screen in its window once the engine has started.
-    Login& open(LoginOptions options = {}) {
-        auto* login = new Login(scope(), {.authData = authData(), .deployment = Deployment::ofApplication()},
-                                std::move(options));
-        screen = corvala::test::mountInWindow(login, {360, 625});
-        platform::overlays::AlertHost::install(*screen);
-        platform::overlays::LoadingOverlay::install(*screen);
+    // A login form of the place, begun, once the engine has started; the
+    // form opened before goes.
+    LoginNotifier& open(LoginPlace place = LoginPlace::screen) {
+        form.reset();
+        form.emplace(scope(), place);
+        (*form)->begin();
+        use(**form);
         EXPECT_TRUE(testsupport::waitUntil([&] {
             const auto controller = scope().read(sipControllerProvider);
             return controller->engineStart()->isDone();
         }));
-        login_ = login;
-        return *login;
+        return **form;
     }
+    // The form that type, signIn and attemptEnded work on.
+    void use(LoginNotifier& notifier) { login_ = &notifier; }
 
     // Types the sign-in of `user` at the proxy afresh, which clears the
     // server's marks as typing does.
     void type(const std::string& user, const std::string& password, const std::string& proxy) {
-        auto& form = login_->form();
-        const std::pair<LoginTextField*, std::string> typed[] = {{&form.domainField(), domain},
-                                                                 {&form.usernameField(), user},
-                                                                 {&form.passwordField(), password},
-                                                                 {&form.proxyField(), proxy}};
-        for (const auto& [field, text] : typed) {
-            field->lineEdit().clear();
-            field->lineEdit().setText(QString::fromStdString(text));
+        const std::pair<void (LoginNotifier::*)(const QString&), std::string> typed[] = {
+            {&LoginNotifier::setDomain, domain},
+            {&LoginNotifier::setUsername, user},
+            {&LoginNotifier::setPassword, password},
+            {&LoginNotifier::setProxy, proxy}};
+        for (const auto& [set, text] : typed) {
+            (login_->*set)(QString());
+            (login_->*set)(QString::fromStdString(text));
         }
     }
     // Types it and presses Login.
     void signIn(const std::string& user, const std::string& password, const std::string& proxy) {
         type(user, password, proxy);
-        login_->state().auth();
+        login_->auth();
     }
     // Waits for the attempt to end.
     bool attemptEnded() {
-        return testsupport::waitUntil([&] { return !login_->state().attemptRunning(); },
-                                      std::chrono::seconds(30));
+        return testsupport::waitUntil([&] { return !login_->state().attemptRunning; }, std::chrono::seconds(30));
     }
-    QString overlayText() { return platform::overlays::LoadingOverlay::of(screen.get())->text(); }
+    // The toast the attempt ended with; empty when none.
+    QString toast() const {
+        const LoginOverlay& overlay = login_->state().overlay;
+        return overlay.kind == LoginOverlay::Kind::toast ? overlay.text : QString();
+    }
 
     static inline peers::FakePbx* pbx = nullptr;
     // At the real time: the tokens the fake signs expire in it.
@@ -139,11 +142,17 @@ protected:
                 [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
                     return ref.read(sipControllerProvider);
                 }));
+            handles.push_back(sipRegistrationPortProvider.overrideWith(
+                [](platform::state::Ref& ref) -> std::shared_ptr<SipRegistrationPort> {
+                    return std::make_shared<SipRegistrationControl>(ref);
+                }));
             return handles;
         }(hooks)};
-    // Ends before the scope it watches.
+    // Both end before the scope they watch: a window of widgets, and the form
+    // open without widgets.
     std::unique_ptr<QWidget> screen;
-    Login* login_ = nullptr;
+    std::optional<OpenForm> form;
+    LoginNotifier* login_ = nullptr;
 };
 
 }  // namespace corvala::auth::test

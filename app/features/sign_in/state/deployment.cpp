@@ -1,4 +1,4 @@
-#include "app/features/sign_in/screens/deployment.h"
+#include "app/features/sign_in/state/deployment.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -10,7 +10,8 @@
 #include <sstream>
 
 #include "app/core/exceptions/app_exceptions.h"
-#include "app/features/sign_in/screens/sip_register.h"
+#include "app/features/sign_in/state/sip_register.h"
+#include "app/features/sign_in/state/sip_registration_port.h"
 #include "app/features/subscriptions/state/buddy_storage.h"
 #include "app/session/account/endpoint.h"
 #include "app/session/account/nimbo_api.h"
@@ -20,7 +21,7 @@
 #include "app/session/settings/sip_config_documents.h"
 #include "nimbo_api/client/api.h"
 #include "nimbo_api/client/token_times.h"
-#include "sign_in_fixture.h"
+#include "tests/app/features/sign_in/state/sign_in_fixture.h"
 #include "tests/support/sipp.h"
 
 namespace corvala::auth::test {
@@ -81,13 +82,11 @@ protected:
 
 TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     auto& login = open();
-    int leftForHome = 0;
-    QObject::connect(&login.state(), &corvala::auth::LoginState::leaveForHome, [&] { ++leftForHome; });
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return leftForHome == 1; }));
+    ASSERT_TRUE(login.state().signedIn);
 
-    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
+    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << toast().toStdString();
     EXPECT_EQ(credential().at("dataType"), 1);
     EXPECT_EQ(credential().at("data"), digestOf(peers::FakePbx::kOperator));
     EXPECT_EQ(pbx->requests().front().path, "/webapi/auth");
@@ -107,15 +106,15 @@ TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     // The SIP core names no application proxy: the token's claim stays.
     EXPECT_EQ(scope().read(authorizationDataProvider)->applicationProxy, relayClaim);
     // The button keeps its spinner until the home screen replaces the login screen.
-    EXPECT_TRUE(login.state().loading());
-    EXPECT_FALSE(platform::overlays::LoadingOverlay::of(screen.get())->isShowing());
+    EXPECT_TRUE(login.state().loading);
+    EXPECT_EQ(login.state().overlay.kind, LoginOverlay::Kind::none);
 }
 
 TEST_F(SignInSequence, ASupervisorRegistersWithThePasswordAndIsReadyForCalls) {
     open();
     signIn("supervisor", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
+    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << toast().toStdString();
     EXPECT_EQ(credential().at("dataType"), 0);
     EXPECT_EQ(credential().at("data"), "demo");
     const AppState state = scope().read(appStateControllerProvider);
@@ -133,36 +132,43 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
         std::vector<LoginErrorTypes> marks;
         QString toast;
     };
+    // The wrong password comes last: the captcha it brings must be answered
+    // before the form goes to the PBX again.
     const Case cases[] = {
-        {"wrong password", std::nullopt, "wrong", {LoginErrorTypes::password}, ""},
         {"field error", signInReply(403, R"({"errors": {"username": {"invalid": "No"}}})"), "demo",
          {LoginErrorTypes::username}, ""},
         {"bare 403", signInReply(403), "demo", {}, "Error loading data from API: error code 403"},
         {"HTML 500", signInReply(500, "<html><body>Internal error</body></html>", {{"Content-Type", "text/html"}}),
          "demo", {}, "Error loading data from API: error code 500"},
+        {"wrong password", std::nullopt, "wrong", {LoginErrorTypes::password}, ""},
     };
     for (const Case& c : cases) {
         pbx->clearRules();
         if (c.rule) pbx->addRule(*c.rule);
         signIn("operator", c.password, kamailio());
         ASSERT_TRUE(attemptEnded()) << c.name;
-        EXPECT_EQ(login.state().fieldErrors(), c.marks) << c.name;
-        EXPECT_EQ(overlayText(), c.toast) << c.name;
-        EXPECT_FALSE(login.state().loading()) << c.name;
+        EXPECT_EQ(login.state().fieldErrors, c.marks) << c.name;
+        EXPECT_EQ(toast(), c.toast) << c.name;
+        EXPECT_FALSE(login.state().loading) << c.name;
         EXPECT_EQ(authData().length(), 0u) << c.name;
         EXPECT_EQ(scope().read(authorizationDataProvider), nullptr) << c.name;
     }
 
     // The PBX asks for the captcha until its digits come with the password.
     pbx->clearRules();
+    const std::size_t sent = requestsTo("/webapi/auth");
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(login.state().fieldErrors(), std::vector{LoginErrorTypes::captcha});
-    EXPECT_TRUE(login.state().captchaImage());
-    login.state().setCaptchaText(" " + QString::fromStdString(pbx->captchaAnswer()) + " ");
+    EXPECT_EQ(requestsTo("/webapi/auth"), sent) << "a captcha without its answer stays on the form";
+    login.setCaptchaText("0");
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
-    EXPECT_TRUE(login.state().fieldErrors().empty());
+    EXPECT_EQ(login.state().fieldErrors, std::vector{LoginErrorTypes::captcha});
+    EXPECT_TRUE(login.state().captchaImage);
+    login.setCaptchaText(" " + QString::fromStdString(pbx->captchaAnswer()) + " ");
+    signIn("operator", "demo", kamailio());
+    ASSERT_TRUE(attemptEnded());
+    EXPECT_TRUE(login.state().fieldErrors.empty());
     EXPECT_NE(scope().read(authorizationDataProvider), nullptr);
     EXPECT_EQ(authData().length(), 1u);
 
@@ -171,9 +177,9 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     auto& afresh = open();
     type("operator", "demo", kamailio());
     scope().set(endpointProvider, std::string("127.0.0.1:1"));
-    afresh.state().auth();
+    afresh.auth();
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(overlayText(), "Error connecting to https://127.0.0.1:1/webapi");
+    EXPECT_EQ(toast(), "Error connecting to https://127.0.0.1:1/webapi");
 
     // A reply that never comes gives up after 15 s of silence. Qt may report
     // the request's upload a moment after the fake saw it, which starts the
@@ -184,13 +190,13 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     pbx->clearRequests();
     auto& waiting = open();
     type("operator", "demo", kamailio());
-    waiting.state().auth();
+    waiting.auth();
     ASSERT_TRUE(testsupport::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }));
     settle(14s);
-    EXPECT_TRUE(waiting.state().attemptRunning());
+    EXPECT_TRUE(waiting.state().attemptRunning);
     clock.advance(15s);
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(overlayText(), QString::fromStdString("Error connecting to " + pbx->apiBaseUrl()));
+    EXPECT_EQ(toast(), QString::fromStdString("Error connecting to " + pbx->apiBaseUrl()));
     pbx->clearRules();
     pbx->releaseStalled();
 }
@@ -200,19 +206,19 @@ TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheS
     test_support::Kamailio refusing{"registrar.cfg", {{"PASSWORD", "other"}}};
     signIn("supervisor", "demo", refusing.address());
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(overlayText(), "SIP register error [PjsipStatusCode.pjsipScForbidden], detailed: Forbidden");
+    EXPECT_EQ(toast(), "SIP register error [PjsipStatusCode.pjsipScForbidden], detailed: Forbidden");
     EXPECT_NE(scope().read(authorizationDataProvider), nullptr);
 
     test_support::Sipp silent(test_support::Sipp::Options("register_silent"));
     signIn("supervisor", "demo", "127.0.0.1:" + std::to_string(silent.port()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return silent.messages().find("REGISTER") != std::string::npos; }));
-    clock.advance(SipRegistration::answerLimit);
+    clock.advance(SipRegistrationPort::answerLimit);
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(overlayText(), "SIP register error [PjsipStatusCode.pjsipScInternalServerError], detailed: SIP "
-                             "register takes too long time...");
+    EXPECT_EQ(toast(), "SIP register error [PjsipStatusCode.pjsipScInternalServerError], detailed: SIP "
+                       "register takes too long time...");
     EXPECT_TRUE(logged("too long to wait for sip register, aborting..."));
     EXPECT_NE(scope().read(authorizationDataProvider), nullptr);
-    EXPECT_FALSE(login.state().loading());
+    EXPECT_FALSE(login.state().loading);
 }
 
 TEST_F(SignInSequence, TheTokenIsRenewedTenSecondsBeforeItExpiresAndLaterRequestsCarryTheNewOne) {
@@ -221,7 +227,7 @@ TEST_F(SignInSequence, TheTokenIsRenewedTenSecondsBeforeItExpiresAndLaterRequest
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
     const auto session = scope().read(authorizationDataProvider);
-    ASSERT_NE(session, nullptr) << overlayText().toStdString();
+    ASSERT_NE(session, nullptr) << toast().toStdString();
     const std::string first = *session->token;
     const auto due = nimbo::jwtExpiry(first) - 10s;
     ASSERT_GT(due, clock.now() + 15s) << "the sign-in took too long to see the lead";
@@ -241,15 +247,15 @@ TEST_F(SignInSequence, TheTokenIsRenewedTenSecondsBeforeItExpiresAndLaterRequest
 
 TEST_F(SignInSequence, WithoutRememberMeTheEntryKeepsNoPasswordAndASecondSignInUpdatesIt) {
     auto& login = open();
-    login.state().setRemember(false);
+    login.setRemember(false);
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
-    ASSERT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
+    ASSERT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << toast().toStdString();
     const std::string otherProxy = kamailio() + ";lr";
-    open().state().setRemember(false);  // a fresh login screen
+    open().setRemember(false);  // a fresh login screen
     signIn("operator", "demo", otherProxy);
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
+    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << toast().toStdString();
 
     const auto entries = authData().values();
     ASSERT_EQ(entries.size(), 1u);
@@ -293,9 +299,8 @@ TEST_F(SignInSequence, AnEmptyFieldResetsTheSessionStateAndSendsNothing) {
     EXPECT_EQ(scope().read(isUnregTrownProvider), std::nullopt);
     EXPECT_THAT(hooks.calls, testing::IsSupersetOf({"closeAll(operatorCard)", "closeAll(account)", "closeAll(invite)"}));
     EXPECT_TRUE(pbx->requests().empty());
-    EXPECT_FALSE(login.state().loading());
-    EXPECT_TRUE(login.state().autovalidate());
-    EXPECT_FALSE(login.form().passwordField().errorLine().isEmpty());
+    EXPECT_FALSE(login.state().loading);
+    EXPECT_TRUE(login.state().autovalidate);
 }
 
 // The screen can go while its attempt waits for the PBX (its window closed):
@@ -310,7 +315,7 @@ TEST_F(SignInSequence, AnAnswerAfterTheLoginScreenWentIsDropped) {
     open();
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(testsupport::waitUntil([&] { return !pbx->requests().empty(); }));
-    screen.reset();
+    form.reset();
     pbx->releaseStalled();
 
     // A second screen's attempt is answered after the first one's answer came in.
@@ -319,6 +324,18 @@ TEST_F(SignInSequence, AnAnswerAfterTheLoginScreenWentIsDropped) {
     signIn("operator", "wrong", kamailio());
     ASSERT_TRUE(attemptEnded());
     EXPECT_EQ(pbx->requests().size(), 2u);
+}
+
+TEST_F(SignInSequence, TwoQuickPressesSignInOnce) {
+    auto& login = open();
+    type("supervisor", "demo", kamailio());
+    login.auth();
+    login.auth();
+    ASSERT_TRUE(attemptEnded());
+    EXPECT_TRUE(login.state().signedIn) << toast().toStdString();
+    login.auth();
+    settle(1s);
+    EXPECT_EQ(requestsTo("/webapi/auth"), 1u) << "nor a press after the success";
 }
 
 // With "autoLogin" on and a remembered login, the login screen signs in by itself once per process.
@@ -338,31 +355,27 @@ protected:
 TEST_F(AutomaticSignIn, AfterALogoutTheFormWaits) {
     remember("demo");
     auto& login = open();
-    ASSERT_TRUE(login.state().autoLogin());
+    ASSERT_TRUE(login.state().autoLogin);
     ASSERT_TRUE(attemptStartedAndEnded());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scope().read(firstEntryDoneProvider); }))
-        << overlayText().toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scope().read(firstEntryDoneProvider); })) << toast().toStdString();
 
     testsupport::awaitTask(scope().notifier(appStateControllerProvider)->logout());
     ASSERT_EQ(scope().read(authorizationDataProvider), nullptr);
     pbx->clearRequests();
     auto& again = open();
     settle(60s);
-    EXPECT_FALSE(again.state().autoLogin());
-    EXPECT_FALSE(again.form().isHidden());
-    EXPECT_EQ(again.form().usernameField().lineEdit().text(), "supervisor");
+    EXPECT_FALSE(again.state().autoLogin);
+    EXPECT_EQ(again.state().username, "supervisor");
     EXPECT_EQ(requestsTo("/webapi/auth"), 0u);
 }
 
 TEST_F(AutomaticSignIn, AFailedAttemptShowsTheFormWithItsMarksAndIsNotRepeated) {
     remember("wrong");
     auto& login = open();
-    ASSERT_TRUE(login.form().isHidden());
+    ASSERT_TRUE(login.state().autoLogin);
     ASSERT_TRUE(attemptStartedAndEnded());
-    EXPECT_FALSE(login.state().autoLogin());
-    EXPECT_FALSE(login.form().isHidden());
-    EXPECT_EQ(login.state().fieldErrors(), std::vector{LoginErrorTypes::password});
-    EXPECT_FALSE(login.form().passwordField().errorLine().isEmpty());
+    EXPECT_FALSE(login.state().autoLogin);
+    EXPECT_EQ(login.state().fieldErrors, std::vector{LoginErrorTypes::password});
     EXPECT_EQ(scope().read(authorizationDataProvider), nullptr);
     settle(60s);
     EXPECT_EQ(requestsTo("/webapi/auth"), 1u);
@@ -386,7 +399,7 @@ TEST_F(SignInRedirect, ARedirectSignsInAtItsHostAndEndlessOnesStopAfterThreeRest
     pbx->addRule(redirect(1));
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << overlayText().toStdString();
+    EXPECT_EQ(registration(), telvox::PjsipStatusCode::pjsipScOk) << toast().toStdString();
     std::vector<std::string> listeners;
     for (const auto& request : pbx->requests()) {
         if (request.path == "/webapi/auth") listeners.push_back(request.listener);
@@ -400,7 +413,7 @@ TEST_F(SignInRedirect, ARedirectSignsInAtItsHostAndEndlessOnesStopAfterThreeRest
     signIn("operator", "demo", kamailio());
     ASSERT_TRUE(attemptEnded());
     EXPECT_EQ(requestsTo("/webapi/auth"), 4u);
-    EXPECT_EQ(overlayText(), "Error connecting to https://127.0.0.2/webapi");
+    EXPECT_EQ(toast(), "Error connecting to https://127.0.0.2/webapi");
     EXPECT_EQ(authData().length(), 1u);
 }
 

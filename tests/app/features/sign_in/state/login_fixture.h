@@ -1,8 +1,9 @@
 #pragma once
 
-// The login screen's world: a main window's instance over a fake window, the
-// screen fixture's scope and boxes (signed out), timers on a virtual clock and
-// a deployment file with five test domains.
+// The login form's world: a main window's instance over a fake window (its
+// box "auth_data" holds the saved logins), the screen fixture's scope and
+// settings (signed out), timers on a virtual clock and a deployment file with
+// five test domains.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "app/features/sign_in/screens/login_state.h"
+#include "app/features/sign_in/state/deployment.h"
 #include "app/session/account/endpoint.h"
 #include "app/session/instance/instance_handles.h"
 #include "platform/virtual_scheduler.h"
 #include "tests/app/core/box_store/store_test_support.h"
+#include "tests/app/features/sign_in/state/open_form.h"
 #include "tests/support/main_instance.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/screen_fixture.h"
@@ -53,11 +55,10 @@ protected:
         return authData().add(std::make_shared<SavedAuthData>(domain, password, std::nullopt, user, false, used));
     }
 
-    store::RecordBox<SavedAuthData> authData() { return store::RecordBox<SavedAuthData>(screen.box("auth_data")); }
+    store::RecordBox<SavedAuthData> authData() { return main.instance->boxes().authData(); }
     void setSetting(std::string_view key, store::Value value) { screen.box("settings").put(key, std::move(value)); }
-    LoginState::Dependencies dependencies() { return {.authData = authData(), .deployment = Deployment::ofApplication()}; }
-    std::unique_ptr<LoginState> makeState(LoginOptions options = {}) {
-        return std::make_unique<LoginState>(screen.scope(), dependencies(), std::move(options));
+    std::unique_ptr<OpenForm> makeState(LoginPlace place = LoginPlace::screen) {
+        return std::make_unique<OpenForm>(screen.scope(), place);
     }
     std::string endpoint() { return screen.scope().read(endpointProvider); }
     int windowHeight() const { return main.window->windowSize.height(); }
