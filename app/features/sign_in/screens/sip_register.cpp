@@ -82,22 +82,24 @@ QCoro::Task<telvox::OnRegStateParam> SipRegistration::awaitResult(const std::fun
     co_return result;
 }
 
-// A start that fails or outlasts the limit ends the registration as a
-// registrar that never answers would.
+// A start that outlasts the limit ends the registration as a registrar that
+// never answers would; one that failed ends it with the failure's text.
 QCoro::Task<> SipRegistration::awaitEngine() {
     const auto start = scope_.read(sipControllerProvider)->engineStart();
     if (start->succeeded()) co_return;
     auto starting = [](auto start) -> QCoro::Task<> { co_await *start; }(start);
     bool started = false;
+    std::optional<std::string> failure;
     try {
         started = co_await platform::finishesWithin(std::move(starting), answerLimit);
     } catch (...) {
-        appLog().error("performing sip register without a SIP engine: " +
-                       platform::describeException(std::current_exception()));
+        failure = platform::describeException(std::current_exception());
+        appLog().error("performing sip register without a SIP engine: " + *failure);
     }
     if (!started) {
         const telvox::OnRegStateParam result = timedOut();
-        throw SipRegException(result.code, result.reason);
+        // A start that failed tells the login screen why.
+        throw SipRegException(result.code, failure.value_or(result.reason));
     }
 }
 
