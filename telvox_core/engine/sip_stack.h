@@ -5,6 +5,7 @@
 #include <string>
 
 #include "telvox_core/engine/ep_config.h"
+#include "telvox_core/engine/private_folder.h"
 
 struct _LinphoneCore;
 struct _MSFactory;
@@ -27,7 +28,7 @@ public:
 
     _LinphoneCore* core() const { return core_; }
     _MSFactory* mediaFactory() const;
-    const std::filesystem::path& workFolder() const { return folder_; }
+    const std::filesystem::path& workFolder() const { return folder_.path(); }
     // The port the core listens on for a transport ("udp" or "tcp").
     int listeningPort(const std::string& transport) const;
 
@@ -35,7 +36,7 @@ public:
     void setKeepAlive(std::chrono::milliseconds period);
 
 private:
-    std::filesystem::path folder_;
+    PrivateFolder folder_;
     _LinphoneCore* core_ = nullptr;
 };
 
