@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());
-    return corvala::runProgram(arguments, plugins, browsers);
+    return corvala::runProgram(arguments, plugins, browsers, corvala::programHooks());
 }

@@ -86,12 +86,24 @@ void runWaiter(int32_t contextId, std::optional<std::string> libraryPath, std::s
     }
 }
 
+// The handshake of the thread's library. When the named library could not be
+// opened and the process holds no core either, the loader's reason is the
+// failure: a missing symbol would not say why.
+sym::telvox_hostvm_dl_initialize::Function handshakeOf(const std::optional<NativeLibrary>& named) {
+    try {
+        return lookedUpNow<sym::telvox_hostvm_dl_initialize>();
+    } catch (const ArgumentError&) {
+        if (!named || named->openFailure().empty()) throw;
+        throw EngineError("cannot load the SIP engine: " + named->openFailure());
+    }
+}
+
 }  // namespace
 
 void LibraryContext::init(ContextOrigin origin, const std::optional<std::string>& libraryName,
                           std::shared_ptr<OwnerPort> port) {
     if (libraryName) threadState.customLibrary = NativeLibrary::open(*libraryName);
-    const auto handshake = lookedUpNow<sym::telvox_hostvm_dl_initialize>();
+    const auto handshake = handshakeOf(threadState.customLibrary);
     if (handshake(&kHostAbi) != 1) {
         throw UnsupportedError(
             "The SIP core does not support this version of its dynamic-link native interface; a newer runtime "

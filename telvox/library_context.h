@@ -36,7 +36,9 @@ public:
     // this binding, registers the thread with the core's callback queue and
     // starts the waiter, which wakes the owner through `port`. Returns once
     // the waiter is started. Throws UnsupportedError when the core refuses the
-    // handshake, ArgumentError when the core lacks a symbol.
+    // handshake, ArgumentError when the core lacks a symbol, and EngineError
+    // "cannot load the SIP engine: " + the loader's reason when the named
+    // library cannot be opened and the process holds no core.
     static void init(ContextOrigin origin, const std::optional<std::string>& libraryName,
                      std::shared_ptr<OwnerPort> port);
 

@@ -9,9 +9,9 @@
 namespace telvox {
 
 NativeLibrary NativeLibrary::open(const std::string& name) {
-    void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) library = dlopen(nullptr, RTLD_NOW);
-    return NativeLibrary(library);
+    if (void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) return NativeLibrary(library, {});
+    const char* failure = dlerror();
+    return NativeLibrary(dlopen(nullptr, RTLD_NOW), failure ? failure : "cannot open " + name);
 }
 
 void* NativeLibrary::lookup(const char* symbol) const {

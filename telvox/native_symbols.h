@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "telvox/errors.h"
 #include "telvox_core/symbol_types.h"
@@ -15,8 +16,8 @@ namespace telvox {
 // A shared library opened by name, or the symbols of the whole process when
 // it cannot be opened: the core may already be in the process, loaded by the
 // video plugin that links it. Opening never fails; a missing core shows at
-// the first symbol it does not hold. Never closed: the core stays loaded
-// until the process ends.
+// the first symbol it does not hold, and openFailure keeps the loader's
+// reason. Never closed: the core stays loaded until the process ends.
 class NativeLibrary {
 public:
     static NativeLibrary open(const std::string& name);
@@ -25,9 +26,15 @@ public:
     // message when it is missing.
     void* lookup(const char* symbol) const;
 
+    // Why the named library could not be opened, when the process's symbols
+    // stand in for it; "" when it was opened.
+    const std::string& openFailure() const { return openFailure_; }
+
 private:
-    explicit NativeLibrary(void* library) : library_(library) {}
+    NativeLibrary(void* library, std::string openFailure)
+        : library_(library), openFailure_(std::move(openFailure)) {}
     void* library_;
+    std::string openFailure_;
 };
 
 namespace sym = telvox_core::symbols;

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "app/core/exceptions/app_exceptions.h"
 #include "app/core/logging/app_log.h"
 #include "app/services/devices/app_devices.h"
 #include "app/services/sip/sip_controller.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/guarded.h"
 #include "platform/finishes_within.h"
-#include "telvox/console.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/endpoint.h"
 
@@ -45,13 +45,15 @@ QCoro::Task<bool> SipRegistrationControl::engineStarted() {
     const auto start = ref_.read(sipControllerProvider)->engineStart();
     if (start->succeeded()) co_return true;
     auto starting = [](auto start) -> QCoro::Task<> { co_await *start; }(start);
+    std::string failure;
     try {
         co_return co_await platform::finishesWithin(std::move(starting), answerLimit);
     } catch (...) {
-        logging::appLog().error("performing sip register without a SIP engine: " +
-                                platform::describeException(std::current_exception()));
+        failure = platform::describeException(std::current_exception());
     }
-    co_return false;
+    logging::appLog().error("performing sip register without a SIP engine: " + failure);
+    // The login screen tells why, not that the registrar took too long.
+    throw SipRegException(telvox::PjsipStatusCode::pjsipScInternalServerError, failure);
 }
 
 void SipRegistrationControl::clearBuddies() { ref_.read(sipControllerProvider)->clearBuddies(); }
@@ -64,7 +66,7 @@ bool SipRegistrationControl::registered() {
 void SipRegistrationControl::received(const std::optional<SipRegStatus>& status) {
     if (!status) return;
     const telvox::OnRegStateParam& result = status->param;
-    telvox::printLine("regdbgr -> code " + platform::enumText(result.code) + ", exp " +
+    logging::appLog().debug("regdbgr -> code " + platform::enumText(result.code) + ", exp " +
                       std::to_string(result.expiration) + " status " + std::to_string(result.status));
     if (waiter_) std::exchange(waiter_, nullptr)->complete(result);
 }

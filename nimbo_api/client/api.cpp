@@ -153,7 +153,7 @@ QCoro::Task<Api::Exchanged> Api::exchange(std::string baseUrl, const HttpRequest
 }
 
 void Api::logReply(const Exchanged& exchanged, const HttpRequest& request) {
-    HttpLoggingInterceptorProtected().onResponse(exchanged.reply, request.method, exchanged.url, request.replyIsSecret);
+    HttpLoggingInterceptorProtected().onResponse(exchanged.reply, request.method, exchanged.url, request.replyBodyUnlogged);
 }
 
 QCoro::Task<HttpReply> Api::sendNimbo(HttpRequest request) {

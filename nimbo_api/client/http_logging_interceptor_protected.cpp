@@ -24,11 +24,11 @@ void HttpLoggingInterceptorProtected::onRequest(const std::string& method, const
 }
 
 void HttpLoggingInterceptorProtected::onResponse(const HttpReply& reply, const std::string& method,
-                                                 const std::string& url, bool secret) const {
+                                                 const std::string& url, bool bodyUnlogged) const {
     // A directory's body is megabytes: its text is not formed for nothing.
     if (!ApiLog::writes(LogLevel::debug)) return;
     ApiLog::debug("<-- " + std::to_string(reply.status) + " " + maskUrlCredentials(url));
-    logBody(reply.body.empty() || secret ? std::string() : reply.bodyText(), reply.body.size(), method);
+    logBody(reply.body.empty() || bodyUnlogged ? std::string() : reply.bodyText(), reply.body.size(), method);
 }
 
 }  // namespace nimbo

@@ -16,9 +16,10 @@ namespace nimbo {
 class HttpLoggingInterceptorProtected {
 public:
     void onRequest(const std::string& method, const std::string& url, const std::string& body) const;
-    // A secret reply's body is left out like one that names a password.
+    // With `bodyUnlogged` the reply's body is left out like one that names a
+    // password (HttpRequest::replyBodyUnlogged).
     void onResponse(const HttpReply& reply, const std::string& method, const std::string& url,
-                    bool secret = false) const;
+                    bool bodyUnlogged = false) const;
 };
 
 }  // namespace nimbo

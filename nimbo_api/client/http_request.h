@@ -16,7 +16,10 @@ struct HttpRequest {
     std::string contentType;                                 // "" without a body
     bool carriesRecording = false;                           // the reply holds a call's audio: more bytes and time
     bool carriesDirectory = false;  // the reply holds a whole directory: more bytes and time, read on a worker
-    bool replyIsSecret = false;     // the reply may carry a credential: its body is never logged
+    // The reply's body is never logged, only its size: it may carry a
+    // credential, or it is the user's data in bulk (a recording, a
+    // directory, the call history).
+    bool replyBodyUnlogged = false;
 
     // The path and, when there is one, "?" and the encoded query.
     std::string target() const;

@@ -29,6 +29,15 @@ std::size_t separatorAt(std::string_view text, std::size_t at) {
     return 0;
 }
 
+bool inScheme(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; }
+
+// The scheme whose ":" stands at `colon`.
+std::string_view schemeBefore(std::string_view text, std::size_t colon) {
+    std::size_t start = colon;
+    while (start > 0 && inScheme(text[start - 1])) --start;
+    return text.substr(start, colon - start);
+}
+
 }  // namespace
 
 std::string maskUrlCredentials(std::string_view text) {
@@ -41,7 +50,8 @@ std::string maskUrlCredentials(std::string_view text) {
         const std::size_t authority = at + separator;
         const std::size_t end = urlEnd(text, authority);
         // In JSON text a "/" may come escaped, so a backslash ends the authority too.
-        const std::size_t userInfo = platform::userInfoEnd(text.substr(authority, end - authority), "/?#\\");
+        const std::size_t userInfo =
+            platform::userInfoEnd(schemeBefore(text, at), text.substr(authority, end - authority), "/?#\\");
         if (userInfo != std::string_view::npos) {
             out.append(text.substr(copied, authority - copied));
             out += "***";

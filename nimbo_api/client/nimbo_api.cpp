@@ -15,6 +15,7 @@ HttpRequest request(std::string method, std::string path) {
 HttpRequest directoryRequest(std::string path) {
     HttpRequest out = request("GET", std::move(path));
     out.carriesDirectory = true;
+    out.replyBodyUnlogged = true;
     return out;
 }
 
@@ -84,6 +85,7 @@ HttpRequest NimboApi::getUserCallHistory(std::int64_t userId, UserIdCallHistoryG
     if (search) out.query.emplace_back("search", *search);
     out.query.emplace_back("offset", std::to_string(offset));
     out.query.emplace_back("pageSize", std::to_string(pageSize));
+    out.replyBodyUnlogged = true;
     return out;
 }
 
@@ -92,6 +94,7 @@ HttpRequest NimboApi::downloadUserCallRecord(std::int64_t userId, const std::str
     HttpRequest out = request("GET", userPath(userId, "/call_history/" + encodePathSegment(callId) + "/record"));
     addEnum(out, "format", format);
     out.carriesRecording = true;
+    out.replyBodyUnlogged = true;
     return out;
 }
 
@@ -101,7 +104,7 @@ HttpRequest NimboApi::getDomainToolsIframeUrl(DomainToolsIframeUrlGetTool tool) 
     HttpRequest out = request("GET", "/domain/tools/iframe_url");
     addEnum(out, "tool", tool);
     // The address may carry a one-time sign-in for the page.
-    out.replyIsSecret = true;
+    out.replyBodyUnlogged = true;
     return out;
 }
 

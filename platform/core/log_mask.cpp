@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "platform/core/ascii_text.h"
+
 namespace platform {
 namespace {
 
@@ -70,20 +72,21 @@ bool isSecretName(std::string_view name) {
     return false;
 }
 
-std::size_t userInfoEnd(std::string_view url, std::string_view authorityEnds) {
+std::size_t userInfoEnd(std::string_view scheme, std::string_view rest, std::string_view authorityEnds) {
+    if (equalsIgnoringCase(scheme, "amqp") || equalsIgnoringCase(scheme, "amqps")) return rest.rfind('@');
     // An IP literal that opens the authority has no user information before it.
-    if (url.starts_with('[')) return std::string_view::npos;
-    const std::string_view authority = url.substr(0, url.find_first_of(authorityEnds));
+    if (rest.starts_with('[')) return std::string_view::npos;
+    const std::string_view authority = rest.substr(0, rest.find_first_of(authorityEnds));
     const auto colon = authority.find(':');
     if (colon != std::string_view::npos) {
         // A password of digits followed by "/" looks like a port and a path:
         // then the user information may still run past the "/", but not into
         // a query or fragment, where an "@" is more likely a value's.
-        std::string_view reach = url;
+        std::string_view reach = rest;
         if (isPort(authority.substr(colon + 1))) {
             std::string queryEnds(authorityEnds);
             std::erase(queryEnds, '/');
-            reach = url.substr(0, url.find_first_of(queryEnds));
+            reach = rest.substr(0, rest.find_first_of(queryEnds));
         }
         const auto last = reach.rfind('@');
         if (last != std::string_view::npos && last > colon) return last;
@@ -96,7 +99,8 @@ std::string maskUrl(std::string_view url) {
     const bool hierarchical = colon != std::string_view::npos && url.substr(colon + 1, 2) == "//";
     const std::size_t authorityStart = hierarchical ? colon + 3 : (colon == std::string_view::npos ? 0 : colon + 1);
     const std::string_view authorityEnds = hierarchical ? "/?#" : ";?#";
-    const auto userInfoLength = userInfoEnd(url.substr(authorityStart), authorityEnds);
+    const std::string_view scheme = colon == std::string_view::npos ? std::string_view() : url.substr(0, colon);
+    const auto userInfoLength = userInfoEnd(scheme, url.substr(authorityStart), authorityEnds);
 
     std::string out(url.substr(0, authorityStart));
     std::size_t hostStart = authorityStart;

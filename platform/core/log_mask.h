@@ -28,12 +28,16 @@ bool isSecretName(std::string_view name);
 std::string maskUrl(std::string_view url);
 
 // Where a URL's user information ends: the position of the "@" that closes
-// it in `url`, which begins at the authority and runs to the end of the URL;
-// npos when there is none. `authorityEnds` are the characters that end an
-// authority ("/?#", or ";?#" in a SIP address). Passwords are often written
-// unescaped, so once the authority holds a ":" that does not begin a port,
-// the user information runs to the last "@" of the URL.
-std::size_t userInfoEnd(std::string_view url, std::string_view authorityEnds);
+// it in `rest`, which begins at the authority and runs to the end of the
+// URL; npos when there is none. It follows the reader of the URL's scheme,
+// so that whatever that reader takes for a password is inside:
+// - "amqp" and "amqps": the event bus reads the user information up to the
+//   URL's last "@", since the PBX writes passwords unescaped;
+// - any other: the authority ends at one of `authorityEnds` ("/?#", or ";?#"
+//   in a SIP address), but once it holds a ":" that does not begin a port,
+//   the user information runs to the last "@" of the URL (a password that
+//   holds such a character).
+std::size_t userInfoEnd(std::string_view scheme, std::string_view rest, std::string_view authorityEnds);
 
 // "a=1; b=2" (a Cookie header) gives "a=***; b=***".
 std::string maskCookies(std::string_view cookies);

@@ -1,13 +1,12 @@
 #include "telvox_core/engine/core_log.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 
 #include "platform/core/ascii_text.h"
+#include "platform/core/private_file.h"
 
 namespace telvox_core::engine {
 
@@ -25,13 +24,10 @@ std::string timestamp() {
     return text;
 }
 
-// For appending; a new file is readable by its owner only, since it holds
-// SIP traffic and chat texts.
+// For appending, readable by its owner only, since it holds SIP traffic and
+// chat texts.
 std::FILE* openPrivately(const std::string& path) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = platform::openPrivateAppendFile(path);
     if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, "a");
     if (!file) ::close(fd);

@@ -3,9 +3,7 @@
 #include <linphone/core.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 #include "telvox_core/engine/host_display.h"
@@ -16,13 +14,6 @@
 namespace telvox_core::engine {
 
 namespace {
-
-std::filesystem::path makePrivateFolder() {
-    std::filesystem::path base = std::filesystem::temp_directory_path() / "telvox-core-XXXXXX";
-    std::string pattern = base.string();
-    if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "cannot create the core's folder");
-    return pattern;
-}
 
 void configure(LinphoneConfig* config, std::chrono::milliseconds keepAlive) {
     // Nothing stored on disk: liblinphone's database lives in memory only.
@@ -68,10 +59,10 @@ bool survive(F&& step) noexcept {
 
 }  // namespace
 
-SipStack::SipStack(const EpConfig& config, const Options& options) : folder_(makePrivateFolder()) {
+SipStack::SipStack(const EpConfig& config, const Options& options) {
     LinphoneFactory* factory = linphone_factory_get();
     // liblinphone joins file names to these folders without a separator.
-    const std::string dir = folder_.string() + "/";
+    const std::string dir = folder_.path().string() + "/";
     linphone_factory_set_data_dir(factory, dir.c_str());
     linphone_factory_set_config_dir(factory, dir.c_str());
     linphone_factory_set_download_dir(factory, dir.c_str());
@@ -85,10 +76,7 @@ SipStack::SipStack(const EpConfig& config, const Options& options) : folder_(mak
     core_ = linphone_factory_create_core_with_config_3(factory, settings, nullptr);
     if (nullAudio) NullSoundCard::bypassDetection(false);
     linphone_config_unref(settings);
-    if (!core_) {
-        std::filesystem::remove_all(folder_);
-        throw std::runtime_error("liblinphone could not create a core");
-    }
+    if (!core_) throw std::runtime_error("liblinphone could not create a core");
     if (nullAudio) NullSoundCard::install(mediaFactory());
 
     linphone_core_set_ring(core_, nullptr);
@@ -120,7 +108,6 @@ SipStack::SipStack(const EpConfig& config, const Options& options) : folder_(mak
 
     if (linphone_core_start(core_) != 0) {
         linphone_core_unref(core_);
-        std::filesystem::remove_all(folder_);
         throw std::runtime_error("liblinphone could not start its core");
     }
     if (options.ports) {
@@ -168,8 +155,6 @@ SipStack::~SipStack() {
             gate_.reset();
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 _MSFactory* SipStack::mediaFactory() const {

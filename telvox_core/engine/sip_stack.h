@@ -7,6 +7,7 @@
 #include <string>
 
 #include "telvox_core/engine/ep_config.h"
+#include "telvox_core/engine/private_folder.h"
 #include "telvox_core/engine/request_gate.h"
 
 struct _LinphoneCore;
@@ -42,7 +43,7 @@ public:
 
     _LinphoneCore* core() const { return core_; }
     _MSFactory* mediaFactory() const;
-    const std::filesystem::path& workFolder() const { return folder_; }
+    const std::filesystem::path& workFolder() const { return folder_.path(); }
     // The port the core listens on for a transport ("udp" or "tcp").
     int listeningPort(const std::string& transport) const;
     Ports listeningPorts() const;
@@ -55,7 +56,7 @@ public:
     void abandon() { abandoned_ = true; }
 
 private:
-    std::filesystem::path folder_;
+    PrivateFolder folder_;
     _LinphoneCore* core_ = nullptr;
     std::unique_ptr<RequestGate> gate_;
     bool abandoned_ = false;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "telvox/app_controller_interface.h"
+#include "telvox/errors.h"
 #include "telvox/library_context.h"
 #include "telvox/pjproject_binds/call.h"
 #include "tests/support/event_loop.h"
@@ -209,6 +210,23 @@ TEST_F(HeadlessClientTest, RegistersCallsAnswersHoldsTransfersAndHearsEveryEvent
     EXPECT_EQ(transfer.front(), std::make_pair(pjsipScTrying, false));
     EXPECT_EQ(transfer.back(), std::make_pair(pjsipScOk, true));
     for (const auto& s : client->seen) EXPECT_EQ(s.thread, std::this_thread::get_id()) << "an event off the main thread";
+}
+
+// The core that cannot be loaded (a library of the SIP stack missing or
+// broken) says why; the process holds no core to fall back on here.
+TEST(CoreLoading, ACoreThatCannotBeLoadedSaysWhy) {
+    const std::string missing = "/nonexistent/lib/libtelvox_core.so";
+    std::thread([&] {
+        try {
+            LibraryContext::init(ContextOrigin::main, missing, nullptr);
+            ADD_FAILURE() << "a core was found";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(std::string(error.what()), "cannot load the SIP engine: " + missing +
+                                                     ": cannot open shared object file: No such file or directory");
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }).join();
 }
 
 }  // namespace

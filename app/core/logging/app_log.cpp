@@ -83,7 +83,17 @@ std::string LinePrinter::line(const LogEvent& event) const {
     text += " TIME: ";
     text += isoLocalTime(event.time);
     text += ' ';
-    text += event.message;
+    // Messages quote outside text (SIP bodies, server replies): its line
+    // breaks are written as "\n" and "\r", so that one event stays one line.
+    for (const char c : event.message) {
+        if (c == '\n') {
+            text += "\\n";
+        } else if (c == '\r') {
+            text += "\\r";
+        } else {
+            text += c;
+        }
+    }
     return text;
 }
 

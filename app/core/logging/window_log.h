@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,15 +45,26 @@ private:
     std::atomic<int> logLevel_{defaultLogLevel};
 };
 
+// How far a window's log file grows: past `maxBytes` it is renamed
+// "<name>.log.1" (older ones move up to "<name>.log.<keptFiles>", the oldest
+// is dropped) and a new "<name>.log" is begun.
+struct LogRotation {
+    std::uintmax_t maxBytes = 8 * 1024 * 1024;
+    int keptFiles = 3;
+};
+
 // The window's log file, "<name>.log" in the logs folder, and the console.
-// The file is opened once for appending (created readable by the user only)
-// and never truncated. Each event is one write() of its lines, so windows
-// that append to the same file never split each other's lines.
+// The file is opened for appending (readable by the user only, whatever mode
+// it had) and rotated by size. Each event is one write() of its lines, so
+// windows that append to the same file never split each other's lines; they
+// rotate it one at a time, and a window whose file another one rotated
+// follows it to the new file.
 class LogStorageOutput final : public LogOutput {
 public:
     // A file that cannot be opened is reported on standard error and the
     // window goes on logging to the console only.
-    LogStorageOutput(const std::filesystem::path& logsFolder, std::string_view name, int consoleFd = STDOUT_FILENO);
+    LogStorageOutput(const std::filesystem::path& logsFolder, std::string_view name, int consoleFd = STDOUT_FILENO,
+                     LogRotation rotation = {});
     ~LogStorageOutput() override;
     LogStorageOutput(const LogStorageOutput&) = delete;
     LogStorageOutput& operator=(const LogStorageOutput&) = delete;
@@ -62,12 +74,16 @@ public:
     void output(const std::vector<std::string>& lines) override;
 
     const std::filesystem::path& path() const { return path_; }
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const;
 
 private:
-    std::filesystem::path path_;
+    void rotateWhenFull();
+
+    const std::filesystem::path path_;
+    const int consoleFd_;
+    const LogRotation rotation_;
+    mutable std::mutex mutex_;
     int fd_ = -1;
-    int consoleFd_;
 };
 
 }  // namespace logging

@@ -32,8 +32,13 @@ std::string serverText(const amqp_method_t& method) {
 
 }  // namespace
 
-AmqpConnection::AmqpConnection(const BrokerAddress& address, AmqpSession& session)
-    : session_(session), state_(amqp_new_connection()) {
+AmqpConnection::AmqpConnection(const BrokerAddress& address, std::chrono::milliseconds answerLimit,
+                               SessionEvents& events)
+    : events_(events), state_(amqp_new_connection()) {
+    const timeval limit{.tv_sec = static_cast<time_t>(answerLimit.count() / 1000),
+                        .tv_usec = static_cast<suseconds_t>(answerLimit.count() % 1000 * 1000)};
+    amqp_set_handshake_timeout(state_, &limit);
+    amqp_set_rpc_timeout(state_, &limit);
     amqp_socket_t* socket = nullptr;
     if (address.tls) {
         socket = amqp_ssl_socket_new(state_);
@@ -48,7 +53,8 @@ AmqpConnection::AmqpConnection(const BrokerAddress& address, AmqpSession& sessio
         amqp_destroy_connection(state_);
         throw BrokerFailure("connect: no socket");
     }
-    if (const int status = amqp_socket_open(socket, address.host.c_str(), address.port); status != AMQP_STATUS_OK) {
+    if (const int status = amqp_socket_open_noblock(socket, address.host.c_str(), address.port, &limit);
+        status != AMQP_STATUS_OK) {
         amqp_destroy_connection(state_);
         throw BrokerFailure(std::string("connect: ") + amqp_error_string2(status));
     }
@@ -127,7 +133,7 @@ void AmqpConnection::consume(const OperatorQueue& queue) {
         amqp_basic_consume(state_, commandChannel, bytes(queue.queue), amqp_empty_bytes, 0, 1, 0, amqp_empty_table);
     check("basic.consume", commandChannel);
     consumerTag_ = text(ok->consumer_tag);
-    emit session_.consuming(QString::fromStdString(consumerTag_));
+    events_.consuming(consumerTag_);
 }
 
 void AmqpConnection::publish(const std::string& exchange, const std::string& body) {
@@ -144,7 +150,7 @@ void AmqpConnection::publish(const std::string& exchange, const std::string& bod
         lost_ = true;
         throw BrokerFailure(std::string("basic.publish: ") + amqp_error_string2(status));
     }
-    emit session_.published(QString::fromStdString(exchange));
+    events_.published(exchange);
 }
 
 void AmqpConnection::tearDown(const OperatorQueue& queue) {
@@ -167,8 +173,8 @@ void AmqpConnection::readArrived() {
         timeval noWait{0, 0};
         const auto reply = amqp_consume_message(state_, &envelope, &noWait, 0);
         if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-            emit session_.delivered(QByteArray(static_cast<const char*>(envelope.message.body.bytes),
-                                               static_cast<qsizetype>(envelope.message.body.len)));
+            events_.delivered(QByteArray(static_cast<const char*>(envelope.message.body.bytes),
+                                         static_cast<qsizetype>(envelope.message.body.len)));
             amqp_destroy_envelope(&envelope);
             continue;
         }
@@ -185,7 +191,7 @@ void AmqpConnection::readArrived() {
         if (frame.frame_type != AMQP_FRAME_METHOD) continue;
         const auto& method = frame.payload.method;
         if (method.id == AMQP_CHANNEL_CLOSE_METHOD || method.id == AMQP_CONNECTION_CLOSE_METHOD) {
-            emit session_.failed(QString::fromStdString("broker closed: " + serverText(method)));
+            events_.failed("broker closed: " + serverText(method));
             answerClose(method, frame.channel);
         }
     }

@@ -2,7 +2,8 @@
 
 #include <amqp.h>
 
-#include <functional>
+#include <QByteArray>
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -16,11 +17,25 @@ public:
     using platform::Error::Error;
 };
 
+// What a connection tells its session, on the session's thread.
+class SessionEvents {
+public:
+    virtual void consuming(const std::string& consumerTag) = 0;
+    virtual void delivered(QByteArray body) = 0;
+    virtual void published(const std::string& exchange) = 0;
+    virtual void failed(const std::string& error) = 0;
+
+protected:
+    ~SessionEvents() = default;
+};
+
 // rabbitmq-c's connection as the session's thread uses it. Every call
-// blocks until the broker answered; failures throw BrokerFailure.
+// blocks until the broker answered, at most `answerLimit` for the connect,
+// the login and each call that awaits an answer; failures throw
+// BrokerFailure, and one that ran out of time leaves the connection lost.
 class AmqpConnection {
 public:
-    AmqpConnection(const BrokerAddress& address, AmqpSession& session);
+    AmqpConnection(const BrokerAddress& address, std::chrono::milliseconds answerLimit, SessionEvents& events);
     ~AmqpConnection();
     AmqpConnection(const AmqpConnection&) = delete;
     AmqpConnection& operator=(const AmqpConnection&) = delete;
@@ -41,7 +56,7 @@ private:
     void openChannel(amqp_channel_t channel);
     void closeChannel(amqp_channel_t channel);
 
-    AmqpSession& session_;
+    SessionEvents& events_;
     amqp_connection_state_t state_;
     std::set<amqp_channel_t> open_;
     std::set<std::string> declaredExchanges_;

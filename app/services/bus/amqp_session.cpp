@@ -5,86 +5,147 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "app/services/bus/amqp_connection.h"
 
 namespace corvala {
 
+// The part of a session that its thread owns with it: it outlives the
+// session object when the thread is still waiting on the broker, and then
+// reports to nobody.
+class AmqpSession::Worker final : public SessionEvents {
+public:
+    Worker(BrokerAddress address, OperatorQueue queue, AmqpSession& owner)
+        : address_(std::move(address)), queue_(std::move(queue)), owner_(&owner), wakeFd_(eventfd(0, EFD_CLOEXEC)) {}
+    ~Worker() { close(wakeFd_); }
+
+    // The command gets no connection while the broker is away.
+    void post(std::function<void(AmqpConnection*)> command) {
+        {
+            std::lock_guard lock(mutex_);
+            commands_.push_back(std::move(command));
+        }
+        eventfd_write(wakeFd_, 1);
+    }
+
+    // The owner is going: nothing more is reported, and the thread ends once
+    // its current wait is over.
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            owner_ = nullptr;
+        }
+        eventfd_write(wakeFd_, 1);
+    }
+
+    void run();
+
+    bool ownerLives() {
+        std::lock_guard lock(mutex_);
+        return owner_ != nullptr;
+    }
+
+    // Runs on the owner while it lives; the signals it emits are queued to
+    // their receivers, so nothing runs under the lock but the posting.
+    void report(const std::function<void(AmqpSession&)>& emitting) {
+        std::lock_guard lock(mutex_);
+        if (owner_) emitting(*owner_);
+    }
+
+    void consuming(const std::string& consumerTag) override {
+        report([&](AmqpSession& owner) { emit owner.consuming(QString::fromStdString(consumerTag)); });
+    }
+    void delivered(QByteArray body) override {
+        report([&](AmqpSession& owner) { emit owner.delivered(body); });
+    }
+    void published(const std::string& exchange) override {
+        report([&](AmqpSession& owner) { emit owner.published(QString::fromStdString(exchange)); });
+    }
+    void failed(const std::string& error) override {
+        report([&](AmqpSession& owner) { emit owner.failed(QString::fromStdString(error)); });
+    }
+
+    const OperatorQueue& queue() const { return queue_; }
+    bool wanted = true;  // the thread's own: false once torn down
+
+private:
+    const BrokerAddress address_;
+    const OperatorQueue queue_;
+    std::mutex mutex_;
+    AmqpSession* owner_;
+    std::deque<std::function<void(AmqpConnection*)>> commands_;
+    const int wakeFd_;
+};
+
 AmqpSession::AmqpSession(BrokerAddress address, OperatorQueue queue, QObject* parent)
-    : QObject(parent), address_(std::move(address)), queue_(std::move(queue)), wakeFd_(eventfd(0, EFD_CLOEXEC)) {
-    thread_ = std::thread([this] { run(); });
+    : QObject(parent), worker_(std::make_shared<Worker>(std::move(address), std::move(queue), *this)) {
+    std::thread([worker = worker_] { worker->run(); }).detach();
 }
 
 AmqpSession::~AmqpSession() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    eventfd_write(wakeFd_, 1);
-    thread_.join();
-    close(wakeFd_);
-}
-
-void AmqpSession::post(std::function<void(AmqpConnection*)> command) {
-    {
-        std::lock_guard lock(mutex_);
-        commands_.push_back(std::move(command));
-    }
-    eventfd_write(wakeFd_, 1);
+    worker_->stop();
 }
 
 void AmqpSession::publish(std::string exchange, std::string body) {
     // While the broker is away the event is dropped: the PBX wants the
     // state as it is, not as it was.
-    post([exchange = std::move(exchange), body = std::move(body)](AmqpConnection* connection) {
+    worker_->post([exchange = std::move(exchange), body = std::move(body)](AmqpConnection* connection) {
         if (connection) connection->publish(exchange, body);
     });
 }
 
 void AmqpSession::tearDown() {
-    post([this](AmqpConnection* connection) {
-        wanted_ = false;
+    worker_->post([worker = worker_.get()](AmqpConnection* connection) {
+        worker->wanted = false;
         try {
-            if (connection) connection->tearDown(queue_);
+            if (connection) connection->tearDown(worker->queue());
         } catch (const BrokerFailure& failure) {
-            emit failed(QString::fromUtf8(failure.what()));
+            worker->failed(failure.what());
         }
-        emit tornDown();
+        worker->report([](AmqpSession& owner) { emit owner.tornDown(); });
     });
 }
 
-void AmqpSession::run() {
+void AmqpSession::Worker::run() {
     std::optional<AmqpConnection> connection;
     auto retry = firstRetry;
     int waitMs = 0;  // until the next connection attempt; -1: none is due
     for (;;) {
-        if (!connection && waitMs == 0 && wanted_) {
+        if (!connection && waitMs == 0 && wanted && ownerLives()) {
             try {
-                connection.emplace(address_, *this);
+                connection.emplace(address_, answerLimit, *this);
                 connection->consume(queue_);
                 retry = firstRetry;
                 waitMs = -1;
             } catch (const BrokerFailure& failure) {
-                emit failed(QString::fromUtf8(failure.what()));
+                failed(failure.what());
                 connection.reset();
                 waitMs = static_cast<int>(retry.count());
                 retry = std::min(retry * 2, lastRetry);
             }
         }
         std::deque<std::function<void(AmqpConnection*)>> commands;
+        bool ownerGone;
         {
             std::lock_guard lock(mutex_);
-            if (stopping_) return;
+            ownerGone = !owner_;
             commands.swap(commands_);
         }
+        // What the owner asked last still reaches the broker: a tear-down
+        // deletes the queue also when the window has gone meanwhile.
         for (auto& command : commands) {
             try {
                 command(connection ? &*connection : nullptr);
             } catch (const BrokerFailure& failure) {
-                emit failed(QString::fromUtf8(failure.what()));
+                failed(failure.what());
             }
         }
+        if (ownerGone) return;
         if (connection) {
             connection->readArrived();
             if (connection->lost()) {
@@ -97,7 +158,7 @@ void AmqpSession::run() {
         }
         pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {connection ? connection->socket() : -1, POLLIN, 0}};
         const auto before = std::chrono::steady_clock::now();
-        poll(fds, 2, connection || !wanted_ ? -1 : waitMs);
+        poll(fds, 2, connection || !wanted ? -1 : waitMs);
         if (fds[0].revents & POLLIN) {
             eventfd_t ignored;
             eventfd_read(wakeFd_, &ignored);

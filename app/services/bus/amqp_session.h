@@ -4,18 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
-#include <deque>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "app/services/bus/broker_address.h"
 
 namespace corvala {
-
-class AmqpConnection;
 
 // What the session consumes: the operator's queue, bound to the command
 // exchange with the operator's routing key.
@@ -31,15 +25,22 @@ struct OperatorQueue {
 // channel the commands come in on. Everything the thread learns reaches the
 // object's thread as queued signals, one message at a time.
 //
-// A lost connection is made again, 1 s after the loss and twice as long
-// after each failure up to 30 s, and the queue is consumed again; after a
-// tear-down it is not.
+// No wait on the broker lasts longer than answerLimit: the connect, the
+// login and every call that awaits the broker's answer fail after it, which
+// counts as a lost connection. A lost connection is made again, 1 s after
+// the loss and twice as long after each failure up to 30 s, and the queue is
+// consumed again; after a tear-down it is not.
+//
+// The object lives on one thread (the main thread); its destructor returns
+// at once: the connection's thread is left to end by itself once its current
+// wait is over, and reports nothing more.
 class AmqpSession : public QObject {
     Q_OBJECT
 
 public:
     static constexpr std::chrono::milliseconds firstRetry{1000};
     static constexpr std::chrono::milliseconds lastRetry{30000};
+    static constexpr std::chrono::milliseconds answerLimit{5000};
 
     // Connects and starts consuming at once.
     AmqpSession(BrokerAddress address, OperatorQueue queue, QObject* parent = nullptr);
@@ -62,18 +63,8 @@ signals:
     void tornDown();
 
 private:
-    // The command gets no connection while the broker is away.
-    void post(std::function<void(AmqpConnection*)> command);
-    void run();
-
-    BrokerAddress address_;
-    OperatorQueue queue_;
-    std::mutex mutex_;
-    std::deque<std::function<void(AmqpConnection*)>> commands_;
-    bool stopping_ = false;
-    int wakeFd_ = -1;
-    bool wanted_ = true;  // the thread's own: false once torn down
-    std::thread thread_;
+    class Worker;
+    std::shared_ptr<Worker> worker_;
 };
 
 }  // namespace corvala

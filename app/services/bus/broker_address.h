@@ -25,13 +25,15 @@ struct BrokerAddress {
 };
 
 // Reads the domain's broker URL. The whole text is lower-cased, user and
-// password included, as the PBX hands them out. A password that is not
-// percent-encoded is encoded before the URL is read again; without user
-// information the fallback credentials apply. Nothing when the URL is empty
-// or cannot be read.
+// password included, as the PBX hands them out. User information that a URL
+// cannot carry as written (a password with "#", "?" or "%", a user with "/")
+// is all before the URL's one "@", split at ":"; without user information
+// the fallback credentials apply. Nothing when the URL is empty or cannot be
+// read.
 std::optional<BrokerAddress> brokerAddress(const std::string& rabbitUrl, const BrokerCredentials& fallback);
 
-// The URL as it may be logged: without its user information.
+// The URL as it may be logged: without its user information, which runs to
+// its last "@" (never less than brokerAddress takes for it).
 std::string withoutUserInfo(const std::string& url);
 
 }  // namespace corvala

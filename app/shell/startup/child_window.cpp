@@ -12,16 +12,16 @@
 #include "app/features/chats/state/chat_state_notifier.h"
 #include "app/features/file_transfer/screens/file_transfer_page.h"
 #include "app/session/instance/new_engine_request.h"
-#include "app/shell/startup/test_input.h"
 #include "app/shell/startup/window_root.h"
 #include "app/ui/icons/icon_storage.h"
 
 namespace corvala {
 
 ChildWindow::ChildWindow(WindowType windowType, platform::multiwindow::ChildArguments arguments,
-                         std::vector<std::string> commandLine)
+                         std::vector<std::string> commandLine, std::function<void(WindowType)> pageShown)
     : windowType_(windowType),
       commandLine_(std::move(commandLine)),
+      pageShown_(std::move(pageShown)),
       control_(window_),
       link_(std::move(arguments), control_) {
     connect(&link_, &platform::multiwindow::HostLink::disconnected, qApp, &QCoreApplication::quit);
@@ -61,7 +61,7 @@ QCoro::Task<> ChildWindow::run() {
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
         root_.emplace(*scope_, page, window_);
-        startTestInput(windowType_);
+        if (pageShown_) pageShown_(windowType_);
     } catch (const std::exception& error) {
         fail(error.what());
     }

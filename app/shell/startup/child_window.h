@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ namespace corvala {
 class ChildWindow : public QObject {
     Q_OBJECT
 public:
+    // `pageShown`, when given, is called once the page shows.
     ChildWindow(WindowType windowType, platform::multiwindow::ChildArguments arguments,
-                std::vector<std::string> commandLine);
+                std::vector<std::string> commandLine, std::function<void(WindowType)> pageShown = {});
     ~ChildWindow() override;
 
     // Runs the start from the event loop; a failed start is logged and ends
@@ -42,6 +44,7 @@ private:
 
     WindowType windowType_;
     std::vector<std::string> commandLine_;
+    std::function<void(WindowType)> pageShown_;
     QWidget window_;
     platform::multiwindow::WidgetWindowControl control_;
     platform::multiwindow::HostLink link_;

@@ -23,6 +23,7 @@ namespace corvala::test {
 namespace {
 
 using telvox::PjsipInvState;
+using testsupport::PausedBroker;
 using testsupport::PbxBrokerSide;
 using testsupport::waitUntil;
 using DomainSettingsValue = platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>;
@@ -307,6 +308,23 @@ TEST_F(EventBusTest, SignOutDeletesTheQueueAndNewSettingsBuildTheBusAgain) {
     scope().set(authorizationDataProvider, nullptr);
     EXPECT_FALSE(bus().consumer);
     EXPECT_TRUE(waitUntil([&] { return !pbx.queueExists(queue); }));
+}
+
+// A broker that stops answering holds neither the rebuild nor the window: the
+// old session's tear-down gives up in time, and the bus ends at once.
+TEST_F(EventBusTest, ABrokerThatStopsAnsweringHoldsNeitherTheRebuildNorTheWindow) {
+    signInWithBroker(brokerUrl("guest:guest@"));
+    ASSERT_TRUE(consuming());
+    {
+        PausedBroker paused;
+        settingsArrive(brokerUrl("guest:guest@"));
+        // The new session starts once the old one has given up; its login then fails.
+        ASSERT_TRUE(waitUntil([&] { return bus().failure.has_value(); }));
+    }
+    ASSERT_TRUE(consuming()) << "the new session consumes once the broker answers";
+    PausedBroker paused;
+    scope().set(authorizationDataProvider, nullptr);
+    scope_.reset();
 }
 
 }  // namespace

@@ -390,6 +390,34 @@ TEST_F(ApiTest, RequestAndReplyLinesAreNotFormedWhileDebugLinesAreNotWritten) {
     for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("-->") || line.starts_with("<--")) << line;
 }
 
+// A recording, a directory and the call history are the user's data, often
+// megabytes: their replies are logged by their size alone.
+TEST_F(ApiTest, RecordingsDirectoriesAndHistoryAreLoggedByTheirSizeAlone) {
+    signIn();
+    const std::string body = R"({"data": "UklGRg-recording", "items": []})";
+    const std::pair<const char*, Operation> cases[] = {
+        {"/webapi/user/101/call_history/c1/record", [](Api& api) { return discard(api.getRecordData("c1")); }},
+        {"/webapi/user/101/call_history",
+         [](Api& api) {
+             return discard(api.userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0, 10));
+         }},
+        {"/webapi/domain/contacts", [](Api& api) { return discard(api.domainContacts()); }},
+        {"/webapi/domain/contacts/users", [](Api& api) { return discard(api.domainUserContacts()); }},
+        {"/webapi/user/101/contacts", [](Api& api) { return discard(api.personalContacts()); }},
+    };
+    for (const auto& [path, run] : cases) {
+        SCOPED_TRACE(path);
+        pbx().clearRules();
+        pbx().addRule(reply("GET", path, 200, body));
+        testsupport::LogCapture log;
+        failureOf(run(*api_));
+        const auto lines = log.texts();
+        for (const std::string& line : lines) EXPECT_EQ(line.find("UklGRg"), std::string::npos) << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "--> END GET (" + std::to_string(body.size()) + "-byte body)"),
+                  lines.end());
+    }
+}
+
 TEST_F(ApiTest, NoSecretReachesTheLog) {
     testsupport::LogCapture log;
     const nimbo::AuthData data = signIn();

@@ -50,6 +50,9 @@ TEST(LogSafety, MasksTheUserInformationOfEveryUrl) {
         {"amqp://rabbit:p@s/s@host/", "amqp://***@host/"},
         {R"({"u":"amqp:\/\/rabbit:pa\/s\"s@h\/"})", R"({"u":"amqp:\/\/***@h\/"})"},
         {"https://host:8443/path?mail=a@b", "https://host:8443/path?mail=a@b"},
+        // The event bus reads a broker URL's user information up to its last "@".
+        {R"({"rabbitUrl":"amqp:\/\/user:123?abc@host\/"})", R"({"rabbitUrl":"amqp:\/\/***@host\/"})"},
+        {"amqp://user:123#abc@host:5672/ amqp://dept/oper:pw@host/", "amqp://***@host:5672/ amqp://***@host/"},
     };
     for (const Case& c : cases) EXPECT_EQ(nimbo::maskUrlCredentials(c.text), c.masked) << c.text;
 }

@@ -55,6 +55,21 @@ TEST(Mask, UrlPasswordsHoldingAuthorityDelimitersAreMaskedWhole) {
     for (const auto& c : cases) EXPECT_EQ(maskUrl(c.input), c.expected) << c.input;
 }
 
+// Whatever the URL's reader takes for user information is masked: a broker
+// URL's runs to its last "@" (passwords and user names come unescaped); an
+// HTTP URL's "@" after a port is a query's, as Qt reads it.
+TEST(Mask, UserInformationIsWhatTheUrlsReaderTakesForIt) {
+    const TextCase cases[] = {
+        {"amqp://user:123?abc@host/", "amqp://***@host/"},
+        {"amqp://user:123#abc@host:5672/vh", "amqp://***@host:5672/vh"},
+        {"amqp://dept/oper:pw@host/", "amqp://***@host/"},
+        {"AMQPS://dept/oper@host/vh", "AMQPS://***@host/vh"},
+        {"amqp://host:5672/vh", "amqp://host:5672/vh"},
+        {"https://pbx.example:8443?mail=a@b.c", "https://pbx.example:8443?mail=a@b.c"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(maskUrl(c.input), c.expected) << c.input;
+}
+
 TEST(Mask, HeadersKeepTheirSchemesAndCookieNames) {
     struct HeaderCase {
         const char* name;

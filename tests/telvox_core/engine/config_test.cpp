@@ -77,19 +77,27 @@ TEST(CoreLogTest, MasksDigestAnswersInRecordsOfEveryLevel) {
     EXPECT_NE(written.str().find("Call-ID: x"), std::string::npos) << written.str();
 }
 
-TEST(CoreLogTest, ANewLogFileIsReadableByItsOwnerOnly) {
+// A file that existed with a looser mode (an older build's, a copy) is
+// closed to others as well when the core opens it.
+TEST(CoreLogTest, TheLogFileIsReadableByItsOwnerOnlyWhateverItsModeWas) {
     const auto path = std::filesystem::path(::testing::TempDir()) / "core_log_mode_test.log";
+    for (const mode_t before : {mode_t{0}, mode_t{0644}}) {
+        std::filesystem::remove(path);
+        if (before != 0) {
+            std::ofstream(path) << "old\n";
+            ::chmod(path.c_str(), before);
+        }
+        const mode_t previous = ::umask(022);
+        CoreLog log;
+        log.open(path.string(), 3, true);
+        ::umask(previous);
+        log.write(1, "belle-sip", "MESSAGE body: a chat text", false);
+        log.open("", 0, false);
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << "was " << std::oct << before;
+    }
     std::filesystem::remove(path);
-    const mode_t previous = ::umask(022);
-    CoreLog log;
-    log.open(path.string(), 3, true);
-    ::umask(previous);
-    log.write(1, "belle-sip", "MESSAGE body: a chat text", false);
-    log.open("", 0, false);
-    struct stat status {};
-    ASSERT_EQ(::stat(path.c_str(), &status), 0);
-    std::filesystem::remove(path);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 constexpr const char* kMessage =

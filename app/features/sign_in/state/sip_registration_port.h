@@ -30,8 +30,9 @@ public:
     virtual bool engineStartRequested() = 0;
     // Starts the engine and waits until it is ready; fails with the reason.
     virtual QCoro::Task<> startEngine() = 0;
-    // Completes when the engine has started: false when its start failed or
-    // did not end within answerLimit.
+    // Completes when the engine has started: false when its start did not
+    // end within answerLimit; fails with a SipRegException naming the reason
+    // when the start failed.
     virtual QCoro::Task<bool> engineStarted() = 0;
 
     // Drops every subscription of the account.

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/utils/addresses.h"
 #include "app/core/utils/presence_look.h"
 #include "app/features/calls/state/operator_calls.h"
@@ -70,7 +71,7 @@ void lostCalls(Ref& ref, const std::string& uri, const std::string& body) {
     // The page gets the body re-serialised, never as received: it becomes a script.
     const auto calls = notify_bodies::objectLiteral(body);
     if (!calls) {
-        appLog().error("notify event: could not read lost calls " + body + " from " + uri);
+        appLog().error("notify event: could not read lost calls " + logging::excerpt(body) + " from " + uri);
         return;
     }
     postFromNotify(ref, missedCallPageMessage(calls->dump()), uri);
@@ -79,7 +80,7 @@ void lostCalls(Ref& ref, const std::string& uri, const std::string& body) {
 void queueStatus(Ref& ref, const std::string& uri, const std::string& body) {
     const auto status = notify_bodies::queueStatus(body);
     if (!status) {
-        appLog().error("notify event: could not read queue status " + body + " from " + uri);
+        appLog().error("notify event: could not read queue status " + logging::excerpt(body) + " from " + uri);
         return;
     }
     appLog().debug("notify event: queue status " + notify_bodies::objectLiteral(body)->dump() + " from " + uri);
@@ -89,7 +90,7 @@ void queueStatus(Ref& ref, const std::string& uri, const std::string& body) {
 void dialog(Ref& ref, const std::string& uri, const std::string& body) {
     const auto state = notify_bodies::dialogState(body);
     if (!state) {
-        appLog().error("could not find dialog state in " + body);
+        appLog().error("could not find dialog state in " + logging::excerpt(body));
         return;
     }
     const ContactBLF line = lowerCase(*state) == "confirmed" ? ContactBLF::confirmed : ContactBLF::terminated;
@@ -125,21 +126,36 @@ void takenOverElsewhere(Ref& ref) {
     const QCoro::Task<> running = signOut(ref.read(apiProvider), ref.read(sipEventsHubProvider), loading);
 }
 
-void presence(Ref& ref, const std::string& body) {
-    appLog().error("presence_callback: received " + body);
+// Whose presence a body tells, in user form: its entity is a "sip:" or a
+// "pres:" address.
+std::string presentityOf(Ref& ref, std::string entity) {
+    if (entity.starts_with("pres:")) entity.replace(0, 5, "sip:");
+    return userFormOf(ref, entity);
+}
+
+// The contact is the one subscribed to at `uri`; a body that names someone
+// else is not believed.
+void presence(Ref& ref, const std::string& uri, const std::string& body) {
     if (trimmed(body) == "reg-duplicate") {
+        appLog().debug("presence_callback: received reg-duplicate from " + uri);
         takenOverElsewhere(ref);
         return;
     }
     const auto presence = notify_bodies::presenceBody(body);
     if (!presence || !presence->note) {
-        appLog().error("presence_callback: could not parse presence message " + body);
+        appLog().error("presence_callback: could not parse presence message " + logging::excerpt(body) + " from " +
+                       uri);
+        return;
+    }
+    const std::string entity = logging::excerpt(presence->entity);
+    appLog().debug("presence_callback: received " + logging::excerpt(*presence->note) + " for " + entity + " from " +
+                   uri);
+    if (presentityOf(ref, presence->entity) != userFormOf(ref, uri)) {
+        appLog().error("presence_callback: ignored a body about " + entity + " from the subscription to " + uri);
         return;
     }
     const nimbo::UserState state = utils::stringToUserState(*presence->note);
-    if (const auto contact = domainUser(ref, presence->entity, "presence_callback")) {
-        setContactPresence(ref, *contact, state);
-    }
+    if (const auto contact = domainUser(ref, uri, "presence_callback")) setContactPresence(ref, *contact, state);
 }
 
 }  // namespace
@@ -163,7 +179,7 @@ void handleBuddyNotify(Ref& ref, const telvox::BuddyInfo& buddy, const telvox::O
     } else if (type == dialog) {
         corvala::dialog(ref, buddy.uri, body);
     } else if (type == presence) {
-        corvala::presence(ref, body);
+        corvala::presence(ref, buddy.uri, body);
     } else {
         appLog().debug("notify event: unknown message " + body + " from " + buddy.uri);
     }

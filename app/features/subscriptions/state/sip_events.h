@@ -34,7 +34,9 @@ inline const auto sipEventsHubProvider = platform::state::derived(
 
 // One NOTIFY of a subscription, dispatched by its event package. A body
 // larger than notify_bodies::maxBodySize, or one that cannot be read, is
-// logged in one line and changes nothing.
+// logged in one line and changes nothing. Presence and line state go to the
+// contact of the subscription's own address; a presence body that names
+// someone else is logged and ignored.
 void handleBuddyNotify(platform::state::Ref& ref, const telvox::BuddyInfo& buddy,
                        const telvox::OnBuddyNotifyParam& param);
 

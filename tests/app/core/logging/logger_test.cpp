@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/logging/window_log.h"
 #include "tests/app/core/box_store/store_test_support.h"
 
@@ -115,6 +117,25 @@ TEST(LinePrinter, LineIsLabelTimeAndMessageWithOptionalColouredLabel) {
     for (const auto& [level, label] : labels) EXPECT_EQ(LinePrinter::label(level), label);
 }
 
+// Messages quote outside text (SIP bodies, server replies): its line breaks
+// must not begin lines of their own, which a reader of the file would take
+// for events.
+TEST(LinePrinter, LineBreaksInTheMessageStayOnItsLine) {
+    const LogEvent event{.level = Level::debug, .message = "got <a>\r\n</a>\nend"};
+    EXPECT_THAT(LinePrinter(false).line(event), testing::EndsWith(" got <a>\\r\\n</a>\\nend"));
+}
+
+TEST(Excerpt, CutsLongTextsBeforeACharacterAndNamesTheirSize) {
+    const std::string cyrillic = "\xD0\xB4\xD0\xB0";  // "да", two bytes a letter
+    const std::pair<std::string, std::string> cases[] = {
+        {"four", "four"},
+        {"abcdef", "abcd... (6 bytes)"},
+        {"x" + cyrillic, "x\xD0\xB4... (5 bytes)"},
+        {cyrillic + "x", cyrillic + "... (5 bytes)"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(excerpt(text, 4), expected) << text;
+}
+
 TEST(Logger, WritesWhatTheFilterPassesAndListsAsJson) {
     std::vector<std::string> lines;
     auto filter = std::make_shared<CorvalaLogFilter>(CorvalaLogFilter::Scope::mainWindow);
@@ -171,6 +192,48 @@ TEST(LogStorageOutput, AppendsToTheFileAcrossRestartsAndJoinsLinesForTheConsole)
     struct stat status {};
     ASSERT_EQ(::stat(reopened.path().c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// The log holds SIP addresses and chat texts: a file left readable by others
+// (by an older build, a copy, a umask) is closed to them when opened.
+TEST(LogStorageOutput, TheFileIsTheOwnersAloneWhateverItsModeWas) {
+    Console console;
+    for (const mode_t before : {mode_t{0}, mode_t{0644}, mode_t{0666}}) {
+        TempFolder logs;
+        const auto file = logs.path() / "ui-main.log";
+        if (before != 0) {
+            std::ofstream(file) << "old\n";
+            ::chmod(file.c_str(), before);
+        }
+        LogStorageOutput output(logs.path(), "ui-main", console.fd());
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << "was " << std::oct << before;
+    }
+}
+
+// The file never truncated grew without end; it is rotated by size, keeping
+// its name and a few earlier ones, also for windows that share it.
+TEST(LogStorageOutput, AFullFileIsRotatedKeepingAFewAndSharersFollow) {
+    TempFolder logs;
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    // Two 9-byte events fill a file.
+    const LogRotation rotation{.maxBytes = 18, .keptFiles = 2};
+    LogStorageOutput first(logs.path(), "ui-chat", devNull, rotation);
+    LogStorageOutput second(logs.path(), "ui-chat", devNull, rotation);
+    for (const char* event : {"event 1.", "event 2.", "event 3.", "event 4.", "event 5."}) first.output({event});
+    second.output({"event 6."});
+    first.output({"event 7."});
+
+    const std::string file = (logs.path() / "ui-chat.log").string();
+    EXPECT_THAT(linesOf(file), ElementsAre("event 7."));
+    EXPECT_THAT(linesOf(file + ".1"), ElementsAre("event 5.", "event 6.")) << "the sharer followed the rotation";
+    EXPECT_THAT(linesOf(file + ".2"), ElementsAre("event 3.", "event 4."));
+    EXPECT_FALSE(std::filesystem::exists(file + ".3"));
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ::close(devNull);
 }
 
 TEST(LogStorageOutput, AFileThatCannotBeOpenedLeavesTheConsole) {

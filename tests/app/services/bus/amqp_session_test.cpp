@@ -9,7 +9,9 @@
 namespace corvala {
 namespace {
 
+using testsupport::PausedBroker;
 using testsupport::PbxBrokerSide;
+using testsupport::SilentBroker;
 using testsupport::waitUntil;
 
 class AmqpSessionTest : public testing::Test {
@@ -115,6 +117,54 @@ TEST_F(AmqpSessionTest, WrongCredentialsFailAndAreNeverInTheError) {
 
     refused->tearDown();
     EXPECT_TRUE(waitUntil([&] { return tearDowns == 1; })) << "ends also without a connection";
+}
+
+// Where no broker answers, each attempt fails within the answer limit (a
+// host that drops packets held the thread for two minutes), and a tear-down
+// asked meanwhile ends.
+TEST_F(AmqpSessionTest, AnAddressWhereNoBrokerAnswersFailsInTime) {
+    struct Case {
+        SilentBroker::Kind kind;
+        const char* failedStep;
+    };
+    for (const Case c : {Case{SilentBroker::Kind::takesNoConnection, "connect: "},
+                         Case{SilentBroker::Kind::acceptsAndIsSilent, "login: "}}) {
+        SCOPED_TRACE(c.failedStep);
+        SilentBroker silent(c.kind);
+        failures.clear();
+        tearDowns = 0;
+        auto bus = session(silent.address());
+        ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+        EXPECT_TRUE(failures.front().startsWith(c.failedStep)) << failures.front().toStdString();
+        bus->tearDown();
+        EXPECT_TRUE(waitUntil([&] { return tearDowns == 1; }));
+    }
+}
+
+// The main thread ends sessions: it never waits for a broker's answer.
+TEST_F(AmqpSessionTest, EndingASessionDoesNotWaitForItsBroker) {
+    SilentBroker silent(SilentBroker::Kind::acceptsAndIsSilent);
+    auto bus = session(silent.address());
+    const int connection = silent.acceptApp();
+    ASSERT_GE(connection, 0);
+    bus.reset();
+    EXPECT_TRUE(SilentBroker::stillOpen(connection)) << "the end waited until the login gave up";
+}
+
+TEST_F(AmqpSessionTest, ABrokerThatStopsAnsweringFailsTheWaitingStepInTime) {
+    auto bus = consumingSession();
+    {
+        PausedBroker paused;
+        // The first event opens the events channel and declares the
+        // exchange: steps that wait for the broker's answer.
+        bus->publish(qvtEventsExchange, "unanswered");
+        ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+        EXPECT_TRUE(failures.front().contains("timed out")) << failures.front().toStdString();
+        bus->tearDown();
+        EXPECT_TRUE(waitUntil([&] { return tearDowns == 1; })) << "the tear-down is not held up";
+    }
+    auto again = session();
+    EXPECT_TRUE(waitUntil([&] { return consumers == 2; })) << "the broker serves again once it answers";
 }
 
 }  // namespace

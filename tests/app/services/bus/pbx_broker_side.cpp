@@ -1,7 +1,14 @@
 #include "pbx_broker_side.h"
 
 #include <amqp_tcp_socket.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -103,6 +110,70 @@ bool PbxBrokerSide::queueExists(const std::string& queue) {
     amqp_channel_close_ok_t ok{};
     amqp_send_method(state_, probe, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
     return false;
+}
+
+PausedBroker::PausedBroker(const std::string& brokerDir) : pid_(0) {
+    std::ifstream(brokerDir + "/broker.pid") >> pid_;
+    if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0) throw std::runtime_error("test broker: cannot pause it");
+}
+
+PausedBroker::~PausedBroker() {
+    ::kill(pid_, SIGCONT);
+}
+
+namespace {
+
+sockaddr_in loopback(int port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+}  // namespace
+
+SilentBroker::SilentBroker(Kind kind) : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    // With a backlog of 0 the kernel queues one connection; further ones
+    // get no answer to their SYN.
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("silent broker: cannot listen");
+    }
+    port_ = ntohs(address.sin_port);
+    if (kind == Kind::acceptsAndIsSilent) return;
+    queued_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(queued_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        throw std::runtime_error("silent broker: cannot fill its queue");
+    }
+}
+
+SilentBroker::~SilentBroker() {
+    for (const int fd : {accepted_, queued_, listener_}) {
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+corvala::BrokerAddress SilentBroker::address() const {
+    return {.host = "127.0.0.1", .port = port_, .virtualHost = "/", .user = "guest", .password = "guest"};
+}
+
+int SilentBroker::acceptApp() {
+    pollfd waiting{listener_, POLLIN, 0};
+    if (::poll(&waiting, 1, 20000) != 1) return -1;
+    accepted_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    return accepted_;
+}
+
+bool SilentBroker::stillOpen(int connection) {
+    char buffer[256];
+    for (;;) {
+        const ssize_t got = ::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got > 0) continue;  // the protocol header the app sent first
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
 }
 
 }  // namespace testsupport

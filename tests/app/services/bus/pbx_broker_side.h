@@ -1,6 +1,7 @@
 #pragma once
 
 #include <amqp.h>
+#include <sys/types.h>
 
 #include <optional>
 #include <string>
@@ -50,6 +51,45 @@ public:
 
 private:
     std::string dir_;
+};
+
+// The broker stopped (SIGSTOP of its Erlang machine) for as long as this
+// lives: connections stay open and nothing is answered, as with a broker
+// host that hangs.
+class PausedBroker {
+public:
+    explicit PausedBroker(const std::string& brokerDir = runBrokerDir);
+    ~PausedBroker();
+    PausedBroker(const PausedBroker&) = delete;
+    PausedBroker& operator=(const PausedBroker&) = delete;
+
+private:
+    pid_t pid_;
+};
+
+// An address on loopback where no broker answers: `takesNoConnection` lets
+// no connection complete, as a host that drops packets; `acceptsAndIsSilent`
+// takes connections and never says a word.
+class SilentBroker {
+public:
+    enum class Kind { takesNoConnection, acceptsAndIsSilent };
+    explicit SilentBroker(Kind kind);
+    ~SilentBroker();
+    SilentBroker(const SilentBroker&) = delete;
+    SilentBroker& operator=(const SilentBroker&) = delete;
+
+    corvala::BrokerAddress address() const;
+    // Takes the app's connection (acceptsAndIsSilent), waiting for it within
+    // the safety time-out; -1 when none came.
+    int acceptApp();
+    // Whether the app still holds that connection open.
+    static bool stillOpen(int connection);
+
+private:
+    int listener_ = -1;
+    int queued_ = -1;  // fills the listener's queue (takesNoConnection)
+    int accepted_ = -1;
+    int port_ = 0;
 };
 
 }  // namespace testsupport

@@ -25,11 +25,13 @@ inline constexpr const char* kSipCoreLibraries = "/(libtelvox_core|liblinphone)\
 
 // The real program started on the offscreen platform with its data in a
 // given folder and any further environment variables; what it prints is
-// collected as it comes.
+// collected as it comes. `program` is the shipped one unless a test needs
+// the hooks of the build for tests (CORVALA_PROGRAM_WITH_TEST_HOOKS).
 class CorvalaProcess {
 public:
     explicit CorvalaProcess(const std::filesystem::path& dataHome, QStringList arguments = {},
-                            const std::map<QString, QString>& variables = {}) {
+                            const std::map<QString, QString>& variables = {},
+                            const QString& program = QStringLiteral(CORVALA_PROGRAM)) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.string()));
@@ -39,7 +41,7 @@ public:
                          [this] { output_ += process_.readAllStandardOutput().toStdString(); });
         QObject::connect(&process_, &QProcess::readyReadStandardError,
                          [this] { errors_ += process_.readAllStandardError().toStdString(); });
-        process_.start(CORVALA_PROGRAM, arguments);
+        process_.start(program, arguments);
     }
     ~CorvalaProcess() {
         if (process_.state() == QProcess::NotRunning) return;
@@ -56,6 +58,8 @@ public:
         return process_.exitCode();
     }
     bool isRunning() const { return process_.state() == QProcess::Running; }
+    // Asks it to end, as a session's end or `kill` does (SIGTERM).
+    void terminate() { process_.terminate(); }
     qint64 pid() const { return process_.processId(); }
     const std::string& output() const { return output_; }
     const std::string& errors() const { return errors_; }

@@ -102,7 +102,7 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
     // The signed-in screen starts the web engine, which cannot sandbox its
     // processes when run as root.
     if (::geteuid() == 0) variables.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    CorvalaProcess program(home.path(), {}, variables);
+    CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
 
     const auto logs = home.path() / "corvala" / "logs";
     // The whole program signs in and shows its home page first: slow under the sanitizers.

@@ -1,9 +1,13 @@
 // The program started as a user starts it, in an empty data folder.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "corvala_process.h"
 #include "tests/app/core/box_store/store_test_support.h"
@@ -52,7 +56,7 @@ TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
         settings.put("logLevel", 4);  // info lines too
     }
     {
-        CorvalaProcess program(home.path(), {}, {{"CORVALA_TEST_SETTINGS_PROBE", "7"}});
+        CorvalaProcess program(home.path(), {}, {{"CORVALA_TEST_SETTINGS_PROBE", "7"}}, CORVALA_PROGRAM_WITH_TEST_HOOKS);
         ASSERT_TRUE(program.waitForOutput("settings probe: autoAnswerSecs was 5 and is 7; the account document's "
                                           "registration expiry is 900 s"))
             << program.errors();
@@ -76,6 +80,103 @@ TEST(MainWindowProcess, ItsFirstLoginScreenStartsTheSipEngineOnce) {
     EXPECT_THAT(maps, HasSubstr("/libtelvox_core.so"));
     EXPECT_THAT(maps, HasSubstr("/liblinphone.so"));
     EXPECT_EQ(program.output().find("init app start"), program.output().rfind("init app start"));
+}
+
+// Tests drive the whole program through hooks read from its environment;
+// the shipped program has none, so nobody can script its input or write its
+// settings that way.
+TEST(MainWindowProcess, OnlyTheBuildForTestsFollowsTheTestHooks) {
+    test_support::enterLoopbackNetwork();  // the engine's sockets see loopback only
+    struct Case {
+        const char* program;
+        bool follows;
+    };
+    for (const Case c : {Case{CORVALA_PROGRAM, false}, Case{CORVALA_PROGRAM_WITH_TEST_HOOKS, true}}) {
+        SCOPED_TRACE(c.program);
+        store::test::TempFolder home;
+        const auto persist = home.path() / "corvala" / "persist";
+        {
+            store::BoxStore store(persist);
+            store::Box& settings = store.openBox("settings");
+            settings.put("autoAnswerSecs", 5);
+            settings.put("logLevel", 5);  // debug lines too
+        }
+        {
+            CorvalaProcess program(home.path(), {},
+                                   {{"CORVALA_TEST_SETTINGS_PROBE", "7"}, {"CORVALA_TEST_INPUT", "gone no such text"}},
+                                   c.program);
+            // Both hooks act before the SIP engine has started.
+            ASSERT_TRUE(program.waitForOutput("init app end")) << program.errors();
+            EXPECT_EQ(program.output().find("settings probe: ") != std::string::npos, c.follows);
+            EXPECT_EQ(program.output().find("test input done: gone") != std::string::npos, c.follows);
+        }
+        store::BoxStore store(persist);
+        EXPECT_EQ(store.openBox("settings").get("autoAnswerSecs"), store::Value(c.follows ? 7 : 5));
+    }
+}
+
+// The SIP core keeps the session's SIP log and ZRTP secrets in a folder of
+// the temporary directory. A run ended by a signal removes it; a start
+// removes those of earlier runs whose process is gone (killed, crashed), and
+// leaves those of runs that go on.
+TEST(MainWindowProcess, TheSipCoresFolderEndsWithItsRunAndLeftoversAtTheNextStart) {
+    test_support::enterLoopbackNetwork();
+    store::test::TempFolder home;
+    store::test::TempFolder temporary;
+    {
+        store::BoxStore store(home.path() / "corvala" / "persist");
+        store.openBox("settings").put("logLevel", 5);  // debug lines too
+    }
+    const std::string living = std::to_string(::getpid());
+    const std::string ended = "2147483647";  // above any process id
+    struct Leftover {
+        std::string name;
+        bool locked;  // has its owner's lock file
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"telvox-core-" + ended + "-aaaaaa", true, true},
+        {"telvox-core-" + ended + "-bbbbbb", false, true},
+        {"telvox-core-" + living + "-cccccc", true, false},  // its lock held by this test
+        {"telvox-core-" + living + "-dddddd", false, false},
+        {"telvox-core-eeeeee", false, false},  // nothing tells whose it is
+    };
+    std::vector<int> heldLocks;
+    for (const Leftover& leftover : leftovers) {
+        const auto folder = temporary.path() / leftover.name;
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "zrtp-secrets.xml") << "<secrets/>";
+        if (!leftover.locked) continue;
+        const int lock = ::open((folder / "owner.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (!leftover.removed) {
+            ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+            heldLocks.push_back(lock);
+        } else {
+            ::close(lock);
+        }
+    }
+    const auto ownFolders = [&](qint64 pid) {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary.path())) {
+            if (entry.path().filename().string().starts_with("telvox-core-" + std::to_string(pid) + "-")) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    };
+
+    CorvalaProcess program(home.path(), {}, {{"TMPDIR", QString::fromStdString(temporary.path().string())}});
+    ASSERT_TRUE(program.waitForOutput("init app end")) << program.errors();
+    for (const Leftover& leftover : leftovers) {
+        EXPECT_EQ(std::filesystem::exists(temporary.path() / leftover.name), !leftover.removed) << leftover.name;
+    }
+    const auto own = ownFolders(program.pid());
+    ASSERT_EQ(own.size(), 1u);
+
+    program.terminate();
+    EXPECT_EQ(program.waitForExit(), 0) << program.errors();
+    EXPECT_FALSE(std::filesystem::exists(own.front()));
+    for (const int lock : heldLocks) ::close(lock);
 }
 
 TEST(MainWindowProcess, AnEntryItCannotReadStopsTheStartNamingItsBoxAndFile) {

@@ -221,6 +221,19 @@ TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheS
     EXPECT_FALSE(login.state().loading);
 }
 
+// An engine that did not start says why on the login screen, not that the
+// registrar took too long.
+TEST_F(SignInSequence, AnEngineThatDidNotStartSaysWhyOnTheLoginScreen) {
+    const auto endpointDocument = documents.path() / "pjsip" / "config.json";
+    std::filesystem::remove(endpointDocument);
+    open();
+    signIn("supervisor", "demo", registrar.address());
+    ASSERT_TRUE(attemptEnded());
+    EXPECT_EQ(overlayText().toStdString(),
+              "SIP register error [PjsipStatusCode.pjsipScInternalServerError], detailed: cannot read the SIP "
+              "configuration " + endpointDocument.string() + ": No such file or directory");
+}
+
 TEST_F(SignInSequence, TheTokenIsRenewedTenSecondsBeforeItExpiresAndLaterRequestsCarryTheNewOne) {
     pbx->setTokenLifetime(30s);
     open();

@@ -76,12 +76,54 @@ TEST_F(SipEventsTest, DialogAndPresenceBodiesSetTheLineAndPresenceOfTheDomainUse
     EXPECT_EQ(lineOf(ann), ContactBLF::confirmed);
     notify("dialog", dialogInfo("early"), "102@example.test");
     EXPECT_EQ(lineOf(ann), ContactBLF::terminated);
-    notify("presence", pidf("sip:103@example.test", "OP_BREAK"));
+    notify("presence", pidf("sip:103@example.test", "OP_BREAK"), "sip:103@example.test");
     EXPECT_EQ(presenceOf(bob), nimbo::UserState::opBreak);
 
     const std::size_t logged = log.lines.size();
     notify("dialog", dialogInfo("confirmed"), "sip:199@example.test");
     EXPECT_THAT(errorsSince(logged), ElementsAre("[E] dialog_callback: could not find 199"));
+}
+
+// The subscription says whose presence arrives; a body about someone else
+// (a PBX's slip, or a forged NOTIFY) changes nobody.
+TEST_F(SipEventsTest, PresenceChangesTheContactSubscribedToAndNotOneTheBodyNames) {
+    const Contact& ann = users[0];
+    const Contact& bob = users[1];
+    struct Case {
+        std::string subscription;
+        std::string entity;
+        nimbo::UserState ann, bob;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {"sip:102@example.test", "sip:102@example.test", nimbo::UserState::opBreak, nimbo::UserState::offline, {}},
+        {"102@example.test", "pres:102@example.test", nimbo::UserState::opBreak, nimbo::UserState::offline, {}},
+        {"sip:102@example.test", "sip:103@example.test", nimbo::UserState::offline, nimbo::UserState::offline,
+         {"[E] presence_callback: ignored a body about sip:103@example.test from the subscription to "
+          "sip:102@example.test"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subscription + " " + c.entity);
+        for (const Contact& contact : {ann, bob}) setContactPresence(scope(), contact, nimbo::UserState::offline);
+        const std::size_t logged = log.lines.size();
+        notify("presence", pidf(c.entity, "op_break"), c.subscription);
+        EXPECT_EQ(presenceOf(ann), c.ann);
+        EXPECT_EQ(presenceOf(bob), c.bob);
+        EXPECT_EQ(errorsSince(logged), c.errors);
+    }
+}
+
+// Presence bodies come by the thousand into logs that every level writes:
+// the error level gets none, and no line holds the body's line breaks.
+TEST_F(SipEventsTest, PresenceIsLoggedAsAShortDebugLine) {
+    const std::size_t logged = log.lines.size();
+    notify("presence", pidf("sip:102@example.test", "op_break\r\nbusy"), "sip:102@example.test");
+    const std::vector<std::string> lines(log.lines.begin() + static_cast<std::ptrdiff_t>(logged), log.lines.end());
+    EXPECT_TRUE(errorsSince(logged).empty());
+    // XML reads the note's "\r\n" as "\n".
+    EXPECT_THAT(lines, testing::Contains("[D] presence_callback: received op_break\\nbusy for sip:102@example.test "
+                                         "from sip:102@example.test"));
+    for (const std::string& line : lines) EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
 }
 
 TEST_F(SipEventsTest, BeforeTheDirectoryHasLoadedNobodyIsFoundAndNothingIsLogged) {
@@ -143,9 +185,9 @@ TEST_F(SipEventsTest, AnOversizedOrMalformedBodyLogsOneLineAndChangesNothing) {
     notify("presence", "<presence entity=\"sip:102@example.test\"><note>op_break</presence>");
     notify("presence", "<presence><note>op_break</note></presence>");
     const auto errors = errorsSince(logged);
-    ASSERT_EQ(errors.size(), 4u);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("[E] presence_callback: could not parse presence message ", 0), 0u);
     EXPECT_EQ(errors[1].rfind("[E] presence_callback: could not parse presence message ", 0), 0u);
-    EXPECT_EQ(errors[3].rfind("[E] presence_callback: could not parse presence message ", 0), 0u);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(lineOf(users[0]), ContactBLF::terminated);
     EXPECT_EQ(presenceOf(users[0]), nimbo::UserState::offline);
