@@ -150,7 +150,8 @@ void ChatPage::askToDelete() {
     const auto texts = scope_.read(textsProvider);
     components::simpleAlert(*this, scope_.read(corvala::textsProvider), components::AlertKind::info, texts.deleteChat(),
                             texts.chatDeletionApprove(),
-                            {.cancelButton = true, .onOk = [this] { conversation_.deleteChat(); }});
+                            {.cancelButton = true, .onOk = [this] { conversation_.deleteChat(); }})
+        .closeWith(this);
 }
 
 }  // namespace corvala

@@ -117,7 +117,8 @@ void HistoryScreen::openDatePicker(RangeEnd end) {
                                      (end == RangeEnd::from ? range.from : range.to) = picked;
                                      return range;
                                  });
-                             }});
+                             }})
+        .closeWith(this);
 }
 
 }  // namespace corvala

@@ -92,6 +92,7 @@ void Login::showUnregistration() {
         *this, scope_.read(corvala::textsProvider), components::AlertKind::error, texts.automaticUnregistrationTitle(),
         texts.automaticUnregistrationDesc(QString::fromStdString(*state_->unregisteredUser())),
         {.closeFun = clear, .onOk = clear});
+    unregistrationAlert_.closeWith(this);
 }
 
 platform::overlays::LoadingOverlay& Login::overlay() {
