@@ -129,7 +129,8 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
                                     .acdCall = watchAcdCall(ref)};
         if (situation.acdCall) {
             situation.caller = callerOf(ref.watch(callDetailsProvider(situation.acdCall->callId)));
-            situation.hasTransferDestination = ref.watch(transferDestinationCallProvider).has_value();
+            situation.hasTransferDestination =
+                ref.watch(ownConsultationCallProvider(situation.acdCall->callId)).has_value();
         }
         showLook(operatorStateLook(situation, ref.watch(textsProvider)));
     });
