@@ -1,13 +1,12 @@
 #include "app/core/exceptions/failure_text.h"
 
 #include "app/core/exceptions/app_exceptions.h"
-#include "app/core/l10n/corvala_localizations.h"
 #include "nimbo_api/errors.h"
 
 namespace corvala {
 
-QString failureText(const std::exception& failure, const QString& apiBaseAddress) {
-    const auto texts = l10n::CorvalaLocalizations::current();
+QString failureText(const l10n::CorvalaLocalizations& texts, const std::exception& failure,
+                    const QString& apiBaseAddress) {
     if (const auto* registration = dynamic_cast<const SipRegException*>(&failure)) {
         return texts.loginSipRegisterErrorCodeDetailedDetailed(
             QString::fromStdString(platform::enumText(registration->code())),

@@ -9,6 +9,7 @@
 #include "app/features/chats/screens/chat_page.h"
 #include "app/features/chats/state/chat_state_notifier.h"
 #include "app/features/file_transfer/screens/file_transfer_page.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/session/instance/new_engine_request.h"
 #include "app/shell/startup/test_input.h"
 #include "app/shell/startup/window_root.h"
@@ -53,8 +54,9 @@ QCoro::Task<> ChildWindow::run() {
             }));
         }
         scope_.emplace(std::move(overrides));
-        QWidget* page = transfer ? co_await makeFileTransferPage(*transfer, mainWindow_, &window_)
-                                 : co_await makePage(chatId);
+        QWidget* page = transfer
+                            ? co_await makeFileTransferPage(*transfer, scope_->read(textsProvider), mainWindow_, &window_)
+                            : co_await makePage(chatId);
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);
         root_.emplace(*scope_, page, window_);

@@ -56,9 +56,10 @@ QCoro::Task<> call(MainWindowLink& link, std::string method, std::string arg) {
 }  // namespace
 
 FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerName, const FileTransferStatus& status,
-                                   MainWindowLink& link, QWidget* parent)
+                                   l10n::CorvalaLocalizations texts, MainWindowLink& link, QWidget* parent)
     : QWidget(parent),
       target_(std::move(target)),
+      texts_(std::move(texts)),
       link_(link),
       direction_(plainLabel(this)),
       name_(plainLabel(this)),
@@ -67,10 +68,9 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
       error_(plainLabel(this)),
       progress_(new QProgressBar(this)),
       buttonRow_(new QWidget(this)) {
-    const auto texts = l10n::CorvalaLocalizations::current();
     const QString peer = QString::fromStdString(peerName);
-    direction_->setText(target_.transferType == FileTransferType::send ? texts.fileTransferOutgoing(peer)
-                                                                       : texts.fileTransferIncoming(peer));
+    direction_->setText(target_.transferType == FileTransferType::send ? texts_.fileTransferOutgoing(peer)
+                                                                       : texts_.fileTransferIncoming(peer));
     QFont nameFont = name_->font();
     nameFont.setBold(true);
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.2);
@@ -121,9 +121,8 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
 
 void FileTransferPage::apply(const FileTransferStatus& status) {
     status_ = status;
-    const auto texts = l10n::CorvalaLocalizations::current();
     const FileTransferState state = status.transferState;
-    state_->setText(stateName(texts, state));
+    state_->setText(stateName(texts_, state));
     progress_->setVisible(state == transferring);
     progress_->setValue(static_cast<int>(status.percents));
     error_->setVisible(state == error && status.fileTransferError);
@@ -131,7 +130,7 @@ void FileTransferPage::apply(const FileTransferStatus& status) {
     const bool receiveWaiting = target_.transferType == FileTransferType::recieve && state == approving;
     const auto shown = transferActions(target_.transferType, state);
     for (const auto& [method, button] : buttons_) {
-        button->setText(actionText(texts, method, receiveWaiting));
+        button->setText(actionText(texts_, method, receiveWaiting));
         button->setVisible(std::find(shown.begin(), shown.end(), method) != shown.end());
     }
     elideName();
@@ -162,11 +161,12 @@ void FileTransferPage::elideName() {
     name_->setText(QFontMetrics(name_->font()).elidedText(QString::fromStdString(target_.file.name), Qt::ElideMiddle, width));
 }
 
-QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, MainWindowLink& link, QWidget* parent) {
+QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, l10n::CorvalaLocalizations texts,
+                                                    MainWindowLink& link, QWidget* parent) {
     const auto answer = co_await link.invoke("fileTransferStateRequest", target.toJson().dump());
     const auto status = FileTransferStatus::fromJson(nlohmann::ordered_json::parse(answer.get<std::string>()));
     const auto peer = Contact::fromJson(co_await link.invoke("findContactByName", target.toId));
-    co_return new FileTransferPage(std::move(target), peer.displayName, status, link, parent);
+    co_return new FileTransferPage(std::move(target), peer.displayName, status, std::move(texts), link, parent);
 }
 
 }  // namespace corvala

@@ -4,10 +4,10 @@
 
 namespace corvala::auth {
 
-std::optional<QString> loginFieldError(const QString& label, bool required, const QString& text,
-                                       const std::optional<QString>& serverMark) {
+std::optional<QString> loginFieldError(const l10n::CorvalaLocalizations& texts, const QString& label, bool required,
+                                       const QString& text, const std::optional<QString>& serverMark) {
     if (!required) return std::nullopt;
-    if (auto empty = utils::validateIfEmpty(text, label)) return empty;
+    if (auto empty = utils::validateIfEmpty(texts, text, label)) return empty;
     return serverMark;
 }
 

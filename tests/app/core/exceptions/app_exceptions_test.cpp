@@ -31,7 +31,7 @@ QString textOf(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        return failureText(error, "https://pbx.example/webapi");
+        return failureText(l10n::CorvalaLocalizations::load("en"), error, "https://pbx.example/webapi");
     }
 }
 
