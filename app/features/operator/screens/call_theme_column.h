@@ -10,11 +10,12 @@ namespace corvala {
 
 // The operator panel's call-theme column: 200 px wide while the panel state
 // (callThemePanelProvider) shows it (after-call work, no theme attached
-// yet), zero wide and empty otherwise. Its content exists only while shown, and only then watches the
-// last distribution group and that group's call themes, so the next
-// after-call work loads the list afresh. By the list's state it shows a
-// progress ring, the error text, or the picker with the create button
-// (supervisors only) and the confirm button under it on the right.
+// yet), zero wide and empty otherwise. Its content exists only while shown,
+// and only then watches the last distribution group and that group's call
+// themes, so the next after-call work loads the list afresh. By the list's
+// state it shows a progress ring, the error text, or the picker with the
+// create button (supervisors only) and the confirm button under it on the
+// right.
 //
 // Confirm attaches the chosen theme to the last distribution call's Call-ID
 // (an error alert when that fails); create opens the create dialog over the
