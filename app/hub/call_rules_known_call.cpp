@@ -2,7 +2,6 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "app/core/l10n/corvala_localizations.h"
 #include "app/core/logging/app_log.h"
 #include "app/features/calls/state/call_events.h"
 #include "app/features/calls/state/calls.h"
@@ -23,6 +22,7 @@
 #include "app/session/account/domain.h"
 #include "app/session/account/nimbo_api.h"
 #include "app/session/account/user.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/session/settings/settings_provider.h"
 #include "nimbo_api/client/api.h"
 #include "platform/core/guarded.h"
@@ -140,7 +140,7 @@ void CallRules::confirmed(AppStateNotifier& hub, const telvox::CallInfo& info, c
 
 QCoro::Task<> CallRules::createOperatorCard(const CallDetails& details, std::optional<std::string> sessionId) {
     const std::weak_ptr<CallRules> alive = weak_from_this();
-    const auto& texts = l10n::CorvalaLocalizations::current();
+    const auto texts = ref_.read(textsProvider);
     ref_.set(webViewProviderCardNewCardLoadingStateProvider,
              WebViewProviderCardNewCardLoadingState{.text = texts.operatorLoadingCardPleaseWait().toStdString()});
     const auto api = ref_.read(apiProvider);

@@ -113,6 +113,11 @@ void AlertHandle::onClosed(QObject* receiver, std::function<void()> action) cons
     QObject::connect(layer_, &detail::AlertLayer::closed, receiver, std::move(action), Qt::SingleShotConnection);
 }
 
+void AlertHandle::closeWith(QObject* owner) const {
+    if (!layer_) return;
+    QObject::connect(owner, &QObject::destroyed, layer_, [layer = layer_.data()] { layer->close(); });
+}
+
 QWidget* AlertHandle::card() const { return isOpen() ? layer_->card() : nullptr; }
 
 AlertHost::AlertHost(QWidget& window) : WindowCover(window, alertLevel) {}

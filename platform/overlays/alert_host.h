@@ -36,6 +36,10 @@ public:
     // The action runs once, when the alert closes, however it closes, unless
     // the receiver has gone. For an alert closed already it never runs.
     void onClosed(QObject* receiver, std::function<void()> action) const;
+    // Closes the alert when `owner` is destroyed, without running any of its
+    // actions: for an alert whose actions reach into an object that the
+    // window's alerts outlive (a page, a player).
+    void closeWith(QObject* owner) const;
     // The card shown; null once the alert has closed.
     QWidget* card() const;
 

@@ -71,7 +71,7 @@ public:
     std::optional<AppPresence> presence() const override { return ownPresence; }
     void refreshTimerForAwayStatus() override { log_.record("refreshTimerForAwayStatus"); }
     void pauseNotificationsCenter(bool paused) override { log_.record("pauseNotificationsCenter", text(paused)); }
-    void showWaitOverlay(const std::string& overlayText) override { log_.record("showWaitOverlay", overlayText); }
+    void showTransportChangeOverlay() override { log_.record("showTransportChangeOverlay"); }
     void closeWaitOverlay() override { log_.record("closeWaitOverlay"); }
 
     AppUser currentUser;

@@ -57,11 +57,11 @@ std::vector<platform::state::Override> inAfterCallWork(std::optional<ThemeList> 
 
 // A strip of the operator panel's colour with the column at its right,
 // then room for the picker's list; `then` runs once the scene is on screen.
-QWidget* panelWith(ScreenFixture& fixture, std::function<void(QWidget& page, corvala::CallThemePanelState&)> then = {}) {
+QWidget* panelWith(ScreenFixture& fixture,
+                   std::function<void(QWidget& page, corvala::CallThemePanelNotifier&)> then = {}) {
     fixture.scope().set(corvala::lastAcdGroupIdProvider,
                         corvala::AcdLatestInfo{.sipCallId = "acd-1", .acdGroupId = shownGroup});
     auto* content = new QWidget;
-    auto* panel = new corvala::CallThemePanelState(fixture.scope(), content);
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("operatorStrip"));
     strip->setStyleSheet(QStringLiteral("#operatorStrip { background: %1; }").arg(DesignStorage::colors().darkSlate().name()));
@@ -70,13 +70,15 @@ QWidget* panelWith(ScreenFixture& fixture, std::function<void(QWidget& page, cor
     line->setContentsMargins(16, 8, 12, 8);
     line->addWidget(text(QStringLiteral("op_aftercall · 00:42"), DesignStorage::textStyles().medium14(), Qt::white), 1,
                     Qt::AlignVCenter);
-    line->addWidget(new corvala::CallThemeColumn(fixture.scope(), *panel));
+    line->addWidget(new corvala::CallThemeColumn(fixture.scope()));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(strip);
     column->addStretch();
     if (then) {
-        QTimer::singleShot(0, content, [content, panel, then = std::move(then)] { then(*content, *panel); });
+        QTimer::singleShot(0, content, [content, &fixture, then = std::move(then)] {
+            then(*content, *fixture.scope().notifier(corvala::callThemePanelProvider));
+        });
     }
     return content;
 }
@@ -97,11 +99,11 @@ std::vector<platform::state::Override> themesFailed() {
 }
 
 QWidget* callThemesClosed(ScreenFixture& fixture) {
-    return panelWith(fixture, [](QWidget&, corvala::CallThemePanelState& panel) { panel.select(demoThemes()[3]); });
+    return panelWith(fixture, [](QWidget&, corvala::CallThemePanelNotifier& panel) { panel.select(demoThemes()[3]); });
 }
 
 QWidget* callThemesOpen(ScreenFixture& fixture) {
-    return panelWith(fixture, [](QWidget& page, corvala::CallThemePanelState&) {
+    return panelWith(fixture, [](QWidget& page, corvala::CallThemePanelNotifier&) {
         auto& picker = part<components::SearchableDropdown>(page, "callThemePicker");
         picker.openPopup();
         picker.setSearchText(QStringLiteral("or"));
@@ -109,7 +111,7 @@ QWidget* callThemesOpen(ScreenFixture& fixture) {
 }
 
 QWidget* callThemeCreate(ScreenFixture& fixture) {
-    return panelWith(fixture, [&fixture](QWidget& page, corvala::CallThemePanelState& panel) {
+    return panelWith(fixture, [&fixture](QWidget& page, corvala::CallThemePanelNotifier& panel) {
         platform::overlays::AlertHost::install(*page.window());
         part<QAbstractButton>(page, "callThemeCreate").click();
         // "Ok" on the empty form shows both fields' errors.

@@ -9,31 +9,31 @@ using namespace corvala;
 
 namespace {
 
-QWidget* transferPage(FileTransferType role, const FileTransferStatus& status) {
+QWidget* transferPage(ScreenFixture& fixture, FileTransferType role, const FileTransferStatus& status) {
     const FileTarget target{.toId = "102",
                             .file = {.name = "Quarterly report for the regional sales department, final version (2).pdf",
                                      .size = 2'457'600},
                             .transferType = role,
                             .md5 = "0123456789abcdef"};
-    return new FileTransferPage(target, "Ann Lee", status, silentMainWindow());
+    return new FileTransferPage(target, "Ann Lee", status, fixture.scope().read(textsProvider), silentMainWindow());
 }
 
 }  // namespace
 
-QWidget* fileTransferOffer(ScreenFixture&) { return transferPage(FileTransferType::recieve, {}); }
+QWidget* fileTransferOffer(ScreenFixture& fixture) { return transferPage(fixture, FileTransferType::recieve, {}); }
 
-QWidget* fileTransferProgress(ScreenFixture&) {
-    return transferPage(FileTransferType::recieve,
+QWidget* fileTransferProgress(ScreenFixture& fixture) {
+    return transferPage(fixture, FileTransferType::recieve,
                         {.percents = 62.5, .currentBytes = 1'536'000, .transferState = FileTransferState::transferring});
 }
 
-QWidget* fileTransferDone(ScreenFixture&) {
-    return transferPage(FileTransferType::recieve,
+QWidget* fileTransferDone(ScreenFixture& fixture) {
+    return transferPage(fixture, FileTransferType::recieve,
                         {.percents = 100, .currentBytes = 2'457'600, .transferState = FileTransferState::transferred});
 }
 
 QWidget* fileTransferError(ScreenFixture& fixture) {
-    return transferPage(FileTransferType::send,
+    return transferPage(fixture, FileTransferType::send,
                         {.fileTransferError = fixture.scope().read(textsProvider).fileRelayUnavailable().toStdString(),
                          .transferState = FileTransferState::error});
 }

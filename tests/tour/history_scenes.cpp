@@ -72,7 +72,7 @@ void fillPagers(ScreenFixture& fixture, bool empty = false) {
         PagingState state;
         state.itemList = empty ? std::vector<nimbo::CallHistory>() : entriesOf(kind);
         state.nextPageKey = std::nullopt;
-        fixture.scope().notifier(historyProvider(kind))->pagingController().setValue(std::move(state));
+        fixture.scope().notifier(pagingControllerProvider(kind))->setValue(std::move(state));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "app/core/exceptions/failure_text.h"
 
 #include "app/core/exceptions/app_exceptions.h"
-#include "app/core/l10n/corvala_localizations.h"
 #include "nimbo_api/errors.h"
 
 namespace corvala {
@@ -9,31 +8,33 @@ namespace {
 
 QString connectingTo(const QString& apiBaseAddress) { return QStringLiteral("Error connecting to ") + apiBaseAddress; }
 
-std::optional<QString> signInText(const std::exception& failure, const QString& apiBaseAddress, bool automatic) {
+std::optional<QString> signInText(const l10n::CorvalaLocalizations& texts, const std::exception& failure,
+                                  const QString& apiBaseAddress, bool automatic) {
     if (const auto* refusal = dynamic_cast<const nimbo::ApiReturnedCodeWithDetailsException*>(&failure)) {
         if (!automatic || !refusal->getOtherError("captcha_image")) return std::nullopt;
-        return l10n::CorvalaLocalizations::current().loginUnableToAuthenticateUsingSavedDataCaptchaIsRequired();
+        return texts.loginUnableToAuthenticateUsingSavedDataCaptchaIsRequired();
     }
     if (dynamic_cast<const nimbo::ApiRedirectException*>(&failure)) return connectingTo(apiBaseAddress);
-    return failureText(failure, apiBaseAddress);
+    return failureText(texts, failure, apiBaseAddress);
 }
 
-std::optional<QString> textAt(const std::exception& failure, const QString& apiBaseAddress, FailurePlace place) {
+std::optional<QString> textAt(const l10n::CorvalaLocalizations& texts, const std::exception& failure,
+                              const QString& apiBaseAddress, FailurePlace place) {
     switch (place) {
-        case FailurePlace::general: return failureText(failure, apiBaseAddress);
-        case FailurePlace::signIn: return signInText(failure, apiBaseAddress, false);
-        case FailurePlace::automaticSignIn: return signInText(failure, apiBaseAddress, true);
+        case FailurePlace::general: return failureText(texts, failure, apiBaseAddress);
+        case FailurePlace::signIn: return signInText(texts, failure, apiBaseAddress, false);
+        case FailurePlace::automaticSignIn: return signInText(texts, failure, apiBaseAddress, true);
         case FailurePlace::captchaReload:
             if (!dynamic_cast<const nimbo::ApiReturnedCodeException*>(&failure)) return std::nullopt;
-            return l10n::CorvalaLocalizations::current().apiCaptchaIsRequiredCannotAutologin();
+            return texts.apiCaptchaIsRequiredCannotAutologin();
     }
-    return failureText(failure, apiBaseAddress);
+    return failureText(texts, failure, apiBaseAddress);
 }
 
 }  // namespace
 
-QString failureText(const std::exception& failure, const QString& apiBaseAddress) {
-    const auto texts = l10n::CorvalaLocalizations::current();
+QString failureText(const l10n::CorvalaLocalizations& texts, const std::exception& failure,
+                    const QString& apiBaseAddress) {
     if (const auto* registration = dynamic_cast<const SipRegException*>(&failure)) {
         return texts.loginSipRegisterErrorCodeDetailedDetailed(
             QString::fromStdString(platform::enumText(registration->code())),
@@ -49,14 +50,14 @@ QString failureText(const std::exception& failure, const QString& apiBaseAddress
     return texts.apiSystemErrorDuringAuthenticationPleaseContactDeveloper();
 }
 
-std::optional<QString> failureText(const std::exception_ptr& failure, const QString& apiBaseAddress,
-                                   FailurePlace place) {
+std::optional<QString> failureText(const l10n::CorvalaLocalizations& texts, const std::exception_ptr& failure,
+                                   const QString& apiBaseAddress, FailurePlace place) {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        return textAt(error, apiBaseAddress, place);
+        return textAt(texts, error, apiBaseAddress, place);
     } catch (...) {
-        return textAt(std::exception(), apiBaseAddress, place);
+        return textAt(texts, std::exception(), apiBaseAddress, place);
     }
 }
 

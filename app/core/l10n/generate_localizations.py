@@ -41,7 +41,7 @@ RESERVED = {
     "or", "private", "protected", "public", "register", "requires", "return", "short",
     "signed", "sizeof", "static", "struct", "switch", "template", "this", "throw", "true",
     "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void",
-    "volatile", "while", "xor", "load", "current",
+    "volatile", "while", "xor", "load",
 }
 
 
@@ -203,17 +203,20 @@ namespace l10n {{
 
 // The texts of the message catalogue in the window's current language, one
 // accessor per message key. An instance is only a handle: each accessor reads
-// the language when it is called, so every instance gives the same text. To
-// follow a change of language, connect to MessageLookup::languageChanged.
+// the language when it is called, so every instance gives the same text.
+// Instances come only from a load: the window's come from its textsProvider
+// handle (app/session/instance/instance_handles.h), which code reads or is
+// given as a value, and which follows a change of language.
 class CorvalaLocalizations {{
 public:
     // Makes the language of a locale the window's language (see
-    // MessageLookup::load) and returns the instance that is current from now on.
+    // MessageLookup::load) and returns its texts.
     static CorvalaLocalizations load(const QString& languageCode, const QString& countryCode = {{}});
-    // The texts of the last load; English before the first one.
-    static CorvalaLocalizations current();
 
-{accessors}}};
+{accessors}
+private:
+    CorvalaLocalizations() = default;
+}};
 
 }}  // namespace l10n
 """
@@ -239,11 +242,7 @@ namespace l10n {{
 
 CorvalaLocalizations CorvalaLocalizations::load(const QString& languageCode, const QString& countryCode) {{
     MessageLookup::instance().load(languageCode, countryCode);
-    return {{}};
-}}
-
-CorvalaLocalizations CorvalaLocalizations::current() {{
-    return {{}};
+    return CorvalaLocalizations();
 }}
 {accessors}
 }}  // namespace l10n
@@ -257,8 +256,8 @@ def accessor_table(messages, header_include):
         kinds = ", ".join(f'"{kind}"' for kind, _ in m.arguments)
         call = ", ".join(samples[kind].format(i=i) for i, (kind, _) in enumerate(m.arguments))
         parameter = "const Samples& samples" if m.arguments else "const Samples&"
-        rows.append(f'        {{"{m.key}", {{{kinds}}}, []({parameter}) {{\n'
-                    f"             return l10n::CorvalaLocalizations::current().{m.key}({call});\n"
+        rows.append(f'        {{"{m.key}", {{{kinds}}}, [](const l10n::CorvalaLocalizations& texts, {parameter}) {{\n'
+                    f"             return texts.{m.key}({call});\n"
                     f"         }}}},\n")
     return f"""{BANNER}// Every accessor of CorvalaLocalizations by its key, so that tests can call
 // each one with sample arguments of its kinds.

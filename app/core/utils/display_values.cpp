@@ -11,9 +11,8 @@
 
 namespace utils {
 
-QString sipStatusToString(telvox::PjsipStatusCode code) {
+QString sipStatusToString(const l10n::CorvalaLocalizations& texts, telvox::PjsipStatusCode code) {
     using enum telvox::PjsipStatusCode;
-    const auto texts = l10n::CorvalaLocalizations::current();
     switch (code) {
         case pjsipScUnauthorized:
             return texts.pjsipScUnauthorized();
@@ -132,9 +131,10 @@ std::optional<QImage> imageFromBase64(const std::optional<QString>& text) {
     return image;
 }
 
-std::optional<QString> validateIfEmpty(const std::optional<QString>& text, const QString& fieldName) {
+std::optional<QString> validateIfEmpty(const l10n::CorvalaLocalizations& texts, const std::optional<QString>& text,
+                                       const QString& fieldName) {
     if (text && !text->isEmpty()) return std::nullopt;
-    QString message = l10n::CorvalaLocalizations::current().emptyError(fieldName).toLower();
+    QString message = texts.emptyError(fieldName).toLower();
     if (!message.isEmpty()) message[0] = message[0].toUpper();
     return message;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/l10n/corvala_localizations.h"
 #include "app/core/models/app_enums.h"
 #include "telvox/pjproject_binds/enums.h"
 
@@ -16,9 +17,9 @@
 
 namespace utils {
 
-// A SIP status as the user reads it, in the current language; codes without
-// a text of their own read as a system error.
-QString sipStatusToString(telvox::PjsipStatusCode code);
+// A SIP status as the user reads it; codes without a text of their own read
+// as a system error.
+QString sipStatusToString(const l10n::CorvalaLocalizations& texts, telvox::PjsipStatusCode code);
 
 // Minutes and seconds as "mm:ss"; hours are not shown, so 1 h 5 min 3 s
 // prints 05:03. A negative duration (a start time read from a clock that was
@@ -50,7 +51,8 @@ std::optional<QImage> imageFromBase64(const std::optional<QString>& text);
 
 // A form check: none when the text is there and not empty, otherwise the
 // "cannot be empty" message for the field, in sentence case.
-std::optional<QString> validateIfEmpty(const std::optional<QString>& text, const QString& fieldName);
+std::optional<QString> validateIfEmpty(const l10n::CorvalaLocalizations& texts, const std::optional<QString>& text,
+                                       const QString& fieldName);
 
 // The elements of every inner list, in order.
 template <typename T>

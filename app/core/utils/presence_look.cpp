@@ -31,8 +31,7 @@ UserState stringToUserState(std::optional<std::string_view> note) {
     return UserState::offline;
 }
 
-QString userStateToString(UserState state) {
-    const auto texts = l10n::CorvalaLocalizations::current();
+QString userStateToString(const l10n::CorvalaLocalizations& texts, UserState state) {
     switch (state) {
         case UserState::swaggerGeneratedUnknown:
         case UserState::offline:

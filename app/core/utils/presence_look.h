@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/core/l10n/corvala_localizations.h"
 #include "nimbo_api/enums.h"
 
 // A contact's presence as the screens show it: the state its note announces,
@@ -17,8 +18,8 @@ namespace utils {
 // anything else, and no note at all, is offline.
 nimbo::UserState stringToUserState(std::optional<std::string_view> note);
 
-// The state's name in the current language.
-QString userStateToString(nimbo::UserState state);
+// The state's name in the texts' language.
+QString userStateToString(const l10n::CorvalaLocalizations& texts, nimbo::UserState state);
 
 // How a contact's presence badge looks: its colour and, for some states, a
 // 16-pixel icon (an asset path).

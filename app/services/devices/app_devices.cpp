@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "app/core/exceptions/app_exceptions.h"
-#include "app/core/l10n/corvala_localizations.h"
 #include "app/core/logging/app_log.h"
 #include "app/services/sip/sip_controller.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/session/settings/settings_provider.h"
 #include "app/session/settings/sip_config_providers.h"
 #include "telvox/pjproject_binds/endpoint.h"
@@ -38,8 +38,6 @@ void logFound(const AudioDevice& device) {
                             "]: DRIVER " + device.driver + ", INPUT COUNT " + std::to_string(device.inputCount) +
                             ", OUTPUT COUNT " + std::to_string(device.outputCount));
 }
-
-std::string defaultName() { return l10n::CorvalaLocalizations::current().defaultDevice().toStdString(); }
 
 template <typename Kind>
 void putFirst(std::vector<Kind>& list, const Kind& device) {
@@ -111,6 +109,8 @@ void AppDevicesNotifier::databasePreload() {
     restore(settings->videoDeviceId(), "video device",
             [this](const std::string& text) { updateVideoDevice(VideoDevice::fromString(video_, text)); });
 }
+
+std::string AppDevicesNotifier::defaultName() const { return ref().read(textsProvider).defaultDevice().toStdString(); }
 
 AudioDevice AppDevicesNotifier::generateDefaultAudioDevice(bool isCapture) const {
     AudioDevice device(isCapture ? -1 : -2, audio_);

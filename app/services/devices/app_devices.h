@@ -70,6 +70,7 @@ private:
         apply(next);
         setState(std::move(next));
     }
+    std::string defaultName() const;
 
     AudioDevice::Manager audio_;
     VideoDevice::Manager video_;

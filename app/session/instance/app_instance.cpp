@@ -192,12 +192,13 @@ std::unique_ptr<AppInstance> AppInstance::initMain(QWidget& window) {
     port.focus();
     appLog().error("initialized window manager");
 
+    // Read first, so that the tray's first texts are in the window's language.
+    if (auto stored = storedLang(instance->settings())) instance->lang_ = std::move(*stored);
     instance->tray().start();
     appLog().error("initialized tray");
     instance->rebuildTray();
     appLog().error("tray rebuiled");
 
-    if (auto stored = storedLang(instance->settings())) instance->lang_ = std::move(*stored);
     instance->refreshLang(instance->lang_);
     appLog().error("lang set to " + instance->lang_);
 
@@ -286,10 +287,13 @@ void AppInstance::refreshLang(const std::string& code) {
 }
 
 l10n::CorvalaLocalizations AppInstance::loadedTexts(const std::string& code) {
-    if (loadedLang_ == code) return l10n::CorvalaLocalizations::current();
-    loadedLang_ = code;
-    return l10n::CorvalaLocalizations::load(QString::fromStdString(code));
+    if (!loaded_ || loaded_->first != code) {
+        loaded_.emplace(code, l10n::CorvalaLocalizations::load(QString::fromStdString(code)));
+    }
+    return loaded_->second;
 }
+
+l10n::CorvalaLocalizations AppInstance::texts() { return state_ ? state_->read(textsProvider) : loadedTexts(lang_); }
 
 void AppInstance::showValues(const l10n::CorvalaLocalizations& texts) {
     window().setTitle(texts.appName());
@@ -304,7 +308,7 @@ Tray& AppInstance::tray() {
 
 void AppInstance::rebuildTray() {
     const bool showWindowEntry = window().isMinimized() || !window().isVisible();
-    tray().apply(trayMenuFor(authData_ ? std::optional(*authData_) : std::nullopt, dnd_, showWindowEntry));
+    tray().apply(trayMenuFor(texts(), authData_ ? std::optional(*authData_) : std::nullopt, dnd_, showWindowEntry));
 }
 
 void AppInstance::onTrayAction(TrayAction action) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -153,6 +154,9 @@ public:
     // that language: the main window loads its language before its scope
     // exists, and the scope's textsProvider starts from that load.
     l10n::CorvalaLocalizations loadedTexts(const std::string& code);
+    // The texts the window shows: its scope's once followed, else those of
+    // this instance's language.
+    l10n::CorvalaLocalizations texts();
     // Tooltip and menu of the tray from the current state.
     void rebuildTray();
 
@@ -187,7 +191,8 @@ private:
     std::shared_ptr<AuthorizationData> authData_;
     bool dnd_;
     std::string lang_;
-    std::optional<std::string> loadedLang_;
+    // The language of this instance's last load and its texts.
+    std::optional<std::pair<std::string, l10n::CorvalaLocalizations>> loaded_;
     std::optional<WindowConfig> windowConfig_;
 
     // Destroyed last: everything else may still log while it goes.

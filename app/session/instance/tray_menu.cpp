@@ -1,12 +1,11 @@
 #include "app/session/instance/tray_menu.h"
 
-#include "app/core/l10n/corvala_localizations.h"
 
 namespace corvala {
 
-TrayMenu trayMenuFor(const std::optional<AuthorizationData>& authData, bool dnd, bool showWindowEntry) {
+TrayMenu trayMenuFor(const l10n::CorvalaLocalizations& texts, const std::optional<AuthorizationData>& authData,
+                     bool dnd, bool showWindowEntry) {
     using Kind = TrayEntry::Kind;
-    const auto texts = l10n::CorvalaLocalizations::current();
     TrayMenu menu{.tooltip = texts.appName(), .entries = {}};
     if (authData && !authData->isOperator) {
         menu.entries.push_back({.kind = Kind::label,

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/l10n/corvala_localizations.h"
 #include "app/core/models/session_records.h"
 
 namespace corvala {
@@ -35,7 +36,7 @@ struct TrayMenu {
 // A signed-in user who is not an operator sees their name and the
 // do-not-disturb box first. The show entry is for a window that is
 // minimised or hidden (showWindowEntry true), the hide entry minimises it.
-// Texts are in the window's current language.
-TrayMenu trayMenuFor(const std::optional<AuthorizationData>& authData, bool dnd, bool showWindowEntry);
+TrayMenu trayMenuFor(const l10n::CorvalaLocalizations& texts, const std::optional<AuthorizationData>& authData,
+                     bool dnd, bool showWindowEntry);
 
 }  // namespace corvala

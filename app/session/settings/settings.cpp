@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "app/core/l10n/corvala_localizations.h"
 #include "app/session/settings/sip_config_documents.h"
 #include "app/session/settings/stored_subscriptions.h"
 #include "app/session/settings/transport_proxies.h"
@@ -307,8 +306,7 @@ void Settings::setTransport(const std::string& transport) {
     transportChange_.start(
         {
             [this] {
-                environment_->showWaitOverlay(
-                    l10n::CorvalaLocalizations::current().changingTransportPleaseWait().toStdString());
+                environment_->showTransportChangeOverlay();
                 engine_->clearBuddies();
             },
             [this] { engine_->setRegistration(false); },

@@ -28,8 +28,9 @@ public:
     virtual void refreshTimerForAwayStatus() = 0;
     // true pauses desktop notifications, false lets them show again.
     virtual void pauseNotificationsCenter(bool paused) = 0;
-    // The wait overlay that covers the window during a transport change.
-    virtual void showWaitOverlay(const std::string& text) = 0;
+    // The wait overlay that covers the window during a transport change,
+    // worded in the window's language.
+    virtual void showTransportChangeOverlay() = 0;
     virtual void closeWaitOverlay() = 0;
 };
 
@@ -45,7 +46,7 @@ public:
     std::optional<AppPresence> presence() const override { refuse("the own presence"); }
     void refreshTimerForAwayStatus() override { refuse("the away timer"); }
     void pauseNotificationsCenter(bool) override { refuse("the notification centre"); }
-    void showWaitOverlay(const std::string&) override { refuse("the wait overlay"); }
+    void showTransportChangeOverlay() override { refuse("the wait overlay"); }
     void closeWaitOverlay() override { refuse("the wait overlay"); }
 
 private:

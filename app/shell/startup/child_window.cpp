@@ -11,6 +11,7 @@
 #include "app/features/chats/state/chat_conversation.h"
 #include "app/features/chats/state/chat_state_notifier.h"
 #include "app/features/file_transfer/screens/file_transfer_page.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/session/instance/new_engine_request.h"
 #include "app/shell/startup/window_root.h"
 #include "app/ui/icons/icon_storage.h"
@@ -56,7 +57,8 @@ QCoro::Task<> ChildWindow::run() {
             }));
         }
         scope_.emplace(std::move(overrides));
-        QWidget* page = transfer ? co_await makeFileTransferPage(*transfer, *mainWindow_, &window_)
+        QWidget* page = transfer ? co_await makeFileTransferPage(*transfer, scope_->read(textsProvider), *mainWindow_,
+                                                                 &window_)
                                  : co_await makePage(chatId);
         errorHooks_.emplace();
         logWindowStart(windowType_, commandLine_);

@@ -31,14 +31,17 @@ namespace {
 // the window's loading overlay.
 class MainWindowEnvironment final : public HubSettingsEnvironment {
 public:
-    MainWindowEnvironment(platform::state::Ref& ref, QWidget& window) : HubSettingsEnvironment(ref), window_(window) {}
+    MainWindowEnvironment(platform::state::Ref& ref, QWidget& window)
+        : HubSettingsEnvironment(ref), ref_(ref), window_(window) {}
 
-    void showWaitOverlay(const std::string& text) override {
-        platform::overlays::LoadingOverlay::install(window_).show(QString::fromStdString(text));
+    void showTransportChangeOverlay() override {
+        platform::overlays::LoadingOverlay::install(window_).show(
+            ref_.read(textsProvider).changingTransportPleaseWait());
     }
     void closeWaitOverlay() override { platform::overlays::LoadingOverlay::install(window_).dismiss(); }
 
 private:
+    platform::state::Ref& ref_;
     QWidget& window_;
 };
 

@@ -32,13 +32,11 @@ void toggleRecording(platform::state::Scope& scope, int callId, bool wasRecordin
 void toggleTransfer(platform::state::Scope& scope, int callId) {
     auto record = startAction(scope, callId);
     if (record.isTransferring) {
-        if (const auto destination = scope.read(corvala::transferDestinationCallProvider)) {
-            port(scope)->hangupCall(*destination);
+        if (const auto consultation = scope.read(corvala::ownConsultationCallProvider(callId))) {
+            port(scope)->hangupCall(*consultation);
         }
         if (record.hold) port(scope)->reinvite(callId, 1);
-        const bool ownTransfer = scope.read(corvala::transferTypeProvider) == corvala::TransferType::blind ||
-                                 scope.read(corvala::transferringCallProvider) == callId;
-        if (ownTransfer) corvala::resetTransferProviders(scope);
+        if (corvala::runsOwnTransfer(scope, callId)) corvala::resetTransferProviders(scope);
         record.hold = false;
     }
     record.isTransferring = !record.isTransferring;

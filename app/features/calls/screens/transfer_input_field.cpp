@@ -237,7 +237,7 @@ void TransferInputField::showBlindStatus(const QString& name, std::optional<telv
     transferringTo_->setText(texts.transferringToDest(name));
     const bool error = isTransferError(statusCode);
     statusLabel_->setText((error ? texts.newRrrorTransferring() : texts.status()) + QStringLiteral(": "));
-    statusText_->setText(utils::sipStatusToString(statusCode.value_or(pjsipScNull)));
+    statusText_->setText(utils::sipStatusToString(texts, statusCode.value_or(pjsipScNull)));
     // A style sheet, since the theme's sheet overrides a label's palette.
     statusText_->setStyleSheet(error ? QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().red().name())
                                      : QString());

@@ -32,6 +32,22 @@ inline const auto transferDestinationCallProvider =
 inline const auto callTransferParamsProvider =
     platform::state::cell(std::optional<telvox::OnCallTransferStatusParam>(), {.name = "callTransferParamsProvider"});
 
+// Whether the transfer that runs is the call's own. The window runs one
+// transfer at a time and every call in transfer mode shows it, so a call's
+// own controls must not end or clear another call's transfer.
+inline bool runsOwnTransfer(platform::state::Access& state, int callId) {
+    return state.read(transferringCallProvider) == callId;
+}
+
+// The consultation call of the call's own attended transfer; none while no
+// consultation call runs or the transfer is another call's.
+inline const auto ownConsultationCallProvider = platform::state::derivedFamily<int>(
+    [](platform::state::Ref& ref, int callId) -> std::optional<int> {
+        if (ref.watch(transferringCallProvider) != callId) return std::nullopt;
+        return ref.watch(transferDestinationCallProvider);
+    },
+    {.autoDispose = true, .name = "ownConsultationCallProvider"});
+
 // Puts the destination call, the transferring call, the target's details and
 // the transfer status back to their initial values, in that order. The
 // transfer type stays.

@@ -145,7 +145,8 @@ void ChatPage::askToDelete() {
     const auto texts = scope_.read(textsProvider);
     components::simpleAlert(*this, scope_.read(corvala::textsProvider), components::AlertKind::info, texts.deleteChat(),
                             texts.chatDeletionApprove(),
-                            {.cancelButton = true, .onOk = [this] { conversation().deleteChat(); }});
+                            {.cancelButton = true, .onOk = [this] { conversation().deleteChat(); }})
+        .closeWith(this);
 }
 
 }  // namespace corvala

@@ -1,5 +1,6 @@
 #include "app/features/chats/state/chat_state_notifier.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 #include <stdexcept>
 
@@ -96,7 +97,8 @@ QCoro::Task<bool> ChatStateNotifier::sendMessageToWindow(std::int64_t seq) {
 QCoro::Task<std::int64_t> ChatStateNotifier::newRemoteMessage(ChatMessage message) {
     const auto keep = keepAlive();
     const std::int64_t seq = storeMessageInHistory(message);
-    if (!co_await sendMessageToWindow(seq)) unreadMessagesControl(1);
+    const bool forwarded = co_await sendMessageToWindow(seq);
+    if (!forwarded && mounted()) unreadMessagesControl(1);
     co_return seq;
 }
 
@@ -153,17 +155,23 @@ QCoro::Task<> ChatStateNotifier::showChatWindow(Contact contact) {
     const auto keep = keepAlive();
     const auto frame = environment_->chatWindowFrame();
     addContactTarget(contact);
+    // The window that starts shows itself and resets the count; a second
+    // window of the chat would be unknown to it, and what its user typed lost.
+    if (windowStarting_) co_return;
     if (isWindowActive()) {
         co_await environment_->windows->bringUp(*state().windowController);
     } else if (environment_->windows) {
+        windowStarting_ = true;
+        const auto started = qScopeGuard([this] { windowStarting_ = false; });
         const int windowId = co_await environment_->windows->open(state().toJsonText());
+        if (!mounted()) co_return;
         ChatState next = state();
         next.windowController = windowId;
         setState(std::move(next));
         const QString title = ref().read(textsProvider).chatWithName(QString::fromStdString(contact.displayName));
         co_await environment_->windows->present(windowId, frame, title);
     }
-    resetAllUnreadMessages();
+    if (mounted()) resetAllUnreadMessages();
 }
 
 std::vector<std::string> convertIdsToFullUsernames(platform::state::Ref& ref, const std::vector<std::string>& names) {

@@ -46,7 +46,9 @@ public:
     void unreadMessagesControl(std::int64_t delta);
     void resetAllUnreadMessages() { unreadMessagesControl(-state().unreadMessageCount); }
     // Opens the chat's window for the contact, or brings the open one up.
-    // Throws std::invalid_argument for a contact without a SIP user name.
+    // While the window starts, a second call only adds the contact's name to
+    // the targets. Throws std::invalid_argument for a contact without a SIP
+    // user name.
     QCoro::Task<> showChatWindow(Contact contact);
 
     const std::vector<std::string>& targets() const { return targets_; }
@@ -62,6 +64,9 @@ private:
     // The chat's key in the store: chat id + "-" + user identifier.
     std::string chatKey_;
     std::vector<std::string> targets_;
+    // From the window's open until it is presented or failed: its id is not
+    // known before, so isWindowActive cannot tell.
+    bool windowStarting_ = false;
 };
 
 inline const auto chatStateProvider = platform::state::notifierFamily<std::string, ChatStateNotifier>(

@@ -54,9 +54,10 @@ QCoro::Task<> call(MainWindowLink& link, window_methods::TargetMethod method, Fi
 }  // namespace
 
 FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerName, const FileTransferStatus& status,
-                                   MainWindowLink& link, QWidget* parent)
+                                   l10n::CorvalaLocalizations texts, MainWindowLink& link, QWidget* parent)
     : QWidget(parent),
       target_(std::move(target)),
+      texts_(std::move(texts)),
       link_(link),
       direction_(styles::plainLabel({}, this)),
       name_(styles::plainLabel({}, this)),
@@ -65,10 +66,9 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
       error_(styles::plainLabel({}, this)),
       progress_(new QProgressBar(this)),
       buttonRow_(new QWidget(this)) {
-    const auto texts = l10n::CorvalaLocalizations::current();
     const QString peer = QString::fromStdString(peerName);
-    direction_->setText(target_.transferType == FileTransferType::send ? texts.fileTransferOutgoing(peer)
-                                                                       : texts.fileTransferIncoming(peer));
+    direction_->setText(target_.transferType == FileTransferType::send ? texts_.fileTransferOutgoing(peer)
+                                                                       : texts_.fileTransferIncoming(peer));
     QFont nameFont = name_->font();
     nameFont.setBold(true);
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.2);
@@ -118,9 +118,8 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
 
 void FileTransferPage::apply(const FileTransferStatus& status) {
     status_ = status;
-    const auto texts = l10n::CorvalaLocalizations::current();
     const FileTransferState state = status.transferState;
-    state_->setText(stateName(texts, state));
+    state_->setText(stateName(texts_, state));
     progress_->setVisible(state == transferring);
     progress_->setValue(static_cast<int>(status.percents));
     error_->setVisible(state == error && status.fileTransferError);
@@ -128,7 +127,7 @@ void FileTransferPage::apply(const FileTransferStatus& status) {
     const bool receiveWaiting = target_.transferType == FileTransferType::recieve && state == approving;
     const auto shown = transferActions(target_.transferType, state);
     for (const auto& [method, button] : buttons_) {
-        button->setText(actionText(texts, method, receiveWaiting));
+        button->setText(actionText(texts_, method, receiveWaiting));
         button->setVisible(std::ranges::any_of(shown, [&](const auto& offered) { return offered.name == method; }));
     }
     elideName();
@@ -155,12 +154,13 @@ void FileTransferPage::elideName() {
     name_->setText(QFontMetrics(name_->font()).elidedText(QString::fromStdString(target_.file.name), Qt::ElideMiddle, width));
 }
 
-QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, MainWindowLink& link, QWidget* parent) {
+QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, l10n::CorvalaLocalizations texts,
+                                                    MainWindowLink& link, QWidget* parent) {
     auto asked = window_methods::call(link, window_methods::fileTransferStateRequest, target);
     const FileTransferStatus status = co_await std::move(asked);
     auto named = window_methods::call(link, window_methods::findContactByName, target.toId);
     const Contact peer = co_await std::move(named);
-    co_return new FileTransferPage(std::move(target), peer.displayName, status, link, parent);
+    co_return new FileTransferPage(std::move(target), peer.displayName, status, std::move(texts), link, parent);
 }
 
 }  // namespace corvala

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/l10n/corvala_localizations.h"
 #include "app/core/models/file_transfer/file_transfer_records.h"
 #include "app/core/window_protocol/main_window_link.h"
 #include "app/core/window_protocol/window_methods.h"
@@ -21,12 +22,13 @@ namespace corvala {
 // The root page of a file-transfer window: direction and peer, file name and
 // size, the state with its progress or reason, and the buttons of the state.
 // The transfer lives in window 0; the page shows the status window 0 pushes
-// and asks window 0 to act. Texts stay in the language of the window's start.
+// and asks window 0 to act. Texts stay in the language of the window's start:
+// those it is given.
 class FileTransferPage : public QWidget {
     Q_OBJECT
 public:
     FileTransferPage(FileTarget target, const std::string& peerName, const FileTransferStatus& status,
-                     MainWindowLink& link, QWidget* parent = nullptr);
+                     l10n::CorvalaLocalizations texts, MainWindowLink& link, QWidget* parent = nullptr);
 
     const FileTransferStatus& status() const { return status_; }
     // The button of the method named so (its object name is the method's name).
@@ -48,6 +50,7 @@ private:
 
     FileTarget target_;
     FileTransferStatus status_;
+    l10n::CorvalaLocalizations texts_;
     MainWindowLink& link_;
     QLabel* direction_;
     QLabel* name_;
@@ -61,6 +64,7 @@ private:
 };
 
 // Asks window 0 for the transfer's status and its peer, then builds the page.
-QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, MainWindowLink& link, QWidget* parent);
+QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, l10n::CorvalaLocalizations texts,
+                                                    MainWindowLink& link, QWidget* parent);
 
 }  // namespace corvala

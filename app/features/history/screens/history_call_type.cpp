@@ -12,7 +12,6 @@
 #include "app/features/history/screens/history_party.h"
 #include "app/features/history/screens/history_row_body.h"
 #include "app/features/history/screens/history_rows_view.h"
-#include "app/features/history/state/history_controller.h"
 #include "app/features/history/state/history_view_state.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/components/messages.h"
@@ -45,8 +44,8 @@ HistoryMessage::HistoryMessage(const QString& text, QWidget* parent) : QWidget(p
 }
 
 HistoryCallType::HistoryCallType(platform::state::Scope& scope, CallType kind, QWidget* parent)
-    : QWidget(parent), scope_(scope), pager_(scope.notifier(historyProvider(kind))),
-      model_(new HistoryListModel(pager_->pagingController(), this)), view_(new HistoryRowsView(*model_)) {
+    : QWidget(parent), scope_(scope), model_(new HistoryListModel(scope, kind, this)),
+      view_(new HistoryRowsView(*model_)) {
     setObjectName(QString::fromStdString(std::string(platform::enumName(kind))));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

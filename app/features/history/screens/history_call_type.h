@@ -13,7 +13,6 @@ class QVBoxLayout;
 
 namespace corvala {
 
-class HistoryController;
 class HistoryListModel;
 class HistoryRowBody;
 class HistoryRowsView;
@@ -62,7 +61,6 @@ private:
     void fetchMoreWhenAtEnd();
 
     platform::state::Scope& scope_;
-    std::shared_ptr<HistoryController> pager_;
     HistoryListModel* model_;
     HistoryRowsView* view_;
     QVBoxLayout* footer_;

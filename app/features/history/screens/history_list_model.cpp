@@ -1,6 +1,8 @@
 #include "app/features/history/screens/history_list_model.h"
 
 #include "app/features/history/screens/history_party.h"
+#include "app/features/history/state/history_controller.h"
+#include "platform/state/bind.h"
 
 namespace corvala {
 namespace {
@@ -13,18 +15,18 @@ const std::vector<nimbo::CallHistory>& entriesOf(const PagingState& state) {
 
 }  // namespace
 
-HistoryListModel::HistoryListModel(PagingController& paging, QObject* parent) : QAbstractListModel(parent), paging_(paging) {
-    const auto& entries = entriesOf(paging_.value());
+HistoryListModel::HistoryListModel(platform::state::Scope& scope, CallType kind, QObject* parent)
+    : QAbstractListModel(parent), scope_(scope), kind_(kind), paging_(scope.notifier(pagingControllerProvider(kind))) {
+    const auto& entries = entriesOf(paging());
     count_ = static_cast<int>(entries.size());
     if (!entries.empty()) {
         firstId_ = entries.front().id;
         lastId_ = entries.back().id;
     }
-    connect(&paging_, &PagingController::stateChanged, this, &HistoryListModel::follow);
-    connect(&paging_, &PagingController::pageRequested, this, [this](std::int64_t key) {
-        requested_ = key;
-        emit statusChanged();
-    });
+    platform::state::listen(this, scope_, pagingControllerProvider(kind), [this](const PagingState&) { follow(); });
+    // Made now, if not yet: from then on it resets the list on a new search
+    // text or date range.
+    scope_.notifier(historyProvider(kind_));
 }
 
 int HistoryListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
@@ -34,37 +36,32 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     return historyTitle(entry(index.row()).abonent);
 }
 
-const nimbo::CallHistory& HistoryListModel::entry(int row) const { return entriesOf(paging_.value()).at(row); }
+const nimbo::CallHistory& HistoryListModel::entry(int row) const { return entriesOf(paging()).at(row); }
 
 bool HistoryListModel::canFetchMore(const QModelIndex& parent) const {
-    const PagingState& state = paging_.value();
-    return !parent.isValid() && state.nextPageKey && !state.error && requested_ != state.nextPageKey;
+    const PagingState& state = paging();
+    return !parent.isValid() && state.nextPageKey && !state.error && !state.requestedPageKey;
 }
 
 void HistoryListModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    paging_.notifyPageRequestListeners(*paging_.value().nextPageKey);
+    scope_.notifier(historyProvider(kind_))->pageRequester(*paging().nextPageKey);
 }
 
 HistoryListModel::Status HistoryListModel::status() const {
-    const PagingState& state = paging_.value();
-    const bool waiting = state.nextPageKey && requested_ == state.nextPageKey;
+    const PagingState& state = paging();
     if (!state.itemList) {
         if (state.error) return Status::firstPageFailed;
         return Status::loadingFirstPage;
     }
     if (state.error) return count_ == 0 ? Status::firstPageFailed : Status::nextPageFailed;
     if (!state.nextPageKey) return count_ == 0 ? Status::empty : Status::lastPageReached;
-    return waiting ? Status::loadingNextPage : Status::loaded;
+    return state.requestedPageKey ? Status::loadingNextPage : Status::loaded;
 }
 
 void HistoryListModel::follow() {
-    const PagingState& state = paging_.value();
-    const auto& entries = entriesOf(state);
+    const auto& entries = entriesOf(paging());
     const int count = static_cast<int>(entries.size());
-    // The key asked for is answered once the key moved on or the answer failed;
-    // a reset drops the pages on their way.
-    if (!state.itemList || requested_ != state.nextPageKey || state.error) requested_.reset();
     const bool keepsOld = count_ > 0 && count > count_;
     const int added = count - count_;
     if (keepsOld && entries.front().id == firstId_ && entries[count_ - 1].id == lastId_) {

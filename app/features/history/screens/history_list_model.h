@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 
 #include "app/features/history/state/paging_controller.h"
+#include "platform/state/scope.h"
 
 namespace corvala {
 
-// One list of the history screen as a model over its pager's paging
-// controller: a row per loaded entry, and more rows asked for through
-// canFetchMore/fetchMore. A page appended below or an entry put on top
-// inserts just those rows; any other change of the paging state (a reset)
-// resets the model. GUI thread only.
+// One list of the history screen as a model over the paging state of its
+// call type: a row per loaded entry, and more rows asked for through
+// canFetchMore/fetchMore, which asks the type's pager. A page appended below
+// or an entry put on top inserts just those rows; any other change of the
+// paging state (a reset) resets the model. GUI thread only.
 class HistoryListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -28,7 +28,7 @@ public:
         lastPageReached,
     };
 
-    explicit HistoryListModel(PagingController& paging, QObject* parent = nullptr);
+    HistoryListModel(platform::state::Scope& scope, CallType kind, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -44,12 +44,14 @@ signals:
 private:
     void follow();
 
-    PagingController& paging_;
+    const PagingState& paging() const { return paging_->state(); }
+
+    platform::state::Scope& scope_;
+    CallType kind_;
+    std::shared_ptr<PagingController> paging_;
     int count_ = 0;
     std::string firstId_;
     std::string lastId_;
-    // The page key asked for and not answered yet.
-    std::optional<std::int64_t> requested_;
 };
 
 }  // namespace corvala

@@ -11,6 +11,7 @@
 #include "app/features/history/screens/history_party.h"
 #include "app/features/history/screens/history_row_header.h"
 #include "app/features/history/screens/record_player.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
@@ -43,7 +44,7 @@ HistoryRowBody::HistoryRowBody(platform::state::Scope& scope, const nimbo::CallH
     const bool watched = party_.contactType == ContactType::domainUsers;
     platform::state::watch(presence, scope_, [presence, watched, contact = party_](platform::state::Ref& ref) {
         const auto state = watched ? ref.watch(contactPresenceProvider(contact)) : nimbo::UserState::offline;
-        presence->setText(utils::userStateToString(state));
+        presence->setText(utils::userStateToString(ref.watch(textsProvider), state));
     });
     line->addWidget(presence, 1);
     auto* call = new components::MakeCallButton(scope_, 32, 32, [this] { return callDetails(); });

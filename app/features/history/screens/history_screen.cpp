@@ -118,7 +118,8 @@ void HistoryScreen::openDatePicker(RangeEnd end) {
                                      (end == RangeEnd::from ? range.from : range.to) = picked;
                                      return range;
                                  });
-                             }});
+                             }})
+        .closeWith(this);
 }
 
 }  // namespace corvala

@@ -139,8 +139,9 @@ void SeekBar::mouseReleaseEvent(QMouseEvent* event) {
     if (onChangeEnd_) onChangeEnd_(chosen);
 }
 
-void showSliderDialog(QWidget& context, platform::state::Scope& scope, double max, double min,
-                      std::function<void(double)> onChanged, const QString& title, double value) {
+platform::overlays::AlertHandle showSliderDialog(QWidget& context, platform::state::Scope& scope, double max,
+                                                 double min, std::function<void(double)> onChanged,
+                                                 const QString& title, double value) {
     auto* content = new QWidget;
     content->setFixedHeight(100);
     auto* column = new QVBoxLayout(content);
@@ -160,7 +161,8 @@ void showSliderDialog(QWidget& context, platform::state::Scope& scope, double ma
         onChanged(chosen);
     });
     column->addWidget(slider);
-    components::simpleAlert(context, scope.read(corvala::textsProvider), components::AlertKind::none, title, std::nullopt, {.content = content});
+    return components::simpleAlert(context, scope.read(corvala::textsProvider), components::AlertKind::none, title,
+                                   std::nullopt, {.content = content});
 }
 
 PlayerControls::PlayerControls(platform::state::Scope& scope, const nimbo::CallHistory& entry, QWidget* parent)
@@ -182,15 +184,17 @@ PlayerControls::PlayerControls(platform::state::Scope& scope, const nimbo::CallH
     connect(player_, &QMediaPlayer::playbackRateChanged, speed_,
             [this](qreal rate) { speed_->setText(QString::number(rate, 'f', 1) + QLatin1Char('x')); });
     connect(speed_, &QAbstractButton::clicked, this, [this] {
-        showSliderDialog(*this, scope_, 1.5, 0.5, [player = player_](double rate) { player->setPlaybackRate(rate); },
-                         scope_.read(textsProvider).historyEntryAudioRecSpeed(), player_->playbackRate());
+        openSliderDialog(
+            1.5, 0.5, [player = QPointer(player_)](double rate) { if (player) player->setPlaybackRate(rate); },
+            scope_.read(textsProvider).historyEntryAudioRecSpeed(), player_->playbackRate());
     });
     row->addWidget(speed_);
     volume_ = flatButton("volume");
     setImage(*volume_, icons::IconStorage::x16().audio(), 22);
     connect(volume_, &QAbstractButton::clicked, this, [this] {
-        showSliderDialog(*this, scope_, 1, 0, [output = output_](double volume) { output->setVolume(volume); },
-                         scope_.read(textsProvider).historyEntryAudioRecVolume(), output_->volume());
+        openSliderDialog(
+            1, 0, [output = QPointer(output_)](double volume) { if (output) output->setVolume(volume); },
+            scope_.read(textsProvider).historyEntryAudioRecVolume(), output_->volume());
     });
     row->addWidget(volume_);
 
@@ -247,6 +251,13 @@ void PlayerControls::download(std::string recordId) {
             if (self) emit self->sourceLoaded();
         }
     }(this, scope_.read(apiProvider), std::move(recordId));
+}
+
+// The dialog lives on the window's alert host, above the history screen:
+// it closes when the player goes (a closed row, a sign-out).
+void PlayerControls::openSliderDialog(double max, double min, std::function<void(double)> onChanged,
+                                      const QString& title, double value) {
+    showSliderDialog(*this, scope_, max, min, std::move(onChanged), title, value).closeWith(this);
 }
 
 void PlayerControls::load(QByteArray bytes, const QString& mimeType) {

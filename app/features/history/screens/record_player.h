@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "nimbo_api/call_history_records.h"
+#include "platform/overlays/alert_host.h"
 #include "platform/state/scope.h"
 
 class QAbstractButton;
@@ -84,15 +85,18 @@ private:
 // One value of the player (speed, volume) on a slider in an alert without
 // buttons: the value with one decimal above a slider from min to max in ten
 // steps; every move changes the player at once. A click outside closes it.
-void showSliderDialog(QWidget& context, platform::state::Scope& scope, double max, double min,
-                      std::function<void(double)> onChanged, const QString& title, double value);
+// The alert lives on the window, so whoever opens it closes it when it goes.
+platform::overlays::AlertHandle showSliderDialog(QWidget& context, platform::state::Scope& scope, double max,
+                                                 double min, std::function<void(double)> onChanged,
+                                                 const QString& title, double value);
 
 // The player of an open history row's recording: play, pause or replay,
 // the speed and the volume on the left, the seek bar on the rest of the
 // row. It downloads the record once, when it is made, and keeps it in
 // memory; a record id of -1 or no number fetches nothing. A download that
 // ends after the player went is dropped; a failed one is logged and leaves
-// the player empty. Playback stops when the application is suspended.
+// the player empty. Playback stops when the application is suspended. Its
+// speed or volume dialog closes with it.
 class PlayerControls : public QWidget {
     Q_OBJECT
 public:
@@ -115,6 +119,8 @@ signals:
 
 private:
     void download(std::string recordId);
+    void openSliderDialog(double max, double min, std::function<void(double)> onChanged, const QString& title,
+                          double value);
     void load(QByteArray bytes, const QString& mimeType);
     void pressPlay();
     void showPlayState();

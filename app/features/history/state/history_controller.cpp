@@ -46,15 +46,16 @@ HistoryController::HistoryController(platform::state::Ref& ref, CallType type)
       type_(type),
       direction_(directionOf(type)),
       newestMsecs_(msecsOf(std::string())) {
-    QObject::connect(&paging_, &PagingController::pageRequested, &paging_,
-                     [this](std::int64_t pageKey) { pageRequester(pageKey); });
     ref.listen(searchQueryProvider, [this](const std::string&) { resetWhileSignedIn(); });
     ref.listen(historyDateFormattedFilterProvider, [this](const HistoryDateTexts&) { resetWhileSignedIn(); });
 }
 
 void HistoryController::pageRequester(std::int64_t pageKey) {
+    paging()->markRequested(pageKey);
     fetchHistory(pageKey);  // runs on by itself; its failure ends in the paging state
 }
+
+std::shared_ptr<PagingController> HistoryController::paging() { return ref().notifier(pagingControllerProvider(type_)); }
 
 QCoro::Task<> HistoryController::fetchHistory(std::int64_t offset) {
     const auto alive = keepAlive();
@@ -68,15 +69,16 @@ QCoro::Task<> HistoryController::fetchHistory(std::int64_t offset) {
         if (generation != generation_ || !mounted()) co_return;
         if (offset == 0) noteNewest(page.data);
         const auto count = static_cast<std::int64_t>(page.data.size());
-        const auto& loaded = paging_.value().itemList;
+        const auto paging = this->paging();
+        const auto& loaded = paging->state().itemList;
         std::erase_if(page.data, [&](const nimbo::CallHistory& entry) { return holds(loaded, entry.id); });
         if (count >= kPageSize) {
-            paging_.appendPage(std::move(page.data), offset + count);
+            paging->appendPage(std::move(page.data), offset + count);
         } else {
-            paging_.appendLastPage(std::move(page.data));
+            paging->appendLastPage(std::move(page.data));
         }
     } catch (...) {
-        if (generation == generation_) paging_.setError(std::current_exception());
+        if (generation == generation_ && mounted()) paging()->setError(std::current_exception());
     }
 }
 
@@ -90,12 +92,13 @@ QCoro::Task<> HistoryController::fetchLastHistoryAndInsert() {
         if (!mounted()) co_return;
         if (type_ == CallType::missing) countMissed(last.data);
         if (!showsToday()) co_return;
+        const auto paging = this->paging();
         std::vector<nimbo::CallHistory> newer;
         for (const nimbo::CallHistory& entry : last.data) {
-            if (holds(paging_.value().itemList, entry.id)) break;
+            if (holds(paging->state().itemList, entry.id)) break;
             newer.push_back(entry);
         }
-        if (!newer.empty()) paging_.insertAtTop(std::move(newer));
+        if (!newer.empty()) paging->insertAtTop(std::move(newer));
     } catch (...) {
         logging::appLog().error("History: the newest " + std::string(platform::enumName(type_)) +
                                 " calls did not load: " + platform::describeException(std::current_exception()));
@@ -104,8 +107,8 @@ QCoro::Task<> HistoryController::fetchLastHistoryAndInsert() {
 
 void HistoryController::reset(FirstPage firstPage) {
     ++generation_;
-    paging_.setValue(PagingState{});
-    if (firstPage == FirstPage::requested) paging_.notifyPageRequestListeners(0);
+    paging()->setValue(PagingState{});
+    if (firstPage == FirstPage::requested) pageRequester(0);
 }
 
 void HistoryController::resetWhileSignedIn() {
@@ -131,7 +134,7 @@ void HistoryController::countMissed(const std::vector<nimbo::CallHistory>& entri
 // The fetch after a call ignores the search text and the date range, so its
 // entries belong in a list only when neither filters them out.
 bool HistoryController::showsToday() {
-    return paging_.value().itemList && ref().read(searchQueryProvider).empty() &&
+    return paging()->state().itemList && ref().read(searchQueryProvider).empty() &&
            ref().read(historyDateFilterProvider).includes(todayOnTheClock());
 }
 

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -22,11 +23,12 @@ namespace corvala {
 // refresh button).
 enum class FirstPage { requested, leftToTheList };
 
-// The pager of the call history of one call type: its paging controller
-// (bound to a list by the history screen), filled page by page from the PBX
-// with the shared search text and date range, and topped up after each call.
-// It lives as long as the window's state scope: a sign-out keeps its entries
-// and the next sign-in resets it. GUI thread only.
+// The pager of the call history of one call type: it fills the paging
+// controller of its type (pagingControllerProvider, watched by the history
+// screen's list) page by page from the PBX with the shared search text and
+// date range, and tops it up after each call. It lives as long as the
+// window's state scope: a sign-out keeps its entries and the next sign-in
+// resets it. GUI thread only.
 class HistoryController : public platform::state::Notifier<std::monostate> {
 public:
     static constexpr std::int64_t kPageSize = 10;
@@ -35,12 +37,12 @@ public:
 
     HistoryController(platform::state::Ref& ref, CallType type);
 
-    PagingController& pagingController() { return paging_; }
     // The newest entry of the first pages loaded so far (the first of those
     // with the latest time); it only moves forward.
     const std::optional<nimbo::CallHistory>& newestEntrySeen() const { return newest_; }
 
-    // The page-request listener: starts fetchHistory(pageKey), not waiting.
+    // Where the list asks for a page: notes the request in the paging state
+    // and starts fetchHistory(pageKey), not waiting.
     void pageRequester(std::int64_t pageKey);
     // Loads one page at `offset` into the paging controller: a short page is
     // the last. A failure becomes the paging state's error; a page that
@@ -62,10 +64,10 @@ private:
     void noteNewest(const std::vector<nimbo::CallHistory>& firstPage);
     void countMissed(const std::vector<nimbo::CallHistory>& entries);
     bool showsToday();
+    std::shared_ptr<PagingController> paging();
 
     CallType type_;
     nimbo::UserIdCallHistoryGetDirection direction_;
-    PagingController paging_;
     std::optional<nimbo::CallHistory> newest_;
     std::int64_t newestMsecs_;  // the time of newest_, or of 1999-01-01 without one
     std::uint64_t generation_ = 0;  // counts resets

@@ -5,9 +5,12 @@
 
 namespace corvala {
 
-void PagingController::setValue(PagingState state) {
-    state_ = std::move(state);
-    emit stateChanged();
+PagingController::PagingController(platform::state::Ref& ref, CallType) : Notifier(ref) {}
+
+void PagingController::markRequested(std::int64_t pageKey) {
+    PagingState next = state();
+    next.requestedPageKey = pageKey;
+    setState(std::move(next));
 }
 
 void PagingController::appendPage(std::vector<nimbo::CallHistory> items, std::int64_t nextPageKey) {
@@ -19,22 +22,30 @@ void PagingController::appendLastPage(std::vector<nimbo::CallHistory> items) {
 }
 
 void PagingController::setError(std::exception_ptr error) {
-    state_.error = std::move(error);
-    emit stateChanged();
+    PagingState next = state();
+    next.error = std::move(error);
+    next.requestedPageKey.reset();
+    setState(std::move(next));
 }
 
-// The entries move from the old state into the new one: nobody else holds
-// them, and a list of thousands is not copied for every page.
+// The published state is shared and stays as it is: the entries held are
+// copied once into the new list, the page's are moved.
 void PagingController::append(std::vector<nimbo::CallHistory> items, std::optional<std::int64_t> nextPageKey) {
-    std::vector<nimbo::CallHistory> loaded = std::move(state_.itemList).value_or(std::vector<nimbo::CallHistory>());
+    std::vector<nimbo::CallHistory> loaded;
+    const auto& held = state().itemList;
+    loaded.reserve((held ? held->size() : 0) + items.size());
+    if (held) loaded.assign(held->begin(), held->end());
     loaded.insert(loaded.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
-    setValue({std::move(loaded), nextPageKey, nullptr});
+    setState({.itemList = std::move(loaded), .nextPageKey = nextPageKey, .error = nullptr, .requestedPageKey = {}});
 }
 
 void PagingController::insertAtTop(std::vector<nimbo::CallHistory> items) {
-    std::vector<nimbo::CallHistory> loaded = std::move(state_.itemList).value_or(std::vector<nimbo::CallHistory>());
-    items.insert(items.end(), std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
-    setValue({std::move(items), state_.nextPageKey, nullptr});
+    if (const auto& held = state().itemList) items.insert(items.end(), held->begin(), held->end());
+    PagingState next{.itemList = std::move(items),
+                     .nextPageKey = state().nextPageKey,
+                     .error = nullptr,
+                     .requestedPageKey = state().requestedPageKey};
+    setState(std::move(next));
 }
 
 }  // namespace corvala

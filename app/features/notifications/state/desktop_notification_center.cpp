@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/core/l10n/corvala_localizations.h"
+#include "app/session/instance/instance_handles.h"
 
 namespace corvala {
 namespace {
@@ -62,7 +62,7 @@ void DesktopNotificationCenter::pauseNotificationsCenter(bool pause) {
 
 QCoro::Task<> DesktopNotificationCenter::showCallStateNotification(CallDetails details, CallState call, int callId) {
     if (!active() || call.callType != CallType::inc) co_return;
-    const auto& texts = l10n::CorvalaLocalizations::current();
+    const auto texts = ref().read(textsProvider);
     const int id = ++counter_;
     const auto number = qt(details.number.number);
     CallNotification record;
@@ -101,7 +101,7 @@ void DesktopNotificationCenter::showUnreadMessagesForChat(const std::string& cha
     const auto contact = ports_.domainUserById(contactIdOf(chatId));
     if (!contact) return;
     cancelCallNotificationsForChatId(chatId);
-    const auto& texts = l10n::CorvalaLocalizations::current();
+    const auto texts = ref().read(textsProvider);
     const UnreadChatMessagesNotification record{++counter_, count, chatId, *contact};
     chats_.insert_or_assign(chatId, record);
     send({record}, {.appName = texts.appName(),

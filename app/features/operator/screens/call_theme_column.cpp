@@ -48,41 +48,20 @@ components::ElidedLabel* lineOf(const QString& text, const QFont& font, const QC
     return line;
 }
 
-// Attaches the theme to the last distribution call; the saved flag on
-// success, the error alert over `context` otherwise.
-QCoro::Task<> attachTheme(state::Scope& scope, QPointer<CallThemePanelState> panel, QPointer<QWidget> context,
-                          nimbo::Calltheme theme) {
-    const AcdLatestInfo acd = scope.read(lastAcdGroupIdProvider);
-    bool saved = false;
-    if (theme.id) {
-        try {
-            auto notifier = scope.notifier(callThemeProvider(acd.acdGroupId));
-            auto saving = notifier->callThemeSave(*theme.id, nimbo::ConnectionIdRequest{.connectionId = acd.sipCallId});
-            co_await saving;
-            saved = true;
-        } catch (...) {
-            // Worded by the alert below; the REST log has the details.
-        }
-    }
-    if (saved) {
-        if (panel) panel->markThemeSaved();
-    } else if (context) {
-        const auto texts = scope.read(textsProvider);
-        components::simpleAlert(*context, scope.read(corvala::textsProvider), components::AlertKind::error, texts.errorDataLoading(),
-                                texts.couldNotSaveThisCallTheme());
-    }
-}
-
-QCoro::Task<> deleteTheme(state::Scope& scope, std::int64_t id) {
-    auto notifier = scope.notifier(callThemeProvider(scope.read(lastAcdGroupIdProvider).acdGroupId));
-    auto deleting = notifier->callThemeDelete(id);
-    co_await deleting;
+// Attaches the selected theme; the error alert over `context` when that
+// fails and the context is still there.
+QCoro::Task<> attachTheme(std::shared_ptr<CallThemePanelNotifier> panel, QPointer<QWidget> context,
+                          l10n::CorvalaLocalizations texts) {
+    const bool attached = co_await panel->attachSelected();
+    if (attached || !context) co_return;
+    components::simpleAlert(*context, texts, components::AlertKind::error, texts.errorDataLoading(),
+                            texts.couldNotSaveThisCallTheme());
 }
 
 class ThemeColumnContent : public QWidget {
 public:
-    ThemeColumnContent(state::Scope& scope, CallThemePanelState& panel, QWidget* parent)
-        : QWidget(parent), scope_(scope), panel_(panel), pages_(new QStackedLayout(this)),
+    ThemeColumnContent(state::Scope& scope, QWidget* parent)
+        : QWidget(parent), scope_(scope), texts_(scope.read(textsProvider)), pages_(new QStackedLayout(this)),
           error_(styles::plainLabel()), picker_(new components::SearchableDropdown),
           create_(new components::CircleIconButton(icons::IconStorage::x16().plus(), DesignStorage::colors().nearWhite(),
                                                    buttonDiameter)),
@@ -125,13 +104,17 @@ public:
         pages_->addWidget(data);
 
         connect(picker_, &components::SearchableDropdown::chosen, this,
-                [this](int index) { panel_.select(themes_.at(static_cast<std::size_t>(index))); });
+                [this](int index) { panel()->select(themes_.at(static_cast<std::size_t>(index))); });
         connect(picker_, &components::SearchableDropdown::searchTextChanged, this,
-                [this](const QString& text) { panel_.setSearchText(text); });
+                [this](const QString& text) { panel()->setSearchText(text); });
         connect(confirm_, &QAbstractButton::clicked, this, [this] { confirm(); });
         connect(create_, &QAbstractButton::clicked, this, [this] { openCreateDialog(); });
-        connect(&panel_, &CallThemePanelState::changed, this, [this] { refresh(); });
 
+        // Apart from the list, which a keystroke in the search must not rebuild.
+        state::watch(this, scope_, [this](state::Ref& ref) {
+            selected_ = ref.watch(callThemePanelProvider).selected;
+            refresh();
+        });
         state::watch(this, scope_, [this](state::Ref& ref) {
             texts_ = ref.watch(textsProvider);
             isSupervisor_ = ref.watch(userProvider).isSupervisor;
@@ -161,27 +144,28 @@ private:
         refresh();
     }
 
+    std::shared_ptr<CallThemePanelNotifier> panel() const { return scope_.notifier(callThemePanelProvider); }
+
     void findSelectionAgain() {
-        const auto& selected = panel_.selected();
-        if (!selected) return;
-        const auto again = std::find(themes_.begin(), themes_.end(), *selected);
-        if (again != themes_.end() && again->name != selected->name) panel_.select(*again);
+        if (!selected_) return;
+        const auto again = std::find(themes_.begin(), themes_.end(), *selected_);
+        if (again != themes_.end() && again->name != selected_->name) panel()->select(*again);
     }
 
     void refresh() {
         error_->setText(texts_.errorLoadingCallThemes());
         picker_->setSearchHint(texts_.searchForCallTheme());
         const styles::BaseTextStyles& fonts = DesignStorage::textStyles();
-        if (const auto& selected = panel_.selected()) {
-            picker_->setShown(textOf(selected->name), Qt::white, fonts.medium14());
-            picker_->setToolTip(styles::plainTextTooltip(textOf(selected->name)));
+        if (selected_) {
+            picker_->setShown(textOf(selected_->name), Qt::white, fonts.medium14());
+            picker_->setToolTip(styles::plainTextTooltip(textOf(selected_->name)));
         } else {
             picker_->setShown(texts_.selectCallTheme(), themes_.empty() ? DesignStorage::colors().grey() : Qt::white,
                               fonts.regular14());
             picker_->setToolTip({});
         }
         create_->setVisible(isSupervisor_);
-        const bool chosen = panel_.selected().has_value();
+        const bool chosen = selected_.has_value();
         confirm_->setColour(chosen ? DesignStorage::colors().green() : DesignStorage::colors().grey());
         confirm_->setCursor(chosen ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
@@ -212,67 +196,60 @@ private:
     }
 
     void confirm() {
-        const auto& selected = panel_.selected();
-        if (!selected) return;
-        auto attaching = attachTheme(scope_, &panel_, parentWidget(), *selected);
+        if (!selected_) return;
+        auto attaching = attachTheme(panel(), parentWidget(), texts_);
     }
 
     void removeTheme(const nimbo::Calltheme& theme) {
         picker_->closePopup();
-        if (panel_.selected() && panel_.selected()->id == theme.id) panel_.select(std::nullopt);
-        if (!theme.id) return;
-        auto deleting = deleteTheme(scope_, *theme.id);
+        auto deleting = panel()->deleteTheme(theme);
     }
 
+    // The dialog lives on the window, above the panel: it reaches the panel
+    // only while the panel lives, and closes with it.
     void openCreateDialog() {
-        auto* form = new CreateNewCallTheme(scope_, panel_);
-        auto onOk = [scope = &scope_, form = QPointer<CreateNewCallTheme>(form),
-                     panel = QPointer<CallThemePanelState>(&panel_)] {
-            if (!form || !panel || !form->save()) return;
-            panel->createDialog().dismiss();
-            auto notifier = scope->notifier(callThemeProvider(scope->read(lastAcdGroupIdProvider).acdGroupId));
-            // Not awaited: the list's state shows how it went.
-            auto creating = notifier->callThemeNew(
-                nimbo::Calltheme{.name = panel->typedName().toStdString(), .comment = panel->typedComment().toStdString()});
+        const std::weak_ptr<CallThemePanelNotifier> panel = this->panel();
+        auto* form = new CreateNewCallTheme(scope_.read(textsProvider), panel);
+        auto onOk = [form = QPointer<CreateNewCallTheme>(form), panel] {
+            const auto live = panel.lock();
+            if (!form || !live || !live->mounted() || !form->save()) return;
+            live->createDialog().dismiss();
+            live->createTyped();
         };
         // The alert's card is wider than the form.
         auto* centred = new QWidget;
         auto* line = new QHBoxLayout(centred);
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(form, 0, Qt::AlignHCenter);
-        panel_.keepCreateDialog(components::simpleAlert(*this, scope_.read(corvala::textsProvider), components::AlertKind::none,
-                                                        texts_.createNewCallTheme(), QString(),
-                                                        {.content = centred, .insantCloseOnButtonPress = false,
-                                                         .onOk = std::move(onOk)}));
+        this->panel()->keepCreateDialog(components::simpleAlert(
+            *this, texts_, components::AlertKind::none, texts_.createNewCallTheme(), QString(),
+            {.content = centred, .insantCloseOnButtonPress = false, .onOk = std::move(onOk)}));
     }
 
     state::Scope& scope_;
-    CallThemePanelState& panel_;
+    l10n::CorvalaLocalizations texts_;
     QStackedLayout* pages_;
     QLabel* error_;
     components::SearchableDropdown* picker_;
     components::CircleIconButton* create_;
     components::CircleIconButton* confirm_;
-    l10n::CorvalaLocalizations texts_ = l10n::CorvalaLocalizations::current();
     bool isSupervisor_ = false;
+    std::optional<nimbo::Calltheme> selected_;
     Themes themes_;
 };
 
 }  // namespace
 
-CallThemeColumn::CallThemeColumn(state::Scope& scope, CallThemePanelState& state, QWidget* parent)
-    : QWidget(parent), scope_(scope), state_(state) {
+CallThemeColumn::CallThemeColumn(state::Scope& scope, QWidget* parent) : QWidget(parent), scope_(scope) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(&state_, &CallThemePanelState::changed, this, &CallThemeColumn::follow);
-    follow();
+    state::watch(this, scope_, [this](state::Ref& ref) { follow(ref.watch(callThemeColumnShownProvider)); });
 }
 
-void CallThemeColumn::follow() {
-    const bool shown = state_.columnShown();
+void CallThemeColumn::follow(bool shown) {
     setFixedWidth(shown ? shownWidth : 0);
     if (shown && !content_) {
-        content_ = new ThemeColumnContent(scope_, state_, this);
+        content_ = new ThemeColumnContent(scope_, this);
         layout()->addWidget(content_);
         content_->show();
     } else if (!shown && content_) {

@@ -8,15 +8,14 @@ class Scope;
 
 namespace corvala {
 
-class CallThemePanelState;
-
 // The operator panel's call-theme column: 200 px wide while the panel state
-// shows it (after-call work, no theme attached yet), zero wide and empty
-// otherwise. Its content exists only while shown, and only then watches the
-// last distribution group and that group's call themes, so the next
-// after-call work loads the list afresh. By the list's state it shows a
-// progress ring, the error text, or the picker with the create button
-// (supervisors only) and the confirm button under it on the right.
+// (callThemePanelProvider) shows it (after-call work, no theme attached
+// yet), zero wide and empty otherwise. Its content exists only while shown,
+// and only then watches the last distribution group and that group's call
+// themes, so the next after-call work loads the list afresh. By the list's
+// state it shows a progress ring, the error text, or the picker with the
+// create button (supervisors only) and the confirm button under it on the
+// right.
 //
 // Confirm attaches the chosen theme to the last distribution call's Call-ID
 // (an error alert when that fails); create opens the create dialog over the
@@ -27,16 +26,15 @@ class CallThemeColumn : public QWidget {
 public:
     static constexpr int shownWidth = 200;
 
-    CallThemeColumn(platform::state::Scope& scope, CallThemePanelState& state, QWidget* parent = nullptr);
+    explicit CallThemeColumn(platform::state::Scope& scope, QWidget* parent = nullptr);
 
     // The shown content, or null while hidden.
     QWidget* content() const { return content_; }
 
 private:
-    void follow();
+    void follow(bool shown);
 
     platform::state::Scope& scope_;
-    CallThemePanelState& state_;
     QWidget* content_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QObject>
+#include <QCoroTask>
 #include <QString>
 #include <optional>
 #include <string>
@@ -9,61 +9,82 @@
 #include "nimbo_api/operator_records.h"
 #include "platform/overlays/alert_host.h"
 #include "platform/state/declare.h"
-#include "platform/state/subscription.h"
-
-namespace platform::state {
-class Scope;
-}
+#include "platform/state/notifier.h"
 
 namespace corvala {
 
-// What the operator panel keeps of the call-theme column while it lives: the
-// chosen theme, the picker's search text, whether a theme was attached in
-// this after-call work, the texts the create dialog stored and the dialog
-// while it is open. All of it is reset whenever the presence changes to
-// anything but "op_aftercall" (no presence included): the dialog closes,
-// dropping what was typed. GUI thread only.
-class CallThemePanelState : public QObject {
-    Q_OBJECT
-public:
+// What the operator panel keeps of the call-theme column while it lives.
+struct CallThemePanelState {
     static constexpr const char* afterCallWord = "op_aftercall";
 
-    explicit CallThemePanelState(platform::state::Scope& scope, QObject* parent = nullptr);
+    // The presence's state word; none without a presence.
+    std::optional<std::string> word{};
+    std::optional<nimbo::Calltheme> selected{};
+    // The picker's search text.
+    QString searchText{};
+    // A theme was attached in this after-call work.
+    bool themeSaved = false;
+    // What the create dialog stored when its OK passed.
+    QString typedName{};
+    QString typedComment{};
 
     // The column stands while the state word is exactly "op_aftercall" and
     // no theme was attached yet.
-    bool columnShown() const;
+    bool columnShown() const { return word == afterCallWord && !themeSaved; }
 
-    const std::optional<nimbo::Calltheme>& selected() const { return selected_; }
+    // The selected theme is compared in full: a reloaded list may rename it.
+    friend bool operator==(const CallThemePanelState& a, const CallThemePanelState& b);
+};
+
+// The call-theme column's state and actions. Everything is reset whenever
+// the presence changes to anything but "op_aftercall" (no presence
+// included): the create dialog closes, dropping what was typed. It lives as
+// long as a panel watches it; the create dialog closes with it. Each action
+// reads the last distribution call's group at the moment it runs. GUI
+// thread only.
+class CallThemePanelNotifier : public platform::state::Notifier<CallThemePanelState> {
+public:
+    explicit CallThemePanelNotifier(platform::state::Ref& ref);
+    ~CallThemePanelNotifier() override;
+
     void select(std::optional<nimbo::Calltheme> theme);
-    const QString& searchText() const { return searchText_; }
-    void setSearchText(const QString& text) { searchText_ = text; }
-    bool themeSaved() const { return themeSaved_; }
-    void markThemeSaved();
-
-    const QString& typedName() const { return typedName_; }
-    const QString& typedComment() const { return typedComment_; }
+    void setSearchText(const QString& text);
     void setTypedTexts(const QString& name, const QString& comment);
 
-    // Kept until the dialog closes, however it closes.
-    void keepCreateDialog(const platform::overlays::AlertHandle& dialog);
+    // Kept so that the dialog closes with the after-call work or the panel.
+    void keepCreateDialog(const platform::overlays::AlertHandle& dialog) { createDialog_ = dialog; }
     const platform::overlays::AlertHandle& createDialog() const { return createDialog_; }
 
-signals:
-    // The column's visibility or the selection changed.
-    void changed();
+    // Attaches the selected theme to the last distribution call's Call-ID;
+    // once attached the column hides. False when there is no selection, the
+    // theme has no id or the PBX refused.
+    QCoro::Task<bool> attachSelected();
+    // A theme of the typed name and comment; not waited for: the group's
+    // list shows how it went.
+    void createTyped();
+    // Deletes the theme from the group; a selected one is unselected at once.
+    QCoro::Task<> deleteTheme(nimbo::Calltheme theme);
 
 private:
     void presenceChanged(const std::optional<AppPresence>& presence);
+    std::int64_t groupNow();
+    template <typename Change>
+    void update(Change change) {
+        CallThemePanelState next = state();
+        change(next);
+        setState(std::move(next));
+    }
 
-    std::optional<std::string> word_;
-    std::optional<nimbo::Calltheme> selected_;
-    QString searchText_;
-    bool themeSaved_ = false;
-    QString typedName_;
-    QString typedComment_;
     platform::overlays::AlertHandle createDialog_;
-    platform::state::Subscription presence_;
 };
+
+inline const auto callThemePanelProvider =
+    platform::state::notifier<CallThemePanelNotifier>({.autoDispose = true, .name = "callThemePanelProvider"});
+
+// Whether the column stands (the panel's buttons make room for it); a new
+// search text or selection does not change it.
+inline const auto callThemeColumnShownProvider = platform::state::derived(
+    [](platform::state::Ref& ref) { return ref.watch(callThemePanelProvider).columnShown(); },
+    {.autoDispose = true, .name = "callThemeColumnShownProvider"});
 
 }  // namespace corvala

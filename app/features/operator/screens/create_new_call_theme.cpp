@@ -6,11 +6,9 @@
 #include <QVBoxLayout>
 
 #include "app/features/operator/screens/call_theme_panel_state.h"
-#include "app/session/instance/instance_handles.h"
 #include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 #include "app/ui/styles/text_field.h"
-#include "platform/state/scope.h"
 
 namespace corvala {
 namespace {
@@ -41,8 +39,9 @@ QLabel* errorLine() {
 
 }  // namespace
 
-CreateNewCallTheme::CreateNewCallTheme(platform::state::Scope& scope, CallThemePanelState& holders, QWidget* parent)
-    : QWidget(parent), texts_(scope.read(textsProvider)), holders_(&holders),
+CreateNewCallTheme::CreateNewCallTheme(l10n::CorvalaLocalizations texts, std::weak_ptr<CallThemePanelNotifier> holders,
+                                       QWidget* parent)
+    : QWidget(parent), texts_(std::move(texts)), holders_(std::move(holders)),
       name_(outlinedField(texts_.callThemeName(), nameMaxLength)),
       comment_(outlinedField(texts_.callThemeComment(), commentMaxLength)), nameError_(errorLine()),
       commentError_(errorLine()) {
@@ -59,7 +58,7 @@ CreateNewCallTheme::CreateNewCallTheme(platform::state::Scope& scope, CallThemeP
     }
     column->addStretch();
     QTimer::singleShot(0, this, [this] {
-        if (holders_) holders_->setTypedTexts({}, {});
+        if (const auto holders = holders_.lock(); holders && holders->mounted()) holders->setTypedTexts({}, {});
     });
 }
 
@@ -79,7 +78,10 @@ bool CreateNewCallTheme::save() {
     const bool nameValid = check(*name_, *nameError_);
     const bool commentValid = check(*comment_, *commentError_);
     if (!nameValid || !commentValid) return false;
-    if (holders_) holders_->setTypedTexts(name_->lineEdit().text().trimmed(), comment_->lineEdit().text().trimmed());
+    const auto holders = holders_.lock();
+    if (holders && holders->mounted()) {
+        holders->setTypedTexts(name_->lineEdit().text().trimmed(), comment_->lineEdit().text().trimmed());
+    }
     return true;
 }
 

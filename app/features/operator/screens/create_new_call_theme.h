@@ -1,17 +1,13 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "app/core/l10n/corvala_localizations.h"
 
 class QLabel;
-
-namespace platform::state {
-class Scope;
-}
 
 namespace styles {
 class TextField;
@@ -19,20 +15,22 @@ class TextField;
 
 namespace corvala {
 
-class CallThemePanelState;
+class CallThemePanelNotifier;
 
 // The form of the create-call-theme dialog, 200 × 200: two outlined fields,
 // Name (at most 50 characters) and Comment (at most 100), both required.
 // A field's check runs as it is edited and on save(); its error shows
 // under it. Right after the form is first shown the panel's stored texts are
-// emptied, so nothing of an earlier dialog remains.
+// emptied, so nothing of an earlier dialog remains; a panel that has gone
+// meanwhile is left alone.
 class CreateNewCallTheme : public QWidget {
     Q_OBJECT
 public:
     static constexpr int nameMaxLength = 50;
     static constexpr int commentMaxLength = 100;
 
-    CreateNewCallTheme(platform::state::Scope& scope, CallThemePanelState& holders, QWidget* parent = nullptr);
+    CreateNewCallTheme(l10n::CorvalaLocalizations texts, std::weak_ptr<CallThemePanelNotifier> holders,
+                       QWidget* parent = nullptr);
 
     // The text of `emptyError` for the label when the value holds nothing
     // but blanks (a blank name would reach every operator of the group as an
@@ -51,7 +49,7 @@ private:
     bool check(styles::TextField& field, QLabel& error);
 
     l10n::CorvalaLocalizations texts_;
-    QPointer<CallThemePanelState> holders_;
+    std::weak_ptr<CallThemePanelNotifier> holders_;
     styles::TextField* name_;
     styles::TextField* comment_;
     QLabel* nameError_;

@@ -72,7 +72,6 @@ std::optional<CallState> watchAcdCall(state::Ref& ref) {
 OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
     : QWidget(parent),
       scope_(scope),
-      themeState_(new CallThemePanelState(scope, this)),
       strip_(new QWidget),
       stateIcon_(new icons::SvgIcon(icons::IconStorage::x16().clock(), {.width = iconSize, .height = iconSize})),
       stateText_(styles::plainLabel()),
@@ -81,7 +80,7 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
       buttonBox_(new QWidget),
       buttonRow_(new QHBoxLayout(buttonBox_)),
       stateColumn_(new QVBoxLayout),
-      themeColumn_(new CallThemeColumn(scope, *themeState_)),
+      themeColumn_(new CallThemeColumn(scope)),
       transferSlot_(new QVBoxLayout) {
     const auto& colours = DesignStorage::colors();
     paintDark(*this);
@@ -119,7 +118,10 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
     column->addWidget(strip_);
     column->addLayout(transferSlot_);
 
-    connect(themeState_, &CallThemePanelState::changed, this, &OperatorControl::placeButtons);
+    state::watch(this, scope, [this](state::Ref& ref) {
+        themeColumnShown_ = ref.watch(callThemeColumnShownProvider);
+        placeButtons();
+    });
 
     state::watch(this, scope, [this](state::Ref& ref) {
         time_->setText(utils::printDuration(std::chrono::seconds(ref.watch(panelStateSecondProvider))));
@@ -130,7 +132,8 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
                                     .acdCall = watchAcdCall(ref)};
         if (situation.acdCall) {
             situation.caller = callerOf(ref.watch(callDetailsProvider(situation.acdCall->callId)));
-            situation.hasTransferDestination = ref.watch(transferDestinationCallProvider).has_value();
+            situation.hasTransferDestination =
+                ref.watch(ownConsultationCallProvider(situation.acdCall->callId)).has_value();
         }
         showLook(operatorStateLook(situation, ref.watch(textsProvider)));
     });
@@ -196,7 +199,7 @@ void OperatorControl::placeButtons() {
         stateColumn_->setAlignment(buttonBox_, Qt::AlignHCenter);
         return;
     }
-    const int side = themeState_->columnShown() ? buttonSideBesideThemes : buttonSide;
+    const int side = themeColumnShown_ ? buttonSideBesideThemes : buttonSide;
     buttonRow_->setContentsMargins(side, 0, side, 0);
     buttonBox_->setMinimumWidth(0);
     buttonBox_->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -28,7 +28,6 @@ namespace corvala {
 
 class BlinkingLabel;
 class CallThemeColumn;
-class CallThemePanelState;
 
 // The call-centre operator's strip of the home screen: the presence state
 // with its time, the caller and greeting of a ringing distribution call, the
@@ -40,7 +39,8 @@ class CallThemePanelState;
 // It is a view of the hub: buttons ask the hub or the call control and the
 // strip changes when the hub's state does. Each watched field rebuilds only
 // its own part; the buttons are rebuilt only when what they show changes.
-// The call-theme state lives as long as the panel.
+// The call-theme state (callThemePanelProvider) lives as long as the panel
+// watches it.
 class OperatorControl : public QWidget {
     Q_OBJECT
 public:
@@ -68,7 +68,7 @@ private:
     void placeButtons();
 
     platform::state::Scope& scope_;
-    CallThemePanelState* themeState_;
+    bool themeColumnShown_ = false;
     QWidget* strip_;
     icons::SvgIcon* stateIcon_;
     QLabel* stateText_;

@@ -44,6 +44,7 @@ struct OperatorSituation {
     bool readyForCalls = false;
     std::optional<CallState> acdCall;
     QString caller{};
+    // The distribution call's own attended transfer has its consultation call.
     bool hasTransferDestination = false;
 };
 

@@ -85,6 +85,7 @@ void Login::showUnregistration() {
         *this, texts, components::AlertKind::error, texts.automaticUnregistrationTitle(),
         texts.automaticUnregistrationDesc(QString::fromStdString(*state().unregisteredUser)),
         {.closeFun = clear, .onOk = clear});
+    unregistrationAlert_.closeWith(this);
 }
 
 void Login::changed(const LoginState* previous, const LoginState& next) {

@@ -222,9 +222,10 @@ void LoginForm::fillMenus(const LoginState& state) {
 }
 
 bool LoginForm::validate() {
+    const auto texts = scope_.read(textsProvider);
     bool valid = true;
-    for (auto* input : {domain_, username_, password_, proxy_}) valid = input->validate() && valid;
-    if (captcha_->isBlockShown()) valid = captcha_->answer().validate() && valid;
+    for (auto* input : {domain_, username_, password_, proxy_}) valid = input->validate(texts) && valid;
+    if (captcha_->isBlockShown()) valid = captcha_->answer().validate(texts) && valid;
     return valid;
 }
 

@@ -61,8 +61,8 @@ void LoginTextField::setErrorText(std::optional<QString> hint) {
     showErrorLine();
 }
 
-bool LoginTextField::validate() {
-    error_ = loginFieldError(config_.label, config_.required, lineEdit().text(),
+bool LoginTextField::validate(const l10n::CorvalaLocalizations& texts) {
+    error_ = loginFieldError(texts, config_.label, config_.required, lineEdit().text(),
                              config_.validator ? config_.validator(config_.label) : std::nullopt);
     const auto wanted = error_ ? WindowSizeAction::expand : WindowSizeAction::shrink;
     if (wanted != sizeAction_) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/core/l10n/corvala_localizations.h"
 #include "app/session/window/window_state.h"
 
 class QLabel;
@@ -54,7 +55,7 @@ public:
 
     // Checks the field, shows the outcome and takes or gives back the
     // window's room for it; true without an error.
-    bool validate();
+    bool validate(const l10n::CorvalaLocalizations& texts);
     // The error line as shown; empty when none.
     QString errorLine() const;
 

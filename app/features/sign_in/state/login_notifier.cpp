@@ -236,7 +236,7 @@ QCoro::Task<> LoginNotifier::reloadCaptcha() {
     }
     if (!mounted()) co_return;
     update([](LoginState& next) { next.captchaReloading = false; });
-    const auto toast = failureText(failure, QString(), FailurePlace::captchaReload);
+    const auto toast = failureText(ref().read(textsProvider), failure, QString(), FailurePlace::captchaReload);
     if (toast) {
         showOverlay(LoginOverlay::Kind::toast, *toast);
     } else {

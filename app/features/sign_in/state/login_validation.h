@@ -7,13 +7,15 @@
 #include <QString>
 #include <optional>
 
+#include "app/core/l10n/corvala_localizations.h"
+
 namespace corvala::auth {
 
 // The error line of a login field: none for a field that is not required;
 // "Field <label> cannot be empty" (in sentence case) for an empty one;
 // otherwise the server's mark on it, if any.
-std::optional<QString> loginFieldError(const QString& label, bool required, const QString& text,
-                                       const std::optional<QString>& serverMark);
+std::optional<QString> loginFieldError(const l10n::CorvalaLocalizations& texts, const QString& label, bool required,
+                                       const QString& text, const std::optional<QString>& serverMark);
 
 // The captcha picture of base64 text, bare or as a data URL (the part after
 // the last comma); none for none, for text that is not base64 and for bytes

@@ -245,7 +245,7 @@ void LoginNotifier::failed(const std::exception_ptr& error, bool lastRun) {
     // A PBX that keeps moving its endpoint is one that cannot be reached.
     const std::exception_ptr told = lastRun && isRedirect(error) ? std::make_exception_ptr(nimbo::RequestInternalError())
                                                                  : error;
-    const auto toast = failureText(told, QString::fromStdString(ref().read(nimboApiEndpointProvider)),
+    const auto toast = failureText(ref().read(textsProvider), told, QString::fromStdString(ref().read(nimboApiEndpointProvider)),
                                    automatic ? FailurePlace::automaticSignIn : FailurePlace::signIn);
     std::optional<std::vector<LoginErrorTypes>> marks;
     std::optional<QString> picture;

@@ -65,10 +65,10 @@ BENCHMARK(restRequestOfOnePage)->UseRealTime()->Unit(benchmark::kMillisecond);
 void pageFromRequestToPublishedState(benchmark::State& run) {
     const auto pager = window->pager(CallType::all);
     window->scope->set(historyDateFilterProvider, HistoryDateRange{QDate(2000, 1, 1), QDate(2099, 12, 31)});
-    const PagingState& paging = pager->pagingController().value();
+    const auto paging = window->scope->notifier(pagingControllerProvider(CallType::all));
     for (auto _ : run) {
         pager->reset(FirstPage::requested);
-        if (!testsupport::waitUntil([&] { return paging.itemList.has_value(); })) run.SkipWithError("no page");
+        if (!testsupport::waitUntil([&] { return paging->state().itemList.has_value(); })) run.SkipWithError("no page");
     }
 }
 BENCHMARK(pageFromRequestToPublishedState)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -76,28 +76,29 @@ BENCHMARK(pageFromRequestToPublishedState)->UseRealTime()->Unit(benchmark::kMill
 void insertionAfterACallInto5000(benchmark::State& run) {
     const auto pager = window->pager(CallType::all);
     window->scope->set(historyDateFilterProvider, HistoryDateRange{todayOnTheClock(), todayOnTheClock()});
+    const auto paging = window->scope->notifier(pagingControllerProvider(CallType::all));
     const std::vector<nimbo::CallHistory> held = wholeHistory();
     for (auto _ : run) {
         run.PauseTiming();
-        pager->pagingController().setValue(PagingState{held, kHistoryEntries, nullptr});
+        paging->setValue(PagingState{held, kHistoryEntries, nullptr});
         window->pbx.dropAddedHistory();
         window->pbx.addHistoryEntry(peers::FakePbx::HistoryKind::incoming);
         run.ResumeTiming();
         testsupport::awaitTask(pager->fetchLastHistoryAndInsert());
     }
-    if (pager->pagingController().value().itemList->size() != held.size() + 1) run.SkipWithError("nothing inserted");
+    if (paging->state().itemList->size() != held.size() + 1) run.SkipWithError("nothing inserted");
     window->pbx.dropAddedHistory();
 }
 BENCHMARK(insertionAfterACallInto5000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void oneEntryOnTopOf5000(benchmark::State& run) {
-    PagingController paging;
+    const auto paging = window->scope->notifier(pagingControllerProvider(CallType::inc));
     const std::vector<nimbo::CallHistory> held = wholeHistory();
     for (auto _ : run) {
         run.PauseTiming();
-        paging.setValue(PagingState{held, kHistoryEntries, nullptr});
+        paging->setValue(PagingState{held, kHistoryEntries, nullptr});
         run.ResumeTiming();
-        paging.insertAtTop({held.back()});
+        paging->insertAtTop({held.back()});
     }
 }
 BENCHMARK(oneEntryOnTopOf5000)->Unit(benchmark::kMicrosecond);

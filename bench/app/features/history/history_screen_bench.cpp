@@ -21,8 +21,9 @@ namespace {
 
 using namespace corvala;
 
+// A list whose next page, if any, is already asked for: the list waits for it.
 PagingState stateOf(std::vector<nimbo::CallHistory> items, std::optional<std::int64_t> nextPageKey) {
-    return {.itemList = std::move(items), .nextPageKey = nextPageKey, .error = nullptr};
+    return {.itemList = std::move(items), .nextPageKey = nextPageKey, .error = nullptr, .requestedPageKey = nextPageKey};
 }
 
 std::vector<nimbo::CallHistory> entries(int from, int count) {
@@ -40,16 +41,16 @@ std::vector<nimbo::CallHistory> entries(int from, int count) {
     return made;
 }
 
-// A list on screen whose pager answers nothing by itself.
+// A list on screen whose pages the benchmark answers.
 struct ListOnScreen {
     testsupport::RecordedLog log;
     test::ScreenFixture screen;
+    std::shared_ptr<PagingController> pagingNotifier;
     PagingController& paging;
     HistoryCallType* list;
 
     ListOnScreen()
-        : paging(screen.scope().notifier(historyProvider(CallType::all))->pagingController()) {
-        QObject::disconnect(&paging, &PagingController::pageRequested, &paging, nullptr);
+        : pagingNotifier(screen.scope().notifier(pagingControllerProvider(CallType::all))), paging(*pagingNotifier) {
         paging.setValue(stateOf(std::vector<nimbo::CallHistory>(), std::nullopt));
         list = new HistoryCallType(screen.scope(), CallType::all);
         screen.mount(list, QSize(425, 600));

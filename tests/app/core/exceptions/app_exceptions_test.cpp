@@ -28,11 +28,11 @@ TEST(Exceptions, RegistrationFailureIsASipAndAppExceptionWithItsStatus) {
     EXPECT_THROW(throw DeviceException(), AppException);
 }
 
-QString textOf(const std::exception_ptr& failure) {
+QString textOf(const std::exception_ptr& failure, const char* language = "en") {
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
-        return failureText(error, "https://pbx.example/webapi");
+        return failureText(l10n::CorvalaLocalizations::load(language), error, "https://pbx.example/webapi");
     }
 }
 
@@ -95,15 +95,15 @@ TEST(FailureText, TheSignInAndTheCaptchaReloadWordSomeKindsTheirOwnWay) {
         {"reload unanswered", unanswered, captchaReload, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureText(c.failure, "https://pbx.example/webapi", c.place), c.text) << c.kind;
+        EXPECT_EQ(failureText(l10n::CorvalaLocalizations::load("en"), c.failure, "https://pbx.example/webapi", c.place), c.text)
+            << c.kind;
     }
 }
 
 TEST(FailureText, FollowsTheLanguageButTheConnectionTextIsNotLocalised) {
-    l10n::MessageLookup::instance().load("ru");
-    EXPECT_EQ(textOf(std::make_exception_ptr(nimbo::ApiReturnedCodeException(500))),
+    EXPECT_EQ(textOf(std::make_exception_ptr(nimbo::ApiReturnedCodeException(500)), "ru"),
               QString::fromUtf8("Ошибка загрузки данных из АПИ: код 500"));
-    EXPECT_EQ(textOf(std::make_exception_ptr(nimbo::RequestInternalError())),
+    EXPECT_EQ(textOf(std::make_exception_ptr(nimbo::RequestInternalError()), "ru"),
               "Error connecting to https://pbx.example/webapi");
     l10n::MessageLookup::instance().load("en");
 }

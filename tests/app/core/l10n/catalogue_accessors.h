@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/l10n/corvala_localizations.h"
 #include "app/core/l10n/message_lookup.h"
 
 // Arguments of each kind and position that the catalogue test passes to the
@@ -22,7 +23,7 @@ struct Samples {
 struct CatalogueAccessor {
     const char* key;
     std::vector<std::string> kinds;
-    QString (*call)(const Samples&);
+    QString (*call)(const l10n::CorvalaLocalizations&, const Samples&);
 };
 
 const std::vector<CatalogueAccessor>& catalogueAccessors();

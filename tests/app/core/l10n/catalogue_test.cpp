@@ -21,8 +21,6 @@ const char* const kIntegerTexts[] = {"-7", "4100", "9000000000"};
 const char* const kTexts[] = {" {2} %1 ", "{{1}}", ""};
 const char* const kValueText = "%2 {1}";
 
-CorvalaLocalizations texts() { return CorvalaLocalizations::current(); }
-
 // The expected catalogue: every key with its argument kinds and its texts as
 // pieces, literal strings and argument numbers from 1, kept apart from the
 // catalogue that the program is built from.
@@ -93,13 +91,13 @@ class CatalogueLanguage : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CatalogueLanguage, EveryAccessorGivesItsTextWithArgumentsInsertedAsGiven) {
     const std::string language = GetParam();
-    CorvalaLocalizations::load(QString::fromStdString(language));
+    const auto texts = CorvalaLocalizations::load(QString::fromStdString(language));
     const auto expected = expectedCatalogue();
     for (const CatalogueAccessor& accessor : catalogueAccessors()) {
         const ExpectedMessage& message = expected.at(accessor.key);
         const QString expectedMessage =
             expectedText(language == "ru" ? message.russian : message.english, message.kinds);
-        EXPECT_EQ(accessor.call(Samples()).toStdString(), expectedMessage.toStdString()) << accessor.key;
+        EXPECT_EQ(accessor.call(texts, Samples()).toStdString(), expectedMessage.toStdString()) << accessor.key;
     }
 }
 
@@ -111,39 +109,38 @@ INSTANTIATE_TEST_SUITE_P(Languages, CatalogueLanguage, ::testing::Values("en", "
 TEST(Catalogue, SpecialTextsReadExactlySo) {
     struct Case {
         const char* language;
-        std::function<QString()> text;
+        std::function<QString(const CorvalaLocalizations&)> text;
         const char* utf8;
     };
     const Case cases[] = {
-        {"ru", [] { return texts().sideMenuAudioVideo(); }, "Аудио \xC2\xA0/ видео"},
-        {"ru", [] { return texts().appSettingsLanguageRussian(); }, "\xC2\xA0Русский"},
-        {"ru", [] { return texts().dialTotalCalls(2); }, " Всего звонков: 2"},
-        {"ru", [] { return texts().pjsipScNotFound(); }, " Номер не найден"},
-        {"ru", [] { return texts().pjsipScNotImplemented(); }, " Операция не поддерживается"},
-        {"ru", [] { return texts().pjsipScUnknown(); }, " Системная ошибка"},
-        {"ru", [] { return texts().portRangeFromStartToEnd(4000, 4100); }, "\x43 4000 по 4100 порт"},
-        {"ru", [] { return texts().audioVideoSettingsPLC(); }, "Включить  PLC (маскирование потери пакетов)"},
-        {"ru", [] { return texts().conferenceWithTarget(" "); }, "Конференция с  "},
-        {"ru", [] { return texts().operatorErrorCreatingCard(); }, "Error creating card"},
-        {"ru", [] { return texts().appName(); }, "Орванта НИМБО"},
-        {"ru", [] { return texts().youHaveUnreadcountMessagesFromChatWithName(3, "Анна"); },
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.sideMenuAudioVideo(); }, "Аудио \xC2\xA0/ видео"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.appSettingsLanguageRussian(); }, "\xC2\xA0Русский"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.dialTotalCalls(2); }, " Всего звонков: 2"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.pjsipScNotFound(); }, " Номер не найден"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.pjsipScNotImplemented(); }, " Операция не поддерживается"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.pjsipScUnknown(); }, " Системная ошибка"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.portRangeFromStartToEnd(4000, 4100); }, "\x43 4000 по 4100 порт"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.audioVideoSettingsPLC(); }, "Включить  PLC (маскирование потери пакетов)"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.conferenceWithTarget(" "); }, "Конференция с  "},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.operatorErrorCreatingCard(); }, "Error creating card"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.appName(); }, "Орванта НИМБО"},
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.youHaveUnreadcountMessagesFromChatWithName(3, "Анна"); },
          "У вас 3 непрочитанных сообщений в чате с Анна"},
-        {"ru", [] { return texts().historyNothingFoundForQuery("{2}", "%1", "{ }"); },
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.historyNothingFoundForQuery("{2}", "%1", "{ }"); },
          "В журнале вызовов по запросу «{2}» с %1 по { } ничего не было найдено"},
-        {"ru", [] { return texts().aboutSettingsSiteURL(); }, "https://nimbo.example"},
-        {"en", [] { return texts().aboutSettingsSiteURL(); }, "https://nimbo.example"},
-        {"en", [] { return texts().emptyError(""); }, "Field  cannot be empty"},
-        {"en", [] { return texts().appSettingsAutoAnswerImm(); }, "Immidiately"},
-        {"en", [] { return texts().pjsipScOk(); }, "Successfull"},
-        {"en", [] { return texts().loginSipRegisterErrorCodeDetailedDetailed(486, "Busy {1}"); },
+        {"ru", [](const CorvalaLocalizations& texts) { return texts.aboutSettingsSiteURL(); }, "https://nimbo.example"},
+        {"en", [](const CorvalaLocalizations& texts) { return texts.aboutSettingsSiteURL(); }, "https://nimbo.example"},
+        {"en", [](const CorvalaLocalizations& texts) { return texts.emptyError(""); }, "Field  cannot be empty"},
+        {"en", [](const CorvalaLocalizations& texts) { return texts.appSettingsAutoAnswerImm(); }, "Immidiately"},
+        {"en", [](const CorvalaLocalizations& texts) { return texts.pjsipScOk(); }, "Successfull"},
+        {"en", [](const CorvalaLocalizations& texts) { return texts.loginSipRegisterErrorCodeDetailedDetailed(486, "Busy {1}"); },
          "SIP register error [486], detailed: Busy {1}"},
-        {"en", [] { return texts().subsSettingsChosenStats(3, 60); }, "3 of 60 buddies chosen"},
-        {"en", [] { return texts().dialTotalCalls(-1); }, "Total calls: -1"},
+        {"en", [](const CorvalaLocalizations& texts) { return texts.subsSettingsChosenStats(3, 60); }, "3 of 60 buddies chosen"},
+        {"en", [](const CorvalaLocalizations& texts) { return texts.dialTotalCalls(-1); }, "Total calls: -1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.utf8);
-        CorvalaLocalizations::load(c.language);
-        EXPECT_EQ(c.text().toUtf8(), QByteArray(c.utf8));
+        EXPECT_EQ(c.text(CorvalaLocalizations::load(c.language)).toUtf8(), QByteArray(c.utf8));
     }
 }
 
@@ -170,10 +167,10 @@ TEST(Catalogue, LocaleNamesChooseTextsAndTheLanguageOfDates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.languageCode) + "/" + c.countryCode);
-        CorvalaLocalizations::load("ru");
+        const CorvalaLocalizations earlier = CorvalaLocalizations::load("ru");
         const CorvalaLocalizations loaded = CorvalaLocalizations::load(c.languageCode, c.countryCode);
         EXPECT_EQ(loaded.appName(), QString::fromUtf8(c.appName));
-        EXPECT_EQ(CorvalaLocalizations::current().appName(), QString::fromUtf8(c.appName));
+        EXPECT_EQ(earlier.appName(), QString::fromUtf8(c.appName)) << "an instance reads the language of the last load";
         EXPECT_EQ(l10n::MessageLookup::instance().defaultLanguage(), QString::fromUtf8(c.defaultLanguage));
         EXPECT_EQ(QLocale().language(), c.dates);
     }

@@ -10,6 +10,8 @@ using telvox::PjsipStatusCode;
 
 namespace {
 
+l10n::CorvalaLocalizations english() { return l10n::CorvalaLocalizations::load(QStringLiteral("en")); }
+
 TEST(StringToUserState, PresenceNotesInAnyCase) {
     const struct {
         std::optional<std::string_view> note;
@@ -43,7 +45,7 @@ TEST(UserStateTexts, EveryStateHasItsEnglishName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(nimbo::toString(c.state));
-        EXPECT_EQ(userStateToString(c.state), QString::fromUtf8(c.text));
+        EXPECT_EQ(userStateToString(english(), c.state), QString::fromUtf8(c.text));
     }
 }
 
@@ -101,19 +103,20 @@ TEST(SipStatusToString, FourteenCodesHaveTextsAndTheRestIsASystemError) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::enumText(c.code));
-        EXPECT_EQ(sipStatusToString(c.code), QString::fromUtf8(c.text));
+        EXPECT_EQ(sipStatusToString(english(), c.code), QString::fromUtf8(c.text));
     }
 }
 
 TEST(ValidateIfEmpty, EmptyOrAbsentTextGivesTheMessageInSentenceCase) {
     const QString login = QStringLiteral("Login");
-    EXPECT_EQ(validateIfEmpty(QString(), login), QStringLiteral("Field login cannot be empty"));
-    EXPECT_EQ(validateIfEmpty(std::nullopt, QStringLiteral("PASSWORD")),
+    EXPECT_EQ(validateIfEmpty(english(), QString(), login), QStringLiteral("Field login cannot be empty"));
+    EXPECT_EQ(validateIfEmpty(english(), std::nullopt, QStringLiteral("PASSWORD")),
               QStringLiteral("Field password cannot be empty"));
-    EXPECT_EQ(validateIfEmpty(QStringLiteral(" "), login), std::nullopt);
+    EXPECT_EQ(validateIfEmpty(english(), QStringLiteral(" "), login), std::nullopt);
 
-    l10n::CorvalaLocalizations::load(QStringLiteral("ru"));
-    EXPECT_EQ(validateIfEmpty(QString(), QStringLiteral("Логин")), QStringLiteral("Поле логин не может быть пустым"));
+    const auto russian = l10n::CorvalaLocalizations::load(QStringLiteral("ru"));
+    EXPECT_EQ(validateIfEmpty(russian, QString(), QStringLiteral("Логин")),
+              QStringLiteral("Поле логин не может быть пустым"));
     l10n::CorvalaLocalizations::load(QStringLiteral("en"));
 }
 

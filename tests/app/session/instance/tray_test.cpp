@@ -32,7 +32,7 @@ QAction* actionNamed(Tray& tray, const QString& text) {
 
 class TrayTest : public ::testing::Test {
 protected:
-    TrayTest() { l10n::CorvalaLocalizations::load("en"); }
+    const l10n::CorvalaLocalizations texts_ = l10n::CorvalaLocalizations::load("en");
 };
 
 TEST_F(TrayTest, MenuDependsOnWhoIsSignedInAndWhetherTheWindowIsShown) {
@@ -49,11 +49,11 @@ TEST_F(TrayTest, MenuDependsOnWhoIsSignedInAndWhetherTheWindowIsShown) {
         {"operator", test::MainInstance::user(true), true, {"Show", "---", "Exit"}},
     };
     for (const auto& c : cases) {
-        const TrayMenu menu = trayMenuFor(c.authData, false, c.showEntry);
+        const TrayMenu menu = trayMenuFor(texts_, c.authData, false, c.showEntry);
         EXPECT_EQ(textsOf(menu), c.texts) << c.name;
         EXPECT_EQ(menu.tooltip, "Orvanta Nimbo") << c.name;
     }
-    const TrayMenu user = trayMenuFor(test::MainInstance::user(false), true, false);
+    const TrayMenu user = trayMenuFor(texts_, test::MainInstance::user(false), true, false);
     EXPECT_FALSE(user.entries[0].enabled);
     EXPECT_EQ(user.entries[0].icon, ":/assets/ovt/x16x16/main_menu_user.svg");
     EXPECT_EQ(user.entries[1].kind, Kind::checkBox);

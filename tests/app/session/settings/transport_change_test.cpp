@@ -60,7 +60,7 @@ TEST_F(TransportChangeTest, RunsFourStepsTwoSecondsApartUnderTheWaitOverlay) {
     const auto* list = &account_->at(config_path::proxies);
     settings().setTransport("TCP");
 
-    EXPECT_THAT(calls.calls, ElementsAre("showWaitOverlay(Changing transport, please wait)", "clearBuddies"));
+    EXPECT_THAT(calls.calls, ElementsAre("showTransportChangeOverlay", "clearBuddies"));
     clock_.advance(1999ms);
     EXPECT_EQ(calls.calls.size(), 2u);
     clock_.advance(1ms);
@@ -125,7 +125,7 @@ TEST_F(TransportChangeTest, AFailedStepEndsTheChangeClosesTheOverlayAndIsLogged)
     calls.failing = {"setRegistration"};
     settings().setTransport("TCP");
     clock_.advance(2s);
-    EXPECT_THAT(calls.calls, ElementsAre("showWaitOverlay(Changing transport, please wait)", "clearBuddies",
+    EXPECT_THAT(calls.calls, ElementsAre("showTransportChangeOverlay", "clearBuddies",
                                          "closeWaitOverlay"));
     EXPECT_THAT(logLines, ElementsAre("error: settings: changing the transport failed: setRegistration: no engine"));
     EXPECT_FALSE(settings().isChangingTransport());

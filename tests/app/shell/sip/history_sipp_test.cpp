@@ -22,9 +22,8 @@ TEST_F(HistoryThroughSipp, TheCallButtonOfAnOpenRowDialsItsCallerNumber) {
     entry.dateTime = "2024-05-01 10:00:00+03:00";
     entry.abonent = {.caller = "Boris Petrov", .callerNumber = "205"};
     entry.duration = "00:00:05";
-    scope().notifier(historyProvider(CallType::all))
-        ->pagingController()
-        .setValue(PagingState{.itemList = std::vector{entry}, .nextPageKey = std::nullopt, .error = nullptr});
+    scope().notifier(pagingControllerProvider(CallType::all))
+        ->setValue(PagingState{.itemList = std::vector{entry}, .nextPageKey = std::nullopt, .error = nullptr});
     auto* list = new HistoryCallType(scope(), CallType::all);
     mount(new platform::overlays::ContextMenuHost(list), QSize(425, 400));
 

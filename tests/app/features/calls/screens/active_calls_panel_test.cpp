@@ -269,26 +269,35 @@ TEST_F(ActiveCallsPanelTest, MenuActionsAskTheCoreAndFlipTheRecordsFlag) {
     }
 }
 
-TEST_F(ActiveCallsPanelTest, StopTransferEndsTheConsultationAndClearsTheTransferItStarted) {
+TEST_F(ActiveCallsPanelTest, StopTransferEndsAndClearsOnlyTheCallsOwnTransfer) {
     struct Case {
+        const char* name;
         TransferType type;
-        std::optional<int> transferring;
+        int transferring;
+        std::optional<int> consultation;
+        Journal sent;
         bool cleared;
     };
-    for (const auto& [type, transferring, cleared] : {Case{TransferType::blind, 11, true},
-                                                      Case{TransferType::attended, 10, true},
-                                                      Case{TransferType::attended, 11, false}}) {
+    const Case cases[] = {
+        {"own blind", TransferType::blind, 10, std::nullopt, {"reinvite(10, 1)"}, true},
+        {"own attended", TransferType::attended, 10, 12, {"hangupCall(12)", "reinvite(10, 1)"}, true},
+        {"another call's attended", TransferType::attended, 11, 12, {"reinvite(10, 1)"}, false},
+        {"another call's blind", TransferType::blind, 11, std::nullopt, {"reinvite(10, 1)"}, false},
+    };
+    for (const auto& [name, type, transferring, consultation, sent, cleared] : cases) {
+        SCOPED_TRACE(name);
         journal().clear();
         put({.callId = 10, .isTransferring = true, .hold = true, .state = pjsipInvStateConfirmed});
         scope().set(corvala::transferTypeProvider, type);
-        scope().set(corvala::transferringCallProvider, transferring);
-        scope().set(corvala::transferDestinationCallProvider, std::optional(12));
+        scope().set(corvala::transferringCallProvider, std::optional(transferring));
+        scope().set(corvala::transferDestinationCallProvider, consultation);
         toggleTransfer(scope(), 10);
-        EXPECT_EQ(journal(), (Journal{"hangupCall(12)", "reinvite(10, 1)"}));
+        EXPECT_EQ(journal(), sent);
         EXPECT_FALSE(record(10).isTransferring);
         EXPECT_FALSE(record(10).hold);
-        EXPECT_EQ(!scope().read(corvala::transferringCallProvider), cleared);
-        EXPECT_EQ(!scope().read(corvala::transferDestinationCallProvider), cleared);
+        EXPECT_EQ(scope().read(corvala::transferringCallProvider),
+                  cleared ? std::nullopt : std::optional(transferring));
+        EXPECT_EQ(scope().read(corvala::transferDestinationCallProvider), cleared ? std::nullopt : consultation);
     }
 }
 

@@ -219,6 +219,17 @@ TEST(ChatPage, DeletingAsksFirstAndEmptiesAfterTheMainWindowAnswered) {
     }
 }
 
+// The alert lives on the window, which can outlive the page it asked for.
+TEST(ChatPage, TheDeletionQuestionClosesWithThePage) {
+    ChatWindowFixture chat(chatOf(3));
+    QTest::mouseClick(static_cast<QAbstractButton*>(&chat.page->deleteButton()), Qt::LeftButton);
+    auto& alerts = *platform::overlays::AlertHost::of(chat.page);
+    ASSERT_EQ(alerts.openAlerts().size(), 1U);
+    delete chat.page;
+    chat.page = nullptr;
+    EXPECT_TRUE(alerts.openAlerts().empty());
+}
+
 TEST(ChatPage, TheUnknownContactShowsItsPlaceholderAndCallsNobody) {
     for (const bool known : {true, false}) {
         ErrorLog errors;

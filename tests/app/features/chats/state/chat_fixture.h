@@ -16,6 +16,7 @@
 #include "app/features/chats/state/chat_state_notifier.h"
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/session/instance/instance_handles.h"
+#include "platform/core/completion.h"
 #include "platform/state/state.h"
 #include "tests/app/core/box_store/store_test_support.h"
 #include "tests/support/event_loop.h"
@@ -30,11 +31,15 @@ struct Recorder final : ChatWindows, ChatSender, UnreadChatNotification {
     std::vector<std::string> calls;
     std::vector<int> openIds;
     int lastId = 0;
+    // Set: a window's start ends only when the test completes it.
+    std::shared_ptr<platform::Completion<bool>> startsHeld;
 
     QCoro::Task<int> open(std::string chatStateJson) override {
-        openIds.push_back(++lastId);
-        calls.push_back("open " + std::to_string(lastId) + " " + chatStateJson);
-        co_return lastId;
+        const int id = ++lastId;
+        calls.push_back("open " + std::to_string(id) + " " + chatStateJson);
+        if (const auto held = startsHeld) co_await *held;
+        openIds.push_back(id);
+        co_return id;
     }
     QCoro::Task<> present(int windowId, platform::multiwindow::WindowFrame frame, QString title) override {
         calls.push_back("present " + std::to_string(windowId) + " " + frame.toJson().dump() + " " +

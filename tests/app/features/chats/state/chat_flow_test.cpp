@@ -80,6 +80,22 @@ TEST_F(ChatFixture, ShowingAChatOpensOneWindowResetsTheCountAndForwardsLaterMess
     EXPECT_THAT(recorder_->take()[0], HasSubstr("open 2 "));
 }
 
+// A double click on the unread mark, or the tile and a notification.
+TEST_F(ChatFixture, ShowingAChatAgainWhileItsWindowStartsOpensNoSecondWindow) {
+    recorder_->startsHeld = std::make_shared<platform::Completion<bool>>();
+    auto first = chats()->showChat(ann());
+    auto second = chats()->showChat(ann());
+    recorder_->startsHeld->complete(true);
+    testsupport::awaitTask(std::move(first));
+    testsupport::awaitTask(std::move(second));
+    const auto calls = recorder_->take();
+    EXPECT_EQ(std::ranges::count_if(calls, [](const std::string& c) { return c.starts_with("open "); }), 1);
+    EXPECT_EQ(chat("12")->state().windowController, 1);
+
+    EXPECT_EQ(call(*chats(), "chatMessageRequest", localMessage("a", "typed there"), 1), 1);
+    EXPECT_THAT(recorder_->take(), ElementsAre("MESSAGE 102@x.test text/plain typed there"));
+}
+
 TEST_F(ChatFixture, MethodCallsOfAChatWindow) {
     testsupport::awaitTask(chats()->showChat(ann()));
     Contact bob = ann();

@@ -38,7 +38,7 @@ void push(FakeMainWindow& link, int fromWindowId, const FileTransferStatus& stat
 
 class FileTransferPageTest : public ::testing::Test {
 protected:
-    FileTransferPageTest() { l10n::CorvalaLocalizations::load("en"); }
+    l10n::CorvalaLocalizations texts_ = l10n::CorvalaLocalizations::load("en");
     FakeMainWindow link_;
 };
 
@@ -65,16 +65,16 @@ TEST_F(FileTransferPageTest, ButtonsFollowTheRoleAndTheState) {
     for (const auto& c : cases) {
         SCOPED_TRACE(platform::enumText(c.role) + " " + platform::enumText(c.state));
         // Reached both at the start and by a push.
-        FileTransferPage started(targetOf(c.role), "Ann Lee", {.transferState = c.state}, link_);
+        FileTransferPage started(targetOf(c.role), "Ann Lee", {.transferState = c.state}, texts_, link_);
         EXPECT_EQ(visibleButtons(started), c.buttons);
-        FileTransferPage pushed(targetOf(c.role), "Ann Lee", {}, link_);
+        FileTransferPage pushed(targetOf(c.role), "Ann Lee", {}, texts_, link_);
         push(link_, 0, {.transferState = c.state});
         EXPECT_EQ(visibleButtons(pushed), c.buttons);
     }
 }
 
 TEST_F(FileTransferPageTest, ShowsTheTransferAndFollowsOnlyWindowZero) {
-    FileTransferPage page(targetOf(FileTransferType::recieve), "Ann Lee", {}, link_);
+    FileTransferPage page(targetOf(FileTransferType::recieve), "Ann Lee", {}, texts_, link_);
     page.resize(700, 350);
     page.show();
     EXPECT_EQ(page.directionText().text(), "Incoming file from Ann Lee");
@@ -99,7 +99,7 @@ TEST_F(FileTransferPageTest, ShowsTheTransferAndFollowsOnlyWindowZero) {
 
 TEST_F(FileTransferPageTest, ButtonsAskWindowZeroWithTheTarget) {
     const auto target = targetOf(FileTransferType::recieve);
-    FileTransferPage page(target, "Ann Lee", {}, link_);
+    FileTransferPage page(target, "Ann Lee", {}, texts_, link_);
     page.show();
     QTest::mouseClick(page.actionButton("fileTransferApprove"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return link_.answered["fileTransferApprove"] == 1; }));
@@ -112,7 +112,7 @@ TEST_F(FileTransferPageTest, StartAsksForTheStatusAndThePeer) {
     Contact ann;
     ann.displayName = "Ann Lee";
     link_.answers["findContactByName"] = ann.toJson();
-    auto* page = testsupport::awaitTask(makeFileTransferPage(targetOf(FileTransferType::send), link_, nullptr));
+    auto* page = testsupport::awaitTask(makeFileTransferPage(targetOf(FileTransferType::send), texts_, link_, nullptr));
     std::unique_ptr<FileTransferPage> owned(page);
     EXPECT_EQ(link_.callsOf("findContactByName"), std::vector<std::string>{"102"});
     EXPECT_EQ(page->directionText().text(), "Sending file to Ann Lee");

@@ -80,6 +80,17 @@ TEST_F(HistoryScreenTest, TheBandShowsTheRangeAndAPickedStartAfterTheEndReloadsT
     }
 }
 
+// The picker lives on the window, above the screen, which a sign-out takes away.
+TEST_F(HistoryScreenTest, AnOpenDatePickerClosesWithTheScreen) {
+    show();
+    screen->openDatePicker(corvala::RangeEnd::to);
+    auto& alerts = *platform::overlays::AlertHost::of(window.get());
+    ASSERT_EQ(alerts.openAlerts().size(), 1U);
+    delete screen;
+    screen = nullptr;
+    EXPECT_TRUE(alerts.openAlerts().empty());
+}
+
 TEST_F(HistoryScreenTest, EachStateOfAListHasItsNote) {
     struct Case {
         std::string query;

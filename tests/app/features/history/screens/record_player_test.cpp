@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QSlider>
 #include <QTest>
 
@@ -148,6 +149,24 @@ TEST_F(RecordPlayer, RecordIdsAreRequestedAsWrittenAndMinusOneOrNoNumberFetchesN
         auto paths = recordRequests();
         std::erase(paths, kRecordPath + "0/record");
         EXPECT_EQ(paths, requested) << id;
+    }
+}
+
+// The dialogs live on the window, above the history screen, which a
+// sign-out takes away with its players.
+TEST_F(RecordPlayer, SpeedAndVolumeDialogsCloseWithThePlayerSoALateSlideReachesNothing) {
+    for (const bool speed : {true, false}) {
+        SCOPED_TRACE(speed ? "speed" : "volume");
+        play(recorded("-1"));
+        press(speed ? player->speedButton() : player->volumeButton());
+        auto& alerts = *platform::overlays::AlertHost::of(window.get());
+        ASSERT_EQ(alerts.openAlerts().size(), 1u);
+        const QPointer<QSlider> slider = alerts.openAlerts().front().card()->findChild<QSlider*>("slider");
+        ASSERT_TRUE(slider);
+
+        delete player;
+        EXPECT_TRUE(alerts.openAlerts().empty());
+        if (slider) slider->setValue(8);  // still there until the event loop deletes it
     }
 }
 

@@ -50,7 +50,7 @@ protected:
     std::shared_ptr<corvala::HistoryController> pager(CallType type) {
         return scope_.notifier(corvala::historyProvider(type));
     }
-    const PagingState& paging(CallType type) { return pager(type)->pagingController().value(); }
+    const PagingState& paging(CallType type) { return scope_.notifier(corvala::pagingControllerProvider(type))->state(); }
     std::vector<std::string> ids(CallType type) { return idsOf(paging(type)); }
 
     // Serves the next call-history request; stall or status to be set.

@@ -130,13 +130,15 @@ TEST_F(PagerTest, FailedPageKeepsEntriesAndKeyAndShowsItsErrorUntilTheNextReset)
 TEST_F(PagerTest, SignInResetAsksForTheFirstPagesAndTheMenusResetDoesNot) {
     addCalls(3);
     loadAll();
-    QObject listening;
     std::vector<std::string> requests;
+    std::vector<platform::state::Subscription> listening;
     for (CallType type : kAllTypes) {
-        QObject::connect(&pager(type)->pagingController(), &corvala::PagingController::pageRequested, &listening,
-                         [&requests, type](std::int64_t key) {
-                             requests.push_back(std::string(platform::enumName(type)) + " " + std::to_string(key));
-                         });
+        listening.push_back(scope_.listen(corvala::pagingControllerProvider(type),
+                                          [&requests, type](const PagingState* before, const PagingState& paging) {
+                                              if (!paging.requestedPageKey || (before && before->requestedPageKey)) return;
+                                              requests.push_back(std::string(platform::enumName(type)) + " " +
+                                                                 std::to_string(*paging.requestedPageKey));
+                                          }));
     }
 
     corvala::resetHistoryPagers(scope_, FirstPage::leftToTheList);

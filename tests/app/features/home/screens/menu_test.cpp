@@ -89,11 +89,11 @@ TEST_F(MenuTest, TheListIconsSelectTheirListAndTheSelectedOneIsMarked) {
 TEST_F(MenuTest, RefreshReloadsOnlyTheListShown) {
     std::vector<std::string> resets;
     for (CallType type : {CallType::all, CallType::inc, CallType::out, CallType::missing}) {
-        auto& paging = screen.scope().notifier(historyProvider(type))->pagingController();
-        paging.appendPage({}, 10);
-        QObject::connect(&paging, &PagingController::stateChanged, menu, [&resets, &paging, type] {
-            if (paging.value() == PagingState{}) resets.emplace_back(platform::enumName(type));
-        });
+        screen.scope().notifier(pagingControllerProvider(type))->appendPage({}, 10);
+        platform::state::listen(menu, screen.scope(), pagingControllerProvider(type),
+                                [&resets, type](const PagingState& paging) {
+                                    if (paging == PagingState{}) resets.emplace_back(platform::enumName(type));
+                                });
     }
     readDirectories();
 

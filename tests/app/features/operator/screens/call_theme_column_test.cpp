@@ -32,6 +32,7 @@ namespace {
 using corvala::AppPresence;
 using corvala::CallThemeColumn;
 using corvala::CallThemePanelState;
+using corvala::callThemePanelProvider;
 using corvala::CreateNewCallTheme;
 using corvala::test::ScreenFixture;
 using corvala::test::SignedIn;
@@ -68,10 +69,8 @@ protected:
         scope().set(corvala::endpointProvider, pbx().endpoint());
         testsupport::signInToPbx(scope(), account);
         scope().set(corvala::lastAcdGroupIdProvider, corvala::AcdLatestInfo{.sipCallId = "acd-1", .acdGroupId = group});
-        // The panel owns its state, which goes before the column.
         auto* content = new QWidget;
-        panel_ = new CallThemePanelState(scope(), content);
-        column_ = new CallThemeColumn(scope(), *panel_);
+        column_ = new CallThemeColumn(scope());
         auto* layout = new QVBoxLayout(content);
         layout->addWidget(column_, 0, Qt::AlignRight);
         QWidget& window = screen_->mount(content, {400, 200});
@@ -84,7 +83,7 @@ protected:
 
     static FakePbx& pbx() { return *pbx_; }
     platform::state::Scope& scope() { return screen_->scope(); }
-    CallThemePanelState& panel() { return *panel_; }
+    const CallThemePanelState& panel() { return scope().notifier(callThemePanelProvider)->state(); }
 
     void setWord(const char* word) {
         scope().set(testPresence, word ? std::optional(AppPresence{.statusText = word}) : std::nullopt);
@@ -147,7 +146,6 @@ protected:
     }
 
     std::unique_ptr<ScreenFixture> screen_;
-    CallThemePanelState* panel_ = nullptr;
     CallThemeColumn* column_ = nullptr;
 
 private:
@@ -205,9 +203,9 @@ TEST_F(CallThemeColumnTest, SearchMatchesTheThemesTextSoAKeyWordListsEveryThemeA
         picker()->openPopup();
         picker()->setSearchText(QString::fromLatin1(c.search));
         EXPECT_EQ(picker()->listedEntries(), c.listed) << c.search;
-        EXPECT_EQ(panel().searchText(), c.search);
+        EXPECT_EQ(panel().searchText, c.search);
         picker()->closePopup();
-        EXPECT_EQ(panel().searchText(), "");
+        EXPECT_EQ(panel().searchText, "");
     }
 }
 
@@ -215,20 +213,20 @@ TEST_F(CallThemeColumnTest, DeletingTheSelectedThemeClearsTheSelectionWhileDelet
     start(FakePbx::kOperator);
     ASSERT_TRUE(waitForThemes(3));
     choose(0);
-    ASSERT_TRUE(panel().selected());
+    ASSERT_TRUE(panel().selected);
     EXPECT_EQ(picker()->shownText(), "Order status");
     EXPECT_EQ(confirmFill(), styles::DesignStorage::colors().green());
 
     deleteListed(1);
     ASSERT_TRUE(waitForThemes(2));
     EXPECT_EQ(requestsTo("DELETE", groupOneThemes + "/2").size(), 1u);
-    ASSERT_TRUE(panel().selected());
-    EXPECT_EQ(panel().selected()->id, 1);
+    ASSERT_TRUE(panel().selected);
+    EXPECT_EQ(panel().selected->id, 1);
 
     deleteListed(0);
     ASSERT_TRUE(waitForThemes(1));
     EXPECT_EQ(requestsTo("DELETE", groupOneThemes + "/1").size(), 1u);
-    EXPECT_FALSE(panel().selected());
+    EXPECT_FALSE(panel().selected);
     EXPECT_EQ(picker()->shownText(), "Select call theme");
     EXPECT_EQ(picker()->shownColour(), QColor(Qt::white));
 }
@@ -247,7 +245,7 @@ TEST_F(CallThemeColumnTest, ASavedThemeHidesTheColumnUntilTheNextAfterCallWorkWh
     setWord("Online");
     setWord("op_aftercall");
     ASSERT_NE(column_->content(), nullptr);
-    EXPECT_FALSE(panel().selected());
+    EXPECT_FALSE(panel().selected);
     ASSERT_TRUE(waitForThemes(3));
     EXPECT_EQ(requestsTo("GET", groupOneThemes).size(), 2u);  // loaded afresh
 }
@@ -262,8 +260,8 @@ TEST_F(CallThemeColumnTest, AFailedSaveShowsTheErrorAlertAndKeepsTheSelection) {
     const QString shown = openAlerts().back().card()->findChildren<QLabel*>().back()->text();
     EXPECT_EQ(shown, "Could not save this call theme");
     EXPECT_NE(column_->content(), nullptr);
-    ASSERT_TRUE(panel().selected());
-    EXPECT_EQ(panel().selected()->id, 1);
+    ASSERT_TRUE(panel().selected);
+    EXPECT_EQ(panel().selected->id, 1);
     pbx().clearRules();
 }
 
@@ -303,7 +301,7 @@ TEST_F(CallThemeColumnTest, LeavingAfterCallWorkClosesTheCreateDialogAndDropsWha
     QTest::keyClicks(&form->nameField().lineEdit(), "Half typed");
     setWord(nullptr);
     EXPECT_TRUE(openAlerts().empty());
-    EXPECT_FALSE(panel().createDialog().isOpen());
+    EXPECT_FALSE(scope().notifier(callThemePanelProvider)->createDialog().isOpen());
 
     setWord("op_aftercall");
     ASSERT_TRUE(waitForThemes(3));

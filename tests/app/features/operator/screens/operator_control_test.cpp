@@ -231,6 +231,23 @@ TEST_F(OperatorControlTest, TheTransferButtonEntersTransferModeAndLeavesAnAttend
     EXPECT_EQ(buttonTexts(), (QStringList{"Transfer", "Stop call"}));
 }
 
+TEST_F(OperatorControlTest, TheTransferButtonLeavesAnotherCallsConsultationRunning) {
+    setHub("op_connected", true, acdCall(pjsipInvStateConfirmed));
+    QTest::mouseClick(panel->buttons().at(0), Qt::LeftButton);
+    constexpr int otherCall = 5;
+    scope().set(transferTypeProvider, TransferType::attended);
+    scope().set(transferringCallProvider, std::optional(otherCall));
+    scope().set(transferDestinationCallProvider, std::optional(consultationId));
+    EXPECT_EQ(buttonTexts(), (QStringList{"Stop transfer", "Stop call"}));
+
+    journal().clear();
+    QTest::mouseClick(panel->buttons().at(0), Qt::LeftButton);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_FALSE(scope().read(callStateProvider(acdId)).isTransferring);
+    EXPECT_EQ(scope().read(transferringCallProvider), otherCall);
+    EXPECT_EQ(scope().read(transferDestinationCallProvider), consultationId);
+}
+
 TEST_F(OperatorControlTest, TheMenuOpensOnlyForACallInConversationAndLacksTransferWhileATransferRuns) {
     setHub("Online", true);
     EXPECT_EQ(rightClick(), nullptr) << "no distribution call";

@@ -76,7 +76,7 @@ TEST(CommonSettingsRows, EachRowReachesItsSetting) {
 
     screen.calls.calls.clear();
     choose(*row<DropdownSetting>(*page, "Transport"), "TCP");
-    EXPECT_TRUE(called(screen.calls, "showWaitOverlay(Changing transport, please wait)"));
+    EXPECT_TRUE(called(screen.calls, "showTransportChangeOverlay"));
     clock.advance(3 * Settings::transportStepPause);
     EXPECT_EQ(settings.transport(), "TCP");
     EXPECT_TRUE(called(screen.calls, "setRegistration(false)"));

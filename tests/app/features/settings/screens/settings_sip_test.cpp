@@ -167,7 +167,7 @@ TEST_F(SettingsOverTheCore, TheExpiryAndTransportRowsRegisterAnew) {
 
     before = registers().size();
     test::choose(*test::row<DropdownSetting>(page, "Transport"), "TCP");
-    EXPECT_THAT(environmentCalls.calls, testing::Contains("showWaitOverlay(Changing transport, please wait)"));
+    EXPECT_THAT(environmentCalls.calls, testing::Contains("showTransportChangeOverlay"));
     for (int step = 0; step < 4; ++step) clock.advance(Settings::transportStepPause);
     EXPECT_TRUE(registeredAgain(before, "tcp", "600")) << registrar.log();
     EXPECT_TRUE(testsupport::waitUntil([&] { return environmentCalls.calls.back() == "closeWaitOverlay"; }));

@@ -41,5 +41,18 @@ TEST_F(LoginUnregistration, NamesTheAccountAndBothOkAndTheCrossClearIt) {
     }
 }
 
+// The alert lives on the window, which outlives a login screen that goes.
+TEST_F(LoginUnregistration, TheAlertClosesWithTheLoginScreenAndTheNoticeStays) {
+    screen.scope().set(isUnregTrownProvider, std::optional<std::string>("ivan@demo.pbx.test"));
+    auto* login = new Login(screen.scope(), dependencies(), {});
+    screen.mount(login, {360, 625});
+    QApplication::processEvents();
+    const auto alert = login->unregistrationAlert();
+    ASSERT_TRUE(alert.isOpen());
+    delete login;
+    EXPECT_FALSE(alert.isOpen());
+    EXPECT_EQ(screen.scope().read(isUnregTrownProvider), "ivan@demo.pbx.test");
+}
+
 }  // namespace
 }  // namespace corvala::auth::test
