@@ -124,7 +124,13 @@ TEST_F(MainWindowSessionTest, ChildWindowsReachTheTablesMethodsByTheirExactNames
     const std::string message =
         ChatMessage::sipMessage(ChatTime(), {.author = {.id = "7"}, .id = "m1", .text = "hi"}, MessageType::local)
             .toJsonText();
-    const std::string target = FileTarget{.toId = "102", .file = {.name = "a.txt", .size = 1}, .md5 = "t"}.toJson().dump();
+    // Named field by field: g++ 12 takes the optionals of a braced temporary here for uninitialised.
+    FileTarget offered;
+    offered.toId = "102";
+    offered.file.name = "a.txt";
+    offered.file.size = 1;
+    offered.md5 = "t";
+    const std::string target = offered.toJson().dump();
     const struct {
         std::string method;
         std::string arg;
@@ -202,9 +208,9 @@ TEST_F(MainWindowSessionTest, MakeCallFromAChildSetsTheOutgoingDetailsAndTheInvi
     // A child is another process: what it names is a number of the domain,
     // never a way to the far end's own port or into the INVITE's headers.
     const std::string farEndPort = std::to_string(farEnd.port());
-    for (const std::string& steering :
-         {"102@localhost:" + farEndPort + "?X-Injected=yes", "sip:102@localhost:" + farEndPort,
-          "102@127.0.0.1:" + farEndPort, "102?X-Injected=yes", "102;maddr=localhost", "102@other.example"}) {
+    for (const std::string& steering : std::vector<std::string>{
+             "102@localhost:" + farEndPort + "?X-Injected=yes", "sip:102@localhost:" + farEndPort,
+             "102@127.0.0.1:" + farEndPort, "102?X-Injected=yes", "102;maddr=localhost", "102@other.example"}) {
         EXPECT_EQ(callFrom(child, "makeCall", steering), nullptr) << steering;
     }
     EXPECT_FALSE(detailsAtCall);

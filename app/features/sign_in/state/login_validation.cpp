@@ -8,10 +8,10 @@
 
 namespace corvala::auth {
 
-std::optional<QString> loginFieldError(const QString& label, bool required, const QString& text,
-                                       const std::optional<QString>& serverMark) {
+std::optional<QString> loginFieldError(const l10n::CorvalaLocalizations& texts, const QString& label, bool required,
+                                       const QString& text, const std::optional<QString>& serverMark) {
     if (!required) return std::nullopt;
-    if (auto empty = utils::validateIfEmpty(text, label)) return empty;
+    if (auto empty = utils::validateIfEmpty(texts, text, label)) return empty;
     return serverMark;
 }
 
@@ -29,10 +29,8 @@ bool LoginState::marked(LoginErrorTypes member) const {
 
 bool LoginState::formValid(bool popup) const {
     if (autoLogin && !popup) return false;  // the login screen shows no form meanwhile
-    const auto fails = [this](const QString& text, LoginErrorTypes member) {
-        const auto mark = marked(member) ? std::optional<QString>(QString()) : std::nullopt;
-        return loginFieldError(QString(), true, text, mark).has_value();
-    };
+    // A required field fails as its error line would show: empty, or marked by the server.
+    const auto fails = [this](const QString& text, LoginErrorTypes member) { return text.isEmpty() || marked(member); };
     if (fails(domain, LoginErrorTypes::domain) || fails(username, LoginErrorTypes::username) ||
         fails(password, LoginErrorTypes::password)) {
         return false;

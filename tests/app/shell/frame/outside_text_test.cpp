@@ -28,6 +28,7 @@
 #include "app/features/web_panels/screens/card_overlay.h"
 #include "app/features/web_panels/screens/webview_view.h"
 #include "app/features/web_panels/state/webview_ids.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/ui/components/elided_label.h"
 #include "app/ui/components/safe_string_with_query.h"
 #include "tests/app/features/chats/screens/chat_window_fixture.h"
@@ -102,6 +103,10 @@ protected:
         all.push_back(allContactsProvider.overrideWith([](platform::state::Ref&) { return platform::state::AsyncValue<ContactList>{}; }));
         all.push_back(allContactGroupsProvider.overrideWith(
             [](platform::state::Ref&) { return platform::state::AsyncValue<ContactGroupList>{}; }));
+        // What a chat window's start gives its scope.
+        all.push_back(mainWindowLinkProvider.overrideWithValue(std::shared_ptr<MainWindowLink>(&link_, [](MainWindowLink*) {})));
+        all.push_back(chatStateProvider("7").overrideWith(
+            [](platform::state::Ref& ref) { return std::make_shared<ChatStateNotifier>(ref, ChatState("7")); }));
         return all;
     }
 
@@ -112,7 +117,6 @@ protected:
 };
 
 TEST_F(OutsideTextTest, NamesAndTextsFromOutsideShowAsTheyStandEverywhere) {
-    const ChatState chat("7");
     // Each place makes what shows the name, not yet laid out.
     struct Place {
         const char* what;
@@ -148,12 +152,13 @@ TEST_F(OutsideTextTest, NamesAndTextsFromOutsideShowAsTheyStandEverywhere) {
          [&](const std::string& name) {
              Contact contact = ann();
              contact.displayName = name;
-             return new ChatPage("7", contact, chat, scope(), link_);
+             scope().set(chatContactProvider, contact);
+             return new ChatPage("7", scope());
          }},
         {"file-transfer window",
          [&](const std::string& name) {
              const FileTarget target{.toId = "102", .file = {.name = name, .size = 1536}, .md5 = "abc"};
-             return new FileTransferPage(target, name, FileTransferStatus{}, link_);
+             return new FileTransferPage(target, name, FileTransferStatus{}, scope().read(textsProvider), link_);
          }},
         {"history row",
          [&](const std::string& name) {

@@ -92,7 +92,7 @@ TEST_F(ChatFixture, ShowingAChatAgainWhileItsWindowStartsOpensNoSecondWindow) {
     EXPECT_EQ(std::ranges::count_if(calls, [](const std::string& c) { return c.starts_with("open "); }), 1);
     EXPECT_EQ(chat("12")->state().windowController, 1);
 
-    EXPECT_EQ(call(*chats(), "chatMessageRequest", localMessage("a", "typed there"), 1), 1);
+    EXPECT_EQ(call(*scope_, "chatMessageRequest", localMessage("a", "typed there"), 1), 1);
     EXPECT_THAT(recorder_->take(), ElementsAre("MESSAGE 102@x.test text/plain typed there"));
 }
 

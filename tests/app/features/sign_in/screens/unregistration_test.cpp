@@ -44,7 +44,7 @@ TEST_F(LoginUnregistration, NamesTheAccountAndBothOkAndTheCrossClearIt) {
 // The alert lives on the window, which outlives a login screen that goes.
 TEST_F(LoginUnregistration, TheAlertClosesWithTheLoginScreenAndTheNoticeStays) {
     screen.scope().set(isUnregTrownProvider, std::optional<std::string>("ivan@demo.pbx.test"));
-    auto* login = new Login(screen.scope(), dependencies(), {});
+    auto* login = new Login(screen.scope(), LoginPlace::screen);
     screen.mount(login, {360, 625});
     QApplication::processEvents();
     const auto alert = login->unregistrationAlert();

@@ -229,7 +229,7 @@ TEST_F(SignInSequence, AnEngineThatDidNotStartSaysWhyOnTheLoginScreen) {
     open();
     signIn("supervisor", "demo", registrar.address());
     ASSERT_TRUE(attemptEnded());
-    EXPECT_EQ(overlayText().toStdString(),
+    EXPECT_EQ(toast().toStdString(),
               "SIP register error [PjsipStatusCode.pjsipScInternalServerError], detailed: cannot read the SIP "
               "configuration " + endpointDocument.string() + ": No such file or directory");
 }
