@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/shell/startup/program_entry.h"
 #include "platform/core/guarded.h"
 #include "platform/guarded_application.h"
@@ -30,9 +30,7 @@ int main(int argc, char** argv) {
     platform::plugins::PluginHost plugins(textures, platform::postToGuiThread);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
     // The binding's and the browser plugin's console lines join the window's log.
-    const auto toWindowLog = [](std::string_view line) {
-        if (logging::hasAppLog()) logging::appLog().debug(std::string(line));
-    };
+    const auto toWindowLog = [](std::string_view line) { logging::consoleLine(std::string(line)); };
     telvox::setConsoleSink(toWindowLog);
     auto& browsers = webpane::BrowserPluginLoader::registerWith(
         plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"), toWindowLog);

@@ -1,4 +1,4 @@
-#include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/hub/app_state_notifier.h"
 
 #include <algorithm>
@@ -81,7 +81,7 @@ AppStateNotifier::~AppStateNotifier() = default;
 
 void AppStateNotifier::updatePresence(const std::optional<AppPresence>& presence, PresenceChange change) {
     if (!ref().read(settingsProvider)->presence()) return;
-    logging::appLog().debug("dbgr pres updatePresence to " + (presence ? presence->statusText : std::string("null")));
+    logging::consoleLine("dbgr pres updatePresence to " + (presence ? presence->statusText : std::string("null")));
     const auto& current = state().appPresence;
     if (!presence || (current && current->statusText == presence->statusText)) return;
     const std::string word = lowerCase(presence->statusText);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/core/utils/addresses.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/invite_headers.h"
@@ -93,7 +94,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     const int id = info.id;
     const std::string domainName = ref_.read(domainProvider).domainName;
     const AppUser user = ref_.read(userProvider);
-    logging::appLog().debug("dbgr incoming call from " + number);
+    logging::consoleLine("dbgr incoming call from " + number);
     const CallDetails details = searchCallDetails(number, *ref_.read(persistentContactsProvider), domainName);
     ref_.set(callDetailsProvider(id), details);
     const InviteHeaders headers = readInviteHeaders(call.invite());
@@ -112,7 +113,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     }
     const auto refuse = [&](const std::string& why) {
         if (info.state != PjsipInvState::pjsipInvStateEarly) return false;
-        logging::appLog().debug("dbgr hanging acd call, " + why);
+        logging::consoleLine("dbgr hanging acd call, " + why);
         hangupCall(id);
         return false;
     };

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/features/calls/state/call_events.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/operator_calls.h"
@@ -152,7 +153,7 @@ QCoro::Task<> CallRules::createOperatorCard(const CallDetails& details, std::opt
     try {
         const nimbo::Errors result = co_await api->s112Redirect(std::move(request));
         if (alive.expired()) co_return;
-        logging::appLog().debug("dbgr result of push command is " + result.toString());
+        logging::consoleLine("dbgr result of push command is " + result.toString());
         ref_.set(webViewProviderCardNewCardLoadingStateProvider, std::nullopt);
         co_return;
     } catch (...) {

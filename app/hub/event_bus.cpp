@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/hub/bus_commands.h"
 #include "app/services/bus/amqp_session.h"
 #include "app/services/bus/bus_messages.h"
@@ -36,7 +37,7 @@ void EventBus::update(const std::function<void(EventBusState&)>& change) {
 }
 
 void EventBus::rebuild() {
-    logging::appLog().debug("amqpdbgr trying to CREATE with clean connections...");
+    logging::consoleLine("amqpdbgr trying to CREATE with clean connections...");
     retire();
     startWhenRetired_ = true;
     startWhenIdle();
@@ -95,7 +96,7 @@ void EventBus::publish(const nlohmann::ordered_json& payload) {
 }
 
 void EventBus::tearDown() {
-    logging::appLog().debug("amqpdbgr trying to CLEAN saved connections as auth data is null...");
+    logging::consoleLine("amqpdbgr trying to CLEAN saved connections as auth data is null...");
     startWhenRetired_ = false;
     retire();
 }

@@ -4,6 +4,7 @@
 
 #include "app/core/exceptions/app_exceptions.h"
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/services/devices/app_devices.h"
 #include "app/services/sip/sip_controller.h"
 #include "platform/core/enum_table.h"
@@ -66,7 +67,7 @@ bool SipRegistrationControl::registered() {
 void SipRegistrationControl::received(const std::optional<SipRegStatus>& status) {
     if (!status) return;
     const telvox::OnRegStateParam& result = status->param;
-    logging::appLog().debug("regdbgr -> code " + platform::enumText(result.code) + ", exp " +
+    logging::consoleLine("regdbgr -> code " + platform::enumText(result.code) + ", exp " +
                       std::to_string(result.expiration) + " status " + std::to_string(result.status));
     if (waiter_) std::exchange(waiter_, nullptr)->complete(result);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/subscriptions/state/sip_events.h"
 #include "app/services/sip/call_sounds.h"
@@ -107,7 +108,7 @@ void SipController::onRegState(const telvox::OnRegStateParam& param, const std::
 }
 
 void SipController::onCallState(const std::shared_ptr<telvox::Call>& call, const telvox::CallInfo& info) {
-    logging::appLog().debug("dbgr " + std::to_string(info.id) + " -> " + platform::enumText(info.state));
+    logging::consoleLine("dbgr " + std::to_string(info.id) + " -> " + platform::enumText(info.state));
     if (refusedAsBusy(info)) return;
     ref_.read(callStateHubProvider)->callStateChanged(call, info);
     refreshCallSounds();
@@ -141,7 +142,7 @@ void SipController::onVideoFormatChanged(int32_t, const telvox::MediaFmtChangedE
 
 void SipController::onBuddyStateChange(const telvox::BuddyInfo& info) {
     const telvox::PresenceStatus& presence = info.presStatus;
-    logging::appLog().debug("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
+    logging::consoleLine("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
                       platform::enumText(info.subState) + ", " + platform::enumText(presence.status) + ", " +
                       platform::enumText(presence.activity));
 }
@@ -163,11 +164,11 @@ void SipController::onCallTransferStatus(const telvox::CallInfo& info, const tel
 }
 
 void SipController::newTransferringCall(const telvox::CallInfo& info, const std::shared_ptr<telvox::Call>&) {
-    logging::appLog().debug("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");
+    logging::consoleLine("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");
 }
 
 void SipController::newReplacedCall(const telvox::CallInfo&, const std::shared_ptr<telvox::Call>&) {
-    logging::appLog().debug("dbgr TRANSFER: is replaced");
+    logging::consoleLine("dbgr TRANSFER: is replaced");
 }
 
 void SipController::onCallMediaTransportState(const telvox::CallInfo&, const telvox::OnCallMediaTransportStateParam&) {}

@@ -1,6 +1,6 @@
 #include "app/session/window/window_state_notifier.h"
 
-#include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/session/instance/app_instance.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/session/instance/tray.h"
@@ -60,7 +60,7 @@ QCoro::Task<> WindowStateNotifier::changeWindowSizeRel(WindowSizeAction action, 
 void WindowStateNotifier::onWindowEvent(WindowEvent event) {
     const std::string name(windowEventTable.toWire(event).value_or(""));
     update([&](WindowState& next) { next.latestEvent = name; });
-    logging::appLog().debug("onWindowEvent " + name);
+    logging::consoleLine("onWindowEvent " + name);
 
     switch (event) {
         case WindowEvent::close:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/file_transfer/state/file_transfer_manager.h"
@@ -55,7 +56,7 @@ void FileTransferNotifier::setStatus(FileTransferState state, std::optional<std:
 }
 
 void FileTransferNotifier::notify() {
-    logging::appLog().debug("File queue NOTIFY " + state().toString());
+    logging::consoleLine("File queue NOTIFY " + state().toString());
     if (const auto window = state().windowController) ref().read(fileTransferWindowsProvider)->notify(*window, state());
 }
 

@@ -1,4 +1,4 @@
-#include "app/core/logging/app_log.h"
+#include "app/core/logging/console_line.h"
 #include "app/features/settings/screens/text_setting.h"
 
 #include <QEvent>
@@ -76,7 +76,7 @@ bool TextSetting::validate() {
 }
 
 void TextSetting::checkIfSaveNeeded() {
-    logging::appLog().debug("dbgr no focus");
+    logging::consoleLine("dbgr no focus");
     if (!validate()) return;
     const QString text = field_->lineEdit().text();
     const auto settings = scope_.read(settingsProvider);

@@ -82,9 +82,9 @@ TEST(Catalogue, HasEveryKeyWithItsArgumentKinds) {
         EXPECT_EQ(accessor.kinds, expected.at(accessor.key).kinds);
         if (!accessor.kinds.empty()) ++parameterised;
     }
-    EXPECT_EQ(keys.size(), 251u);
-    EXPECT_EQ(expected.size(), 251u);
-    EXPECT_EQ(parameterised, 25);
+    EXPECT_EQ(keys.size(), 252u);
+    EXPECT_EQ(expected.size(), 252u);
+    EXPECT_EQ(parameterised, 26);
 }
 
 class CatalogueLanguage : public ::testing::TestWithParam<const char*> {};

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/core/logging/console_line.h"
 #include "telvox/console.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/sipp.h"
@@ -73,12 +74,17 @@ inline std::unique_ptr<test_support::Sipp> callingInThrough(const test_support::
 class Console {
 public:
     Console() {
-        telvox::setConsoleSink([this](std::string_view line) {
+        const auto keep = [this](std::string_view line) {
             const std::lock_guard lock(mutex_);
             lines_.emplace_back(line);
-        });
+        };
+        telvox::setConsoleSink(keep);
+        logging::setConsoleLineSink(keep);
     }
-    ~Console() { telvox::setConsoleSink(nullptr); }
+    ~Console() {
+        telvox::setConsoleSink(nullptr);
+        logging::setConsoleLineSink(nullptr);
+    }
 
     std::vector<std::string> startingWith(const std::string& prefix) {
         const std::lock_guard lock(mutex_);

@@ -23,6 +23,7 @@
 #include "app/session/account/token_notifier.h"
 #include "app/session/instance/instance_handles.h"
 #include "platform/state/state.h"
+#include "app/core/logging/console_line.h"
 #include "telvox/console.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/recorded_log.h"
@@ -68,6 +69,7 @@ protected:
                           {{"Cache-Control", "no-store"}});
         world().servePage("/panels/sign-in", webtest::page("Signed in"));
         telvox::setConsoleSink([this](std::string_view line) { console_.emplace_back(line); });
+        logging::setConsoleLineSink([this](std::string_view line) { console_.emplace_back(line); });
         readiness_ = scope_->listen(
             webviewStateProvider(operatorCardId), [this](const WebviewState& state) { ready_ = state.isReady; },
             platform::state::Fire::immediately);
@@ -78,6 +80,7 @@ protected:
         scope_.reset();
         signIns_.clear();
         telvox::setConsoleSink(nullptr);
+        logging::setConsoleLineSink(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
