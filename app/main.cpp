@@ -2,14 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "app/core/logging/console_line.h"
+#include "app/core/logging/app_log.h"
 #include "app/shell/startup/program_entry.h"
 #include "platform/core/guarded.h"
 #include "platform/guarded_application.h"
 #include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
-#include "telvox/console.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
 #include "webpane/browser_plugin_loader.h"
 
@@ -29,11 +28,11 @@ int main(int argc, char** argv) {
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost plugins(textures, platform::postToGuiThread);
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(plugins));
-    // The binding's and the browser plugin's console lines join the window's log.
-    const auto toWindowLog = [](std::string_view line) { logging::consoleLine(std::string(line)); };
-    telvox::setConsoleSink(toWindowLog);
     auto& browsers = webpane::BrowserPluginLoader::registerWith(
-        plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"), toWindowLog);
+        plugins, QCoreApplication::applicationDirPath() + QStringLiteral("/libcorvala_webpane.so"),
+        [](std::string_view line) {
+            if (logging::hasAppLog()) logging::appLog().debug(std::string(line));
+        });
 
     std::vector<std::string> arguments;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) arguments.push_back(argument.toStdString());

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "app/core/logging/app_log.h"
-
 namespace logging {
 namespace {
 
@@ -25,10 +23,6 @@ void consoleLine(const std::string& line) noexcept {
             return;
         }
     } catch (...) {
-        return;
-    }
-    if (hasAppLog()) {
-        appLog().debug(line);
         return;
     }
     std::fwrite(line.data(), 1, line.size(), stdout);

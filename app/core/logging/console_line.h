@@ -9,9 +9,9 @@
 
 namespace logging {
 
-// At debug level in the window's log; on standard output while the window
-// has no logger yet (a process that never sets one up, such as a tool or a
-// test of one part); to the sink a test installed instead. Never throws.
+// On standard output, the window's console, whatever the log level (the
+// program's users read these lines there); to the sink a test installed
+// instead. Never throws.
 void consoleLine(const std::string& line) noexcept;
 void setConsoleLineSink(std::function<void(std::string_view line)> sink);
 

@@ -71,7 +71,7 @@ protected:
                                         [this](const telvox::PresenceStatus& status) { published.push_back(status); }};
                 }),
             });
-            std::move(extraOverrides.begin(), extraOverrides.end(), std::back_inserter(overrides));
+            overrides.insert(overrides.end(), extraOverrides.begin(), extraOverrides.end());
             scope_.emplace(std::move(overrides));
         }
         return *scope_;

@@ -36,7 +36,12 @@ QCoro::Task<> start(HostLink& link, std::string kind) {
         if (kind == "failStart") throw std::runtime_error("asked to fail");
         const auto chatId = ordered_json::parse(request).at("chatId").get<std::string>();
         const ordered_json contact = co_await link.invoke("findContactById", chatId);
-        co_await link.invoke("started", startReport(request, contact));
+        try {
+            co_await link.invoke("started", startReport(request, contact));
+        } catch (const std::exception& error) {
+            // The app's own window 0 knows no "started"; the child stays, as a chat window would.
+            std::fprintf(stderr, "test child %d: %s\n", link.windowId(), error.what());
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "test child %d did not start: %s\n", link.windowId(), error.what());
         QCoreApplication::exit(3);

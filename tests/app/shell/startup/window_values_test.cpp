@@ -119,9 +119,10 @@ TEST(WindowValues, TheInstanceMirrorsTheHandlesWhileTheRootViewLives) {
 TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce) {
     test_support::DeploymentFile deployment;
     test::MainInstance main;  // as a chat window's instance: never loaded its language
+    // The instance loads a language it is given once, and the window's texts are those.
+    const auto before = l10n::MessageLookup::instance().loads();
     main.instance->setLang("ru");
     main.instance->setDnd(true);
-    const auto before = l10n::MessageLookup::instance().loads();
     QWidget window;
     state::Scope scope(windowOverrides(*main.instance, window));
     CorvalaMaterialTheme root(scope, nullptr, window);
