@@ -1,5 +1,5 @@
 // libFuzzer target over the reading of the deployment file.
-#include "app/features/sign_in/screens/deployment.h"
+#include "app/features/sign_in/state/deployment.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
