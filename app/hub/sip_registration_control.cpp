@@ -68,7 +68,7 @@ void SipRegistrationControl::received(const std::optional<SipRegStatus>& status)
     if (!status) return;
     const telvox::OnRegStateParam& result = status->param;
     logging::consoleLine("regdbgr -> code " + platform::enumText(result.code) + ", exp " +
-                      std::to_string(result.expiration) + " status " + std::to_string(result.status));
+                         std::to_string(result.expiration) + " status " + std::to_string(result.status));
     if (waiter_) std::exchange(waiter_, nullptr)->complete(result);
 }
 

@@ -143,8 +143,8 @@ void SipController::onVideoFormatChanged(int32_t, const telvox::MediaFmtChangedE
 void SipController::onBuddyStateChange(const telvox::BuddyInfo& info) {
     const telvox::PresenceStatus& presence = info.presStatus;
     logging::consoleLine("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
-                      platform::enumText(info.subState) + ", " + platform::enumText(presence.status) + ", " +
-                      platform::enumText(presence.activity));
+                         platform::enumText(info.subState) + ", " + platform::enumText(presence.status) + ", " +
+                         platform::enumText(presence.activity));
 }
 
 void SipController::onBuddyNotify(const telvox::BuddyInfo& info, const telvox::OnBuddyNotifyParam& param) {
