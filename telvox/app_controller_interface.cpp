@@ -1,6 +1,6 @@
 #include "telvox/app_controller_interface.h"
 
-#include "telvox/console.h"
+#include "platform/core/console.h"
 #include "telvox/errors.h"
 #include "telvox/library_context.h"
 #include "telvox/pjproject_binds/account.h"
@@ -57,7 +57,7 @@ void AppControllerInterface::answerCall(int32_t callId) {
 }
 
 void AppControllerInterface::hangupCall(int32_t callId) {
-    printLine("dbgr hanging up " + std::to_string(callId));
+    platform::printLine("dbgr hanging up " + std::to_string(callId));
     post(TerminateTask{.callId = callId});
 }
 

@@ -1,6 +1,6 @@
 #include "telvox/tasks.h"
 
-#include "telvox/console.h"
+#include "platform/core/console.h"
 #include "telvox/library_context.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/call.h"
@@ -31,7 +31,7 @@ void act(const AnswerTask& task) {
 
 void act(const TerminateTask& task) {
     const auto call = Call::lookupCall(task.callId);
-    printLine("dbgr hanging up call " + std::to_string(task.callId));
+    platform::printLine("dbgr hanging up call " + std::to_string(task.callId));
     call->hangup(Call::defaultCallOpParam());
 }
 
@@ -51,7 +51,7 @@ void act(const RingingControlTask& task) {
 }
 
 void act(const ControlVolumeTask& task) {
-    printLine("setting volume to " + std::to_string(task.volume));
+    platform::printLine("setting volume to " + std::to_string(task.volume));
     const double level = task.volume / 100.0;
     if (task.isOutput) {
         Endpoint::setOutputVolume(level);
@@ -67,7 +67,7 @@ void act(const ConfigureEndpoint& task) {
 // Whichever operating-system thread runs the worker at this moment must be
 // known to the engine before the task touches it.
 void registerThreadIfNeeded() {
-    printLine("checking thread");
+    platform::printLine("checking thread");
     const auto endpoint = Endpoint::clientEndpoint();
     if (!endpoint->libIsThreadRegistered()) endpoint->libRegisterThread("TASK_EXECUTOR");
 }

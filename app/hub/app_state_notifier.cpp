@@ -1,5 +1,5 @@
-#include "app/core/logging/console_line.h"
 #include "app/hub/app_state_notifier.h"
+#include "platform/core/console.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,7 +81,7 @@ AppStateNotifier::~AppStateNotifier() = default;
 
 void AppStateNotifier::updatePresence(const std::optional<AppPresence>& presence, PresenceChange change) {
     if (!ref().read(settingsProvider)->presence()) return;
-    logging::consoleLine("dbgr pres updatePresence to " + (presence ? presence->statusText : std::string("null")));
+    platform::printLine("dbgr pres updatePresence to " + (presence ? presence->statusText : std::string("null")));
     const auto& current = state().appPresence;
     if (!presence || (current && current->statusText == presence->statusText)) return;
     const std::string word = lowerCase(presence->statusText);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/core/logging/app_log.h"
-#include "app/core/logging/console_line.h"
 #include "app/core/utils/addresses.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/invite_headers.h"
@@ -23,6 +22,7 @@
 #include "app/session/settings/settings_provider.h"
 #include "app/session/window/details_panel.h"
 #include "app/session/window/window_state_notifier.h"
+#include "platform/core/console.h"
 #include "platform/core/enum_table.h"
 #include "telvox/pjproject_binds/call.h"
 
@@ -94,7 +94,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     const int id = info.id;
     const std::string domainName = ref_.read(domainProvider).domainName;
     const AppUser user = ref_.read(userProvider);
-    logging::consoleLine("dbgr incoming call from " + number);
+    platform::printLine("dbgr incoming call from " + number);
     const CallDetails details = searchCallDetails(number, *ref_.read(persistentContactsProvider), domainName);
     ref_.set(callDetailsProvider(id), details);
     const InviteHeaders headers = readInviteHeaders(call.invite());
@@ -113,7 +113,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     }
     const auto refuse = [&](const std::string& why) {
         if (info.state != PjsipInvState::pjsipInvStateEarly) return false;
-        logging::consoleLine("dbgr hanging acd call, " + why);
+        platform::printLine("dbgr hanging acd call, " + why);
         hangupCall(id);
         return false;
     };

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/logging/app_log.h"
-#include "app/core/logging/console_line.h"
 #include "app/features/calls/state/call_events.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/operator_calls.h"
@@ -26,6 +25,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/settings/settings_provider.h"
 #include "nimbo_api/client/api.h"
+#include "platform/core/console.h"
 #include "platform/core/guarded.h"
 
 namespace corvala {
@@ -153,7 +153,7 @@ QCoro::Task<> CallRules::createOperatorCard(const CallDetails& details, std::opt
     try {
         const nimbo::Errors result = co_await api->s112Redirect(std::move(request));
         if (alive.expired()) co_return;
-        logging::consoleLine("dbgr result of push command is " + result.toString());
+        platform::printLine("dbgr result of push command is " + result.toString());
         ref_.set(webViewProviderCardNewCardLoadingStateProvider, std::nullopt);
         co_return;
     } catch (...) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/core/logging/app_log.h"
-#include "app/core/logging/console_line.h"
 #include "app/hub/bus_commands.h"
 #include "app/services/bus/amqp_session.h"
 #include "app/services/bus/bus_messages.h"
@@ -11,6 +10,7 @@
 #include "app/session/account/token_notifier.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/session/settings/settings_provider.h"
+#include "platform/core/console.h"
 #include "platform/core/guarded.h"
 
 namespace corvala {
@@ -37,7 +37,7 @@ void EventBus::update(const std::function<void(EventBusState&)>& change) {
 }
 
 void EventBus::rebuild() {
-    logging::consoleLine("amqpdbgr trying to CREATE with clean connections...");
+    platform::printLine("amqpdbgr trying to CREATE with clean connections...");
     retire();
     startWhenRetired_ = true;
     startWhenIdle();
@@ -96,7 +96,7 @@ void EventBus::publish(const nlohmann::ordered_json& payload) {
 }
 
 void EventBus::tearDown() {
-    logging::consoleLine("amqpdbgr trying to CLEAN saved connections as auth data is null...");
+    platform::printLine("amqpdbgr trying to CLEAN saved connections as auth data is null...");
     startWhenRetired_ = false;
     retire();
 }

@@ -4,9 +4,9 @@
 
 #include "app/core/exceptions/app_exceptions.h"
 #include "app/core/logging/app_log.h"
-#include "app/core/logging/console_line.h"
 #include "app/services/devices/app_devices.h"
 #include "app/services/sip/sip_controller.h"
+#include "platform/core/console.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/guarded.h"
 #include "platform/finishes_within.h"
@@ -67,7 +67,7 @@ bool SipRegistrationControl::registered() {
 void SipRegistrationControl::received(const std::optional<SipRegStatus>& status) {
     if (!status) return;
     const telvox::OnRegStateParam& result = status->param;
-    logging::consoleLine("regdbgr -> code " + platform::enumText(result.code) + ", exp " +
+    platform::printLine("regdbgr -> code " + platform::enumText(result.code) + ", exp " +
                          std::to_string(result.expiration) + " status " + std::to_string(result.status));
     if (waiter_) std::exchange(waiter_, nullptr)->complete(result);
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "telvox/console.h"
+#include "platform/core/console.h"
 #include "telvox/library_context.h"
 #include "telvox/native_objects.h"
 #include "telvox/native_symbols.h"
@@ -25,7 +25,7 @@ AppStateInterface& receiverOf(telvox_host_ref receiver) {
 // the console.
 void reportFailure(std::string_view reason) noexcept {
     try {
-        printLine("telvox: a callback of the SIP core failed: " + std::string(reason));
+        platform::printLine("telvox: a callback of the SIP core failed: " + std::string(reason));
     } catch (...) {
     }
 }

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/console.h"
 #include "platform/core/guarded.h"
 #include "telvox/app_controller_interface.h"
-#include "telvox/console.h"
 #include "telvox/errors.h"
 #include "telvox/library_context.h"
 #include "tests/support/event_loop.h"
@@ -68,7 +68,7 @@ protected:
         // The engine starts when told to and reports it, as the real one does.
         fake::onCall(symbolOf("Endpoint_init__String_String"),
                      [](const fake::Call&) { fake::events().endpointReady(); });
-        setConsoleSink([this](std::string_view line) {
+        platform::setConsoleSink([this](std::string_view line) {
             const std::lock_guard lock(output.mutex);
             output.console.emplace_back(line);
         });
@@ -82,7 +82,7 @@ protected:
     void TearDown() override {
         controller.reset();
         LibraryContext::close();
-        setConsoleSink(nullptr);
+        platform::setConsoleSink(nullptr);
         platform::setErrorSink(nullptr);
     }
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "telvox/console.h"
+#include "platform/core/console.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/app_state_interface.h"
 #include "telvox/pjproject_binds/call.h"
@@ -178,7 +178,7 @@ TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEve
         SCOPED_TRACE(c.event);
         fake::reset();
         std::vector<std::string> console;
-        setConsoleSink([&console](std::string_view line) { console.emplace_back(line); });
+        platform::setConsoleSink([&console](std::string_view line) { console.emplace_back(line); });
         onFreshThread([&] {
             const auto port = initOverFake();
             const auto receiver = std::make_shared<RecordingReceiver>();
@@ -192,7 +192,7 @@ TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEve
             ASSERT_TRUE(port->runNext());
             EXPECT_TRUE(receiver->events.empty()) << "the event is lost to the app";
         });
-        setConsoleSink(nullptr);
+        platform::setConsoleSink(nullptr);
         ASSERT_EQ(console.size(), 1u);
         EXPECT_THAT(console[0], ::testing::StartsWith("telvox: a callback of the SIP core failed: "));
         if (!c.queueBad) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "telvox/console.h"
+#include "platform/core/console.h"
 #include "telvox/errors.h"
 #include "telvox/tasks.h"
 #include "tests/telvox/binding_fixture.h"
@@ -31,12 +31,12 @@ class Tasks : public BindingTest {
 protected:
     void SetUp() override {
         BindingTest::SetUp();
-        setConsoleSink([this](std::string_view line) {
+        platform::setConsoleSink([this](std::string_view line) {
             const std::lock_guard lock(mutex);
             lines.emplace_back(line);
         });
     }
-    void TearDown() override { setConsoleSink(nullptr); }
+    void TearDown() override { platform::setConsoleSink(nullptr); }
 
     // Runs the task on a thread of its own, over a fake core answering as set
     // up in `registered` and `answers`; the fake's record starts with the task.

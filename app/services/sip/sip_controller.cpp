@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/core/logging/app_log.h"
-#include "app/core/logging/console_line.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/subscriptions/state/sip_events.h"
 #include "app/services/sip/call_sounds.h"
@@ -13,6 +12,7 @@
 #include "app/session/settings/codec_list.h"
 #include "app/session/settings/settings_provider.h"
 #include "app/session/settings/sip_config_providers.h"
+#include "platform/core/console.h"
 #include "platform/core/enum_table.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/devices.h"
@@ -108,7 +108,7 @@ void SipController::onRegState(const telvox::OnRegStateParam& param, const std::
 }
 
 void SipController::onCallState(const std::shared_ptr<telvox::Call>& call, const telvox::CallInfo& info) {
-    logging::consoleLine("dbgr " + std::to_string(info.id) + " -> " + platform::enumText(info.state));
+    platform::printLine("dbgr " + std::to_string(info.id) + " -> " + platform::enumText(info.state));
     if (refusedAsBusy(info)) return;
     ref_.read(callStateHubProvider)->callStateChanged(call, info);
     refreshCallSounds();
@@ -142,7 +142,7 @@ void SipController::onVideoFormatChanged(int32_t, const telvox::MediaFmtChangedE
 
 void SipController::onBuddyStateChange(const telvox::BuddyInfo& info) {
     const telvox::PresenceStatus& presence = info.presStatus;
-    logging::consoleLine("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
+    platform::printLine("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
                          platform::enumText(info.subState) + ", " + platform::enumText(presence.status) + ", " +
                          platform::enumText(presence.activity));
 }
@@ -164,11 +164,11 @@ void SipController::onCallTransferStatus(const telvox::CallInfo& info, const tel
 }
 
 void SipController::newTransferringCall(const telvox::CallInfo& info, const std::shared_ptr<telvox::Call>&) {
-    logging::consoleLine("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");
+    platform::printLine("dbgr TRANSFER: New call Call(transferred from call " + std::to_string(info.id) + ")");
 }
 
 void SipController::newReplacedCall(const telvox::CallInfo&, const std::shared_ptr<telvox::Call>&) {
-    logging::consoleLine("dbgr TRANSFER: is replaced");
+    platform::printLine("dbgr TRANSFER: is replaced");
 }
 
 void SipController::onCallMediaTransportState(const telvox::CallInfo&, const telvox::OnCallMediaTransportStateParam&) {}

@@ -1,5 +1,5 @@
-#include "app/core/logging/console_line.h"
 #include "app/session/settings/codec_list.h"
+#include "platform/core/console.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -36,7 +36,7 @@ const CodecDefault& defaultFor(std::string_view codecId) {
 }
 
 void printPriority(std::string_view codecId, std::int64_t priority) {
-    logging::consoleLine("codec " + std::string(codecId) + " -> " + std::to_string(priority));
+    platform::printLine("codec " + std::string(codecId) + " -> " + std::to_string(priority));
 }
 
 // Switches the disabled codecs off in the engine and returns the others, in

@@ -1,10 +1,10 @@
 #include "app/session/window/window_state_notifier.h"
 
-#include "app/core/logging/console_line.h"
 #include "app/session/instance/app_instance.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/session/instance/tray.h"
 #include "app/session/window/details_panel.h"
+#include "platform/core/console.h"
 
 namespace corvala {
 namespace {
@@ -60,7 +60,7 @@ QCoro::Task<> WindowStateNotifier::changeWindowSizeRel(WindowSizeAction action, 
 void WindowStateNotifier::onWindowEvent(WindowEvent event) {
     const std::string name(windowEventTable.toWire(event).value_or(""));
     update([&](WindowState& next) { next.latestEvent = name; });
-    logging::consoleLine("onWindowEvent " + name);
+    platform::printLine("onWindowEvent " + name);
 
     switch (event) {
         case WindowEvent::close:

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/core/logging/app_log.h"
-#include "app/core/logging/console_line.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/file_transfer/state/file_transfer_manager.h"
@@ -12,6 +11,7 @@
 #include "app/features/file_transfer/state/file_transfers.h"
 #include "app/session/account/domain.h"
 #include "app/session/instance/instance_handles.h"
+#include "platform/core/console.h"
 
 namespace corvala {
 
@@ -56,7 +56,7 @@ void FileTransferNotifier::setStatus(FileTransferState state, std::optional<std:
 }
 
 void FileTransferNotifier::notify() {
-    logging::consoleLine("File queue NOTIFY " + state().toString());
+    platform::printLine("File queue NOTIFY " + state().toString());
     if (const auto window = state().windowController) ref().read(fileTransferWindowsProvider)->notify(*window, state());
 }
 

@@ -1,5 +1,5 @@
-#include "app/core/logging/console_line.h"
 #include "app/features/settings/screens/text_setting.h"
+#include "platform/core/console.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -76,7 +76,7 @@ bool TextSetting::validate() {
 }
 
 void TextSetting::checkIfSaveNeeded() {
-    logging::consoleLine("dbgr no focus");
+    platform::printLine("dbgr no focus");
     if (!validate()) return;
     const QString text = field_->lineEdit().text();
     const auto settings = scope_.read(settingsProvider);

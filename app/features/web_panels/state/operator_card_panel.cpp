@@ -5,11 +5,11 @@
 #include <stdexcept>
 
 #include "app/core/logging/app_log.h"
-#include "app/core/logging/console_line.h"
 #include "app/features/web_panels/state/operator_card_gateway.h"
 #include "app/session/account/domain.h"
 #include "app/session/account/token_notifier.h"
 #include "app/session/account/user.h"
+#include "platform/core/console.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/guarded.h"
 
@@ -190,24 +190,24 @@ void WebViewCardStateNotifier::onNavigationCompleted() {
 
 void WebViewCardStateNotifier::onBrowserEvent(CefWebviewEvent event) {
     if (!mounted()) return;
-    logging::consoleLine(kLogPrefix + "browserEvent CefWebviewEvent." + std::string(platform::enumName(event)));
+    platform::printLine(kLogPrefix + "browserEvent CefWebviewEvent." + std::string(platform::enumName(event)));
     if (event != CefWebviewEvent::cookiesCleared) return;
     awaitingBlank_ = true;
     onBlank_ = true;
     setReady(false);
-    logging::consoleLine(kLogPrefix + "awaiting for about:blank");
+    platform::printLine(kLogPrefix + "awaiting for about:blank");
     runUnawaited(controller().loadUrl("about:blank"), "operator card");
 }
 
 void WebViewCardStateNotifier::onBlankLoaded() {
     if (loggingOut_) {
-        logging::consoleLine(kLogPrefix + "nav completed to about:blank, completing LOUGOUT WITH REFRESH");
+        platform::printLine(kLogPrefix + "nav completed to about:blank, completing LOUGOUT WITH REFRESH");
         reset_ = true;
         loggingOut_ = false;
         runUnawaited(drain(), "operator card");
         return;
     }
-    logging::consoleLine(kLogPrefix + "nav completed to about:blank, reloading pages");
+    platform::printLine(kLogPrefix + "nav completed to about:blank, reloading pages");
     if (cardIsTheOperators()) {
         runUnawaited(reloadCard(), "operator card reload");
     } else {

@@ -24,7 +24,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "bench/support/directory.h"
 #include "bench/support/udp_peer.h"
-#include "telvox/console.h"
+#include "platform/core/console.h"
 #include "telvox/library_context.h"
 #include "tests/app/services/sip/controller_window.h"
 #include "tests/support/event_loop.h"
@@ -44,7 +44,7 @@ struct Session {
                  {callControlPortProvider.overrideWith([](platform::state::Ref& ref) -> std::shared_ptr<CallControlPort> {
                      return std::make_shared<SipCallControl>(ref);
                  })}) {
-        telvox::setConsoleSink([this](std::string_view line) {
+        platform::setConsoleSink([this](std::string_view line) {
             if (!line.starts_with("setting volume to ")) return;
             {
                 const std::lock_guard lock(mutex);
@@ -63,7 +63,7 @@ struct Session {
         controller().registerAccount(accountDocument);
     }
 
-    ~Session() { telvox::setConsoleSink(nullptr); }
+    ~Session() { platform::setConsoleSink(nullptr); }
 
     SipController& controller() { return window.controller(); }
 

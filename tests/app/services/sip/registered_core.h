@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/logging/console_line.h"
-#include "telvox/console.h"
+#include "platform/core/console.h"
+#include "platform/core/console.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/sipp.h"
 
@@ -74,17 +74,12 @@ inline std::unique_ptr<test_support::Sipp> callingInThrough(const test_support::
 class Console {
 public:
     Console() {
-        const auto keep = [this](std::string_view line) {
+        platform::setConsoleSink([this](std::string_view line) {
             const std::lock_guard lock(mutex_);
             lines_.emplace_back(line);
-        };
-        telvox::setConsoleSink(keep);
-        logging::setConsoleLineSink(keep);
+        });
     }
-    ~Console() {
-        telvox::setConsoleSink(nullptr);
-        logging::setConsoleLineSink(nullptr);
-    }
+    ~Console() { platform::setConsoleSink(nullptr); }
 
     std::vector<std::string> startingWith(const std::string& prefix) {
         const std::lock_guard lock(mutex_);

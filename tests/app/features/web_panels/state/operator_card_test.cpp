@@ -22,9 +22,9 @@
 #include "app/session/account/domain.h"
 #include "app/session/account/token_notifier.h"
 #include "app/session/instance/instance_handles.h"
+#include "platform/core/console.h"
+#include "platform/core/console.h"
 #include "platform/state/state.h"
-#include "app/core/logging/console_line.h"
-#include "telvox/console.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/recorded_log.h"
 #include "tests/webpane/host/browser_world.h"
@@ -68,8 +68,7 @@ protected:
                                         "<img src=\"" + world().otherOrigin() + "/s112/elsewhere.png\">"),
                           {{"Cache-Control", "no-store"}});
         world().servePage("/panels/sign-in", webtest::page("Signed in"));
-        telvox::setConsoleSink([this](std::string_view line) { console_.emplace_back(line); });
-        logging::setConsoleLineSink([this](std::string_view line) { console_.emplace_back(line); });
+        platform::setConsoleSink([this](std::string_view line) { console_.emplace_back(line); });
         readiness_ = scope_->listen(
             webviewStateProvider(operatorCardId), [this](const WebviewState& state) { ready_ = state.isReady; },
             platform::state::Fire::immediately);
@@ -79,8 +78,7 @@ protected:
         readiness_.reset();
         scope_.reset();
         signIns_.clear();
-        telvox::setConsoleSink(nullptr);
-        logging::setConsoleLineSink(nullptr);
+        platform::setConsoleSink(nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

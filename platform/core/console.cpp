@@ -1,9 +1,9 @@
-#include "telvox/console.h"
+#include "platform/core/console.h"
 
 #include <cstdio>
 #include <mutex>
 
-namespace telvox {
+namespace platform {
 namespace {
 
 std::mutex consoleMutex;
@@ -31,4 +31,4 @@ void setConsoleSink(std::function<void(std::string_view line)> sink) {
     consoleSink() = std::move(sink);
 }
 
-}  // namespace telvox
+}  // namespace platform
