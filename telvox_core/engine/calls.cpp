@@ -11,6 +11,7 @@
 #include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
+#include "telvox_core/engine/sip_capture.h"
 #include "telvox_core/engine/received_invite.h"
 #include "telvox_core/engine/recording_name.h"
 #include "telvox_core/engine/status_codes.h"
@@ -47,8 +48,9 @@ std::pair<int, std::string> statusLine(const std::string& line) {
 
 }  // namespace
 
-Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy, int firstId)
-    : core_(core), loop_(loop), sink_(sink), accounts_(accounts), policy_(std::move(policy)),
+Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, const SipCapture& capture,
+             Policy policy, int firstId)
+    : core_(core), loop_(loop), sink_(sink), accounts_(accounts), capture_(capture), policy_(std::move(policy)),
       callbacks_(std::make_unique<CoreCallbacks>(core, this)), nextId_(firstId) {
     linphone_core_cbs_set_call_state_changed(callbacks_->get(), [](LinphoneCore* c, LinphoneCall* call, LinphoneCallState s, const char*) {
         CoreCallbacks::owner<Calls>(c)->onState(call, s);
@@ -473,7 +475,7 @@ void Calls::onTransferState(LinphoneCall* call, int state) {
     CallEntry* entry = find(call);
     if (!entry) return;
     OnCallTransferStatusParam param;
-    const auto [sipfragCode, sipfragReason] = statusLine(LogTap::instance().capture().lastSipfrag(entry->callId));
+    const auto [sipfragCode, sipfragReason] = statusLine(capture_.lastSipfrag(entry->callId));
     switch (state) {
         case LinphoneCallOutgoingProgress:
             param.statusCode = sipfragCode > 100 && sipfragCode < 200 ? static_cast<uint32_t>(sipfragCode) : 100;

@@ -19,6 +19,7 @@ class Accounts;
 class CoreCallbacks;
 class EngineLoop;
 class EventSink;
+class SipCapture;
 
 // pjsua's calls over liblinphone's: an id table (ids come from a counter and
 // are never reused), pjsua's INVITE states and status codes, and the call
@@ -33,7 +34,8 @@ public:
 
     // Call ids start at `firstId`: a session that replaces another goes on
     // with the ids after the ones it handed out.
-    Calls(_LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, Policy policy, int firstId);
+    Calls(_LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, const SipCapture& capture,
+          Policy policy, int firstId);
     ~Calls();
     Calls(const Calls&) = delete;
     Calls& operator=(const Calls&) = delete;
@@ -85,6 +87,7 @@ private:
     EngineLoop& loop_;
     EventSink& sink_;
     Accounts& accounts_;
+    const SipCapture& capture_;
     Policy policy_;
     std::unique_ptr<CoreCallbacks> callbacks_;
     std::map<int, std::unique_ptr<CallEntry>> entries_;

@@ -70,7 +70,6 @@ void LogTap::record(const char* domain, int linphoneLevel, const char* message) 
         case LinphoneLogLevelDebug: level = 5; break;
         default: level = 6; break;
     }
-    if (belleSip && linphoneLevel == LinphoneLogLevelMessage) capture_.feed(message);
     log_.write(level, domain ? domain : "liblinphone", message, belleSip && level == 4);
 }
 

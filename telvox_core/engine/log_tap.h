@@ -3,14 +3,12 @@
 #include <string>
 
 #include "telvox_core/engine/core_log.h"
-#include "telvox_core/engine/sip_capture.h"
 
 namespace telvox_core::engine {
 
 // The process's one receiver of liblinphone's logging service (which is a
-// process-wide singleton): it feeds the core's log file and the capture of
-// received requests. The stack keeps logging SIP traffic at all times because
-// the capture needs it; what reaches the file is the core log's decision.
+// process-wide singleton): it feeds the core's log file, which decides what
+// reaches it.
 class LogTap {
 public:
     static LogTap& instance();
@@ -25,7 +23,6 @@ public:
     // A record of the core itself.
     void write(unsigned level, const std::string& text);
 
-    SipCapture& capture() { return capture_; }
     CoreLog& log() { return log_; }
 
 private:
@@ -33,7 +30,6 @@ private:
     void applyMask(unsigned level);
 
     CoreLog log_;
-    SipCapture capture_;
     bool installed_ = false;
 };
 

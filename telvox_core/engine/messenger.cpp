@@ -28,8 +28,8 @@ std::string Messenger::withoutParameters(const std::string& contentType) {
     return std::string(trimBlanks(contentType.substr(0, contentType.find(';'))));
 }
 
-Messenger::Messenger(LinphoneCore* core, EventSink& sink)
-    : core_(core), sink_(sink), callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
+Messenger::Messenger(LinphoneCore* core, EventSink& sink, const SipCapture& capture)
+    : core_(core), sink_(sink), capture_(capture), callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
     // liblinphone answers 415 to every type it has not been told about.
     for (std::string_view type : kAppTypes) linphone_core_add_content_type_support(core_, std::string(type).c_str());
     // Typing and delivery notifications are not used, and none is sent (RFC
@@ -109,7 +109,7 @@ void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom*, LinphoneChatMe
     param.contentType = withoutParameters(type ? type : "");
     param.msgBody = std::string(body(message));
     if (const char* from = linphone_chat_message_get_custom_header(message, "From")) {
-        param.rdata.wholeMsg = LogTap::instance().capture().message(SipCapture::tagOf(from));
+        param.rdata.wholeMsg = self->capture_.message(SipCapture::tagOf(from));
         param.rdata.info = param.rdata.wholeMsg.substr(0, param.rdata.wholeMsg.find("\r\n"));
     }
     self->sink_.onInstantMessage(param);

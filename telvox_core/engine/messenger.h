@@ -16,6 +16,7 @@ namespace telvox_core::engine {
 
 class CoreCallbacks;
 class EventSink;
+class SipCapture;
 
 // SIP MESSAGE in both directions: sent with exactly the content type given,
 // received ones reported with "type/subtype" (parameters dropped), the sender
@@ -30,7 +31,7 @@ public:
     // The content types the app exchanges; RequestGate refuses the others.
     static constexpr std::string_view kAppTypes[] = {"text/plain", "application/file-transfer"};
 
-    Messenger(_LinphoneCore* core, EventSink& sink);
+    Messenger(_LinphoneCore* core, EventSink& sink, const SipCapture& capture);
     ~Messenger();
     Messenger(const Messenger&) = delete;
     Messenger& operator=(const Messenger&) = delete;
@@ -50,6 +51,7 @@ private:
 
     _LinphoneCore* core_;
     EventSink& sink_;
+    const SipCapture& capture_;
     std::unique_ptr<CoreCallbacks> callbacks_;
     std::map<std::string, _LinphoneChatRoom*> rooms_;  // by peer URI; the core owns them
 };

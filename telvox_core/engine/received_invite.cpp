@@ -11,7 +11,11 @@ std::optional<std::string> receivedInvite(LinphoneCall* call) {
         std::string_view(belle_sip_request_get_method(BELLE_SIP_REQUEST(message))) != "INVITE") {
         return std::nullopt;
     }
-    char* head = belle_sip_object_to_string(message);  // request line and headers, up to the blank line
+    return parsedText(message);
+}
+
+std::string parsedText(belle_sip_message_t* message) {
+    char* head = belle_sip_object_to_string(message);  // up to the blank line
     std::string text = head ? head : "";
     belle_sip_free(head);
     if (const char* body = belle_sip_message_get_body(message)) text.append(body, belle_sip_message_get_body_size(message));

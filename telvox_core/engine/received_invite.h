@@ -4,6 +4,7 @@
 #include <string>
 
 struct _LinphoneCall;
+typedef struct _belle_sip_message belle_sip_message_t;
 
 namespace telvox_core::engine {
 
@@ -14,5 +15,9 @@ namespace telvox_core::engine {
 // its size, transport or bytes. None when the stack kept no request.
 // Engine thread only, while the call is being set up.
 std::optional<std::string> receivedInvite(_LinphoneCall* call);
+
+// A message as the stack parsed it: the request or status line, every header
+// line as above, the blank line and the body.
+std::string parsedText(belle_sip_message_t* message);
 
 }  // namespace telvox_core::engine

@@ -11,6 +11,8 @@
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/messenger.h"
+#include "telvox_core/engine/received_invite.h"
+#include "telvox_core/engine/sip_capture.h"
 
 namespace telvox_core::engine {
 
@@ -115,7 +117,8 @@ void forward(belle_sip_listener_t* layer, LayerMethod<Event> method, Event* even
 
 }  // namespace
 
-RequestGate::RequestGate(LinphoneCore* core, bool refusing) : refusing_(refusing) {
+RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture)
+    : refusing_(refusing), capture_(capture) {
     const auto parts = layerParts(core);
     if (!parts) {
         LogTap::instance().write(1, "the SIP layer is not laid out as expected: received requests reach it unfiltered");
@@ -133,6 +136,8 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing) : refusing_(refusing
             refuse(gate->provider_, request, *code);
             return;
         }
+        const std::string_view method = belle_sip_request_get_method(request);
+        if (method == "MESSAGE" || method == "NOTIFY") gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
         forward(gate->layer_, &methods_belle_sip_listener_t::process_request_event, event);
     };
     callbacks.process_response_event = [](void* self, const belle_sip_response_event_t* event) {

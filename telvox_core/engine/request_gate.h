@@ -6,6 +6,8 @@ typedef struct structbelle_sip_listener_t belle_sip_listener_t;
 
 namespace telvox_core::engine {
 
+class SipCapture;
+
 // How received messages reach liblinphone's SIP layer. Only tests choose
 // another than `refusing`, to reach liblinphone's own parsers.
 enum class RequestFilter {
@@ -24,7 +26,8 @@ enum class RequestFilter {
 //   write before their buffer on a bad one;
 // - INVITEs into a chat room (a Contact with the "text" feature tag): 488.
 //   liblinphone throws on a malformed participant list or lifetime.
-// Everything else goes on to the layer unchanged, and a throw out of the
+// Everything else goes on to the layer unchanged (MESSAGEs and NOTIFYs handed
+// to the capture first), and a throw out of the
 // layer's handling of it is caught here, before it unwinds belle-sip's loop:
 // logged, the stack serves on (the message goes unanswered; the layer made
 // its transaction first, so repeats of it are absorbed). Engine thread only;
@@ -34,13 +37,14 @@ class RequestGate {
 public:
     // Installs the gate; when the SIP layer is not laid out as expected it
     // stays out (logged), and messages reach the layer as liblinphone has it.
-    RequestGate(_LinphoneCore* core, bool refusing);
+    RequestGate(_LinphoneCore* core, bool refusing, SipCapture& capture);
     ~RequestGate();
     RequestGate(const RequestGate&) = delete;
     RequestGate& operator=(const RequestGate&) = delete;
 
 private:
     bool refusing_;
+    SipCapture& capture_;
     belle_sip_provider_t* provider_ = nullptr;
     belle_sip_listener_t* layer_ = nullptr;  // the SIP layer's own listener, one reference held
     belle_sip_listener_t* gate_ = nullptr;

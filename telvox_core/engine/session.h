@@ -47,8 +47,8 @@ struct Session {
           accounts(stack.core(), sink),
           subscriptions(stack.core(), loop, sink),
           publisher(stack.core()),
-          messenger(stack.core(), sink),
-          calls(stack.core(), loop, sink, accounts, withWorkFolder(std::move(policy), stack.workFolder()), firstCallId) {}
+          messenger(stack.core(), sink, stack.capture()),
+          calls(stack.core(), loop, sink, accounts, stack.capture(), withWorkFolder(std::move(policy), stack.workFolder()), firstCallId) {}
 
     static Calls::Policy withWorkFolder(Calls::Policy policy, const std::filesystem::path& folder) {
         policy.workFolder = folder;

@@ -1,7 +1,5 @@
 #include "telvox_core/engine/sip_capture.h"
 
-#include <cstdlib>
-
 #include "platform/core/ascii_text.h"
 #include "telvox_core/engine/texts.h"
 
@@ -12,12 +10,6 @@ namespace {
 // Enough for every call and chat of a busy operator; older entries are the
 // ones of calls that ended long ago.
 constexpr size_t kMaxKept = 128;
-// A channel whose pending bytes grow past this is not carrying SIP we can parse.
-constexpr size_t kMaxPending = 256 * 1024;
-
-constexpr std::string_view kReceived = "]: received [";
-constexpr std::string_view kFrom = " new bytes from [";
-
 using Store = std::deque<std::pair<std::string, std::string>>;
 
 // Keeps the first text per key: the request that opened a dialog, not its retransmissions.
@@ -79,57 +71,7 @@ std::string SipCapture::tagOf(std::string_view value) {
     return {};
 }
 
-void SipCapture::feed(std::string_view record) {
-    const size_t received = record.find(kReceived);
-    if (received == std::string_view::npos || !record.starts_with("channel [")) return;
-    const size_t from = record.find(kFrom, received);
-    const size_t body = record.find(":\n", from == std::string_view::npos ? received : from);
-    if (from == std::string_view::npos || body == std::string_view::npos) return;
-    const std::string channel(record.substr(0, received));
-    const bool datagram = record.substr(from + kFrom.size()).starts_with("UDP://");
-    std::string_view chunk = record.substr(body + 2);
-
-    std::lock_guard lock(mutex_);
-    if (datagram) {
-        // A datagram is one whole message; nothing carries over.
-        std::string buffer(chunk);
-        takeCompleteMessages(buffer);
-        return;
-    }
-    std::string& buffer = pending_[channel];
-    buffer.append(chunk);
-    takeCompleteMessages(buffer);
-    if (buffer.empty() || buffer.size() > kMaxPending) pending_.erase(channel);
-}
-
-void SipCapture::takeCompleteMessages(std::string& buffer) {
-    for (;;) {
-        const size_t start = buffer.find_first_not_of("\r\n");
-        if (start == std::string::npos) {
-            buffer.clear();
-            return;
-        }
-        const size_t headersEnd = buffer.find("\r\n\r\n", start);
-        if (headersEnd == std::string::npos) {
-            buffer.erase(0, start);
-            return;
-        }
-        std::string_view headers(buffer.data() + start, headersEnd + 2 - start);
-        const std::string length = headerValue(headers, "Content-Length", "l");
-        const size_t bodyLength = length.empty() ? 0 : std::strtoul(length.c_str(), nullptr, 10);
-        // Compared with what arrived, never added to a position: the length
-        // comes from the network and may be anything.
-        if (bodyLength > buffer.size() - (headersEnd + 4)) {
-            buffer.erase(0, start);
-            return;
-        }
-        const size_t end = headersEnd + 4 + bodyLength;
-        keep(buffer.substr(start, end - start));
-        buffer.erase(0, end);
-    }
-}
-
-void SipCapture::keep(std::string text) {
+void SipCapture::received(std::string text) {
     if (text.starts_with("MESSAGE ")) {
         std::string tag = tagOf(headerValue(text, "From", "f"));
         if (!tag.empty()) keepFirst(messages_, std::move(tag), std::move(text));
@@ -143,12 +85,10 @@ void SipCapture::keep(std::string text) {
 }
 
 std::string SipCapture::lastSipfrag(const std::string& callId) const {
-    std::lock_guard lock(mutex_);
     return find(sipfrags_, callId);
 }
 
 std::string SipCapture::message(const std::string& fromTag) const {
-    std::lock_guard lock(mutex_);
     return find(messages_, fromTag);
 }
 

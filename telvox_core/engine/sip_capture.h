@@ -1,8 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,18 +8,14 @@
 namespace telvox_core::engine {
 
 // Keeps the text of received MESSAGE requests and transfer progress NOTIFYs
-// exactly as they came off the wire. liblinphone gives no access to a
-// received request's raw text, but belle-sip logs every received chunk
-// ("channel [p]: received [n] new bytes from [UDP://host:port]:" followed by
-// the bytes); this class reassembles those chunks per channel (a TCP message
-// may come in several) and keeps the MESSAGEs by the tag of their From header.
-// belle-sip logs at most 7000 bytes of a read and stops logging a channel at
-// the first bytes that are not text in the current locale: what it no longer
-// logs is not kept (an INVITE's text comes from the parsed request instead).
+// as the stack parsed them (RequestGate hands each over before liblinphone
+// reads it): liblinphone gives no access to a received request's text. The
+// MESSAGEs are kept by the tag of their From header, the sipfrag status lines
+// by Call-ID; a bounded number of each. Engine thread only.
 class SipCapture {
 public:
-    // Feeds one belle-sip log record; records that are not received chunks are ignored.
-    void feed(std::string_view record);
+    // A received request's whole text; other methods than MESSAGE and NOTIFY are not kept.
+    void received(std::string text);
 
     // The MESSAGE whose From tag is `fromTag`, or "".
     std::string message(const std::string& fromTag) const;
@@ -35,11 +29,6 @@ public:
     static std::string tagOf(std::string_view headerValue);
 
 private:
-    void takeCompleteMessages(std::string& buffer);
-    void keep(std::string text);
-
-    mutable std::mutex mutex_;
-    std::map<std::string, std::string> pending_;  // per channel: bytes of an unfinished message
     std::deque<std::pair<std::string, std::string>> messages_;
     std::deque<std::pair<std::string, std::string>> sipfrags_;
 };

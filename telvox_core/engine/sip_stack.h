@@ -9,6 +9,7 @@
 #include "telvox_core/engine/ep_config.h"
 #include "telvox_core/engine/private_folder.h"
 #include "telvox_core/engine/request_gate.h"
+#include "telvox_core/engine/sip_capture.h"
 
 struct _LinphoneCore;
 struct _MSFactory;
@@ -47,6 +48,8 @@ public:
     // The port the core listens on for a transport ("udp" or "tcp").
     int listeningPort(const std::string& transport) const;
     Ports listeningPorts() const;
+    // What the gate kept of received MESSAGEs and NOTIFYs (nothing without a gate).
+    const SipCapture& capture() const { return capture_; }
 
     // A new keep-alive period, in force at once; 0 switches it off.
     void setKeepAlive(std::chrono::milliseconds period);
@@ -58,6 +61,7 @@ public:
 private:
     PrivateFolder folder_;
     _LinphoneCore* core_ = nullptr;
+    SipCapture capture_;
     std::unique_ptr<RequestGate> gate_;
     bool abandoned_ = false;
 };

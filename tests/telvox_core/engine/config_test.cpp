@@ -100,72 +100,13 @@ TEST(CoreLogTest, TheLogFileIsReadableByItsOwnerOnlyWhateverItsModeWas) {
     std::filesystem::remove(path);
 }
 
-constexpr const char* kMessage =
-    "MESSAGE sip:101@127.0.0.1:5060 SIP/2.0\r\n"
-    "Via: SIP/2.0/TCP 127.0.0.1:5070;branch=z9hG4bK-1\r\n"
-    "From: <sip:pbx@127.0.0.1>;tag=abc\r\n"
-    "To: <sip:101@127.0.0.1>\r\n"
-    "Call-ID: call-1@pbx\r\n"
-    "CSeq: 1 MESSAGE\r\n"
-    "X-CallGroupId: 5\r\n"
-    "Content-Type: text/plain\r\n"
-    "Content-Length: 10\r\n"
-    "\r\n"
-    "v=0\r\no=x\r\n";
-
-std::string chunk(const char* transport, const std::string& bytes, const char* channel = "0x1") {
-    return std::string("channel [") + channel + "]: received [" + std::to_string(bytes.size()) + "] new bytes from [" +
-           transport + "://127.0.0.1:5070]:\n" + bytes;
-}
-
-TEST(SipCaptureTest, KeepsReceivedMessagesByFromTagWhateverTheChunking) {
-    const std::string message = kMessage;
-    const std::string bye = "BYE sip:x SIP/2.0\r\nCall-ID: other\r\nContent-Length: 0\r\n\r\n";
-    struct Case {
-        const char* name;
-        std::vector<std::string> records;
-    };
-    const Case cases[] = {
-        {"one datagram", {chunk("UDP", message)}},
-        {"tcp in three pieces", {chunk("TCP", message.substr(0, 40)), chunk("TCP", message.substr(40, 150)), chunk("TCP", message.substr(190))}},
-        {"tcp after a keep-alive and before another request", {chunk("TCP", "\r\n\r\n" + message + bye)}},
-        {"other channels interleaved",
-         {chunk("TCP", message.substr(0, 60)), chunk("TCP", bye, "0x2"), chunk("TCP", message.substr(60))}},
-    };
-    for (const Case& c : cases) {
-        SipCapture capture;
-        for (const auto& record : c.records) capture.feed(record);
-        EXPECT_EQ(capture.message("abc"), message) << c.name;
-        EXPECT_EQ(capture.message("other"), "") << c.name;
-    }
-}
-
-TEST(SipCaptureTest, AContentLengthBeyondWhatArrivedKeepsNothing) {
-    std::string message = kMessage;
-    const std::string declared = "Content-Length: 10";
-    for (const char* length : {"18446744073709551615", "-1", "11"}) {
-        std::string claimed = message;
-        claimed.replace(claimed.find(declared), declared.size(), std::string("Content-Length: ") + length);
-        SipCapture capture;
-        capture.feed(chunk("UDP", claimed));
-        EXPECT_EQ(capture.message("abc"), "") << length;
-        capture.feed(chunk("UDP", message));
-        EXPECT_EQ(capture.message("abc"), message) << length << ": the next datagram is read as before";
-    }
-}
-
-TEST(SipCaptureTest, IgnoresSentMessages) {
-    SipCapture capture;
-    capture.feed(std::string("channel [0x1]: message sent to [UDP://127.0.0.1:5070], size: [10] bytes\n") + kMessage);
-    EXPECT_EQ(capture.message("abc"), "");
-}
-
 TEST(SipCaptureTest, KeepsMessagesByFromTag) {
     const std::string message =
         "MESSAGE sip:101@pbx SIP/2.0\r\nf: \"Ann\" <sip:102@pbx>;tag=t-77;x=y\r\ni: m1\r\nl: 2\r\n\r\nhi";
     SipCapture capture;
-    capture.feed(chunk("UDP", message));
+    capture.received(message);
     EXPECT_EQ(capture.message("t-77"), message);
+    EXPECT_EQ(capture.message("other"), "");
 }
 
 TEST(SipCaptureTest, KeepsTheStatusLineOfTheLastSipfragWithoutItsLineEnd) {
@@ -179,7 +120,7 @@ TEST(SipCaptureTest, KeepsTheStatusLineOfTheLastSipfragWithoutItsLineEnd) {
         const std::string notify = std::string("NOTIFY sip:101@127.0.0.1 SIP/2.0\r\ni: x-1\r\nEvent: refer\r\nl: ") +
                                    std::to_string(std::strlen(body)) + "\r\n\r\n" + body;
         SipCapture capture;
-        capture.feed(chunk("UDP", notify));
+        capture.received(notify);
         EXPECT_EQ(capture.lastSipfrag("x-1"), "SIP/2.0 404 Not Found") << name;
     }
 }

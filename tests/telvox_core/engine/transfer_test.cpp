@@ -68,6 +68,28 @@ TEST_F(TransferTest, ABlindTransferReportsTryingThenOkAndEndsTheCall) {
     EXPECT_NE(transferee.messages().find("Refer-To: sip:300@127.0.0.1\r\n"), std::string::npos) << transferee.messages();
 }
 
+// The outcome comes from the final NOTIFY as the stack parsed it: bytes that
+// are not text in any locale (here in one of its headers) change nothing, for
+// this transfer or the next one.
+TEST_F(TransferTest, AFailedTransferReportsTheFinalNotifysCodeWhateverBytesItCarries) {
+    for (const char* subject : {"caf\xe9 \xff\xfe", "plain"}) {
+        SCOPED_TRACE(subject);
+        RtpSink media;
+        Sipp transferee(Sipp::Options("uas_refer_busy").key("rtp_port", std::to_string(media.port())).key("subject", subject));
+        const int call = connectedCall(*engine_, events_, at(transferee.port(), "102"));
+        engine_->xfer(call, "sip:300@127.0.0.1", engine_->defaultCallOpParam());
+        const auto outcome = events_.next([=](const EventRecorder::Event& e) {
+            return e.kind == Kind::TransferStatus && e.id == call && e.transfer.finalNotify;
+        });
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->transfer.statusCode, 486u);
+        EXPECT_EQ(outcome->transfer.reason, "Busy Here");
+        engine_->hangup(call, engine_->defaultCallOpParam());
+        ASSERT_TRUE(nextState(events_, call, InvState::Disconnected));
+        EXPECT_TRUE(transferee.passed()) << transferee.output();
+    }
+}
+
 TEST_F(TransferTest, AnAttendedTransferRefersWithReplaces) {
     RtpSink media;
     Sipp source(Sipp::Options("uas_refer_replaces").key("rtp_port", std::to_string(media.port())));
