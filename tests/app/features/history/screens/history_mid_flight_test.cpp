@@ -1,7 +1,12 @@
 // The history's screen and its record player closed while the fake PBX holds
-// back what they asked for (a sign-out takes the screen away): the answers
-// that come later are dropped quietly.
+// back what they asked for, or while a dialog of the player is open (a
+// sign-out takes the screen away): what comes later is dropped quietly.
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QSlider>
+#include <QTest>
 
 #include "app/features/history/screens/record_player.h"
 #include "history_screen_fixture.h"
@@ -17,9 +22,31 @@ protected:
         nimbo::CallHistory entry;
         entry.id = "1";
         entry.record = nimbo::CallHistory_Record{.id = recordId, .duration = 2};
-        window = corvala::test::mountInWindow(new corvala::PlayerControls(scope_, entry), QSize(420, 80));
+        player = new corvala::PlayerControls(scope_, entry);
+        window = corvala::test::mountInWindow(player, QSize(420, 80));
         platform::overlays::AlertHost::install(*window);
     }
+    // A dialog of the player whose slider the user moves after the player went.
+    test_support::MidFlightRow sliding(const char* name, QAbstractButton& (corvala::PlayerControls::*button)() const) {
+        return {.name = name,
+                .open = [this] { playRecord("-1"); },
+                .start =
+                    [=, this] {
+                        QTest::mouseClick(&(player->*button)(), Qt::LeftButton);
+                        const auto alerts = platform::overlays::AlertHost::of(window.get())->openAlerts();
+                        ASSERT_EQ(alerts.size(), 1u);
+                        slider = alerts.front().card()->findChild<QSlider*>(QStringLiteral("slider"));
+                    },
+                .close = [this] { delete player; },
+                .answer =
+                    [this] {
+                        if (slider) slider->setValue(8);  // still there until the event loop deletes it
+                        window.reset();
+                    }};
+    }
+
+    corvala::PlayerControls* player = nullptr;
+    QPointer<QSlider> slider;
     test_support::LatePbx late{pbx()};
 };
 
@@ -45,6 +72,8 @@ TEST_F(HistoryMidFlight, AScreenClosedMidFlightDropsTheLateAnswerQuietly) {
          .start = [this] { ASSERT_TRUE(late.reached()); },
          .close = [this] { window.reset(); },
          .answer = [this] { late.answer(); }},
+        sliding("speed dialog", &corvala::PlayerControls::speedButton),
+        sliding("volume dialog", &corvala::PlayerControls::volumeButton),
     };
     test_support::runMidFlight(rows, log.lines);
 }
