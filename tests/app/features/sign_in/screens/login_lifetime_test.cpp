@@ -118,6 +118,7 @@ TEST_F(LoginLifetime, AFormClosedMidFlightDropsTheLateAnswerQuietly) {
         signingIn(LoginPlace::reRegister, "sign-in in the re-register dialog"),
         signingIn(LoginPlace::changeUser, "sign-in in the change-user dialog"),
         awaitingRegistrar(LoginPlace::screen, "registrar wait on the login screen"),
+        awaitingRegistrar(LoginPlace::reRegister, "registrar wait in the re-register dialog"),
         awaitingRegistrar(LoginPlace::changeUser, "registrar wait in the change-user dialog"),
         // Last: its second column signs in.
         signInOnScreen,
