@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "app/core/window_protocol/main_window_link.h"
+#include "platform/core/completion.h"
 
 namespace corvala::test {
 
 // Stands in for window 0: records every call and answers each on a later
 // turn of the event loop with the answer set for its method (null by default).
+// While `answersHeld` is set, every answer waits until the test completes it:
+// window 0 answering late.
 class FakeMainWindow final : public MainWindowLink {
 public:
     struct Call {
@@ -32,6 +35,7 @@ public:
         later.setSingleShot(true);
         later.start(0);
         co_await later;
+        if (const auto held = answersHeld) co_await *held;
         // A call nobody waited for may get its turn after the test that made it ended.
         if (!*alive) co_return answer;
         ++answered[method];
@@ -52,6 +56,7 @@ public:
     std::map<std::string, int> answered;
     std::map<std::string, nlohmann::ordered_json> answers;
     platform::multiwindow::MethodHandler handler;
+    std::shared_ptr<platform::Completion<bool>> answersHeld;
 
 private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -90,7 +90,16 @@ void FileTransferManager::windowRequest(const FileTarget& target, FileTransferRe
         case FileTransferRequest::repeat:
             if (known->transferType == FileTransferType::send) transfer->startSipNegotiation();
             break;
-        case FileTransferRequest::approve: transfer->startSipNegotiation(); break;
+        // Taken only while the receive waits for the user's answer, as the
+        // window offers it: a second press that came before the window heard
+        // of the first would answer the offer again and drop the relay
+        // connection the first one opened.
+        case FileTransferRequest::approve:
+            if (known->transferType == FileTransferType::recieve &&
+                transfer->state().transferState == FileTransferState::approving) {
+                transfer->startSipNegotiation();
+            }
+            break;
         case FileTransferRequest::showFolder:
             ref().read(urlOpenerProvider)->open(QUrl::fromLocalFile(QString::fromStdString(ref().read(downloadsFolderProvider)())));
             break;

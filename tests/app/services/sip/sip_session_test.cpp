@@ -23,6 +23,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/loopback_network.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 
@@ -168,6 +169,50 @@ TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCa
     EXPECT_EQ(results.back().param.expiration, 0u);
     EXPECT_TRUE(last.passed()) << "it got the BYE: " << last.output();
     EXPECT_TRUE(waitUntil([&] { return reached(running, pjsipInvStateDisconnected); }));
+}
+
+// Answer pressed twice quickly: both reach the engine before it reports
+// the call answered. The caller sees one answer and the call runs to its end.
+TEST_F(SipSessionTest, TwoQuickAnswersAnswerTheCallOnce) {
+    Kamailio registrar("registrar.cfg", std::map<std::string, std::string>{{"PASSWORD", kPassword}});
+    test_support::RtpSink media;
+    testsupport::awaitTask(controller().initSipCore());
+    registerAt(registrar);
+    ASSERT_TRUE(waitUntil([&] { return scope().read(sipRegStatusProvider).has_value(); }));
+    std::optional<Sipp> caller;
+    int incoming = 0;
+    std::size_t pressedAt = 0;
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "answer a call",
+         .open =
+             [&, this] {
+                 caller.emplace(Sipp::Options("uac_call")
+                                    .to(registrar.address())
+                                    .pause(300)
+                                    .key("rtp_port", std::to_string(media.port())));
+                 ASSERT_TRUE(waitUntil([&] { return scope().read(isOneIncoming); }));
+                 incoming = nextCall(0);
+             },
+         .twice = test_support::PressedTwice{
+             .press =
+                 [&, this] {
+                     pressedAt = window->log.lines.size();
+                     controller().answerCall(incoming);
+                     controller().answerCall(incoming);
+                 },
+             .once =
+                 [&, this] {
+                     if (!waitUntil([&] { return reached(incoming, pjsipInvStateDisconnected); })) return false;
+                     for (std::size_t line = pressedAt; line < window->log.lines.size(); ++line) {
+                         if (test_support::complains(window->log.lines[line])) {
+                             ADD_FAILURE() << window->log.lines[line];
+                             return false;
+                         }
+                     }
+                     return caller->passed();
+                 }}},
+    };
+    test_support::runMidFlight(rows, window->log.lines);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/features/contacts/state/directory.h"
 #include "app/services/sip/sip_state.h"
 #include "platform/overlays/alert_host.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
@@ -137,6 +138,22 @@ TEST_F(CallButtonsTest, ACallDialsTheDirectoryMatchAndEmptiesTheNumber) {
     EXPECT_EQ(details->contact.id, 12);
     EXPECT_EQ(screen.scope().read(corvala::dialNumberProvider), "");
     EXPECT_EQ(alertsOpen(), 0u);
+}
+
+// Two quick presses of the call button before the engine reports the call.
+TEST_F(CallButtonsTest, TwoQuickPressesPlaceOneCall) {
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "place a call",
+         .open = [this] { type("201"); },
+         .twice = test_support::PressedTwice{
+             .press =
+                 [this] {
+                     QTest::mouseClick(call, Qt::LeftButton);
+                     QTest::mouseClick(call, Qt::LeftButton);
+                 },
+             .once = [this] { return journal() == std::vector<std::string>{"makeCall(sip:201@example.test)"}; }}},
+    };
+    test_support::runMidFlight(rows, log.lines);
 }
 
 TEST_F(CallButtonsTest, AnEmptyNumberShowsTheInfoAlertAndDialsNothing) {

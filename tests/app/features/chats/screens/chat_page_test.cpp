@@ -5,9 +5,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <optional>
 
 #include "chat_window_fixture.h"
 #include "tests/support/error_log.h"
+#include "tests/support/mid_flight.h"
 
 namespace corvala::test {
 namespace {
@@ -228,6 +230,61 @@ TEST(ChatPage, TheDeletionQuestionClosesWithThePage) {
     delete chat.page;
     chat.page = nullptr;
     EXPECT_TRUE(alerts.openAlerts().empty());
+}
+
+// The chat's window closes while window 0 has not yet answered what the
+// page asked: the message still reached window 0, and the late answer is
+// dropped quietly.
+TEST(ChatPage, APageClosedMidFlightDropsTheLateAnswerQuietly) {
+    testsupport::RecordedLog log;
+    ErrorLog errors;
+    std::optional<ChatWindowFixture> chat;
+    const auto holdAnswers = [&] {
+        chat.emplace(chatOf(3));
+        chat->mainWindow.answers["chatMessageRequest"] = 4;  // the message's number after the chat's three
+        chat->mainWindow.answersHeld = std::make_shared<platform::Completion<bool>>();
+    };
+    const auto closePage = [&] {
+        delete chat->page;
+        chat->page = nullptr;
+    };
+    const auto answerLate = [&](const char* method) {
+        chat->mainWindow.answersHeld->complete(true);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return chat->mainWindow.answered[method] == 1; }));
+    };
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "chat send",
+         .open = holdAnswers,
+         .start =
+             [&] {
+                 QPlainTextEdit& field = chat->page->input().field();
+                 field.setPlainText("hello");
+                 QTest::keyClick(&field, Qt::Key_Return);
+                 ASSERT_EQ(chat->mainWindow.callsOf("chatMessageRequest").size(), 1U);
+             },
+         .close = closePage,
+         .answer = [&] { answerLate("chatMessageRequest"); },
+         .kept =
+             [&] {
+                 const auto sent = chat->mainWindow.callsOf("chatMessageRequest");
+                 return errors.messages.empty() &&
+                        ChatMessage::fromJson(nlohmann::ordered_json::parse(sent.at(0))).messageForUI.text == "hello";
+             }},
+        {.name = "chat delete",
+         .open = holdAnswers,
+         .start =
+             [&] {
+                 QTest::mouseClick(static_cast<QAbstractButton*>(&chat->page->deleteButton()), Qt::LeftButton);
+                 for (auto* button : chat->alerts().front().card()->findChildren<QAbstractButton*>()) {
+                     if (button->text() == "Ok") QTest::mouseClick(button, Qt::LeftButton);
+                 }
+                 ASSERT_EQ(chat->mainWindow.callsOf("chatDelete").size(), 1U);
+             },
+         .close = closePage,
+         .answer = [&] { answerLate("chatDelete"); },
+         .kept = [&] { return errors.messages.empty(); }},
+    };
+    test_support::runMidFlight(rows, log.lines);
 }
 
 TEST(ChatPage, TheUnknownContactShowsItsPlaceholderAndCallsNobody) {

@@ -32,6 +32,8 @@
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/context_menu.h"
 #include "tests/support/fake_hooks.h"
+#include "tests/support/late_pbx.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
@@ -180,6 +182,39 @@ TEST_F(ContactsScreen, FiveTabsAndAFailedDirectoryReloadsInItsTabOnly) {
     pbx().clearRules();
     reload->click();
     EXPECT_TRUE(showsSoon(domain, {"# Partners", "# Services"}));
+}
+
+// The screen goes (a sign-out) while the PBX holds back a directory its
+// reload asked for: the late answer is dropped quietly.
+TEST_F(ContactsScreen, AScreenClosedMidFlightDropsTheLateAnswerQuietly) {
+    test_support::LatePbx late(pbx());
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "directory reload",
+         .open =
+             [this] {
+                 pbx().addRule(failing("/webapi/domain/contacts"));
+                 start();
+                 select(domain);
+             },
+         .start =
+             [&, this] {
+                 QAbstractButton* reload = nullptr;
+                 ASSERT_TRUE(testsupport::waitUntil([&] {
+                     return (reload = view(domain)->findChild<QAbstractButton*>(QStringLiteral("reload"))) != nullptr;
+                 }));
+                 pbx().clearRules();
+                 late.hold("GET", "/webapi/domain/contacts");
+                 reload->click();
+                 ASSERT_TRUE(late.reached());
+             },
+         .close =
+             [this] {
+                 delete tabs;
+                 tabs = nullptr;
+             },
+         .answer = [&] { late.answer(); }},
+    };
+    test_support::runMidFlight(rows, log.lines);
 }
 
 TEST_F(ContactsScreen, ADirectoryWithoutGroupsIsAnEmptyTab) {

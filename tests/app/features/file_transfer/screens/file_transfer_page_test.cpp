@@ -12,6 +12,8 @@
 #include "app/features/file_transfer/screens/file_transfer_page.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_main_window.h"
+#include "tests/support/mid_flight.h"
+#include "tests/support/recorded_log.h"
 
 namespace corvala::test {
 namespace {
@@ -104,6 +106,32 @@ TEST_F(FileTransferPageTest, ButtonsAskWindowZeroWithTheTarget) {
     QTest::mouseClick(page.actionButton("fileTransferApprove"), Qt::LeftButton);
     ASSERT_TRUE(testsupport::waitUntil([&] { return link_.answered["fileTransferApprove"] == 1; }));
     EXPECT_EQ(link_.callsOf("fileTransferApprove"), std::vector{target.toJson().dump()});
+}
+
+// The transfer's window closes while window 0 has not yet answered Accept:
+// the answer that comes later is dropped quietly.
+TEST_F(FileTransferPageTest, APageClosedMidFlightDropsTheLateAnswerQuietly) {
+    testsupport::RecordedLog log;
+    const auto target = targetOf(FileTransferType::recieve);
+    FileTransferPage* page = nullptr;
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "file-transfer accept",
+         .open =
+             [&, this] {
+                 page = new FileTransferPage(target, "Ann Lee", {}, texts_, link_);
+                 page->show();
+                 link_.answersHeld = std::make_shared<platform::Completion<bool>>();
+             },
+         .start = [&] { QTest::mouseClick(page->actionButton("fileTransferApprove"), Qt::LeftButton); },
+         .close = [&] { delete page; },
+         .answer =
+             [this] {
+                 link_.answersHeld->complete(true);
+                 EXPECT_TRUE(testsupport::waitUntil([&] { return link_.answered["fileTransferApprove"] == 1; }));
+             },
+         .kept = [&, this] { return link_.callsOf("fileTransferApprove") == std::vector{target.toJson().dump()}; }},
+    };
+    test_support::runMidFlight(rows, log.lines);
 }
 
 TEST_F(FileTransferPageTest, StartAsksForTheStatusAndThePeer) {

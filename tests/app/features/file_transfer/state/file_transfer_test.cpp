@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/state/state.h"
 #include "platform/virtual_scheduler.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
 
 namespace corvala {
@@ -577,6 +579,40 @@ TEST_F(FileTransferTest, WindowMethodsActOnlyOnRegisteredTransfersWithTheRegistr
     windowCall("fileTransferApprove", forged.toJson().dump());
     ASSERT_FALSE(recorder_->messages.empty());
     EXPECT_EQ(recorder_->messages.front(), message("accept", "report.pdf", 7, '0'));
+}
+
+// Accept pressed twice quickly in the transfer's window: both calls reach
+// window 0 before the window hears of the first.
+TEST_F(FileTransferTest, AcceptPressedTwiceAnswersTheOfferOnce) {
+    Relay relay({});
+    std::optional<PeerSender> peer;
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "accept a file",
+         .open =
+             [&, this] {
+                 signIn(relay.address);
+                 manager()->incomingTransferMessage("102", offer("request", "report.pdf", 5, token + "1"));
+                 peer.emplace(relay.address);
+             },
+         .twice = test_support::PressedTwice{
+             .press =
+                 [this] {
+                     const auto target = manager()->state().transfers.front().toJson().dump();
+                     window_methods::MethodDispatch dispatch("window 0");
+                     serveFileTransferWindowMethods(dispatch, *scope_);
+                     auto first = dispatch({.method = "fileTransferApprove", .arg = target, .fromWindowId = 1});
+                     auto second = dispatch({.method = "fileTransferApprove", .arg = target, .fromWindowId = 1});
+                     testsupport::awaitTask(std::move(first));
+                     testsupport::awaitTask(std::move(second));
+                 },
+             .once =
+                 [&, this] {
+                     if (recorder_->messages != std::vector{message("accept", "report.pdf", 5, '0')}) return false;
+                     peer->send("hello");
+                     return testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; });
+                 }}},
+    };
+    test_support::runMidFlight(rows, log_.lines);
 }
 
 TEST_F(FileTransferTest, DecliningFromTheWindowSendsDeclineThenFinish) {

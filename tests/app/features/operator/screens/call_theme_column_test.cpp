@@ -23,7 +23,10 @@
 #include "platform/overlays/alert_host.h"
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/late_pbx.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/pbx_sign_in.h"
+#include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/suite_pbx.h"
 
@@ -143,6 +146,14 @@ protected:
         QTest::mouseClick(createButton(), Qt::LeftButton);
         const auto alerts = openAlerts();
         return alerts.empty() ? nullptr : alerts.back().card()->findChild<CreateNewCallTheme*>();
+    }
+
+    // The open create dialog's Ok button.
+    QAbstractButton* dialogOk() const {
+        for (auto* button : openAlerts().back().card()->findChildren<QAbstractButton*>()) {
+            if (button->text() == "Ok") return button;
+        }
+        return nullptr;
     }
 
     std::unique_ptr<ScreenFixture> screen_;
@@ -270,10 +281,7 @@ TEST_F(CallThemeColumnTest, CreatingSendsOnlyTheTrimmedNameAndCommentAndReloadsT
     ASSERT_TRUE(waitForThemes(3));
     CreateNewCallTheme* form = openCreateDialog();
     ASSERT_NE(form, nullptr);
-    QAbstractButton* ok = nullptr;
-    for (auto* button : openAlerts().back().card()->findChildren<QAbstractButton*>()) {
-        if (button->text() == "Ok") ok = button;
-    }
+    QAbstractButton* ok = dialogOk();
     ASSERT_NE(ok, nullptr);
 
     QTest::mouseClick(ok, Qt::LeftButton);  // both fields empty
@@ -291,6 +299,39 @@ TEST_F(CallThemeColumnTest, CreatingSendsOnlyTheTrimmedNameAndCommentAndReloadsT
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(nlohmann::json::parse(created[0].body),
               nlohmann::json({{"id", nullptr}, {"groupId", nullptr}, {"name", "Refund"}, {"comment", "money back"}}));
+}
+
+// The column goes (after-call work ends, a sign-out) while the PBX holds the
+// new theme back: the theme is still created, and its late answer dropped.
+TEST_F(CallThemeColumnTest, AColumnClosedMidFlightDropsTheLateAnswerQuietly) {
+    testsupport::RecordedLog log;
+    test_support::LatePbx late(pbx());
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "call-theme create",
+         .open =
+             [this] {
+                 start(FakePbx::kSupervisor);
+                 ASSERT_TRUE(waitForThemes(3));
+             },
+         .start =
+             [&, this] {
+                 CreateNewCallTheme* form = openCreateDialog();
+                 ASSERT_NE(form, nullptr);
+                 QTest::keyClicks(&form->nameField().lineEdit(), "Refund");
+                 QTest::keyClicks(&form->commentField().lineEdit(), "money back");
+                 late.hold("POST", groupOneThemes);
+                 QTest::mouseClick(dialogOk(), Qt::LeftButton);
+                 ASSERT_TRUE(late.reached());
+             },
+         .close =
+             [this] {
+                 delete column_;
+                 column_ = nullptr;
+             },
+         .answer = [&] { late.answer(); },
+         .kept = [this] { return requestsTo("POST", groupOneThemes).size() == 1; }},
+    };
+    test_support::runMidFlight(rows, log.lines);
 }
 
 TEST_F(CallThemeColumnTest, LeavingAfterCallWorkClosesTheCreateDialogAndDropsWhatWasTyped) {

@@ -1,15 +1,21 @@
 // Login forms that go while their state still waits: the login screen's
 // window closed, a settings dialog closed by a click outside it. What the
-// waits end with afterwards must reach nothing of the form.
+// waits end with afterwards must reach nothing of the form. Pressed twice
+// quickly, Login signs in once.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "app/features/sign_in/screens/login.h"
+#include "app/features/sign_in/screens/login_form.h"
 #include "app/features/sign_in/state/sip_registration_port.h"
 #include "tests/app/features/sign_in/state/sign_in_fixture.h"
+#include "tests/support/late_pbx.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/sipp.h"
 
 namespace corvala::auth::test {
@@ -19,7 +25,7 @@ class LoginLifetime : public SignInFixture {
 protected:
     // A login view in its window, begun, once the engine has started.
     Login& mount(LoginPlace place) {
-        auto* login = new Login(scope(), place);
+        login = new Login(scope(), place);
         screen = corvala::test::mountInWindow(login, {360, 625});
         use(login->notifier());
         EXPECT_TRUE(testsupport::waitUntil([&] {
@@ -28,25 +34,96 @@ protected:
         }));
         return *login;
     }
-    bool logged(const std::string& text) const {
-        const auto& lines = window->log.lines;
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    void close() {
+        screen.reset();
+        login = nullptr;
     }
+    QAbstractButton& button(const char* name) { return *login->findChild<QAbstractButton*>(name); }
+
+    // A sign-in whose answer the PBX holds.
+    test_support::MidFlightRow signingIn(LoginPlace place, const char* name) {
+        return {.name = name,
+                .open = [=, this] { mount(place); },
+                .start =
+                    [this] {
+                        late.hold("POST", "/webapi/auth");
+                        type("operator", "demo", registrar.address());
+                        button("loginButton").click();
+                        ASSERT_TRUE(late.reached());
+                    },
+                .close = [this] { close(); },
+                .answer = [this] { late.answer(); }};
+    }
+    // A captcha reload whose answer the PBX holds.
+    test_support::MidFlightRow reloadingCaptcha(LoginPlace place, const char* name) {
+        return {.name = name,
+                .open = [=, this] { mount(place); },
+                .start =
+                    [this] {
+                        login->notifier().setDomain(domain);
+                        late.hold("GET", "/webapi/auth");
+                        button("captchaReload").click();
+                        ASSERT_TRUE(late.reached());
+                    },
+                .close = [this] { close(); },
+                .answer = [this] { late.answer(); }};
+    }
+    // The registrar's wait, bounded by a timer, which fires after its form went.
+    test_support::MidFlightRow awaitingRegistrar(LoginPlace place, const char* name) {
+        return {.name = name,
+                .open = [=, this] { mount(place); },
+                .start =
+                    [this] {
+                        silent.emplace(test_support::Sipp::Options("register_silent"));
+                        signIn("supervisor", "demo", "127.0.0.1:" + std::to_string(silent->port()));
+                        ASSERT_TRUE(testsupport::waitUntil(
+                            [&] { return silent->messages().find("REGISTER") != std::string::npos; }));
+                    },
+                .close = [this] { close(); },
+                .answer =
+                    [this] {
+                        clock.advance(SipRegistrationPort::answerLimit);
+                        QCoreApplication::processEvents();
+                        silent.reset();
+                    }};
+    }
+
+    test_support::LatePbx late{*pbx};
+    std::optional<test_support::Sipp> silent;
+    Login* login = nullptr;
 };
 
-// The registrar's wait is bounded by a timer, which fires after its form went.
-TEST_F(LoginLifetime, ARegistrationWaitOutlivingItsFormEndsQuietly) {
-    for (const LoginPlace place : {LoginPlace::screen, LoginPlace::changeUser}) {
-        test_support::Sipp silent(test_support::Sipp::Options("register_silent"));
-        mount(place);
-        signIn("supervisor", "demo", "127.0.0.1:" + std::to_string(silent.port()));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return silent.messages().find("REGISTER") != std::string::npos; }));
-        screen.reset();
-        clock.advance(SipRegistrationPort::answerLimit);
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(logged("too long to wait for sip register")) << "the form's sign-in stopped where it was";
-    }
+TEST_F(LoginLifetime, AFormClosedMidFlightDropsTheLateAnswerQuietly) {
+    auto signInOnScreen = signingIn(LoginPlace::screen, "sign-in on the login screen");
+    signInOnScreen.twice = test_support::PressedTwice{
+        .press =
+            [this] {
+                pbx->clearRequests();
+                type("supervisor", "demo", registrar.address());
+                button("loginButton").click();
+                button("loginButton").click();
+            },
+        .once =
+            [this] {
+                if (!attemptEnded() || !login->state().signedIn) return false;
+                const auto requests = pbx->requests();
+                return std::count_if(requests.begin(), requests.end(), [](const fakepbx::Request& request) {
+                           return request.method == "POST" && request.path == "/webapi/auth";
+                       }) == 1;
+            }};
+    const std::vector<test_support::MidFlightRow> rows = {
+        reloadingCaptcha(LoginPlace::screen, "captcha reload on the login screen"),
+        reloadingCaptcha(LoginPlace::reRegister, "captcha reload in the re-register dialog"),
+        reloadingCaptcha(LoginPlace::changeUser, "captcha reload in the change-user dialog"),
+        signingIn(LoginPlace::reRegister, "sign-in in the re-register dialog"),
+        signingIn(LoginPlace::changeUser, "sign-in in the change-user dialog"),
+        awaitingRegistrar(LoginPlace::screen, "registrar wait on the login screen"),
+        awaitingRegistrar(LoginPlace::reRegister, "registrar wait in the re-register dialog"),
+        awaitingRegistrar(LoginPlace::changeUser, "registrar wait in the change-user dialog"),
+        // Last: its second column signs in.
+        signInOnScreen,
+    };
+    test_support::runMidFlight(rows, window->log.lines);
 }
 
 }  // namespace

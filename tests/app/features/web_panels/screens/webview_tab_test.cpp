@@ -15,6 +15,7 @@
 #include "app/ui/components/spinlib.h"
 #include "platform/virtual_scheduler.h"
 #include "tests/support/fake_panel_world.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 #include "webpane/webview.h"
@@ -162,6 +163,42 @@ TEST_F(WebviewTabViewTest, APageShowsASpinnerUntilReadyAndABusyBarWhileItLoads) 
     EXPECT_TRUE(testsupport::waitUntil([&] { return progressShown(0); }));
     world_.send(scope(), account, {{"type", "loadingState"}, {"value", 1}});
     EXPECT_TRUE(testsupport::waitUntil([&] { return !progressShown(0); }));
+}
+
+// A panel closed (its tab closed, a sign-out) while its browser has not yet
+// reported ready: the browser's late report is dropped quietly.
+TEST_F(WebviewTabViewTest, APanelClosedMidFlightDropsTheLateAnswerQuietly) {
+    std::optional<WebviewId> invite;
+    int64_t browserId = 0;
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "web panel load",
+         .open =
+             [&, this] {
+                 openAccount();
+                 invite = panels(WebviewUrlType::invite)->addWebview("https://crm.test/1");
+                 mountView();
+             },
+         .start =
+             [&, this] {
+                 const auto panel = scope().notifier(webviewStateProvider(*invite));
+                 runUnawaited(panel->initOrRefresh(), "test panel");
+                 ASSERT_TRUE(testsupport::waitUntil([&] { return panel->state().controller->browserId() != 0; }));
+                 browserId = panel->state().controller->browserId();
+             },
+         .close =
+             [&, this] {
+                 delete view_;
+                 view_ = nullptr;
+                 panels(WebviewUrlType::invite)->removeWebviewById(*invite);
+             },
+         .answer =
+             [&, this] {
+                 world_.plugin.sendEvent(browserId, {{"type", "browserState"}, {"value", 1}});
+                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                 QCoreApplication::processEvents();
+             }},
+    };
+    test_support::runMidFlight(rows, log_.lines);
 }
 
 TEST_F(WebviewTabViewTest, ACardErrorClearsFiveSecondsAfterTheLatestError) {

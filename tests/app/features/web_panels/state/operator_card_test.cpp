@@ -26,6 +26,7 @@
 #include "platform/core/console.h"
 #include "platform/state/state.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
 #include "tests/webpane/host/browser_world.h"
 
@@ -62,11 +63,7 @@ protected:
     OperatorCardEngineTest() {
         world().pbx.clearRequests();
         world().pbx.clearRules();
-        // The card page asks the other origin for a picture, so its log shows whether the token went there.
-        world().servePage(cardPath,
-                          webtest::page("Operator card", {},
-                                        "<img src=\"" + world().otherOrigin() + "/s112/elsewhere.png\">"),
-                          {{"Cache-Control", "no-store"}});
+        world().servePage(cardPath, cardPage(), {{"Cache-Control", "no-store"}});
         world().servePage("/panels/sign-in", webtest::page("Signed in"));
         platform::setConsoleSink([this](std::string_view line) { console_.emplace_back(line); });
         readiness_ = scope_->listen(
@@ -131,6 +128,24 @@ protected:
     }
 
     std::string typeOneUrl() const { return world().origin() + cardPath; }
+
+    // The card page asks the other origin for a picture, so its log shows whether the token went there.
+    static std::string cardPage() {
+        return webtest::page("Operator card", {}, "<img src=\"" + world().otherOrigin() + "/s112/elsewhere.png\">");
+    }
+    // The next load of the card waits until the fake's stalled requests are released.
+    void holdTheNextCard() {
+        world().pbx.clearRules();
+        fakepbx::ScriptRule held;
+        held.path = cardPath;
+        held.headers = {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", "no-store"}};
+        held.body = cardPage();
+        held.stall = true;
+        held.times = 1;
+        world().pbx.addRule(held);
+        world().servePage(cardPath, cardPage(), {{"Cache-Control", "no-store"}});
+        world().servePage("/panels/sign-in", webtest::page("Signed in"));
+    }
 
     testsupport::RecordedLog log_;
     std::vector<std::string> console_;
@@ -256,6 +271,39 @@ TEST_F(OperatorCardEngineTest, AChangeOfOperatorEndsWithTheNextOperatorsCard) {
                              "nav completed to about:blank, completing LOUGOUT WITH REFRESH"}) {
         EXPECT_TRUE(contains(console_, std::string("webviewdbgr WebViewCardStateNotifier ") + line)) << line;
     }
+}
+
+// The operator signs out while the card's page is on its way: the late page
+// is dropped quietly and the next operator's card loads as its own.
+TEST_F(OperatorCardEngineTest, ACardClosedMidFlightDropsTheLatePageQuietly) {
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "operator card",
+         .open = [this] { signIn({"alice", "pw-a"}, 2, world().origin() + cardPath); },
+         .start =
+             [this] {
+                 holdTheNextCard();
+                 serviceBusToken("token-a");
+                 ASSERT_EQ(world().requestsTo(cardPath, 1).size(), 1u);
+             },
+         .close =
+             [this] {
+                 serviceBusToken(std::nullopt);
+                 signOut();
+             },
+         .answer =
+             [this] {
+                 world().pbx.releaseStalled();
+                 signIn({"bob", "pw-b"}, 2, world().origin() + cardPath);
+                 serviceBusToken("token-b");
+                 EXPECT_TRUE(testsupport::waitUntil([&] { return ready_; }));
+             },
+         .kept =
+             [this] {
+                 const auto loads = world().requestsTo(cardPath, 2);
+                 return loads.size() == 2 && loads[1].header("Authorization") == "Bearer token-b";
+             }},
+    };
+    test_support::runMidFlight(rows, log_.lines);
 }
 
 TEST_F(OperatorCardEngineTest, TypeOneCardFollowsTheNextOperatorAndStaysBlankForOthers) {
