@@ -1,7 +1,8 @@
 // The real program signed in to the local demo (scripts/demo-peers) through
 // its form, on an X server of its own as a desktop runs it, with the demo's
 // directory and 50,000 and 200,000 generated users beside it. Once the
-// directory is in and the program has settled, it is left idle and measured:
+// directory is in and the program has settled, it is left idle for 30 s and
+// measured:
 // - rss_MiB: resident memory of the main window's process;
 // - browser_rss_MiB: resident memory of its descendants (the web engine's
 //   processes);
@@ -35,7 +36,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto settle = 20s;
+// Settled: a 5-second window in which the program used under 5 % of a core
+// (a large directory takes a while to load), after at most 5 minutes.
+constexpr auto settleStep = 5s;
+constexpr double settledPercent = 5.0;
+constexpr int settleSteps = 60;
 constexpr auto idleWindow = 30s;
 
 std::string contentOf(const std::filesystem::path& file) {
@@ -172,8 +177,13 @@ void BM_SignedInIdle(benchmark::State& state) {
         }
         // The directory loads and the program settles; the loop keeps reading
         // what the program prints, so that it never blocks on a full pipe.
-        testsupport::waitUntil([] { return false; }, settle);
         const qint64 pid = program.pid();
+        for (int step = 0; step < settleSteps; ++step) {
+            const double used = cpuSeconds(pid);
+            testsupport::waitUntil([] { return false; }, settleStep);
+            const double percent = 100.0 * (cpuSeconds(pid) - used) / std::chrono::duration<double>(settleStep).count();
+            if (percent < settledPercent) break;
+        }
         const double cpuBefore = cpuSeconds(pid);
         const auto switchesBefore = switches(pid);
         const auto start = std::chrono::steady_clock::now();
