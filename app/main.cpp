@@ -17,9 +17,6 @@ int main(int argc, char** argv) {
     // Every log line also goes to standard output; a reader that went away
     // must not end the app.
     std::signal(SIGPIPE, SIG_IGN);
-    // The web engine, loaded with the first browser, shares its OpenGL
-    // contexts with the application's, which must know it from the start.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     platform::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvala"));
 

@@ -1,10 +1,18 @@
 #include "webpane/browser_plugin_loader.h"
 
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
 #include "webpane/host/webpane_c_api.h"
+
+// Qt's own setter of the context that every later context shares, as the web
+// engine itself declares it.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace webpane {
 
@@ -15,6 +23,30 @@ using platform::plugins::MethodReply;
 using platform::plugins::MethodResult;
 
 constexpr const char* pluginChannel = "webpane";
+
+QOpenGLContext* shareContext = nullptr;
+
+void dropShareContext() {
+    if (QOpenGLContext::globalShareContext() == shareContext) qt_gl_set_global_share_context(nullptr);
+    delete shareContext;
+    shareContext = nullptr;
+}
+
+// The web engine draws with OpenGL contexts that share with one the
+// application holds. Made here rather than by the application at its start
+// (Qt::AA_ShareOpenGLContexts), so that a window that never shows a page pays
+// nothing for it: under a software renderer a context costs tens of MiB and a
+// dozen threads. The engine, loaded after this, finds the context and uses it.
+void shareOpenGLContexts() {
+    if (QOpenGLContext::globalShareContext()) return;
+    shareContext = new QOpenGLContext;
+    shareContext->setFormat(QSurfaceFormat::defaultFormat());
+    shareContext->create();
+    qt_gl_set_global_share_context(shareContext);
+    // Widgets that draw with OpenGL look for the attribute.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qAddPostRoutine(dropShareContext);
+}
 
 void answer(const MethodReply& reply, MethodResult& result) {
     switch (reply.kind) {
@@ -75,6 +107,7 @@ void BrowserPluginLoader::handle(const MethodCall& call, std::unique_ptr<MethodR
 }
 
 void BrowserPluginLoader::load() {
+    shareOpenGLContexts();
     if (!library_.load()) throw std::runtime_error("the browser plugin could not be loaded: " + library_.errorString().toStdString());
     const auto registerPlugin =
         reinterpret_cast<CorvalaWebpaneRegisterWithRegistrarFunction>(library_.resolve("CorvalaWebpaneRegisterWithRegistrar"));

@@ -16,7 +16,8 @@ namespace webpane {
 // Stands in for the browser plugin on the channel "webpane" until the app
 // asks for its first browser, and only then loads the plugin library
 // (libcorvala_webpane.so), which brings in the web engine: a window that
-// shows no page never maps it. The library's plugin takes the channel over
+// shows no page never maps it, nor makes the OpenGL context that the
+// engine's contexts share (made just before the library loads). The library's plugin takes the channel over
 // and answers that first createBrowser; a "shutdown" before it answers at
 // once, as there is nothing to end. The loader is a plugin of the host, so
 // it goes after the plugin it loaded. GUI thread only.

@@ -33,8 +33,6 @@ public:
         qputenv("XDG_CONFIG_HOME", home_.filePath(QStringLiteral(".config")).toUtf8());
         qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral(".local/share")).toUtf8());
         qputenv("XDG_CACHE_HOME", home_.filePath(QStringLiteral(".cache")).toUtf8());
-        // As the app does: the engine, loaded late, shares OpenGL contexts.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     }
 
 private:

@@ -1,7 +1,11 @@
-// The web engine comes into the process with the first browser, not before.
-// This file's test must run first in the binary (it is the first source).
+// The web engine, and the OpenGL context its contexts share, come into the
+// process with the first browser, not before. This file's test must run
+// first in the binary (it is the first source).
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
 
 #include <fstream>
 #include <sstream>
@@ -21,6 +25,7 @@ bool mapsWebEngine() {
 TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtOnce) {
     auto& world = webtest::coldWorld();
     ASSERT_FALSE(mapsWebEngine()) << "the binary links the web engine, or a test before this one loaded it";
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
     EXPECT_EQ(testsupport::failureOf(webpane::shutdownCEF(world.host)), nullptr);
     EXPECT_FALSE(world.loader.isLoaded());
@@ -31,6 +36,8 @@ TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtO
     browser.open(world.origin() + "/first/page");
     EXPECT_TRUE(world.loader.isLoaded());
     EXPECT_TRUE(mapsWebEngine());
+    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
 }
 
 }  // namespace

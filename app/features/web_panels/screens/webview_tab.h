@@ -27,7 +27,8 @@ class CardCreationOverlay;
 // thin busy bar over its top while the page loads. An operator card's page
 // also carries the card-creation overlay, whose error clears itself after
 // cardErrorShown. Leaving the page removes the browser view, which hides the
-// browser and gives up its input; the page in the browser keeps running.
+// browser and gives up its input; the page in the browser keeps running. A
+// panel whose browser was never asked for gets it when its page first shows.
 class WebviewTab : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,9 @@ public:
     webpane::CefWebview* browserView() const { return browser_; }
 
     static constexpr platform::Duration cardErrorShown{5000};
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();

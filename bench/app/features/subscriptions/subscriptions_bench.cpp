@@ -3,7 +3,8 @@
 // presence server holds a published state for each of them. Measured: from
 // the first subscribe on the main thread to the last contact's presence in
 // the state, and from the first NOTIFY handed to the main thread to the
-// last. One engine per process, so one run.
+// last. The SIP core starts once per process: every run shares it. A later
+// run measures a subscription renewed after an unsubscription.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -29,65 +30,116 @@ using namespace corvala;
 
 constexpr int contactCount = 2000;
 
-void BM_PresenceOfTwoThousandContacts(benchmark::State& state) {
+// The SIP core starts once per process, so every run (repetition) shares one
+// registered controller, its directory and the published states. A run
+// starts with no contact subscribed and every presence offline: the run
+// before it unsubscribes, and its final NOTIFYs are let in and forgotten.
+struct World {
+    World() : users(makeUsers()), window(std::in_place, test::shippedDocumentsIn(documents.path()), overrides(users)) {
+        testsupport::awaitTask(window->controller().initSipCore());
+        window->registerAccountAt(registrar.address(), test::kPassword);
+        testsupport::waitUntil([&] {
+            const auto status = scope().read(sipRegStatusProvider);
+            return status && status->info.regIsActive;
+        });
+        scope().set(authorizationDataProvider, test::sessionOf("1", "127.0.0.1"));
+        test_support::Sipp publisher(test_support::Sipp::Options("publish_uac")
+                                         .to(registrar.address())
+                                         .fill("user", "[call_number]")
+                                         .fill("note", "OP_BREAK")
+                                         .times(contactCount)
+                                         .rate(500));
+        published = publisher.passed(std::chrono::minutes(2));
+        for (const auto& user : users) {
+            watches.push_back(scope().listen(contactPresenceProvider(user), [this](const nimbo::UserState& presence) {
+                ++changes;
+                if (presence != nimbo::UserState::opBreak) return;
+                if (!firstNotify) firstNotify = Clock::now();
+                ++reached;
+            }));
+        }
+    }
+    ~World() {
+        watches.clear();
+        window.reset();
+    }
+
+    static std::vector<Contact> makeUsers() {
+        std::vector<Contact> made;
+        for (int i = 1; i <= contactCount; ++i) made.push_back(test::domainUser(i, std::to_string(i), "", "127.0.0.1"));
+        return made;
+    }
+    static std::vector<platform::state::Override> overrides(const std::vector<Contact>& users) {
+        const std::vector<nimbo::ContactUsersGroup> groups{{.id = 1}};
+        const bool loaded = true;
+        auto all = test::directoryOverrides(users, groups, loaded);
+        all.push_back(subscriptionAccountProvider.overrideWith(
+            [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
+                return ref.read(sipControllerProvider);
+            }));
+        return all;
+    }
+
+    platform::state::Scope& scope() { return *window->scope; }
+    void toggleSubscriptions() {
+        const auto storage = scope().notifier(buddyStorageProvider(SipNotificationType::presence));
+        for (const auto& user : users) storage->changeContactSubState(user);
+        subscribed = !subscribed;
+    }
+    void forgetPresence() {
+        scope().set(notifiedPresenceProvider, PresenceSeed(std::make_shared<const PresenceSeed::element_type>()));
+    }
+    void reset() {
+        if (subscribed) {
+            forgetPresence();
+            toggleSubscriptions();
+            // Until no presence changed for two seconds.
+            for (int seen = -1; seen != changes;) {
+                seen = changes;
+                testsupport::waitUntil([] { return false; }, std::chrono::seconds(2));
+            }
+            forgetPresence();
+        }
+        reached = 0;
+        firstNotify.reset();
+    }
+
     store::test::TempFolder documents;
-    test_support::Kamailio registrar("registrar.cfg", {{"PASSWORD", test::kPassword}});
+    test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", test::kPassword}}};
     std::vector<Contact> users;
-    for (int i = 1; i <= contactCount; ++i) users.push_back(test::domainUser(i, std::to_string(i), "", "127.0.0.1"));
-    const std::vector<nimbo::ContactUsersGroup> groups{{.id = 1}};
-    const bool loaded = true;
-    auto overrides = test::directoryOverrides(users, groups, loaded);
-    overrides.push_back(subscriptionAccountProvider.overrideWith(
-        [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
-            return ref.read(sipControllerProvider);
-        }));
-    std::optional<test::ControllerWindow> window(std::in_place, test::shippedDocumentsIn(documents.path()),
-                                                 std::move(overrides));
-    auto& scope = *window->scope;
-    testsupport::awaitTask(window->controller().initSipCore());
-    window->registerAccountAt(registrar.address(), test::kPassword);
-    testsupport::waitUntil([&] {
-        const auto status = scope.read(sipRegStatusProvider);
-        return status && status->info.regIsActive;
-    });
-    scope.set(authorizationDataProvider, test::sessionOf("1", "127.0.0.1"));
-    test_support::Sipp publisher(test_support::Sipp::Options("publish_uac")
-                                     .to(registrar.address())
-                                     .fill("user", "[call_number]")
-                                     .fill("note", "OP_BREAK")
-                                     .times(contactCount)
-                                     .rate(500));
-    if (!publisher.passed(std::chrono::minutes(2))) {
+    std::optional<test::ControllerWindow> window;
+    bool published = false;
+    bool subscribed = false;
+    std::vector<platform::state::Subscription> watches;
+    int changes = 0;
+    int reached = 0;
+    std::optional<Clock::time_point> firstNotify;
+};
+
+// Made by the first run, ended before the SIP core's threads are.
+std::unique_ptr<World> world;
+
+void BM_PresenceOfTwoThousandContacts(benchmark::State& state) {
+    if (!world) world = std::make_unique<World>();
+    World& made = *world;
+    if (!made.published) {
         state.SkipWithError("the publications failed");
         return;
     }
-
-    std::vector<platform::state::Subscription> watches;
-    int reached = 0;
-    std::optional<Clock::time_point> firstNotify;
-    for (const auto& user : users) {
-        watches.push_back(scope.listen(contactPresenceProvider(user), [&](const nimbo::UserState& presence) {
-            if (presence != nimbo::UserState::opBreak) return;
-            if (!firstNotify) firstNotify = Clock::now();
-            ++reached;
-        }));
-    }
-    const auto storage = scope.notifier(buddyStorageProvider(SipNotificationType::presence));
     for (auto _ : state) {
+        made.reset();
         const auto start = Clock::now();
-        for (const auto& user : users) storage->changeContactSubState(user);
-        const bool all = testsupport::waitUntil([&] { return reached == contactCount; }, std::chrono::minutes(5));
+        made.toggleSubscriptions();
+        const bool all = testsupport::waitUntil([&] { return made.reached == contactCount; }, std::chrono::minutes(5));
         const auto end = Clock::now();
         if (!all) {
-            state.SkipWithError(("only " + std::to_string(reached) + " contacts reached").c_str());
+            state.SkipWithError(("only " + std::to_string(made.reached) + " contacts reached").c_str());
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         state.counters["first_to_last_notify_ms"] =
-            std::chrono::duration<double, std::milli>(end - *firstNotify).count();
+            std::chrono::duration<double, std::milli>(end - *made.firstNotify).count();
     }
-    watches.clear();
-    window.reset();
 }
 BENCHMARK(BM_PresenceOfTwoThousandContacts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -98,6 +150,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    world.reset();
     telvox::LibraryContext::close();
     return 0;
 }

@@ -1,0 +1,218 @@
+// The real program signed in to the local demo (scripts/demo-peers) through
+// its form, on an X server of its own as a desktop runs it, with the demo's
+// directory and 50,000 and 200,000 generated users beside it. Once the
+// directory is in and the program has settled, it is left idle for 30 s and
+// measured:
+// - rss_MiB: resident memory of the main window's process;
+// - browser_rss_MiB: resident memory of its descendants (the web engine's
+//   processes);
+// - cpu_pct: CPU time of the main process over the idle window, in percent
+//   of one core;
+// - wakeups_per_s: context switches of all its threads over the window;
+// - threads: its thread count at the end.
+// Arguments: generated users, then 1 to sign in as an operator (whose
+// account page runs unseen), 0 as the supervisor.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/app/core/box_store/store_test_support.h"
+#include "tests/app/shell/startup/corvala_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/loopback_network.h"
+#include "tests/support/x_server.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Settled: a 5-second window in which the program used under 5 % of a core
+// (a large directory takes a while to load), after at most 5 minutes.
+constexpr auto settleStep = 5s;
+constexpr double settledPercent = 5.0;
+constexpr int settleSteps = 60;
+constexpr auto idleWindow = 30s;
+
+std::string contentOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string procField(const std::string& file, const std::string& field) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(field, 0) == 0) return line.substr(field.size());
+    }
+    return "0";
+}
+
+double residentMebibytes(qint64 pid) {
+    return std::stod(procField("/proc/" + std::to_string(pid) + "/status", "VmRSS:")) / 1024.0;
+}
+
+// User plus system CPU time of the whole process, in seconds.
+double cpuSeconds(qint64 pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string skip;
+    for (int field = 3; field < 14; ++field) fields >> skip;
+    double user = 0;
+    double system = 0;
+    fields >> user >> system;
+    return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Context switches of each of the process's threads, by thread id.
+std::map<std::string, double> switches(qint64 pid) {
+    std::map<std::string, double> byThread;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        const std::string status = (task.path() / "status").string();
+        byThread[task.path().filename().string()] = std::stod(procField(status, "voluntary_ctxt_switches:")) +
+                                                    std::stod(procField(status, "nonvoluntary_ctxt_switches:"));
+    }
+    return byThread;
+}
+
+// The switches since `before` of the threads alive now (a new thread's all count).
+double switchesSince(const std::map<std::string, double>& before, qint64 pid) {
+    double total = 0;
+    for (const auto& [thread, count] : switches(pid)) {
+        const auto earlier = before.find(thread);
+        total += count - (earlier == before.end() ? 0 : earlier->second);
+    }
+    return total;
+}
+
+double threadCount(qint64 pid) { return std::stod(procField("/proc/" + std::to_string(pid) + "/status", "Threads:")); }
+
+// Resident memory of every descendant of the process.
+double descendantsMebibytes(qint64 pid) {
+    std::map<qint64, std::set<qint64>> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.empty()) continue;
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string state;
+        qint64 parent = 0;
+        fields >> state >> parent;
+        children[parent].insert(std::stoll(name));
+    }
+    double total = 0;
+    std::set<qint64> next = children[pid];
+    while (!next.empty()) {
+        const qint64 child = *next.begin();
+        next.erase(next.begin());
+        try {
+            total += residentMebibytes(child);
+        } catch (const std::exception&) {
+        }
+        for (const qint64 grandchild : children[child]) next.insert(grandchild);
+    }
+    return total;
+}
+
+void BM_SignedInIdle(benchmark::State& state) {
+    const std::string users = std::to_string(state.range(0));
+    const std::string user = state.range(1) ? "operator" : "supervisor";
+    for (auto _ : state) {
+        store::test::TempFolder peersFolder;
+        std::set<int> ports;
+        while (ports.size() < 3) ports.insert(test_support::freePort());
+        auto port = ports.begin();
+        const int pbxPort = *port++;
+        const int sipPort = *port++;
+        const int peerPort = *port;
+        test_support::ChildProcess peers(
+            CORVALA_SOURCE_DIR "/scripts/demo-peers",
+            {"--folder", peersFolder.path().string(), "--pbx-port", std::to_string(pbxPort), "--sip-port",
+             std::to_string(sipPort), "--peer-port", std::to_string(peerPort), "--fake-pbx", FAKE_PBX_PROGRAM,
+             "--directory-users", users},
+            (peersFolder.path() / "demo-peers.out").string());
+        if (!testsupport::waitPolling([&] { return peers.output().find("demo peers ready") != std::string::npos; },
+                                      60s)) {
+            state.SkipWithError(("the demo did not start: " + peers.output()).c_str());
+            return;
+        }
+        testsupport::XServer x;
+        store::test::TempFolder home;
+        const QString input = QStringLiteral(
+                                  "type loginDomain demo.pbx.test\n"
+                                  "type loginUsername %1\n"
+                                  "type loginPassword demo\n"
+                                  "type loginProxy 127.0.0.1:%2\n"
+                                  "click loginButton\n"
+                                  "press dialNumber Escape\n")
+                                  .arg(QString::fromStdString(user))
+                                  .arg(sipPort);
+        std::map<QString, QString> variables{
+            {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((peersFolder.path() / "ca.pem").string())},
+            {"CORVALA_DEPLOYMENT_FILE", QString::fromStdString((peersFolder.path() / "deployment.json").string())},
+            {"CORVALA_TEST_INPUT", input},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"DISPLAY", x.display()}};
+        if (::geteuid() == 0) variables.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        testsupport::CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
+        const auto log = home.path() / "corvala" / "logs" / "ui-main.log";
+        // The home screen's dial field takes a key once the program is signed in.
+        if (!testsupport::waitPolling(
+                [&] { return contentOf(log).find("test input done: press dialNumber") != std::string::npos; }, 180s)) {
+            state.SkipWithError(("the program did not sign in: " + program.output()).c_str());
+            return;
+        }
+        // The directory loads and the program settles; the loop keeps reading
+        // what the program prints, so that it never blocks on a full pipe.
+        const qint64 pid = program.pid();
+        for (int step = 0; step < settleSteps; ++step) {
+            const double used = cpuSeconds(pid);
+            testsupport::waitUntil([] { return false; }, settleStep);
+            const double percent = 100.0 * (cpuSeconds(pid) - used) / std::chrono::duration<double>(settleStep).count();
+            if (percent < settledPercent) break;
+        }
+        const double cpuBefore = cpuSeconds(pid);
+        const auto switchesBefore = switches(pid);
+        const auto start = std::chrono::steady_clock::now();
+        testsupport::waitUntil([] { return false; }, idleWindow);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["cpu_pct"] = 100.0 * (cpuSeconds(pid) - cpuBefore) / seconds;
+        state.counters["wakeups_per_s"] = switchesSince(switchesBefore, pid) / seconds;
+        state.counters["rss_MiB"] = residentMebibytes(pid);
+        state.counters["browser_rss_MiB"] = descendantsMebibytes(pid);
+        state.counters["threads"] = threadCount(pid);
+    }
+}
+BENCHMARK(BM_SignedInIdle)
+    ->ArgNames({"users", "operator"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({50000, 0})
+    ->Args({200000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    test_support::enterLoopbackNetwork();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
