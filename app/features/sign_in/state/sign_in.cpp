@@ -217,15 +217,10 @@ QCoro::Task<> LoginNotifier::signInAt(Fields fields) {
     api_->scheduleTokenRefresh(reply.token);
     if (!session->isOperator) ref().read(callControlPortProvider)->readyToRecieveCalls(true);
     settings->preload();
+    // The panel's browser comes up by itself: a panel that fails is the
+    // panel's trouble, not the sign-in's.
     const WebviewId panel = ref().notifier(webviewIdsProvider(WebviewUrlType::account))->addWebview(std::nullopt);
-    // An operator's account page works unseen (it starts campaigns, calls
-    // missed callers back and hears of queue events), so its browser comes up
-    // now; anyone else's when the panel is first shown, as the web engine
-    // costs a few hundred MiB. A panel that fails is the panel's trouble, not
-    // the sign-in's.
-    if (session->isOperator) {
-        runUnawaited(ref().notifier(webviewStateProvider(panel))->initialize(), "opening the account panel");
-    }
+    runUnawaited(ref().notifier(webviewStateProvider(panel))->initialize(), "opening the account panel");
 }
 
 store::Key LoginNotifier::keepSavedLogin(const Fields& fields) {

@@ -45,12 +45,6 @@ WebviewTab::WebviewTab(platform::state::Scope& scope, WebviewId id, QWidget* par
 
 WebviewTab::~WebviewTab() { delete browser_; }
 
-void WebviewTab::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    const auto panel = scope_.notifier(webviewStateProvider(id_));
-    if (!panel->browserRequested()) runUnawaited(panel->initOrRefresh(), "opening a shown panel");
-}
-
 void WebviewTab::setActive(bool active) {
     active_ = active;
     rebuild();

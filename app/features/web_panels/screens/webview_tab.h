@@ -27,8 +27,7 @@ class CardCreationOverlay;
 // thin busy bar over its top while the page loads. An operator card's page
 // also carries the card-creation overlay, whose error clears itself after
 // cardErrorShown. Leaving the page removes the browser view, which hides the
-// browser and gives up its input; the page in the browser keeps running. A
-// panel whose browser was never asked for gets it when its page first shows.
+// browser and gives up its input; the page in the browser keeps running.
 class WebviewTab : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +40,6 @@ public:
     webpane::CefWebview* browserView() const { return browser_; }
 
     static constexpr platform::Duration cardErrorShown{5000};
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuild();

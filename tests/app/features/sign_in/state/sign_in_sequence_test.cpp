@@ -13,8 +13,6 @@
 #include "app/features/sign_in/state/sip_register.h"
 #include "app/features/sign_in/state/sip_registration_port.h"
 #include "app/features/subscriptions/state/buddy_storage.h"
-#include "app/features/web_panels/state/webview_ids.h"
-#include "app/features/web_panels/state/webview_state.h"
 #include "app/session/account/endpoint.h"
 #include "app/session/account/nimbo_api.h"
 #include "app/session/account/sign_in_flags.h"
@@ -60,10 +58,6 @@ class SignInSequence : public SignInFixture {
 protected:
     std::string kamailio() const { return registrar.address(); }
     const ordered_json& credential() { return scope().read(accountConfigProvider)->at(config_path::authCreds).at(0); }
-    bool accountPageStarted() {
-        const auto panel = scope().notifier(webviewIdsProvider(WebviewUrlType::account))->getFirst();
-        return panel && scope().notifier(webviewStateProvider(*panel))->browserRequested();
-    }
     std::optional<telvox::PjsipStatusCode> registration() {
         const auto status = scope().read(sipRegStatusProvider);
         return status ? std::optional(status->param.code) : std::nullopt;
@@ -108,7 +102,6 @@ TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
         EXPECT_THAT(scope().read(buddyStorageProvider(type)), testing::ElementsAre(domain)) << platform::enumText(type);
     }
     EXPECT_FALSE(scope().read(appStateControllerProvider).readyForCalls);
-    EXPECT_TRUE(accountPageStarted());
     EXPECT_TRUE(scope().read(firstEntryDoneProvider));
     // The SIP core names no application proxy: the token's claim stays.
     EXPECT_EQ(scope().read(authorizationDataProvider)->applicationProxy, relayClaim);
@@ -128,8 +121,6 @@ TEST_F(SignInSequence, ASupervisorRegistersWithThePasswordAndIsReadyForCalls) {
     EXPECT_TRUE(state.readyForCalls);
     ASSERT_TRUE(state.appPresence);
     EXPECT_EQ(state.appPresence->statusText, "Online");
-    // Nothing needs a supervisor's account page before its panel shows.
-    EXPECT_FALSE(accountPageStarted());
 }
 
 TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {

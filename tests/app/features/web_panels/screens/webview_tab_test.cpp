@@ -149,11 +149,9 @@ TEST_F(WebviewTabViewTest, ReloadLoadsThePanelsOwnAddressAgain) {
     EXPECT_EQ(world_.plugin.callsOf("loadUrl")[0].arguments, "https://crm.test/1");
 }
 
-TEST_F(WebviewTabViewTest, APageStartsItsBrowserWhenFirstShownWithASpinnerUntilReadyAndABusyBarWhileItLoads) {
+TEST_F(WebviewTabViewTest, APageShowsASpinnerUntilReadyAndABusyBarWhileItLoads) {
     const WebviewId account = panels(WebviewUrlType::account)->addWebview(std::nullopt);
-    ASSERT_TRUE(world_.plugin.callsOf("createBrowser").empty());
     mountView();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return world_.plugin.callsOf("createBrowser").size() == 1; }));
     EXPECT_EQ(view_->page(0)->browserView(), nullptr);
     EXPECT_TRUE(view_->page(0)->findChild<components::CircularProgress*>()->isVisible());
 
