@@ -96,6 +96,7 @@ CorvalaAppBar::CorvalaAppBar(platform::state::Scope& scope, QWidget* parent)
 
 QWidget* CorvalaAppBar::buildDndControl() {
     dndSwitch_ = new ToggleSwitch;
+    dndSwitch_->setObjectName(QStringLiteral("dndSwitch"));
     dndSwitch_->setFixedHeight(switchHeight);
     dndSwitch_->setFixedWidth(dndSwitch_->sizeHint().width());
     const auto& colours = styles::DesignStorage::colors();
