@@ -51,6 +51,7 @@ TEST(Journeys, AUsersDay) {
                         .to(peers.registrar())
                         .fill("callee", "supervisor")
                         .fill("caller", "ivan")
+                        .fill("headers", "Subject: call")
                         .fill("code", "603"));
         EXPECT_TRUE(caller.passed()) << caller.messages();
     }
