@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -61,6 +62,18 @@ void pressKey(QWidget& target, const QString& keyName) {
     QCoreApplication::sendEvent(&target, &press);
     QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
     QCoreApplication::sendEvent(&target, &release);
+}
+
+// A left click in the middle of a widget that is no button (a row that
+// takes the click itself), as the mouse gives it.
+void clickCentre(QWidget& target) {
+    const QPointF centre = QRectF(target.rect()).center();
+    const QPointF global = target.mapToGlobal(centre);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, centre, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &event);
+    }
 }
 
 // The texts a widget shows: its window's title, a label's, a button's, a
@@ -145,6 +158,8 @@ bool perform(const QString& step) {
         pressKey(*target, step.section(' ', 2));
     } else if (auto* button = qobject_cast<QAbstractButton*>(target); button && action == QLatin1String("click")) {
         button->click();
+    } else if (action == QLatin1String("click")) {
+        clickCentre(*target);
     } else {
         logging::appLog().error("test input: cannot carry out \"" + step.toStdString() + "\"");
     }

@@ -12,7 +12,8 @@ namespace corvala {
 //                      NAME, or of the first one in it, and types TEXT as keys)
 //   press NAME KEY    (gives the widget named NAME the focus and presses KEY,
 //                      as QKeySequence spells it, e.g. Return or Escape)
-//   click NAME        (clicks the button named NAME)
+//   click NAME        (clicks the button named NAME, or the middle of the
+//                      widget named NAME)
 //   see TEXT          (waits until a shown widget shows TEXT, leading and
 //                      trailing blanks aside: a label, a button, a progress
 //                      bar, a window's title or a row of a list)

@@ -1,7 +1,7 @@
 #pragma once
 
-// One person's day in the real program (its build for tests) on an X server
-// of its own against the demo's peers: the test appends lines of the
+// One person's day in the real program (its build for tests) on a desktop
+// of its own (an X server, a session bus, dunst) against the demo's peers: the test appends lines of the
 // program's test input (app/shell/startup/test_input.h) one at a time and
 // waits until the program reports each done, so every step is checked on
 // screen by the program and on the wire by the test before the next one.
@@ -20,7 +20,7 @@
 #include "app/core/box_store/box_store.h"
 #include "tests/app/shell/startup/corvala_process.h"
 #include "tests/app/shell/startup/demo_peers.h"
-#include "tests/support/x_server.h"
+#include "tests/support/notification_desktop.h"
 
 namespace testsupport {
 
@@ -31,8 +31,9 @@ public:
         std::filesystem::create_directories(shots_);
     }
 
-    // Starts the program with its data in this journey's home folder.
-    void start() {
+    // Starts the program with its data in this journey's home folder, and
+    // any further environment (the fixed scripts of child windows).
+    void start(const std::map<QString, QString>& extra = {}) {
         std::filesystem::remove(input_);
         std::ofstream(input_).flush();
         baseline_ = doneCount();
@@ -44,7 +45,9 @@ public:
             {"CORVALA_TEST_SHOTS", QString::fromStdString(shots_.string())},
             {"QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu"},
             {"QT_QPA_PLATFORM", "xcb"},
-            {"DISPLAY", x_.display()}};
+            {"DISPLAY", desktop_.display()},
+            {"DBUS_SESSION_BUS_ADDRESS", desktop_.busAddress()}};
+        variables.insert(extra.begin(), extra.end());
         // The signed-in screen starts the web engine, which cannot sandbox
         // its processes when run as root.
         if (::geteuid() == 0) variables.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -78,7 +81,11 @@ public:
         store.openBox("settings").put(key, std::move(value));
     }
 
-    std::string log() const { return contentOf(home_.path() / "corvala" / "logs" / "ui-main.log"); }
+    std::string log(const std::string& window = "main") const {
+        return contentOf(home_.path() / "corvala" / "logs" / ("ui-" + window + ".log"));
+    }
+    // The X server, session bus and notification server the program runs on.
+    const NotificationDesktop& desktop() const { return desktop_; }
     const std::string& output() const { return program_->output(); }
     // What the step failed on: the end of the program's log.
     std::string tail() const {
@@ -101,7 +108,7 @@ private:
     std::filesystem::path shots_;
     store::test::TempFolder home_;
     std::filesystem::path input_ = home_.path() / "input.txt";
-    XServer x_{QStringLiteral("1280x900x24")};
+    NotificationDesktop desktop_;
     std::optional<CorvalaProcess> program_;
     int baseline_ = 0;
     int done_ = 0;

@@ -1,6 +1,7 @@
 // An operator's working day in the real program: signing in through the
 // form, a queue call answered and ended, its after-call work running out,
-// a break that refuses the queue's next call, and the way back.
+// a break that refuses the queue's next call, the way back, signing out,
+// and the next operator signing in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +88,27 @@ TEST(Journeys, AnOperatorsDay) {
     ASSERT_TRUE(day.step("click endState")) << day.tail();
     ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
     ASSERT_TRUE(day.shot("back"));
+
+    // Signing out: the registrar sees the operator leave, the form shows.
+    const auto unregistered = [&] { return contains(peers.kamailioLog(), "REGISTER of operator over udp with Expires 0"); };
+    EXPECT_FALSE(unregistered());
+    ASSERT_TRUE(day.step("click sideMenu")) << day.tail();
+    ASSERT_TRUE(day.step("click menuLogout")) << day.tail();
+    ASSERT_TRUE(day.step("see Login")) << day.tail();
+    EXPECT_TRUE(waitPolling(unregistered)) << peers.kamailioLog();
+    ASSERT_TRUE(day.shot("signed-out"));
+
+    // The next operator starts clean: waiting for calls, nothing of the last one.
+    for (const std::string& line : std::vector<std::string>{"type loginUsername maria", "type loginPassword demo",
+                                                           "click loginButton"}) {
+        ASSERT_TRUE(day.step(line)) << line << day.tail();
+    }
+    ASSERT_TRUE(day.step("see Maria Lebedeva", std::chrono::seconds(90))) << day.tail();
+    EXPECT_TRUE(waitPolling([&] { return contains(peers.kamailioLog(), "REGISTER of maria over"); }))
+        << peers.kamailioLog();
+    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+    ASSERT_TRUE(day.step("gone Anna Smirnova")) << day.tail();
+    ASSERT_TRUE(day.shot("next-operator"));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 // A user's working day in the real program: signing in through the form,
-// do-not-disturb refusing a call, a call to a colleague, and the next start
-// signing in by itself.
+// do-not-disturb refusing a call, a call to a colleague, a colleague's chat
+// opened from its notification and answered, Russian and back,
+// and the next start signing in by itself.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,7 +33,11 @@ TEST(Journeys, AUsersDay) {
     Journey day("user", peers);
     // This user had switched automatic sign-in on.
     day.setSetting("autoLogin", true);
-    day.start();
+    // The chat window, a process of its own, follows a fixed script.
+    const std::map<QString, QString> chatScript{
+        {"CORVALA_TEST_INPUT_chat", "see Chat with Ivan Petrov\nsee Lunch at one?\nshot chat-window\n"
+                                    "type chatInput Yes, see you\npress chatInput Return\nsee Yes, see you\n"}};
+    day.start(chatScript);
     const auto registered = [&] { return countOf(peers.kamailioLog(), "REGISTER of supervisor over"); };
 
     // Signing in: the registrar sees the user, the dialer shows.
@@ -69,9 +77,53 @@ TEST(Journeys, AUsersDay) {
     EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "session closed"); })) << peers.baresipLog();
     ASSERT_TRUE(day.shot("call-ended"));
 
+    // A colleague writes: the notification shows, its action opens the chat
+    // window, and the reply reaches the colleague.
+    Sipp ivanReads(Sipp::Options("message_uas"));
+    {
+        Sipp registration(Sipp::Options("register_uac")
+                              .to(peers.registrar())
+                              .fill("user", "ivan")
+                              .fill("password", "demo")
+                              .fill("contact_port", std::to_string(ivanReads.port())));
+        ASSERT_TRUE(registration.passed()) << registration.messages();
+        Sipp ivanWrites(Sipp::Options("message_to_user")
+                            .to(peers.registrar())
+                            .fill("callee", "supervisor")
+                            .fill("caller", "ivan")
+                            .key("body", "Lunch at one?"));
+        EXPECT_TRUE(ivanWrites.passed()) << ivanWrites.messages();
+    }
+    const auto shownFromIvan = [&] {
+        const QStringList shown = day.desktop().shown();
+        return std::any_of(shown.begin(), shown.end(), [](const QString& line) { return line.contains("Ivan Petrov"); });
+    };
+    ASSERT_TRUE(waitPolling(shownFromIvan)) << day.desktop().shown().join('\n').toStdString() << day.tail();
+    day.desktop().pickFromMenu("openChat");
+    const auto chatDone = [&](const std::string& step) {
+        return waitPolling([&] { return contains(day.log("chat"), "test input done: " + step); });
+    };
+    ASSERT_TRUE(chatDone("see Lunch at one?")) << day.log("chat") << day.tail();
+    ASSERT_TRUE(chatDone("press chatInput Return")) << day.log("chat");
+    EXPECT_TRUE(ivanReads.passed()) << ivanReads.messages();
+    EXPECT_TRUE(contains(ivanReads.messages(), "Yes, see you")) << ivanReads.messages();
+
+    // Russian for a while, and back, from the app settings.
+    ASSERT_TRUE(day.step("click sideMenu")) << day.tail();
+    ASSERT_TRUE(day.step("click menuCommon")) << day.tail();
+    ASSERT_TRUE(day.step("press language End")) << day.tail();
+    ASSERT_TRUE(day.step("see Настройки приложения")) << day.tail();
+    ASSERT_TRUE(day.shot("in-russian"));
+    ASSERT_TRUE(day.step("press language Home")) << day.tail();
+    ASSERT_TRUE(day.step("see App settings")) << day.tail();
+    // Back from the page to the menu, and from the menu home.
+    ASSERT_TRUE(day.step("click settingsBack")) << day.tail();
+    ASSERT_TRUE(day.step("click settingsBack")) << day.tail();
+    ASSERT_TRUE(day.step("see Boris Ivanov")) << day.tail();
+
     // The day ends as a session's end ends it; the next start signs in by itself.
     ASSERT_TRUE(day.quit()) << day.tail();
-    day.start();
+    day.start(chatScript);
     ASSERT_TRUE(day.step("see Boris Ivanov", std::chrono::seconds(90))) << day.tail();
     EXPECT_TRUE(waitPolling([&] { return registered() >= 2; })) << peers.kamailioLog();
     ASSERT_TRUE(day.shot("signed-in-again"));
