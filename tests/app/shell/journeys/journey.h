@@ -72,7 +72,7 @@ public:
     bool quit() {
         program_->terminate();
         const bool clean = program_->waitForExit() == 0;
-        program_.reset();
+        if (clean) program_.reset();
         return clean;
     }
     // The program's settings box, to set up before the first start.
@@ -87,10 +87,11 @@ public:
     // The X server, session bus and notification server the program runs on.
     const NotificationDesktop& desktop() const { return desktop_; }
     const std::string& output() const { return program_->output(); }
-    // What the step failed on: the end of the program's log.
+    // What the step failed on: the ends of the program's log and of its
+    // error output (where a sanitizer reports).
     std::string tail() const {
-        const std::string all = log();
-        return all.substr(all.size() > 4000 ? all.size() - 4000 : 0);
+        const auto end = [](const std::string& all) { return all.substr(all.size() > 4000 ? all.size() - 4000 : 0); };
+        return end(log()) + (program_ ? "\nerror output:\n" + end(program_->errors()) : std::string());
     }
 
 private:
