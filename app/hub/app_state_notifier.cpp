@@ -58,9 +58,12 @@ AppStateNotifier::AppStateNotifier(platform::state::Ref& ref)
         authorizationDataProvider,
         [this](const Session* previous, const Session& next) { signInChanged(previous ? *previous : nullptr, next); },
         platform::state::Fire::immediately);
+    // Only the card turning ready counts: its page retitles itself while the
+    // operator is on a break, in after-call work or on a call.
     ref.listen(
         webviewStateProvider(operatorCardId),
-        [this](const WebviewState& card) {
+        [this](const WebviewState* previous, const WebviewState& card) {
+            if (previous && previous->isReady == card.isReady) return;
             if (card.isReady && this->ref().read(userProvider).isOperator) readyToRecieveCalls(true);
         },
         platform::state::Fire::immediately);

@@ -16,9 +16,11 @@
 namespace corvala {
 namespace {
 
+// A fetch that failed keeps the earlier settings, and the bus goes on with
+// them; while a fetch loads, the settings to come decide.
 std::optional<nimbo::DomainSettings> loadedDomainSettings(platform::state::Ref& ref) {
     const auto settings = ref.read(domainSettingsProvider);
-    if (settings.status != platform::state::AsyncStatus::data || !settings.value) return std::nullopt;
+    if (settings.isLoading() || !settings.value) return std::nullopt;
     return *settings.value;
 }
 

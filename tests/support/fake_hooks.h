@@ -156,6 +156,12 @@ public:
         co_return;
     }
     void setReady(bool ready) { setState({.isReady = ready}); }
+    // The card's page changes its title, as it does while the operator works.
+    void setTitle(std::string title) {
+        WebviewState next = state();
+        next.currentTitle = std::move(title);
+        setState(std::move(next));
+    }
 
 private:
     WebviewUrlType type_;

@@ -3,10 +3,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -61,6 +64,18 @@ void pressKey(QWidget& target, const QString& keyName) {
     QCoreApplication::sendEvent(&target, &release);
 }
 
+// A left click in the middle of a widget that is no button (a row that
+// takes the click itself), as the mouse gives it.
+void clickCentre(QWidget& target) {
+    const QPointF centre = QRectF(target.rect()).center();
+    const QPointF global = target.mapToGlobal(centre);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, centre, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &event);
+    }
+}
+
 // The texts a widget shows: its window's title, a label's, a button's, a
 // progress bar's, and a list's rows.
 QStringList shownTexts(QWidget& widget) {
@@ -88,12 +103,53 @@ bool isShown(const QString& text) {
     return false;
 }
 
+// Pictures of the shown windows, the main window first, in the folder
+// CORVALA_TEST_SHOTS names.
+bool saveShots(const QString& name) {
+    const QString folder = qEnvironmentVariable("CORVALA_TEST_SHOTS");
+    if (folder.isEmpty() || !QDir().mkpath(folder)) return false;
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::ToolTip) continue;
+        const QString file = ++count == 1 ? name : name + QLatin1Char('-') + QString::number(count);
+        if (!window->grab().save(QDir(folder).filePath(file + QStringLiteral(".png")))) return false;
+    }
+    return true;
+}
+
+// The lines appended to a file since the last read; a line still being
+// written waits for its end.
+class InputFile {
+public:
+    explicit InputFile(QString path) : file_(std::move(path)) {}
+
+    QStringList newLines() {
+        if (!file_.isOpen() && !file_.open(QIODevice::ReadOnly)) return {};
+        pending_ += file_.readAll();
+        QStringList lines;
+        for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+            const QString line = QString::fromUtf8(pending_.left(end)).trimmed();
+            pending_.remove(0, end + 1);
+            if (!line.isEmpty()) lines << line;
+        }
+        return lines;
+    }
+
+private:
+    QFile file_;
+    QByteArray pending_;
+};
+
 // True once the step is done; false while what it needs is not there yet.
 bool perform(const QString& step) {
     const QString action = step.section(' ', 0, 0);
     const QString name = step.section(' ', 1, 1);
     if (action == QLatin1String("see")) return isShown(step.section(' ', 1));
     if (action == QLatin1String("gone")) return !isShown(step.section(' ', 1));
+    if (action == QLatin1String("shot")) {
+        if (!saveShots(name)) logging::appLog().error("test input: cannot save the pictures of \"" + step.toStdString() + "\"");
+        return true;
+    }
     QWidget* target = readyWidget(name);
     if (!target) return false;
     if (action == QLatin1String("type")) {
@@ -102,6 +158,8 @@ bool perform(const QString& step) {
         pressKey(*target, step.section(' ', 2));
     } else if (auto* button = qobject_cast<QAbstractButton*>(target); button && action == QLatin1String("click")) {
         button->click();
+    } else if (action == QLatin1String("click")) {
+        clickCentre(*target);
     } else {
         logging::appLog().error("test input: cannot carry out \"" + step.toStdString() + "\"");
     }
@@ -111,23 +169,28 @@ bool perform(const QString& step) {
 }  // namespace
 
 void startTestInput(WindowType windowType) {
-    const std::string variable = windowType == WindowType::main
-                                     ? "CORVALA_TEST_INPUT"
-                                     : "CORVALA_TEST_INPUT_" + std::string(platform::enumName(windowType));
+    const bool isMain = windowType == WindowType::main;
+    const std::string variable =
+        isMain ? "CORVALA_TEST_INPUT" : "CORVALA_TEST_INPUT_" + std::string(platform::enumName(windowType));
     const QString script = qEnvironmentVariable(variable.c_str());
-    if (script.isEmpty()) return;
+    const QString inputFile = isMain ? qEnvironmentVariable("CORVALA_TEST_INPUT_FILE") : QString();
+    if (script.isEmpty() && inputFile.isEmpty()) return;
     auto steps = std::make_shared<std::deque<QString>>();
     for (const QString& line : script.split('\n', Qt::SkipEmptyParts)) steps->push_back(line.trimmed());
+    auto more = inputFile.isEmpty() ? nullptr : std::make_shared<InputFile>(inputFile);
     auto* timer = new QTimer(qApp);
     timer->setInterval(retryMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
-        if (!perform(steps->front())) return;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, more] {
+        if (more) {
+            for (const QString& line : more->newLines()) steps->push_back(line);
+        }
+        if (steps->empty() || !perform(steps->front())) return;
         // Of a typing its verb and target only: a typed text may be a password.
         const QString& step = steps->front();
         const QString done = step.startsWith(QLatin1String("type ")) ? step.section(QLatin1Char(' '), 0, 1) : step;
         logging::appLog().error("test input done: " + done.toStdString());
         steps->pop_front();
-        if (steps->empty()) timer->deleteLater();
+        if (steps->empty() && !more) timer->deleteLater();
     });
     timer->start();
 }

@@ -12,15 +12,21 @@ namespace corvala {
 //                      NAME, or of the first one in it, and types TEXT as keys)
 //   press NAME KEY    (gives the widget named NAME the focus and presses KEY,
 //                      as QKeySequence spells it, e.g. Return or Escape)
-//   click NAME        (clicks the button named NAME)
+//   click NAME        (clicks the button named NAME, or the middle of the
+//                      widget named NAME)
 //   see TEXT          (waits until a shown widget shows TEXT, leading and
 //                      trailing blanks aside: a label, a button, a progress
 //                      bar, a window's title or a row of a list)
 //   gone TEXT         (waits until no shown widget shows TEXT)
+//   shot NAME         (saves a picture of each shown window as NAME.png, or
+//                      NAME-2.png... for further windows, in the folder
+//                      CORVALA_TEST_SHOTS names)
 // the window carries them out in order, each as soon as a visible and
 // enabled widget of that object name exists, and logs at error level, which
 // every log level shows, "test input done: LINE" after each (of a type, its
-// verb and target only). Without the variable it does nothing.
+// verb and target only). CORVALA_TEST_INPUT_FILE (the main window) names a
+// file of such lines that the test keeps appending to: its lines follow the
+// variable's, as they come. Without either variable it does nothing.
 void startTestInput(WindowType windowType);
 
 }  // namespace corvala

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "app/features/calls/state/call_events.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/operator_calls.h"
@@ -308,6 +310,19 @@ TEST_F(EventBusTest, SignOutDeletesTheQueueAndNewSettingsBuildTheBusAgain) {
     scope().set(authorizationDataProvider, nullptr);
     EXPECT_FALSE(bus().consumer);
     EXPECT_TRUE(waitUntil([&] { return !pbx.queueExists(queue); }));
+}
+
+// A fetch of the settings that fails keeps the earlier settings: the bus is
+// built again from them, as from new ones.
+TEST_F(EventBusTest, FailedSettingsThatCarryEarlierOnesBuildTheBusAgain) {
+    signInWithBroker(brokerUrl("guest:guest@"));
+    ASSERT_TRUE(consuming());
+    const auto first = *bus().consumer;
+    scope().set(domainSettings,
+                scope().read(domainSettings).withError(std::make_exception_ptr(std::runtime_error("offline"))));
+    ASSERT_TRUE(waitUntil([&] { return bus().consumer && *bus().consumer != first; }));
+    EXPECT_EQ(callsFor(R"({"payload":{"event":"LocalMakeCall","number":"203","login":"l","communicationId":"c"}})"),
+              std::vector<std::string>{"makeCall(sip:203@example.test)"});
 }
 
 // A broker that stops answering holds neither the rebuild nor the window: the

@@ -54,6 +54,25 @@ TEST_F(HubListenersTest, OnlyAnOperatorFollowsTheCardAndTellsTheAccountPage) {
     }
 }
 
+// The card's page retitles itself while the operator works: only its
+// readiness brings the operator to "Online", or queue calls would reach an
+// operator on a break, in after-call work or on a call.
+TEST_F(HubListenersTest, ARetitledReadyCardLeavesTheOperatorsPresence) {
+    for (const auto* busy : {"op_break", "op_aftercall", "op_talking"}) {
+        SCOPED_TRACE(busy);
+        scope_.reset();
+        signIn(true);
+        auto card = std::static_pointer_cast<FakeWebviewState>(scope().notifier(webviewStateProvider(operatorCardId)));
+        card->setReady(true);
+        hub().updatePresence(AppPresence{.statusText = busy});
+        operatorStates.clear();
+
+        card->setTitle("Card 2");
+        EXPECT_EQ(word(), busy);
+        EXPECT_TRUE(operatorStates.empty());
+    }
+}
+
 TEST_F(HubListenersTest, TheDirectoryIsCopiedWhenLoadedAndDroppedWithTheSession) {
     const ContactList first = sharedList<Contact>({Contact{.id = 1}});
     const ContactList second = sharedList<Contact>({Contact{.id = 2}});

@@ -42,6 +42,13 @@ constexpr int buttonSideBesideThemes = 4;
 constexpr int smallButtonPixels = 13;
 constexpr qreal readyButtonOpacity = 0.7;
 
+// The object name of an action's button, by which tests of the whole program press it.
+QString actionName(OperatorAction action) {
+    constexpr const char* names[] = {"takeBreak",   "endState",       "readyForCalls", "acceptCall",
+                                     "declineCall", "toggleTransfer", "stopCall"};
+    return QString::fromLatin1(names[static_cast<std::size_t>(action)]);
+}
+
 void paintText(QWidget& widget, const QColor& colour) {
     QPalette palette = widget.palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -170,6 +177,7 @@ void OperatorControl::showLook(const OperatorStateLook& look) {
     for (std::size_t index = 0; index < look.buttons.size(); ++index) {
         const OperatorButton& spec = look.buttons[index];
         auto* button = new QPushButton(spec.text);
+        button->setObjectName(actionName(spec.action));
         styles::setOutlined(*button, index > 0);
         if (spec.smallText) {
             QFont font = button->font();

@@ -82,14 +82,16 @@ QWidget* CommonSettings::buildRows() {
     const QString secs = texts.secs();
     const auto number = [](const QString& text) { return text.toInt(); };
 
-    column->addWidget(new DropdownSetting(
+    auto* language = new DropdownSetting(
         scope, texts.appSettingsLanguage(),
         std::function<std::string(platform::state::Ref&)>([](platform::state::Ref& ref) {
             return ref.watch(settingProvider(setting::lang)).value_or(ref.watch(langProvider));
         }),
         DropdownSetting::Items<std::string>{{"en", texts.appSettingsLanguageEnglish()},
                                             {"ru", texts.appSettingsLanguageRussian()}},
-        std::function<void(const std::string&)>([settings](const std::string& lang) { settings->setLang(lang); })));
+        std::function<void(const std::string&)>([settings](const std::string& lang) { settings->setLang(lang); }));
+    language->comboBox().setObjectName(QStringLiteral("language"));
+    column->addWidget(language);
     column->addWidget(new RecordsPathChooser(scope));
     column->addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setAutoRecord(on); }, setting::autoRecord, texts.appSettingsAutoRec()));

@@ -102,6 +102,7 @@ QWidget* SettingsScreen::buildTitleBar() {
     row->setContentsMargins(12, 0, 20, 0);
     row->setSpacing(8);
     back_ = new QToolButton;
+    back_->setObjectName(QStringLiteral("settingsBack"));
     back_->setAutoRaise(true);
     back_->setCursor(Qt::PointingHandCursor);
     back_->setIcon(icons::IconStorage::x16().arrow_left().icon({.color = styles::DesignStorage::colors().nearBlack()}));
@@ -121,22 +122,25 @@ QWidget* SettingsScreen::buildTitleBar() {
 QWidget* SettingsScreen::buildSideMenu() {
     const auto& set = icons::IconStorage::x16();
     const QPointer<QWidget> self(this);
+    // Each entry's object name lets tests of the whole program choose it.
     struct Entry {
+        const char* name;
         TextOf label;
         icons::SvgGenImage icon;
         std::function<void()> action;
     };
     const std::vector<Entry> entries{
-        {&Texts::sideMenuCommon, set.settings(), [this] { go("/settings/common"); }},
-        {&Texts::sideMenuRereg, set.reregister(), [this] { openLoginDialog(auth::LoginPlace::reRegister); }},
-        {&Texts::homeChangeCurrentUser, set.main_menu_user_group(), [this] { openLoginDialog(auth::LoginPlace::changeUser); }},
-        {&Texts::sideMenuAudioVideo, set.audio(), [this] { go("/settings/audio"); }},
-        {&Texts::sideMenuCodecs, set.settings(), [this] { go("/settings/codecs"); }},
-        {&Texts::sideMenuSubs, set.notifications(), [this] { go("/settings/notifications"); }},
-        {&Texts::homePersonalAccount, set.main_menu_user(), [this, self] { openPersonalAccount(scope_, self); }},
-        {&Texts::sideMenuAbout, set.message_info(), [this] { go("/settings/about"); }},
-        {&Texts::sideMenuLogout, set.exit(), [this, self] { logOut(scope_, self); }},
-        {&Texts::trayExit, set.cross(), [this, self] { exitProgram(scope_, self); }},
+        {"menuCommon", &Texts::sideMenuCommon, set.settings(), [this] { go("/settings/common"); }},
+        {"menuRereg", &Texts::sideMenuRereg, set.reregister(), [this] { openLoginDialog(auth::LoginPlace::reRegister); }},
+        {"menuChangeUser", &Texts::homeChangeCurrentUser, set.main_menu_user_group(),
+         [this] { openLoginDialog(auth::LoginPlace::changeUser); }},
+        {"menuAudio", &Texts::sideMenuAudioVideo, set.audio(), [this] { go("/settings/audio"); }},
+        {"menuCodecs", &Texts::sideMenuCodecs, set.settings(), [this] { go("/settings/codecs"); }},
+        {"menuSubscriptions", &Texts::sideMenuSubs, set.notifications(), [this] { go("/settings/notifications"); }},
+        {"menuAccount", &Texts::homePersonalAccount, set.main_menu_user(), [this, self] { openPersonalAccount(scope_, self); }},
+        {"menuAbout", &Texts::sideMenuAbout, set.message_info(), [this] { go("/settings/about"); }},
+        {"menuLogout", &Texts::sideMenuLogout, set.exit(), [this, self] { logOut(scope_, self); }},
+        {"menuExit", &Texts::trayExit, set.cross(), [this, self] { exitProgram(scope_, self); }},
     };
     auto* menu = new QWidget;
     menu->setObjectName(QStringLiteral("SettingsSideMenu"));
@@ -146,6 +150,7 @@ QWidget* SettingsScreen::buildSideMenu() {
     std::vector<std::pair<QLabel*, TextOf>> labels;
     for (const auto& entry : entries) {
         auto* row = new SideMenuEntry(entry.icon, entry.action);
+        row->setObjectName(QString::fromLatin1(entry.name));
         column->addWidget(row);
         labels.emplace_back(&row->label(), entry.label);
     }

@@ -65,8 +65,12 @@ NotificationTab::NotificationTab(state::Scope& scope, SipNotificationType kind, 
         QPalette palette = count_->palette();
         palette.setColor(QPalette::WindowText, inDomain.size() >= limit ? colours.red() : colours.grey());
         count_->setPalette(palette);
-        // Only changes made while the page is shown are stored.
-        if (!std::exchange(opening, false)) storeSubscriptions(userSubs, scope.read(userIdentiferProvider), kind, inDomain);
+        // Only the user's changes made while the page is shown are stored: a
+        // sign-out empties the set, and nobody is signed in to store it for.
+        const bool signedIn = scope.read(authorizationDataProvider) != nullptr;
+        if (!std::exchange(opening, false) && signedIn) {
+            storeSubscriptions(userSubs, scope.read(userIdentiferProvider), kind, inDomain);
+        }
     });
 }
 

@@ -4,35 +4,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <set>
-#include <sstream>
 
 #include "corvala_process.h"
-#include "tests/app/core/box_store/store_test_support.h"
-#include "tests/support/child_process.h"
-#include "tests/support/loopback_network.h"
+#include "demo_peers.h"
 #include "tests/support/x_server.h"
 
 namespace {
 
+using testsupport::contains;
+using testsupport::contentOf;
 using testsupport::CorvalaProcess;
+using testsupport::DemoPeers;
 using testsupport::waitPolling;
-
-std::string contentOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // The highest audio download rate in the engine's bandwidth lines
 // ("RTP : [d=75.02,u=0.76]"), in kbit/s.
@@ -44,37 +30,6 @@ double downloadedKbits(const std::string& coreLog) {
     }
     return highest;
 }
-
-// The demo's peers on free ports of 127.0.0.1, stopped with the object.
-struct DemoPeers {
-    DemoPeers() {
-        std::set<int> ports;
-        while (ports.size() < 3) ports.insert(test_support::freePort());
-        auto port = ports.begin();
-        pbxPort = *port++;
-        sipPort = *port++;
-        const int peerPort = *port;
-        script = std::make_unique<test_support::ChildProcess>(
-            CORVALA_SOURCE_DIR "/scripts/demo-peers",
-            std::vector<std::string>{"--folder", folder.path().string(), "--pbx-port", std::to_string(pbxPort),
-                                     "--sip-port", std::to_string(sipPort), "--peer-port", std::to_string(peerPort),
-                                     "--fake-pbx", FAKE_PBX_PROGRAM},
-            (folder.path() / "demo-peers.out").string());
-    }
-
-    bool ready() {
-        return waitPolling([this] { return contains(script->output(), "demo peers ready") || script->waitForExit({}); },
-                           std::chrono::seconds(30)) &&
-               !script->waitForExit({});
-    }
-    std::string baresipLog() const { return contentOf(folder.path() / "baresip.log"); }
-
-    bool networkIsPrivate = test_support::enterLoopbackNetwork();
-    store::test::TempFolder folder;
-    int pbxPort = 0;
-    int sipPort = 0;
-    std::unique_ptr<test_support::ChildProcess> script;
-};
 
 TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
     DemoPeers peers;

@@ -63,6 +63,7 @@ CorvalaAppBar::CorvalaAppBar(platform::state::Scope& scope, QWidget* parent)
     : QWidget(parent), scope_(scope), userInfo_(new AppBarUserInfo(scope)), dndControl_(buildDndControl()),
       awayMarker_(buildAwayMarker()), sideMenu_(new QToolButton) {
     setFixedHeight(barHeight);
+    sideMenu_->setObjectName(QStringLiteral("sideMenu"));
     sideMenu_->setIcon(icons::IconStorage::x24().hamburger().icon({.height = 24}));
     sideMenu_->setIconSize({24, 24});
     sideMenu_->setAutoRaise(true);
@@ -96,6 +97,7 @@ CorvalaAppBar::CorvalaAppBar(platform::state::Scope& scope, QWidget* parent)
 
 QWidget* CorvalaAppBar::buildDndControl() {
     dndSwitch_ = new ToggleSwitch;
+    dndSwitch_->setObjectName(QStringLiteral("dndSwitch"));
     dndSwitch_->setFixedHeight(switchHeight);
     dndSwitch_->setFixedWidth(dndSwitch_->sizeHint().width());
     const auto& colours = styles::DesignStorage::colors();

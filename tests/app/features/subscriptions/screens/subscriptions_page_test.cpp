@@ -131,5 +131,15 @@ TEST_F(SubscriptionsPage, EachUserHasAListOfItsOwn) {
     EXPECT_EQ(stored("supervisor"), std::vector<std::string>{"maria" + inDomain});
 }
 
+// A forced sign-out while the page is shown empties the set: that is no
+// choice of the user, and nobody is signed in to store it for.
+TEST_F(SubscriptionsPage, ASignOutWhileShownStoresNothing) {
+    open();
+    presence().buddyAction("ivan" + inDomain, true);
+    screen.scope().set(authorizationDataProvider, nullptr);
+    EXPECT_FALSE(userSubs.containsKey("???@???_presence"));
+    EXPECT_EQ(stored("operator"), std::vector<std::string>{"ivan" + inDomain});
+}
+
 }  // namespace
 }  // namespace corvala::test
