@@ -376,15 +376,20 @@ TEST_F(FakePbxTest, AddedHistoryEntriesComeInTimeOrderWithTimesAndDaysAtTheChose
     EXPECT_EQ(jsonOf(client.send("GET", "/webapi/user/101/call_history", token))["totalCount"], 23);
 }
 
-// The local demo's registrar reports each call that ends: each end that is a
-// user of the domain (by login or PIN) finds it first in its own history.
+// The local demo's registrar reports each call as it is answered and ends:
+// each end that is a user of the domain (by login or PIN) finds it first in
+// its own history.
 TEST_F(FakePbxTest, ACallTheRegistrarReportsIsInTheHistoryOfEachOfItsUsersOnly) {
     const std::string supervisor = signIn(FakePbx::kSupervisor)["token"];
     const std::string operatorToken = signIn(FakePbx::kOperator)["token"];
     const auto history = [&](const std::string& user, const std::string& token) {
         return jsonOf(client.send("GET", "/webapi/user/" + user + "/call_history", token));
     };
-    EXPECT_EQ(pbx.recordCall("supervisor", "101", true, 42).size(), 2u) << "both ends are users";
+    // Listed from the answer on, so that a client reading its history as the
+    // call ends finds it; the end fixes the duration.
+    EXPECT_EQ(pbx.recordCall("supervisor", "101", true, 0, true).size(), 2u) << "both ends are users";
+    EXPECT_EQ(history("102", supervisor)["data"][0]["abonent"]["callerNumber"], "101");
+    EXPECT_EQ(pbx.recordCall("supervisor", "101", true, 42).size(), 2u);
     EXPECT_EQ(pbx.recordCall("supervisor", "999", false, 0).size(), 1u);
     struct Seen {
         const char* title;

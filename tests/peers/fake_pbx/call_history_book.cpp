@@ -98,6 +98,9 @@ CallHistoryBook::Entry CallHistoryBook::makeEntry(const ordered_json& kind, std:
 ordered_json CallHistoryBook::served(const Entry& entry) const {
     ordered_json json = entry.json;
     json["dateTime"] = dateTimeText(entry.time, utcOffset_);
+    if (entry.ongoing) {
+        json["duration"] = durationText(static_cast<int>(std::time(nullptr) - entry.time));
+    }
     return json;
 }
 
@@ -127,7 +130,19 @@ ordered_json CallHistoryBook::addOwnCall(const OwnCall& call) {
     const auto start = call.end - std::chrono::seconds(call.seconds);
     Entry entry = makeEntry(kind, std::chrono::system_clock::to_time_t(start));
     entry.owner = call.user;
+    entry.ongoing = call.ongoing;
+    entry.number = call.number;
     return insert(std::move(entry));
+}
+
+std::optional<ordered_json> CallHistoryBook::endOwnCall(int user, const std::string& number, int seconds) {
+    for (Entry& entry : entries_) {
+        if (!entry.ongoing || entry.owner != user || entry.number != number) continue;
+        entry.ongoing = false;
+        entry.json["duration"] = durationText(seconds);
+        return served(entry);
+    }
+    return std::nullopt;
 }
 
 ordered_json CallHistoryBook::insert(Entry entry) {

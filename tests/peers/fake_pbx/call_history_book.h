@@ -39,6 +39,7 @@ public:
         std::string number;  // the other end
         int seconds = 0;     // talk time
         std::chrono::system_clock::time_point end;
+        bool ongoing = false;  // answered at `end` and still on: its duration grows until endOwnCall
     };
 
     // `entries`: how many to generate; none for the plan's number.
@@ -58,6 +59,9 @@ public:
     nlohmann::ordered_json add(std::size_t kind, std::chrono::system_clock::time_point when);
     // Lists the call in its user's history, started `seconds` before its end.
     nlohmann::ordered_json addOwnCall(const OwnCall& call);
+    // Ends the user's newest ongoing call with that number after `seconds`
+    // of talk; none when there is no such call.
+    std::optional<nlohmann::ordered_json> endOwnCall(int user, const std::string& number, int seconds);
     // Drops every added entry.
     void dropAdded();
     void setUtcOffset(std::chrono::minutes offset) { utcOffset_ = offset; }
@@ -70,6 +74,8 @@ private:
         std::string searchText;  // lower-case caller and number
         bool added = false;
         std::optional<int> owner;  // none: every user's
+        bool ongoing = false;
+        std::string number;
     };
     Entry makeEntry(const nlohmann::ordered_json& kind, std::time_t time);
     const nlohmann::ordered_json& kindTitled(std::string_view title) const;

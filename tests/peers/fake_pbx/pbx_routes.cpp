@@ -191,6 +191,7 @@ ordered_json PbxRoutes::recordCall(const ordered_json& request) {
     call.answered = request.at("answered").get<bool>();
     call.seconds = request.value("seconds", 0);
     call.end = std::chrono::system_clock::now();
+    call.ongoing = request.value("ongoing", false);
     auto made = ordered_json::array();
     std::lock_guard lock(mutex_);
     for (const auto& [self, other, outgoing] : {std::tuple{from, to, true}, std::tuple{to, from, false}}) {
@@ -199,7 +200,9 @@ ordered_json PbxRoutes::recordCall(const ordered_json& request) {
         call.user = *user;
         call.outgoing = outgoing;
         call.number = other;
-        made.push_back(history_.addOwnCall(call));
+        const auto ended = call.answered && !call.ongoing ? history_.endOwnCall(*user, other, call.seconds)
+                                                           : std::nullopt;
+        made.push_back(ended ? *ended : history_.addOwnCall(call));
     }
     return made;
 }
