@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -61,6 +62,22 @@ void pressKey(QWidget& target, const QString& keyName) {
     QCoreApplication::sendEvent(&target, &release);
 }
 
+// A button is clicked; any other widget gets the left button pressed and
+// released in its middle, as a mouse would.
+void click(QWidget& target) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&target)) {
+        button->click();
+        return;
+    }
+    const QPointF middle = QRectF(target.rect()).center();
+    const QPointF global = target.mapToGlobal(middle);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, middle, global, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &event);
+    }
+}
+
 // The texts a widget shows: its window's title, a label's, a button's, a
 // progress bar's, and a list's rows.
 QStringList shownTexts(QWidget& widget) {
@@ -76,6 +93,16 @@ QStringList shownTexts(QWidget& widget) {
         }
     }
     return texts;
+}
+
+// The rows of the lists in the widget (itself one, or holding them).
+bool listsRow(QWidget& widget, const QString& text) {
+    QList<QAbstractItemView*> lists = widget.findChildren<QAbstractItemView*>();
+    if (auto* itself = qobject_cast<QAbstractItemView*>(&widget)) lists << itself;
+    for (QAbstractItemView* list : lists) {
+        if (list->isVisible() && shownTexts(*list).contains(text)) return true;
+    }
+    return false;
 }
 
 bool isShown(const QString& text) {
@@ -96,12 +123,13 @@ bool perform(const QString& step) {
     if (action == QLatin1String("gone")) return !isShown(step.section(' ', 1));
     QWidget* target = readyWidget(name);
     if (!target) return false;
+    if (action == QLatin1String("listed")) return listsRow(*target, step.section(' ', 2));
     if (action == QLatin1String("type")) {
         typeInto(*target, step.section(' ', 2));
     } else if (action == QLatin1String("press")) {
         pressKey(*target, step.section(' ', 2));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(target); button && action == QLatin1String("click")) {
-        button->click();
+    } else if (action == QLatin1String("click")) {
+        click(*target);
     } else {
         logging::appLog().error("test input: cannot carry out \"" + step.toStdString() + "\"");
     }

@@ -121,22 +121,24 @@ QWidget* SettingsScreen::buildTitleBar() {
 QWidget* SettingsScreen::buildSideMenu() {
     const auto& set = icons::IconStorage::x16();
     const QPointer<QWidget> self(this);
+    // The object name lets tests of the whole program click the entry.
     struct Entry {
+        const char* name;
         TextOf label;
         icons::SvgGenImage icon;
         std::function<void()> action;
     };
     const std::vector<Entry> entries{
-        {&Texts::sideMenuCommon, set.settings(), [this] { go("/settings/common"); }},
-        {&Texts::sideMenuRereg, set.reregister(), [this] { openLoginDialog(auth::LoginPlace::reRegister); }},
-        {&Texts::homeChangeCurrentUser, set.main_menu_user_group(), [this] { openLoginDialog(auth::LoginPlace::changeUser); }},
-        {&Texts::sideMenuAudioVideo, set.audio(), [this] { go("/settings/audio"); }},
-        {&Texts::sideMenuCodecs, set.settings(), [this] { go("/settings/codecs"); }},
-        {&Texts::sideMenuSubs, set.notifications(), [this] { go("/settings/notifications"); }},
-        {&Texts::homePersonalAccount, set.main_menu_user(), [this, self] { openPersonalAccount(scope_, self); }},
-        {&Texts::sideMenuAbout, set.message_info(), [this] { go("/settings/about"); }},
-        {&Texts::sideMenuLogout, set.exit(), [this, self] { logOut(scope_, self); }},
-        {&Texts::trayExit, set.cross(), [this, self] { exitProgram(scope_, self); }},
+        {"sideMenuCommon", &Texts::sideMenuCommon, set.settings(), [this] { go("/settings/common"); }},
+        {"sideMenuRereg", &Texts::sideMenuRereg, set.reregister(), [this] { openLoginDialog(auth::LoginPlace::reRegister); }},
+        {"homeChangeCurrentUser", &Texts::homeChangeCurrentUser, set.main_menu_user_group(), [this] { openLoginDialog(auth::LoginPlace::changeUser); }},
+        {"sideMenuAudioVideo", &Texts::sideMenuAudioVideo, set.audio(), [this] { go("/settings/audio"); }},
+        {"sideMenuCodecs", &Texts::sideMenuCodecs, set.settings(), [this] { go("/settings/codecs"); }},
+        {"sideMenuSubs", &Texts::sideMenuSubs, set.notifications(), [this] { go("/settings/notifications"); }},
+        {"homePersonalAccount", &Texts::homePersonalAccount, set.main_menu_user(), [this, self] { openPersonalAccount(scope_, self); }},
+        {"sideMenuAbout", &Texts::sideMenuAbout, set.message_info(), [this] { go("/settings/about"); }},
+        {"sideMenuLogout", &Texts::sideMenuLogout, set.exit(), [this, self] { logOut(scope_, self); }},
+        {"trayExit", &Texts::trayExit, set.cross(), [this, self] { exitProgram(scope_, self); }},
     };
     auto* menu = new QWidget;
     menu->setObjectName(QStringLiteral("SettingsSideMenu"));
@@ -146,6 +148,7 @@ QWidget* SettingsScreen::buildSideMenu() {
     std::vector<std::pair<QLabel*, TextOf>> labels;
     for (const auto& entry : entries) {
         auto* row = new SideMenuEntry(entry.icon, entry.action);
+        row->setObjectName(QString::fromLatin1(entry.name));
         column->addWidget(row);
         labels.emplace_back(&row->label(), entry.label);
     }

@@ -67,6 +67,7 @@ CorvalaAppBar::CorvalaAppBar(platform::state::Scope& scope, QWidget* parent)
     sideMenu_->setIconSize({24, 24});
     sideMenu_->setAutoRaise(true);
     sideMenu_->setCursor(Qt::PointingHandCursor);
+    sideMenu_->setObjectName(QStringLiteral("appBarSettings"));
     connect(sideMenu_, &QToolButton::clicked, this, [this] { platform::guarded([this] { openSettings(); }, "AppBar"); });
 
     auto* row = new QHBoxLayout(this);
