@@ -5,6 +5,7 @@
 #include "app/core/logging/app_log.h"
 #include "app/features/calls/state/call_events.h"
 #include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/failed_call.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/talk_timer.h"
 #include "app/features/calls/state/transfer.h"
@@ -66,6 +67,14 @@ std::optional<std::string> endResult(const CallState& state, PjsipStatusCode cod
 // Whole seconds count as much as a fraction: any connect time at all.
 bool wasConnected(const telvox::CallInfo& info) {
     return info.connectDuration.sec > 0 || info.connectDuration.msec > 0;
+}
+
+// An outgoing call that the far side or the registrar refused before it was
+// answered; the caller's own hang-up ends it with 487.
+bool wasRefused(const telvox::CallInfo& info, const CallState& state, const CallDetails& details) {
+    const auto code = static_cast<std::uint32_t>(info.lastStatusCode);
+    return state.callType == CallType::out && !details.forTransfer && !wasConnected(info) && code >= 300 &&
+           info.lastStatusCode != PjsipStatusCode::pjsipScRequestTerminated;
 }
 
 }  // namespace
@@ -187,6 +196,9 @@ void CallRules::ended(AppStateNotifier& hub, const telvox::CallInfo& info, const
         ref_.set(formCardCallIdProvider, std::nullopt);
     }
     ref_.notifier(talkTimerProvider(id))->cancel();
+    if (wasRefused(info, state, details)) {
+        ref_.set(failedCallProvider, FailedCall{.number = details.number.number, .code = info.lastStatusCode});
+    }
     for (CallType type : {CallType::all, CallType::inc, CallType::out, CallType::missing}) {
         ref_.notifier(historyProvider(type))->fetchLastHistoryAndInsert();
     }

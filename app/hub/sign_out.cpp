@@ -7,6 +7,7 @@
 #include "app/core/logging/app_log.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/contacts/state/directory.h"
+#include "app/features/contacts/state/search_query.h"
 #include "app/features/subscriptions/state/buddy_storage.h"
 #include "app/features/web_panels/state/webview_ids.h"
 #include "app/services/sip/sip_controller.h"
@@ -78,9 +79,11 @@ QCoro::Task<> signOut(Ref& ref) {
     });
     attempt("clearing the buddies", [&] { sip(ref).clearBuddies(); });
     attempt("unregistering", [&] { sip(ref).setRegistration(false); });
-    attempt("forgetting the registration, menu and contacts", [&] {
+    // The next user starts with an empty search, not this one's query.
+    attempt("forgetting the registration, menu, search and contacts", [&] {
         ref.invalidate(sipRegStatusProvider);
         ref.invalidate(menuKeyProvider);
+        ref.invalidate(searchQueryProvider);
         ref.invalidate(persistentContactGroupsProvider);
         ref.invalidate(persistentContactsProvider);
     });

@@ -4,6 +4,18 @@
 #include "telvox/native_values.h"
 
 namespace telvox {
+namespace {
+
+// A call's last status that is a final response the table does not list
+// counts as the first code of its class, as SIP tells a client to treat a
+// final response it does not know (a registrar's 478 is a 400): the end of
+// the call must still reach the app.
+PjsipStatusCode callStatusFromFfi(std::uint32_t number) {
+    const bool unlistedFinal = number >= 300 && number < 700 && !enumTableOf(PjsipStatusCode{}).fromWire(number);
+    return pjprojectBindsPjsipstatuscodeFromFfi(unlistedFinal ? number - number % 100 : number);
+}
+
+}  // namespace
 
 TimeVal pjprojectBindsTimevalFromFfi(telvox_handle time) {
     RecordReader read(time);
@@ -120,7 +132,7 @@ CallInfo pjprojectBindsCallinfoFromFfi(telvox_handle info) {
         .callIdString = stringFromFfi(callIdString),
         .setting = pjprojectBindsCallsettingFromFfi(setting),
         .stateText = stringFromFfi(stateText),
-        .lastStatusCode = pjprojectBindsPjsipstatuscodeFromFfi(lastStatusCode),
+        .lastStatusCode = callStatusFromFfi(lastStatusCode),
         .lastReason = stringFromFfi(lastReason),
         .connectDuration = pjprojectBindsTimevalFromFfi(connectDuration),
         .media = telvoxCorelistofPjprojectBindsCallmediainfoFromFfi(media),

@@ -204,6 +204,12 @@ ordered_json FakePbx::addHistoryEntry(HistoryKind kind, std::optional<std::chron
     return control("POST", "history", request);
 }
 
+ordered_json FakePbx::recordCall(const std::string& from, const std::string& to, bool answered, int seconds,
+                                 bool ongoing) {
+    return control("POST", "calls",
+                   {{"from", from}, {"to", to}, {"answered", answered}, {"seconds", seconds}, {"ongoing", ongoing}});
+}
+
 void FakePbx::dropAddedHistory() {
     control("DELETE", "history");
 }

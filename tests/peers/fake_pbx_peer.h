@@ -79,6 +79,11 @@ public:
     nlohmann::ordered_json addHistoryEntry(HistoryKind kind,
                                            std::optional<std::chrono::system_clock::time_point> at = std::nullopt);
     void dropAddedHistory();
+    // A call between SIP users `from` and `to` that was answered (ongoing)
+    // or ended, as the local demo's registrar reports it; returns the
+    // history entries it made or ended.
+    nlohmann::ordered_json recordCall(const std::string& from, const std::string& to, bool answered, int seconds,
+                                      bool ongoing = false);
     // The call history's times are written with this offset ("+03:00") and
     // its days counted in it.
     void setHistoryUtcOffset(std::chrono::minutes offset);

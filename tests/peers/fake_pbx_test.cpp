@@ -376,6 +376,43 @@ TEST_F(FakePbxTest, AddedHistoryEntriesComeInTimeOrderWithTimesAndDaysAtTheChose
     EXPECT_EQ(jsonOf(client.send("GET", "/webapi/user/101/call_history", token))["totalCount"], 23);
 }
 
+// The local demo's registrar reports each call as it is answered and ends:
+// each end that is a user of the domain (by login or PIN) finds it first in
+// its own history.
+TEST_F(FakePbxTest, ACallTheRegistrarReportsIsInTheHistoryOfEachOfItsUsersOnly) {
+    const std::string supervisor = signIn(FakePbx::kSupervisor)["token"];
+    const std::string operatorToken = signIn(FakePbx::kOperator)["token"];
+    const auto history = [&](const std::string& user, const std::string& token) {
+        return jsonOf(client.send("GET", "/webapi/user/" + user + "/call_history", token));
+    };
+    // Listed from the answer on, so that a client reading its history as the
+    // call ends finds it; the end fixes the duration.
+    EXPECT_EQ(pbx.recordCall("supervisor", "101", true, 0, true).size(), 2u) << "both ends are users";
+    EXPECT_EQ(history("102", supervisor)["data"][0]["abonent"]["callerNumber"], "101");
+    EXPECT_EQ(pbx.recordCall("supervisor", "101", true, 42).size(), 2u);
+    EXPECT_EQ(pbx.recordCall("supervisor", "999", false, 0).size(), 1u);
+    struct Seen {
+        const char* title;
+        const char* number;
+        const char* duration;
+    };
+    const auto expectFirst = [](const ordered_json& page, const std::vector<Seen>& seen, int total) {
+        EXPECT_EQ(page["totalCount"], total);
+        for (size_t i = 0; i < seen.size(); ++i) {
+            SCOPED_TRACE(i);
+            const ordered_json& entry = page["data"][i];
+            EXPECT_EQ(entry["direction"][0]["title"], seen[i].title);
+            EXPECT_EQ(entry["abonent"]["callerNumber"], seen[i].number);
+            EXPECT_EQ(entry["duration"], seen[i].duration);
+        }
+    };
+    expectFirst(history("102", supervisor),
+                {{"Исходящий неудачный вызов", "999", "00:00:00"}, {"Исходящий вызов", "101", "00:00:42"}}, 25);
+    expectFirst(history("101", operatorToken), {{"Входящий вызов", "supervisor", "00:00:42"}}, 24);
+    pbx.dropAddedHistory();
+    EXPECT_EQ(history("102", supervisor)["totalCount"], 23);
+}
+
 TEST(FakePbxHistorySize, GeneratesAsManyEntriesAsAsked) {
     FakePbx pbx(FakePbx::Options{.historyEntries = 3000});
     Client client(pbx, pbx.endpoint());

@@ -136,6 +136,27 @@ TEST_F(Records, AnEnumerationOutsideItsTableFailsTheWholeCallInfoAfterReleasingE
     }
 }
 
+// A registrar refusing a call with a final code of its own (kamailio's 478)
+// still ends the call for the app: the code is read as its class's first.
+TEST_F(Records, AnUnlistedFinalStatusOfACallIsReadAsTheFirstCodeOfItsClass) {
+    const std::vector<std::pair<uint32_t, PjsipStatusCode>> cases = {
+        {478, PjsipStatusCode::pjsipScBadRequest},     {399, PjsipStatusCode::pjsipScMultipleChoices},
+        {599, PjsipStatusCode::pjsipScInternalServerError}, {699, PjsipStatusCode::pjsipScBusyEverywhere},
+        {486, PjsipStatusCode::pjsipScBusyHere},
+    };
+    for (const auto& [number, read] : cases) {
+        SCOPED_TRACE(number);
+        fake::reset();
+        onFreshThread([&] {
+            initOverFake();
+            auto native = nativeCall();
+            native.lastStatusCode = number;
+            EXPECT_EQ(readAndRelease(pjprojectBindsCallinfoFromFfi, native).lastStatusCode, read);
+        });
+        expectNoHandleLeftAndNoProblem();
+    }
+}
+
 TEST_F(Records, ABuddyInfoReleasesItsFiveTextsAndItsPresenceWhateverTheOutcome) {
     const std::vector<std::string> ownHandles = {"std_string", "std_string", "std_string", "std_string",
                                                  "PresenceStatus", "std_string", "BuddyInfo"};

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "app/core/exceptions/app_exceptions.h"
 #include "app/core/logging/app_log.h"
@@ -95,7 +96,12 @@ void AppDevicesNotifier::update() {
         setState(std::move(next));
         throw;
     }
+    const bool soundMissing = next.audioCaptureDevices.empty() || next.audioPlaybackDevices.empty();
     setState(std::move(next));
+    if (soundMissing && !std::exchange(toldOfMissingSound_, true)) {
+        logging::appLog().error("AppDevicesNotifier: no microphone or no speaker found, calls will have no sound");
+        ref().set(missingSoundDeviceProvider, true);
+    }
 }
 
 void AppDevicesNotifier::databasePreload() {

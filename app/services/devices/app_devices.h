@@ -36,7 +36,8 @@ public:
     // non-empty list behind its default entry, which it selects (the default
     // playback device is the ringing device too). Changes nothing in the
     // engine or the settings. A default entry that cannot be read throws
-    // DeviceException and leaves what was listed so far.
+    // DeviceException and leaves what was listed so far. The first listing
+    // that finds no microphone or no speaker sets missingSoundDeviceProvider.
     void update();
 
     // Applies the stored devices: ringing, capture, playback, camera. A stored
@@ -74,7 +75,12 @@ private:
 
     AudioDevice::Manager audio_;
     VideoDevice::Manager video_;
+    bool toldOfMissingSound_ = false;
 };
+
+// True when a listing found no microphone or no speaker, so that calls would
+// connect without sound; the home page tells the user and sets it back.
+inline const auto missingSoundDeviceProvider = platform::state::cell(false, {.name = "missingSoundDeviceProvider"});
 
 inline const auto appDevicesProvider = platform::state::notifier<AppDevicesNotifier>({.name = "appDevicesProvider"});
 

@@ -64,14 +64,18 @@ void pressKey(QWidget& target, const QString& keyName) {
     QCoreApplication::sendEvent(&target, &release);
 }
 
-// A left click in the middle of a widget that is no button (a row that
-// takes the click itself), as the mouse gives it.
-void clickCentre(QWidget& target) {
-    const QPointF centre = QRectF(target.rect()).center();
-    const QPointF global = target.mapToGlobal(centre);
+// A button is clicked; any other widget gets the left button pressed and
+// released in its middle, as a mouse would.
+void click(QWidget& target) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&target)) {
+        button->click();
+        return;
+    }
+    const QPointF middle = QRectF(target.rect()).center();
+    const QPointF global = target.mapToGlobal(middle);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, centre, global, Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, middle, global, Qt::LeftButton, held, Qt::NoModifier);
         QCoreApplication::sendEvent(&target, &event);
     }
 }
@@ -91,6 +95,16 @@ QStringList shownTexts(QWidget& widget) {
         }
     }
     return texts;
+}
+
+// The rows of the lists in the widget (itself one, or holding them).
+bool listsRow(QWidget& widget, const QString& text) {
+    QList<QAbstractItemView*> lists = widget.findChildren<QAbstractItemView*>();
+    if (auto* itself = qobject_cast<QAbstractItemView*>(&widget)) lists << itself;
+    for (QAbstractItemView* list : lists) {
+        if (list->isVisible() && shownTexts(*list).contains(text)) return true;
+    }
+    return false;
 }
 
 bool isShown(const QString& text) {
@@ -152,14 +166,13 @@ bool perform(const QString& step) {
     }
     QWidget* target = readyWidget(name);
     if (!target) return false;
+    if (action == QLatin1String("listed")) return listsRow(*target, step.section(' ', 2));
     if (action == QLatin1String("type")) {
         typeInto(*target, step.section(' ', 2));
     } else if (action == QLatin1String("press")) {
         pressKey(*target, step.section(' ', 2));
-    } else if (auto* button = qobject_cast<QAbstractButton*>(target); button && action == QLatin1String("click")) {
-        button->click();
     } else if (action == QLatin1String("click")) {
-        clickCentre(*target);
+        click(*target);
     } else {
         logging::appLog().error("test input: cannot carry out \"" + step.toStdString() + "\"");
     }

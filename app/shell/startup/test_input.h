@@ -12,8 +12,9 @@ namespace corvala {
 //                      NAME, or of the first one in it, and types TEXT as keys)
 //   press NAME KEY    (gives the widget named NAME the focus and presses KEY,
 //                      as QKeySequence spells it, e.g. Return or Escape)
-//   click NAME        (clicks the button named NAME, or the middle of the
-//                      widget named NAME)
+//   click NAME        (clicks the button named NAME; any other widget gets
+//                      the left mouse button pressed and released in its
+//                      middle)
 //   see TEXT          (waits until a shown widget shows TEXT, leading and
 //                      trailing blanks aside: a label, a button, a progress
 //                      bar, a window's title or a row of a list)
@@ -21,6 +22,8 @@ namespace corvala {
 //   shot NAME         (saves a picture of each shown window as NAME.png, or
 //                      NAME-2.png... for further windows, in the folder
 //                      CORVALA_TEST_SHOTS names)
+//   listed NAME TEXT  (waits until a shown list in the widget named NAME, or
+//                      that widget itself, has a row TEXT)
 // the window carries them out in order, each as soon as a visible and
 // enabled widget of that object name exists, and logs at error level, which
 // every log level shows, "test input done: LINE" after each (of a type, its

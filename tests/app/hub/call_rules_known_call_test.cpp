@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/failed_call.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/outgoing_call.h"
 #include "app/features/web_panels/state/operator_card.h"
@@ -153,6 +154,37 @@ TEST_F(KnownCallRulesFixture, EndOfACampaignCardCallTellsTheCampaignAndResendsTh
     advance(std::chrono::milliseconds(1));
     ASSERT_EQ(resent(), 1);
     EXPECT_EQ(published.back().note, "op_aftercall");
+}
+
+// An outgoing call refused before it was answered is a failure the user is
+// told of; one the caller hung up himself, or one that was answered, is not.
+TEST_F(KnownCallRulesFixture, AnOutgoingCallRefusedBeforeTheAnswerIsAFailedCall) {
+    signIn(false);
+    using enum telvox::PjsipStatusCode;
+    struct Case {
+        const char* what;
+        CallType type;
+        telvox::PjsipStatusCode code;
+        telvox::TimeVal connected;
+        std::optional<FailedCall> failure;
+    };
+    const Case cases[] = {
+        {"refused by the registrar", CallType::out, pjsipScBadRequest, {}, FailedCall{"999", pjsipScBadRequest}},
+        {"busy", CallType::out, pjsipScBusyHere, {}, FailedCall{"999", pjsipScBusyHere}},
+        {"hung up by the caller", CallType::out, pjsipScRequestTerminated, {}, std::nullopt},
+        {"answered, then ended", CallType::out, pjsipScOk, {4, 0}, std::nullopt},
+        {"incoming, missed", CallType::inc, pjsipScBusyHere, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scope().set(failedCallProvider, std::nullopt);
+        known(4, {.callId = 4, .callType = c.type, .state = pjsipInvStateCalling}, CallDetails::unknown("999"));
+        telvox::CallInfo ended = reported(4, pjsipInvStateDisconnected);
+        ended.lastStatusCode = c.code;
+        ended.connectDuration = c.connected;
+        report(ended);
+        EXPECT_EQ(scope().read(failedCallProvider), c.failure);
+    }
 }
 
 struct AfterCallCase {

@@ -22,6 +22,7 @@
 #include "app/features/calls/state/outgoing_call.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/features/contacts/state/search_call_details.h"
+#include "app/features/contacts/state/search_query.h"
 #include "app/features/subscriptions/state/sip_events.h"
 #include "app/hub/app_state_notifier.h"
 #include "app/services/sip/sip_state.h"
@@ -284,11 +285,13 @@ TEST_F(MainWindowSessionTest, SignOutWithoutAnAccountRunsEveryStepAndLogsEachOne
     signIn();
     scope->set(persistentContactsProvider, sharedList<Contact>({ann}));
     scope->set(menuKeyProvider, MenuKey::history);
+    scope->set(searchQueryProvider, std::string("ann"));
 
     awaitTask(scope->notifier(appStateControllerProvider)->logout());
 
     EXPECT_FALSE(scope->read(authorizationDataProvider));
     EXPECT_EQ(scope->read(menuKeyProvider), MenuKey::contacts) << "a step after the failed ones";
+    EXPECT_EQ(scope->read(searchQueryProvider), "") << "the next user's search starts empty";
     EXPECT_TRUE(scope->read(persistentContactsProvider)->empty());
     std::vector<std::string> failed;
     for (const auto& line : main.log.lines) {

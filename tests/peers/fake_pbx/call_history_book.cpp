@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <ctime>
 
 #include "nimbo_api/call_history_records.h"
@@ -57,12 +58,11 @@ CallHistoryBook::CallHistoryBook(const ordered_json& plan, std::chrono::system_c
     for (int i = 0; i < count; ++i) {
         const auto when = start - std::chrono::minutes(5) - i * apart;
         const std::time_t time = std::chrono::system_clock::to_time_t(when);
-        entries_.push_back(makeEntry(static_cast<size_t>(i) % kinds_.size(), time));
+        entries_.push_back(makeEntry(kinds_.at(static_cast<size_t>(i) % kinds_.size()), time));
     }
 }
 
-CallHistoryBook::Entry CallHistoryBook::makeEntry(size_t kindNumber, std::time_t time) {
-    const ordered_json& kind = kinds_.at(kindNumber);
+CallHistoryBook::Entry CallHistoryBook::makeEntry(const ordered_json& kind, std::time_t time) {
     const int number = made_++;
     const std::string callerNumber = kind.at("callerNumber").get<std::string>();
     const int recordSeconds = kind.at("recordSeconds").get<int>();
@@ -98,6 +98,9 @@ CallHistoryBook::Entry CallHistoryBook::makeEntry(size_t kindNumber, std::time_t
 ordered_json CallHistoryBook::served(const Entry& entry) const {
     ordered_json json = entry.json;
     json["dateTime"] = dateTimeText(entry.time, utcOffset_);
+    if (entry.ongoing) {
+        json["duration"] = durationText(static_cast<int>(std::time(nullptr) - entry.time));
+    }
     return json;
 }
 
@@ -107,7 +110,42 @@ int CallHistoryBook::dayOf(const Entry& entry) const {
 }
 
 ordered_json CallHistoryBook::add(size_t kind, std::chrono::system_clock::time_point when) {
-    Entry entry = makeEntry(kind, std::chrono::system_clock::to_time_t(when));
+    return insert(makeEntry(kinds_.at(kind), std::chrono::system_clock::to_time_t(when)));
+}
+
+// The plan's kinds carry the PBX's titles and pictures of each kind of call.
+const ordered_json& CallHistoryBook::kindTitled(std::string_view title) const {
+    for (const ordered_json& kind : kinds_) {
+        if (kind.at("title").get<std::string>() == title) return kind;
+    }
+    throw std::runtime_error("the history plan has no kind titled " + std::string(title));
+}
+
+ordered_json CallHistoryBook::addOwnCall(const OwnCall& call) {
+    const char* title = call.outgoing ? (call.answered ? "Исходящий вызов" : "Исходящий неудачный вызов")
+                                      : (call.answered ? "Входящий вызов" : "Пропущенный вызов");
+    ordered_json kind = kindTitled(title);
+    kind.update({{"caller", ""}, {"callerNumber", call.number}, {"callerPosition", ""}, {"contactId", nullptr},
+                 {"contactType", nullptr}, {"seconds", call.answered ? call.seconds : 0}, {"recordSeconds", 0}});
+    const auto start = call.end - std::chrono::seconds(call.seconds);
+    Entry entry = makeEntry(kind, std::chrono::system_clock::to_time_t(start));
+    entry.owner = call.user;
+    entry.ongoing = call.ongoing;
+    entry.number = call.number;
+    return insert(std::move(entry));
+}
+
+std::optional<ordered_json> CallHistoryBook::endOwnCall(int user, const std::string& number, int seconds) {
+    for (Entry& entry : entries_) {
+        if (!entry.ongoing || entry.owner != user || entry.number != number) continue;
+        entry.ongoing = false;
+        entry.json["duration"] = durationText(seconds);
+        return served(entry);
+    }
+    return std::nullopt;
+}
+
+ordered_json CallHistoryBook::insert(Entry entry) {
     entry.added = true;
     const auto later = std::find_if(entries_.begin(), entries_.end(),
                                     [&](const Entry& other) { return other.time <= entry.time; });
@@ -136,6 +174,7 @@ ordered_json CallHistoryBook::page(const Filter& filter) const {
     const std::string search = lowerAscii(filter.search);
     std::vector<const Entry*> matching;
     for (const Entry& entry : entries_) {
+        if (entry.owner && entry.owner != filter.user) continue;
         if (filter.direction != "0" && filter.direction != entry.direction) continue;
         if (filter.firstDay && dayOf(entry) < *filter.firstDay) continue;
         if (filter.lastDay && dayOf(entry) > *filter.lastDay) continue;

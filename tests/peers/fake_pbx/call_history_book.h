@@ -17,7 +17,8 @@ namespace fakepbx {
 // and each further one the plan's minutes earlier, with generated recordings.
 // Tests may add entries later and choose the UTC offset the times are written
 // with; the days of the date filter are counted in that offset, as the PBX
-// counts them on its own clock.
+// counts them on its own clock. The calls the registrar reports are each
+// user's own: only their user sees them.
 class CallHistoryBook {
 public:
     struct Filter {
@@ -27,6 +28,18 @@ public:
         std::string search;  // part of the caller's name or number, any letter case
         int offset = 0;
         int pageSize = 10;
+        std::optional<int> user;  // whose history: the entries of every user and that user's own
+    };
+
+    // One end of a call the registrar saw, as its user's history lists it.
+    struct OwnCall {
+        int user = 0;
+        bool outgoing = false;
+        bool answered = false;
+        std::string number;  // the other end
+        int seconds = 0;     // talk time
+        std::chrono::system_clock::time_point end;
+        bool ongoing = false;  // answered at `end` and still on: its duration grows until endOwnCall
     };
 
     // `entries`: how many to generate; none for the plan's number.
@@ -44,6 +57,11 @@ public:
     // Adds an entry of the plan's kind number `kind` at `when`, listed before
     // every entry that is not later; returns it as the history shows it.
     nlohmann::ordered_json add(std::size_t kind, std::chrono::system_clock::time_point when);
+    // Lists the call in its user's history, started `seconds` before its end.
+    nlohmann::ordered_json addOwnCall(const OwnCall& call);
+    // Ends the user's newest ongoing call with that number after `seconds`
+    // of talk; none when there is no such call.
+    std::optional<nlohmann::ordered_json> endOwnCall(int user, const std::string& number, int seconds);
     // Drops every added entry.
     void dropAdded();
     void setUtcOffset(std::chrono::minutes offset) { utcOffset_ = offset; }
@@ -55,8 +73,13 @@ private:
         std::time_t time = 0;
         std::string searchText;  // lower-case caller and number
         bool added = false;
+        std::optional<int> owner;  // none: every user's
+        bool ongoing = false;
+        std::string number;
     };
-    Entry makeEntry(std::size_t kind, std::time_t time);
+    Entry makeEntry(const nlohmann::ordered_json& kind, std::time_t time);
+    const nlohmann::ordered_json& kindTitled(std::string_view title) const;
+    nlohmann::ordered_json insert(Entry entry);
     nlohmann::ordered_json served(const Entry& entry) const;
     int dayOf(const Entry& entry) const;
 

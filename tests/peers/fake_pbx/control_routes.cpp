@@ -53,6 +53,7 @@ Reply ControlRoutes::handle(const Request& request) {
             return Reply::json(done);
         }
         if (what == "POST history") return Reply::json(pbx_.addHistoryEntry(ordered_json::parse(request.body)));
+        if (what == "POST calls") return Reply::json(pbx_.recordCall(ordered_json::parse(request.body)));
         if (what == "DELETE history") {
             pbx_.dropAddedHistory();
             return Reply::json(done);

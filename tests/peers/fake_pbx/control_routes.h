@@ -25,6 +25,10 @@ namespace fakepbx {
 //                                   "historyUtcOffsetMinutes": minutes}, each optional
 //   POST   /_control/history        {"kind": n, "at": seconds since 1970}: adds a call-history entry of
 //                                   the demo's kind n (0 first) at that time (now without "at"), returns it
+//   POST   /_control/calls          {"from": user, "to": user, "answered": bool, "seconds": n,
+//                                   "ongoing": bool}: a call the registrar saw answered (ongoing) or end,
+//                                   listed in the history of each end that is a user of the domain (the
+//                                   registrar of the local demo reports them)
 //   DELETE /_control/history        drops the added call-history entries
 //   POST   /_control/expire-tokens  makes every access token issued so far stale
 //   GET    /_control/captcha        {"required": bool, "answer": digits}

@@ -177,4 +177,12 @@ std::optional<int> DemoDomain::signIn(std::string_view userName, std::string_vie
     return std::nullopt;
 }
 
+std::optional<int> DemoDomain::userOf(std::string_view sipUser) const {
+    for (const auto& [id, user] : users_) {
+        const auto pin = user.settings.find("pin");
+        if (user.name == sipUser || (pin != user.settings.end() && pin->is_string() && *pin == sipUser)) return id;
+    }
+    return std::nullopt;
+}
+
 }  // namespace fakepbx

@@ -43,6 +43,8 @@ public:
     // The user of that login name whose password matches; none otherwise.
     std::optional<int> signIn(std::string_view userName, std::string_view password) const;
     bool hasUser(int userId) const { return users_.contains(userId); }
+    // The user whose login name or PIN a SIP address's user part is; none otherwise.
+    std::optional<int> userOf(std::string_view sipUser) const;
     // JWT claims of the user's access token, without the time claims.
     const nlohmann::ordered_json& claims(int userId) const { return users_.at(userId).claims; }
     // AuthData of a sign-in, with empty "token" and "refresh_token".

@@ -184,6 +184,29 @@ ordered_json PbxRoutes::addHistoryEntry(const ordered_json& request) {
     return history_.add(request.at("kind").get<size_t>(), at);
 }
 
+ordered_json PbxRoutes::recordCall(const ordered_json& request) {
+    const auto from = request.at("from").get<std::string>();
+    const auto to = request.at("to").get<std::string>();
+    CallHistoryBook::OwnCall call;
+    call.answered = request.at("answered").get<bool>();
+    call.seconds = request.value("seconds", 0);
+    call.end = std::chrono::system_clock::now();
+    call.ongoing = request.value("ongoing", false);
+    auto made = ordered_json::array();
+    std::lock_guard lock(mutex_);
+    for (const auto& [self, other, outgoing] : {std::tuple{from, to, true}, std::tuple{to, from, false}}) {
+        const std::optional<int> user = domain_.userOf(self);
+        if (!user) continue;
+        call.user = *user;
+        call.outgoing = outgoing;
+        call.number = other;
+        const auto ended = call.answered && !call.ongoing ? history_.endOwnCall(*user, other, call.seconds)
+                                                           : std::nullopt;
+        made.push_back(ended ? *ended : history_.addOwnCall(call));
+    }
+    return made;
+}
+
 void PbxRoutes::dropAddedHistory() {
     std::lock_guard lock(mutex_);
     history_.dropAdded();
@@ -300,6 +323,7 @@ Reply PbxRoutes::callHistory(Call& call) {
         if (!*day) return fieldError(400, key, "invalid", "Use day.month.year");
     }
     filter.search = findValue(call.query, "search").value_or("");
+    filter.user = call.grant->userId;
     for (const auto& [key, number, lowest] :
          {std::tuple{"offset", &filter.offset, 0}, std::tuple{"pageSize", &filter.pageSize, 1}}) {
         const std::optional<std::string> value = findValue(call.query, key);

@@ -35,6 +35,12 @@ public:
     nlohmann::ordered_json captcha();
     // {"kind": the demo's kind number, "at": seconds since 1970 (now when absent)}: the entry added.
     nlohmann::ordered_json addHistoryEntry(const nlohmann::ordered_json& request);
+    // A call the registrar saw answered or end, {"from": user part, "to":
+    // user part, "answered": bool, "seconds": talk time, "ongoing": true at
+    // the answer}: each end that is a user of the domain gets it in its own
+    // history, where the end of an ongoing call fixes its duration. Returns
+    // the entries made or ended.
+    nlohmann::ordered_json recordCall(const nlohmann::ordered_json& request);
     void dropAddedHistory();
     void setHistoryUtcOffset(std::chrono::minutes offset);
 

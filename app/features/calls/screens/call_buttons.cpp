@@ -48,6 +48,7 @@ bool beingSetUp(telvox::PjsipInvState state) {
 CallControlIcon::CallControlIcon(platform::state::Scope& scope, bool isCall, QWidget* parent)
     : CircleIconButton(controlImage(isCall), controlColour(isCall), controlDiameter, isCall ? 54 : 39, parent),
       scope_(scope), isCall_(isCall) {
+    setObjectName(isCall ? QStringLiteral("callButton") : QStringLiteral("hangUpButton"));
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { platform::guarded([this] { pressed(); }, "CallControlIcon"); });
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {

@@ -24,6 +24,7 @@
 #include "platform/router/navigation.h"
 #include "app/features/web_panels/screens/campaign_panel.h"
 #include "app/hub/app_state_notifier.h"
+#include "app/services/devices/app_devices.h"
 #include "app/session/account/domain.h"
 #include "app/session/account/pellix.h"
 #include "app/session/account/user.h"
@@ -105,6 +106,14 @@ void Home::listen() {
     });
     platform::state::listen(this, scope_, domainSettingsProvider, [this](const DomainSettingsState& settings) {
         platform::guarded([&] { checkDomainSettings(*this, scope_, settings); }, "Home");
+    });
+    platform::state::listen(this, scope_, failedCallProvider, [this](const std::optional<FailedCall>& call) {
+        platform::guarded([&] { tellFailedCall(*this, scope_, call); }, "Home");
+    });
+    // The devices may have been listed before this page was built.
+    tellMissingSound(*this, scope_, scope_.read(missingSoundDeviceProvider));
+    platform::state::listen(this, scope_, missingSoundDeviceProvider, [this](bool missing) {
+        platform::guarded([&] { tellMissingSound(*this, scope_, missing); }, "Home");
     });
     platform::state::listen(this, scope_, pellixAuthProvider, [this](const ServiceBusTokenState& token) {
         platform::guarded([&] { checkServiceBusToken(*this, scope_, token); }, "Home");

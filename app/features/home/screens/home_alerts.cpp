@@ -4,7 +4,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/core/utils/display_values.h"
 #include "app/features/calls/state/call_control_port.h"
+#include "app/features/calls/state/failed_call.h"
+#include "app/services/devices/app_devices.h"
 #include "app/session/account/domain.h"
 #include "app/session/account/user.h"
 #include "app/session/instance/instance_handles.h"
@@ -20,11 +23,16 @@ using Texts = l10n::CorvalaLocalizations;
 void markReady(platform::state::Scope& scope) { scope.read(callControlPortProvider)->readyToRecieveCalls(true); }
 
 // Never while a screen is being built: the alert waits for the next turn.
+void showLater(QWidget& page, platform::state::Scope& scope, components::AlertKind kind, const QString& title,
+               const std::optional<QString>& description) {
+    QTimer::singleShot(0, &page, [page = QPointer<QWidget>(&page), &scope, kind, title, description] {
+        if (page) components::simpleAlert(*page, scope.read(corvala::textsProvider), kind, title, description);
+    });
+}
+
 void raise(QWidget& page, platform::state::Scope& scope, const QString& title, const QString& description) {
     markReady(scope);
-    QTimer::singleShot(0, &page, [page = QPointer<QWidget>(&page), &scope, title, description] {
-        if (page) components::simpleAlert(*page, scope.read(corvala::textsProvider), components::AlertKind::error, title, description);
-    });
+    showLater(page, scope, components::AlertKind::error, title, description);
 }
 
 bool isOperator(platform::state::Scope& scope) { return scope.read(userProvider).isOperator; }
@@ -75,6 +83,19 @@ void checkServiceBusToken(QWidget& page, platform::state::Scope& scope, const Se
     }
     const Texts texts = scope.read(textsProvider);
     if (const auto problem = tokenProblem(texts, token)) raise(page, scope, texts.errorDataLoading(), *problem);
+}
+
+void tellFailedCall(QWidget& page, platform::state::Scope& scope, const std::optional<FailedCall>& call) {
+    if (!call) return;
+    showLater(page, scope, components::AlertKind::error, utils::sipStatusToString(scope.read(textsProvider), call->code),
+              QString::fromStdString(call->number));
+    scope.set(failedCallProvider, std::nullopt);
+}
+
+void tellMissingSound(QWidget& page, platform::state::Scope& scope, bool missing) {
+    if (!missing) return;
+    showLater(page, scope, components::AlertKind::info, scope.read(textsProvider).noSoundDevice(), std::nullopt);
+    scope.set(missingSoundDeviceProvider, false);
 }
 
 }  // namespace corvala

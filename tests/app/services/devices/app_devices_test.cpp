@@ -112,6 +112,21 @@ TEST_F(AppDevicesTest, UpdateListsRealDevicesBehindTheSelectedDefaultsAndTouches
                             "[E] Found audio device: default [ID 4]: DRIVER ALSA, INPUT COUNT 0, OUTPUT COUNT 0"));
 }
 
+// Without a sound card calls connect without sound: the user is told once.
+TEST_F(AppDevicesTest, TheFirstListingWithoutAMicrophoneOrASpeakerSaysSoOnce) {
+    const AudioInfo headset{"Headset", "headset", 2, 2, "ALSA", 0};
+    const AudioInfo speaker{"HDMI", "", 0, 1, "ALSA", 1};
+    managers->audio = {headset};
+    devices().update();
+    EXPECT_FALSE(scope().read(missingSoundDeviceProvider)) << "a headset hears and speaks";
+    for (const auto& audio : {std::vector<AudioInfo>{}, std::vector<AudioInfo>{speaker}}) {
+        managers->audio = audio;
+        devices().update();
+    }
+    EXPECT_TRUE(scope().read(missingSoundDeviceProvider));
+    EXPECT_EQ(logged("[E] AppDevicesNotifier: no microphone").size(), 1u) << "once";
+}
+
 TEST_F(AppDevicesTest, DefaultEntriesAndDevicesAreEqualByNameAndDriverOnly) {
     managers->audio = {{"Headset", "", 2, 2, "ALSA", 0}};
     managers->video = {{"USB Camera", "V4L2", 4}};

@@ -31,9 +31,7 @@ TEST(Journeys, AnOperatorsDay) {
     Journey day("operator", peers);
     day.start();
 
-    for (const std::string& line : std::vector<std::string>{"type loginDomain demo.pbx.test", "type loginUsername operator",
-                                                           "type loginPassword demo", "type loginProxy " + peers.registrar(),
-                                                           "click loginButton"}) {
+    for (const std::string& line : testsupport::signInLines("operator", peers.registrar())) {
         ASSERT_TRUE(day.step(line)) << line << day.tail();
     }
     ASSERT_TRUE(day.step("see Anna Smirnova", std::chrono::seconds(90))) << day.tail();

@@ -41,8 +41,9 @@ TEST(Journeys, AUsersDay) {
     const auto registered = [&] { return countOf(peers.kamailioLog(), "REGISTER of supervisor over"); };
 
     // Signing in: the registrar sees the user, the dialer shows.
-    for (const std::string& line : std::vector<std::string>{"type loginDomain demo.pbx.test", "type loginUsername supervisor",
-                                                           "type loginPassword demo", "type loginProxy " + peers.registrar()}) {
+    auto form = testsupport::signInLines("supervisor", peers.registrar());
+    form.pop_back();  // Login is pressed after a picture of the filled form
+    for (const std::string& line : form) {
         ASSERT_TRUE(day.step(line)) << line << day.tail();
     }
     ASSERT_TRUE(day.shot("sign-in-form"));

@@ -29,6 +29,12 @@ inline std::string contentOf(const std::filesystem::path& file) {
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The sign-in form's steps of the test input for a demo user, up to pressing Login.
+inline std::vector<std::string> signInLines(const std::string& user, const std::string& registrar) {
+    return {"type loginDomain demo.pbx.test", "type loginUsername " + user, "type loginPassword demo",
+            "type loginProxy " + registrar, "click loginButton"};
+}
+
 struct DemoPeers {
     DemoPeers() {
         std::set<int> ports;

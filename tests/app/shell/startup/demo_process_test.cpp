@@ -1,6 +1,8 @@
-// The local demo: scripts/demo-peers brings up the PBX, the registrar and
-// the answering peer 200; the real program signs in through its form and
-// calls 200 from the dialer's field.
+// The local demo as its README walks it: scripts/demo-peers brings up the
+// PBX, the registrar and the answering peer 200; the real program signs in
+// through its form as the supervisor, calls 200 from the dialer's field,
+// hangs up, finds the call in History, signs out and signs in as the
+// operator.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -31,22 +33,32 @@ double downloadedKbits(const std::string& coreLog) {
     return highest;
 }
 
-TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
+// The form's steps of a sign-in, done once the app bar names the user.
+QString signInSteps(const std::string& user, const QString& displayName, const DemoPeers& peers) {
+    QString steps;
+    for (const std::string& line : testsupport::signInLines(user, peers.registrar())) steps += QString::fromStdString(line) + "\n";
+    return steps + "see " + displayName + "\n";
+}
+
+TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperatorSignsInAfter) {
     DemoPeers peers;
     ASSERT_TRUE(peers.ready()) << peers.script->output();
     store::test::TempFolder home;
     // On an X server, as a user's desktop runs it.
     testsupport::XServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
-    const QString input = QStringLiteral(
-                              "type loginDomain demo.pbx.test\n"
-                              "type loginUsername supervisor\n"
-                              "type loginPassword demo\n"
-                              "type loginProxy 127.0.0.1:%1\n"
-                              "click loginButton\n"
-                              "type dialNumber 200\n"
-                              "press dialNumber Return\n")
-                              .arg(peers.sipPort);
+    // Two seconds of talk time on the call's tile, then the hang-up button;
+    // the history's row of the call is titled with the number dialled.
+    const QString input = signInSteps("supervisor", "Boris Ivanov", peers) +
+                          "type dialNumber 200\n"
+                          "press dialNumber Return\n"
+                          "see 00:02\n"
+                          "click hangUpButton\n"
+                          "click menuHistory\n"
+                          "listed history 200\n"
+                          "click sideMenu\n"
+                          "click menuLogout\n" +
+                          signInSteps("operator", "Anna Smirnova", peers);
     std::map<QString, QString> variables{
         {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((peers.folder.path() / "ca.pem").string())},
         {"CORVALA_DEPLOYMENT_FILE", QString::fromStdString((peers.folder.path() / "deployment.json").string())},
@@ -60,17 +72,24 @@ TEST(LocalDemo, TheSupervisorSignsInThroughTheFormAndCallsTheTonePeer) {
     CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
 
     const auto logs = home.path() / "corvala" / "logs";
+    const auto reached = [&](const std::string& step) {
+        return waitPolling([&] { return contains(contentOf(logs / "ui-main.log"), "test input done: " + step); },
+                           std::chrono::seconds(90));
+    };
     // The whole program signs in and shows its home page first: slow under the sanitizers.
-    ASSERT_TRUE(waitPolling(
-        [&] { return contains(contentOf(logs / "ui-main.log"), "test input done: press dialNumber"); },
-        std::chrono::seconds(90)))
-        << contentOf(logs / "ui-main.log") << program.output();
+    ASSERT_TRUE(reached("see 00:02")) << contentOf(logs / "ui-main.log") << program.output();
     EXPECT_TRUE(contains(program.output(), "regdbgr -> code PjsipStatusCode.pjsipScOk"));
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "Call established"); })) << peers.baresipLog();
+    EXPECT_TRUE(contains(peers.baresipLog(), "Call established")) << peers.baresipLog();
     // The engine logs each call's bandwidth every second; a download rate
     // above 50 kbit/s is the peer's PCMU stream (64 kbit/s of payload).
     EXPECT_TRUE(waitPolling([&] { return downloadedKbits(contentOf(logs / "pjsip_core.log")) > 50.0; }))
         << contentOf(logs / "pjsip_core.log");
+
+    ASSERT_TRUE(reached("listed history 200")) << contentOf(logs / "ui-main.log") << peers.kamailioLog();
+    EXPECT_TRUE(std::regex_search(peers.kamailioLog(),
+                                  std::regex("call history: supervisor to 200, answered true, [2-9] s")))
+        << peers.kamailioLog();
+    ASSERT_TRUE(reached("see Anna Smirnova")) << contentOf(logs / "ui-main.log") << program.output();
 }
 
 }  // namespace

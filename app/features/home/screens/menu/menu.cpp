@@ -43,6 +43,9 @@ Menu::Menu(platform::state::Scope& scope, QWidget* parent)
       })),
       rightPanel_(toolButton([](platform::state::Scope& state) { toggleDetailsPanel(state); })) {
     showImage(*refresh_, icons::IconStorage::x16().reload(), 22);
+    addressBook_->setObjectName(QStringLiteral("menuAddressBook"));
+    history_->setObjectName(QStringLiteral("menuHistory"));
+    refresh_->setObjectName(QStringLiteral("menuRefresh"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 
 #include "app/features/calls/screens/active_calls_expansion_panel.h"
 #include "app/features/calls/state/dial_field.h"
+#include "app/features/calls/state/failed_call.h"
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/features/chats/state/unread_animation.h"
 #include "app/features/contacts/screens/contact_tabs.h"
@@ -27,6 +28,7 @@
 #include "app/features/operator/screens/operator_control.h"
 #include "app/features/web_panels/screens/campaign_panel.h"
 #include "app/hub/app_state_notifier.h"
+#include "app/services/devices/app_devices.h"
 #include "app/session/account/domain.h"
 #include "app/session/account/pellix.h"
 #include "app/session/instance/instance_handles.h"
@@ -242,6 +244,24 @@ TEST_F(HomeTest, AFailedServiceBusSignInIsReportedUnderErrorLoadingData) {
         EXPECT_EQ(readyRequests(), ready) << cardType;
         screen.scope().set(serviceBusToken, TokenState{});
     }
+}
+
+TEST_F(UserHomeTest, ARefusedCallIsShownOnceWithTheTextOfItsStatusAndTheNumber) {
+    using enum telvox::PjsipStatusCode;
+    screen.scope().set(failedCallProvider, FailedCall{"999", pjsipScBadRequest});
+    EXPECT_EQ(alerts(), (std::vector<std::pair<std::string, std::string>>{{"System error", "999"}}));
+    EXPECT_EQ(screen.scope().read(failedCallProvider), std::nullopt);
+    screen.scope().set(failedCallProvider, FailedCall{"200", pjsipScBusyHere});
+    EXPECT_EQ(alerts(), (std::vector<std::pair<std::string, std::string>>{{"Busy", "200"}}));
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(UserHomeTest, MissingSoundDevicesAreToldOnceInTheUsersLanguage) {
+    screen.scope().set(missingSoundDeviceProvider, true);
+    EXPECT_EQ(alerts(), (std::vector<std::pair<std::string, std::string>>{
+                            {"No microphone or speaker was found: calls will have no sound", ""}}));
+    EXPECT_FALSE(screen.scope().read(missingSoundDeviceProvider));
+    EXPECT_TRUE(alerts().empty());
 }
 
 TEST_F(HomeTest, PointerMovesBelowTheAppBarBringTheOperatorBackFromAway) {
