@@ -230,6 +230,15 @@ TEST(ChatPage, TheDeletionQuestionClosesWithThePage) {
     EXPECT_TRUE(alerts.openAlerts().empty());
 }
 
+TEST(ChatPage, TheFieldsHintIsInTheWindowsLanguageAndTheBarClosesTheWindow) {
+    for (const auto& [lang, hint] : {std::pair{"en", "Message"}, std::pair{"ru", "Сообщение"}}) {
+        ChatWindowFixture chat(chatOf(0), ann(), lang);
+        EXPECT_EQ(chat.page->input().field().placeholderText(), QString::fromUtf8(hint)) << lang;
+        QTest::mouseClick(static_cast<QAbstractButton*>(&chat.page->closeButton()), Qt::LeftButton);
+        EXPECT_FALSE(chat.page->window()->isVisible()) << lang;
+    }
+}
+
 TEST(ChatPage, TheUnknownContactShowsItsPlaceholderAndCallsNobody) {
     for (const bool known : {true, false}) {
         ErrorLog errors;
