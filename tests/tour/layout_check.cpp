@@ -286,15 +286,16 @@ void checkContrast(QWidget& window, const QWidget& widget, const QImage& picture
     if (!mark.shown || isHidden(window, widget)) return;
     const QRect area = visibleRect(widget) & picture.rect();
     if (area.width() < 3 || area.height() < 3) return;
-    // A button's fill lies inside its border.
+    // A button's fill and text lie inside its border and rounded corners.
     const QRect inside = area.adjusted(3, 3, -3, -3);
     const bool button = qobject_cast<const QAbstractButton*>(&widget) && inside.width() > 2 && inside.height() > 2;
-    const QRgb fill = fillAround(picture, button ? inside : area);
+    const QRect scanned = button ? inside : area;
+    const QRgb fill = fillAround(picture, scanned);
     QRgb strongest = fill;
     double best = 1;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int y = scanned.top(); y <= scanned.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x) {
+        for (int x = scanned.left(); x <= scanned.right(); ++x) {
             const double ratio = contrastRatio(fill, line[x] | 0xff000000u);
             if (ratio > best) {
                 best = ratio;
