@@ -29,6 +29,11 @@ void prepareProcessForScreens() {
     (void)prepared;
 }
 
+QSize childWindowSize(WindowType type) {
+    const WindowSize size = newWindowDimensions(type, std::nullopt);
+    return {static_cast<int>(size.width), static_cast<int>(size.height)};
+}
+
 std::unique_ptr<QWidget> mountInWindow(QWidget* content, QSize size) {
     // Moving a widget into another window takes the focus from it.
     QWidget* const focus = content->focusWidget();

@@ -9,6 +9,9 @@
 
 #include "app/core/box_store/box_store.h"
 #include "app/core/models/session_records.h"
+#include "app/session/instance/app_instance.h"
+#include "app/session/window/window_state_notifier.h"
+#include "app/shell/frame/corvala_screen.h"
 #include "app/session/settings/config_document.h"
 #include "app/session/settings/settings.h"
 #include "platform/state/scope.h"
@@ -17,6 +20,29 @@
 #include "tests/support/fake_settings_ports.h"
 
 namespace corvala::test {
+
+// The sizes users see the screens at. Screen tests and the tour mount every
+// screen and panel at one of these, never at a width of their own choosing:
+// what is cut off in the real window must be cut off in the test too.
+//
+// The main window as sign-in sizes it: the column's width, three quarters of
+// the screen's height (here a screen of 1080 lines; on one of 768 the window
+// is 576 high and the keypad starts folded).
+inline constexpr int mainColumnWidth = WindowStateNotifier::signedInWidth;
+inline constexpr QSize mainWindowSize{mainColumnWidth, 810};
+inline constexpr QSize mainWindowOnSmallScreenSize{mainColumnWidth, 576};
+// The smallest the user can make it.
+inline constexpr QSize mainWindowMinimumSize{WindowStateNotifier::minimumWidth, WindowStateNotifier::minimumHeight};
+// With the details panel shown: the column is narrower and the panel takes the rest.
+inline constexpr QSize mainWindowWithDetailsSize{static_cast<int>(WindowStateNotifier::detailsWidth),
+                                                 mainWindowSize.height()};
+inline constexpr int columnBesideDetailsWidth = CorvalaScreen::columnWidth;
+inline constexpr QSize detailsPanelSize{mainWindowWithDetailsSize.width() - columnBesideDetailsWidth,
+                                        mainWindowSize.height()};
+// The window before sign-in.
+inline constexpr QSize loginWindowSize{AppInstance::startWidth, AppInstance::startHeight};
+// Child windows at the size they open with on a common screen (they only grow on larger ones).
+QSize childWindowSize(WindowType type);
 
 // Makes the process ready for screens, once: brand font, icon and design
 // holders, the main window's theme, instant one-shot animations.

@@ -48,24 +48,36 @@ const ShownCall talkingMutedHeldRecording{
 
 }  // namespace
 
+// More calls than the panel shows at once, with a long name, a long number,
+// a Russian name and a name that looks like markup.
 QWidget* activeCalls(ScreenFixture& fixture) {
     showCalls(fixture, {{{.callId = 1, .callType = CallType::inc, .state = pjsipInvStateEarly},
-                         ContactType::unknown, "", "+7 916 000-11-22"},
+                         ContactType::unknown, "", longNumber},
                         {{.callId = 2, .callType = CallType::out, .state = pjsipInvStateCalling},
                          ContactType::domainUsers, "Anna Petrova", "300"},
-                        talkingMutedHeldRecording});
+                        talkingMutedHeldRecording,
+                        {{.callId = 5, .callType = CallType::inc, .talkTime = 61, .state = pjsipInvStateConfirmed,
+                          .isRecording = true},
+                         ContactType::domainUsers, longName, "301"},
+                        {{.callId = 6, .callType = CallType::out, .talkTime = 7, .hold = true,
+                          .state = pjsipInvStateConfirmed},
+                         ContactType::domainUsers, russianName, "302"},
+                        {{.callId = 7, .callType = CallType::out, .state = pjsipInvStateCalling},
+                         ContactType::domainUsers, markupName, "303"}});
     return panelPage(fixture);
 }
 
 QWidget* activeCallTransfer(ScreenFixture& fixture) {
     showCalls(fixture, {{{.callId = 4, .callType = CallType::out, .talkTime = 75, .isTransferring = true,
                           .state = pjsipInvStateConfirmed},
-                         ContactType::domainUsers, "Ivan Sokolov", "205"}});
+                         ContactType::domainUsers, longName, "205"}});
     return panelPage(fixture);
 }
 
 QWidget* activeCallMenu(ScreenFixture& fixture) {
-    showCalls(fixture, {talkingMutedHeldRecording});
+    showCalls(fixture, {talkingMutedHeldRecording, {{.callId = 5, .callType = CallType::inc, .talkTime = 61,
+                                                     .state = pjsipInvStateConfirmed},
+                                                    ContactType::domainUsers, longName, "301"}});
     QWidget* content = panelPage(fixture);
     QTimer::singleShot(0, content, [content] {
         auto* tile = content->findChild<components::ActiveCallTile*>();

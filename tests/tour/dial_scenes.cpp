@@ -9,6 +9,7 @@
 #include "app/features/home/screens/dial/dialer.h"
 #include "app/features/home/screens/dial/last_entries_display.h"
 #include "app/features/home/screens/dial/number_button.h"
+#include "scene_parts.h"
 #include "scenes.h"
 
 namespace tour {
@@ -53,7 +54,11 @@ QWidget* dialerRecents(ScreenFixture& fixture) {
     return withRecentsOpen(fixture, {
         {.contact = {.displayName = "Anna Smirnova"}, .number = {.number = "201"}},
         corvala::CallDetails::unknown("+79991234567", "example.test"),
-        {.contact = {.displayName = "Support line with a rather long name"}, .number = {.number = "5500"}},
+        {.contact = {.displayName = longName}, .number = {.number = "5500"}},
+        {.contact = {.displayName = russianName}, .number = {.number = "5501"}},
+        {.contact = {.displayName = markupName}, .number = {.number = "5502"}},
+        corvala::CallDetails::unknown(longNumber, "example.test"),
+        {.contact = {.displayName = "Anna Petrova"}, .number = {.number = "300"}},
     });
 }
 

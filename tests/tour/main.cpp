@@ -1,9 +1,10 @@
 // corvala_screen_tour [--check] <out>: renders every scene of the tour in
 // English and Russian and writes <out>/<lang>/<scene>.png, printing each
 // file's path; menus open over a scene's window are in its picture. With
-// --check it then reads each file back and fails unless it has its scene's
-// size and is not one flat colour. scripts/screen-tour runs it on its own
-// X server.
+// --check it runs the layout check (layout_check.h) over each scene's window
+// and reads each file back, and fails on any finding, or unless the picture
+// has its scene's size and is not one flat colour. scripts/screen-tour runs
+// it on its own X server.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <string>
 
+#include "layout_check.h"
 #include "scenes.h"
 
 namespace {
@@ -73,13 +75,17 @@ int main(int argc, char** argv) {
             const QString file =
                 out.filePath(QStringLiteral("%1/%2.png").arg(QLatin1String(lang), QLatin1String(scene.name)));
             bool saved = false;
+            QStringList findings;
             {
                 tour::ScreenFixture fixture(scene.who, lang,
                                             scene.overrides ? scene.overrides() : std::vector<platform::state::Override>{});
                 QWidget& window = fixture.mount(scene.build(fixture), scene.size);
                 settle();
                 saved = picture(window).save(file);
+                if (check) findings = tour::layoutFindings(window);
             }
+            for (const QString& finding : findings) std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(finding));
+            failures += static_cast<int>(findings.size());
             const QString problem =
                 saved ? (check ? flaw(file, scene.size) : QString()) : QStringLiteral("was not written");
             if (problem.isEmpty()) {

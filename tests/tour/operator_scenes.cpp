@@ -7,6 +7,7 @@
 #include "app/features/operator/screens/operator_control.h"
 #include "app/features/operator/screens/operator_panel_state.h"
 #include "platform/overlays/context_menu_host.h"
+#include "scene_parts.h"
 #include "scenes.h"
 
 namespace tour {
@@ -30,13 +31,13 @@ AppState hubIn(const char* word, bool ready, int second, std::optional<int> acdC
 }
 
 // The panel over that hub state, at the top of the page, its call coming
-// from Anna Petrova.
+// from a caller with a long name.
 QWidget* panelIn(ScreenFixture& fixture, const AppState& hub, std::optional<CallState> call = std::nullopt) {
     auto& scope = fixture.scope();
-    corvala::CallDetails anna = corvala::CallDetails::unknown("300", "example.test");
-    anna.contact.contactType = corvala::ContactType::domain;
-    anna.contact.displayName = "Anna Petrova";
-    scope.set(corvala::callDetailsProvider(acdId), anna);
+    corvala::CallDetails caller = corvala::CallDetails::unknown("300", "example.test");
+    caller.contact.contactType = corvala::ContactType::domain;
+    caller.contact.displayName = longName;
+    scope.set(corvala::callDetailsProvider(acdId), caller);
     if (call) scope.set(corvala::callStateProvider(acdId), *call);
     scope.set(shownHub, hub);
     scope.set(corvala::lastAcdGroupIdProvider, corvala::AcdLatestInfo{.sipCallId = "acd-1", .acdGroupId = 1});

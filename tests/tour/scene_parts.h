@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <initializer_list>
+#include <string>
 
 class QFrame;
 class QLabel;
@@ -18,6 +19,14 @@ class MainWindowLink;
 }
 
 namespace tour {
+
+// Data that stresses a layout, for every scene that shows such a thing: a
+// display name of 60 characters, a number of 30 digits, a Russian name, a
+// name that looks like markup (it must show as these characters).
+inline const std::string longName = "Maximilian Alexander Konstantinopolsky-Wolkenstein Habsburgs";
+inline const std::string longNumber = "123456789012345678901234567890";
+inline const std::string russianName = "Александра Константиновна Преображенская";
+inline const std::string markupName = "<b>Oleg</b> <i>Markov</i>";
 
 QLabel* text(const QString& shown, const QFont& font, const QColor& colour);
 // What a part of the scene shows: small grey text.

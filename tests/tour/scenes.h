@@ -20,6 +20,11 @@ namespace tour {
 using corvala::test::ScreenFixture;
 using corvala::test::SignedIn;
 
+// Scene sizes: a part of the page column as tall as given, the column at
+// the window's full width or beside the details panel.
+inline QSize inColumn(int height) { return {corvala::test::mainColumnWidth, height}; }
+inline QSize besideDetails(int height) { return {corvala::test::columnBesideDetailsWidth, height}; }
+
 struct Scene {
     const char* name;
     QSize size;

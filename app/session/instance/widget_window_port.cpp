@@ -1,6 +1,7 @@
 #include "app/session/instance/widget_window_port.h"
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
@@ -24,11 +25,32 @@ QSize WidgetWindowPort::size() const { return window_.size(); }
 
 QPoint WidgetWindowPort::position() const { return window_.frameGeometry().topLeft(); }
 
-void WidgetWindowPort::setSize(int width, int height) { window_.resize(width, height); }
+void WidgetWindowPort::setSize(int width, int height) {
+    const QScreen* screen = window_.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // The title bar and borders the window manager adds around the widget.
+    const QSize frame = window_.frameGeometry().size() - window_.size();
+    QSize size(width, height);
+    if (area.isValid()) size = size.boundedTo(area.size() - frame);
+    // A window the user cannot resize is one of fixed size: resize() alone would not change it.
+    if (resizable_) {
+        window_.resize(size);
+    } else {
+        window_.setFixedSize(size);
+    }
+    if (!area.isValid()) return;
+    QRect placed(window_.frameGeometry().topLeft(), size + frame);
+    if (placed.right() > area.right()) placed.moveRight(area.right());
+    if (placed.bottom() > area.bottom()) placed.moveBottom(area.bottom());
+    if (placed.left() < area.left()) placed.moveLeft(area.left());
+    if (placed.top() < area.top()) placed.moveTop(area.top());
+    if (placed.topLeft() != window_.frameGeometry().topLeft()) window_.move(placed.topLeft());
+}
 
 void WidgetWindowPort::setMinimumSize(int width, int height) { window_.setMinimumSize(width, height); }
 
 void WidgetWindowPort::setResizable(bool resizable) {
+    resizable_ = resizable;
     if (resizable) {
         window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {

@@ -48,6 +48,7 @@ private:
 
     QWidget& window_;
     platform::multiwindow::WidgetWindowControl control_;
+    bool resizable_ = true;
     bool preventClose_ = false;
     EventHandler handler_;
 };

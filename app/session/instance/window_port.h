@@ -71,6 +71,8 @@ public:
     virtual QPoint position() const = 0;
 
     virtual void setTitle(const QString& title) = 0;
+    // Also when the window is not resizable by the user. The window stays within
+    // its screen's available area: it is moved back in, and made no larger.
     virtual void setSize(int width, int height) = 0;
     virtual void setMinimumSize(int width, int height) = 0;
     virtual void setResizable(bool resizable) = 0;

@@ -91,6 +91,8 @@ CorvalaMaterialTheme::CorvalaMaterialTheme(platform::state::Scope& scope, QWidge
         styles::applyBrandTheme(*qApp);
         router_ = new platform::router::Router(getRoutes(scope_), this);
         page = router_;
+    } else {
+        styles::applyBrandFont();
     }
     new QtTranslations(scope_, this);
     auto* layout = new QVBoxLayout(this);

@@ -93,10 +93,12 @@ void NotificationBadge::setText(const QString& text) {
 // Room for the part of the badge outside the child, kept whether the badge
 // shows or not, so that showing it moves nothing: above and to the right by
 // the position, and to the left where a long text makes the badge wider
-// than the child and its overhang.
+// than the child and its overhang. As much room below as above keeps the
+// child in the middle of the wrapper, level with its neighbours in a row.
 void NotificationBadge::makeRoom() {
     const int wider = bubble_->width() + position_.end - child_->sizeHint().width();
-    layout()->setContentsMargins(std::max(0, wider), std::max(0, -position_.top), std::max(0, -position_.end), 0);
+    const int above = std::max(0, -position_.top);
+    layout()->setContentsMargins(std::max(0, wider), above, std::max(0, -position_.end), above);
 }
 
 QString NotificationBadge::text() const { return bubble_->text(); }

@@ -17,7 +17,9 @@ void ElidedLabel::setText(const QString& text) {
     update();
 }
 
-QString ElidedLabel::shownText() const { return fontMetrics().elidedText(text_, Qt::ElideRight, width()); }
+QString ElidedLabel::shownText() const {
+    return fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
+}
 
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
@@ -26,17 +28,19 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment) {
 
 // Rounded up: a hint rounded down would already cut the text.
 QSize ElidedLabel::sizeHint() const {
-    return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))), fontMetrics().height()};
+    const QSize text(static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))),
+                     fontMetrics().height());
+    return text.grownBy(contentsMargins());
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
-    return {fontMetrics().horizontalAdvance(QChar(0x2026)), fontMetrics().height()};
+    return QSize(fontMetrics().horizontalAdvance(QChar(0x2026)), fontMetrics().height()).grownBy(contentsMargins());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(rect(), static_cast<int>(alignment_ | Qt::TextSingleLine), shownText());
+    painter.drawText(contentsRect(), static_cast<int>(alignment_ | Qt::TextSingleLine), shownText());
 }
 
 }  // namespace components

@@ -6,8 +6,9 @@
 namespace components {
 
 // One line of plain text in the widget's font and foreground colour, cut
-// with "…" at the end when the widget is narrower than the text. Its size
-// hint is the whole text; it shrinks in layouts down to the ellipsis.
+// with "…" at the end when the widget's contents rectangle is narrower than
+// the text. Its size hint is the whole text and the contents margins; it
+// shrinks in layouts down to the ellipsis.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:

@@ -61,6 +61,7 @@ QLineEdit {
     border-top-left-radius: 4px; border-top-right-radius: 4px; padding: 4px 0px; color: %5;
 }
 QLineEdit:focus { border-bottom-color: %4; }
+QLineEdit:disabled { color: %4; border-bottom-style: dotted; }
 
 QCheckBox { spacing: 8px; }
 QCheckBox::indicator { width: 14px; height: 14px; border: %8; border-radius: 4px; background: transparent; }
@@ -87,13 +88,17 @@ QString AlwaysActiveBorderSide::styleSheet() {
     return QStringLiteral("%1px solid %2").arg(width).arg(hex(color()));
 }
 
+void applyBrandFont() {
+    QFont font(brandFontFamily);
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+}
+
 void applyBrandTheme(QApplication& application) {
     const BaseColors& colors = DesignStorage::colors();
     QApplication::setStyle(QStringLiteral("Fusion"));
     QApplication::setPalette(brandPalette(colors));
-    QFont font(brandFontFamily);
-    font.setPixelSize(14);
-    QApplication::setFont(font);
+    applyBrandFont();
     application.setStyleSheet(brandStyleSheet(colors));
 }
 

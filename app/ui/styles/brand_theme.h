@@ -22,9 +22,11 @@ struct AlwaysActiveBorderSide {
 // palette (white windows, near-black text, grey when disabled), the brand
 // font at 14 px and one style sheet for raised and outlined buttons, tabs,
 // progress bars, line edits, check boxes and scroll bars. Chat windows keep
-// Qt's default look. Needs DesignStorage::setDesign and registerBrandFont
-// first; pages paint their own backgrounds where they have one.
+// Qt's default look but take the brand font (applyBrandFont), so that their
+// text reads as the main window's. Needs DesignStorage::setDesign and
+// registerBrandFont first; pages paint their own backgrounds where they have one.
 void applyBrandTheme(QApplication& application);
+void applyBrandFont();
 
 // A push button is raised (orange, white text) unless outlined: transparent
 // inside a 2 px orange border, with white text, for dark backgrounds.

@@ -15,6 +15,7 @@
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
 #include "app/ui/components/contact_icons.h"
+#include "app/ui/components/elided_label.h"
 #include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
@@ -85,8 +86,12 @@ QWidget* ActiveCallTile::buildTitle() {
     auto* marked = new QWidget;
     auto* stack = new QGridLayout(marked);
     stack->setContentsMargins(0, 0, 0, 0);
-    label_ = styles::plainLabel();
-    label_->setStyleSheet(QStringLiteral("color: #101828;"));
+    // A long name is cut with "…" so that the talk time and the hang-up
+    // button stay in view; the right margin keeps the recording dot off the text.
+    label_ = new ElidedLabel;
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x10, 0x18, 0x28));
+    label_->setPalette(palette);
     label_->setContentsMargins(0, 6, 10, 6);
     stack->addWidget(label_, 0, 0);
     stack->addWidget(dot_ = new HeartbeatDot, 0, 0, Qt::AlignTop | Qt::AlignRight);

@@ -9,6 +9,7 @@ class QLabel;
 
 namespace components {
 
+class ElidedLabel;
 class ExpansionTile;
 class HeartbeatDot;
 class TileActions;
@@ -30,7 +31,7 @@ public:
     ExpansionTile* expansion() const { return expansion_; }
     QWidget* titleArea() const { return titleArea_; }
     QLabel* icon() const { return icon_; }
-    QLabel* label() const { return label_; }
+    ElidedLabel* label() const { return label_; }
     HeartbeatDot* recordingDot() const { return dot_; }
     TileActions* actions() const { return actions_; }
     // Null while the call is not in transfer mode.
@@ -50,7 +51,7 @@ private:
     TileLook look_;
     QWidget* titleArea_ = nullptr;
     QLabel* icon_ = nullptr;
-    QLabel* label_ = nullptr;
+    ElidedLabel* label_ = nullptr;
     HeartbeatDot* dot_ = nullptr;
     TileActions* actions_ = nullptr;
     QWidget* bar_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/transfer.h"
 #include "app/session/instance/instance_handles.h"
+#include "app/ui/styles/design.h"
 #include "platform/overlays/context_menu_host.h"
 #include "platform/state/bind.h"
 
@@ -19,7 +20,7 @@ namespace {
 QFrame* divider() {
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E4E7EC;"));
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().lightGrey().name()));
     return line;
 }
 

@@ -43,19 +43,22 @@ QLabel* labelIn(const QFont& font) {
     return label;
 }
 
+// The two buttons of a row share its width up to 200 px each, so that the
+// row fits the column beside the details panel.
 QPushButton* smallButton() {
     auto* button = new QPushButton;
     button->setFocusPolicy(Qt::NoFocus);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
 
-// 200 by 20, usable with the given fill, or the theme's raised colour when
-// none; grey and deaf to presses otherwise. The sizes go into the style
+// Up to 200 by 20, usable with the given fill, or the theme's raised colour
+// when none; grey and deaf to presses otherwise. The sizes go into the style
 // sheet, which would otherwise replace them with the theme's.
 void paint(QPushButton& button, bool usable, const std::optional<QColor>& fill) {
     const auto& colours = styles::DesignStorage::colors();
     button.setEnabled(usable);
-    const QString base = QStringLiteral("QPushButton { min-width: 200px; max-width: 200px; min-height: 20px; max-height: 20px;"
+    const QString base = QStringLiteral("QPushButton { min-width: 0; max-width: 200px; min-height: 20px; max-height: 20px;"
                                         " padding: 0; font-size: 12px;%1 }"
                                         " QPushButton:disabled { background-color: %2; color: white; }")
                              .arg(fill ? QStringLiteral(" background-color: %1;").arg(fill->name()) : QString(),

@@ -14,11 +14,9 @@ constexpr int maxLines = 5;
 ChatInput::ChatInput(QWidget* parent)
     : QWidget(parent), field_(new QPlainTextEdit(this)), send_(new QToolButton(this)) {
     field_->setObjectName(QStringLiteral("chatInput"));
-    field_->setPlaceholderText(QStringLiteral("Сообщение"));
     field_->setTabChangesFocus(true);
     field_->installEventFilter(this);
     send_->setText(QStringLiteral("➤"));
-    send_->setToolTip(QStringLiteral("Отправить"));
     send_->setAutoRaise(true);
     send_->setVisible(false);
     auto* layout = new QHBoxLayout(this);

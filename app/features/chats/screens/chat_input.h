@@ -9,6 +9,7 @@ namespace corvala {
 
 // The message field, 1 to 5 lines high, with its send button: Enter sends,
 // Shift+Enter breaks the line, the button shows while the trimmed text is not empty.
+// Its owner gives the placeholder and the button's tooltip in the window's language.
 class ChatInput : public QWidget {
     Q_OBJECT
 public:

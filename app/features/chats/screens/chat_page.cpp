@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/features/chats/screens/chat_input.h"
@@ -49,12 +50,18 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
     bar->setPalette(barPalette);
     auto* call = new components::CircleIconButton(icons::IconStorage::vardim().call(), Qt::transparent, 36, 16, bar);
     auto* remove = new components::CircleIconButton(icons::IconStorage::x16().delete_(), Qt::transparent, 36, 16, bar);
+    // The window's own close control, as on a system without a title bar.
+    auto* close = new components::CircleIconButton(icons::IconStorage::x16().cross(), Qt::transparent, 36, 16, bar);
     call->setImageColour(Qt::white);
     remove->setImageColour(Qt::white);
+    close->setImageColour(Qt::white);
+    close->setObjectName(QStringLiteral("chatCloseButton"));
+    close->setToolTip(texts.chatCloseWindow());
     call->setObjectName(QStringLiteral("chatCallButton"));
     remove->setObjectName(QStringLiteral("chatDeleteButton"));
     callButton_ = call;
     deleteButton_ = remove;
+    closeButton_ = close;
     auto* title = styles::plainLabel(texts.chatWithName(name), bar);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("color: white;"));
@@ -63,6 +70,7 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
     barLayout->addWidget(call);
     barLayout->addWidget(title, 1);
     barLayout->addWidget(remove);
+    barLayout->addWidget(close);
 
     emptyText_->setAlignment(Qt::AlignCenter);
     emptyText_->setWordWrap(true);
@@ -79,10 +87,13 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
     layout->addWidget(bar);
     layout->addWidget(body, 1);
     layout->addWidget(input_);
+    input_->field().setPlaceholderText(texts.chatMessagePlaceholder());
+    input_->sendButton().setToolTip(texts.chatSendMessage());
     setFocusProxy(&input_->field());
 
     connect(call, &QAbstractButton::clicked, this, [this] { conversation().call(); });
     connect(remove, &QAbstractButton::clicked, this, &ChatPage::askToDelete);
+    connect(close, &QAbstractButton::clicked, this, [this] { window()->close(); });
     connect(input_, &ChatInput::sendRequested, this, [this](const QString& text) { conversation().send(text); });
     connect(&input_->field(), &QPlainTextEdit::textChanged, this, &ChatPage::keepWithinLimit);
     connect(view_, &ChatView::messageSeen, this, [this](const std::string& id) {

@@ -19,7 +19,8 @@ namespace corvala {
 class ChatInput;
 class ChatView;
 
-// The root page of a chat window: the bar with call, title and delete, the
+// The root page of a chat window: the bar with call, title, delete and close
+// (which closes the window as its title bar's button would), the
 // chat view and the message input. It shows the chat's conversation
 // (chatConversationProvider), which does everything to the chat through
 // window 0.
@@ -35,6 +36,7 @@ public:
     ChatInput& input() { return *input_; }
     QWidget& callButton() { return *callButton_; }
     QWidget& deleteButton() { return *deleteButton_; }
+    QWidget& closeButton() { return *closeButton_; }
     QLabel& emptyText() { return *emptyText_; }
 
 protected:
@@ -52,6 +54,7 @@ private:
     ChatInput* input_;
     QWidget* callButton_;
     QWidget* deleteButton_;
+    QWidget* closeButton_;
     QLabel* emptyText_;
     std::optional<platform::overlays::AlertHandle> tooLong_;
     bool opened_ = false;

@@ -81,7 +81,7 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
       scope_(scope),
       strip_(new QWidget),
       stateIcon_(new icons::SvgIcon(icons::IconStorage::x16().clock(), {.width = iconSize, .height = iconSize})),
-      stateText_(styles::plainLabel()),
+      stateText_(new components::ElidedLabel),
       time_(styles::plainLabel()),
       greetingSlot_(new QVBoxLayout),
       buttonBox_(new QWidget),
@@ -93,7 +93,9 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
     paintDark(*this);
     strip_->installEventFilter(this);
 
+    // Centred; a long caller's name is cut with "…" inside the strip's padding.
     auto* stateRow = new QHBoxLayout;
+    stateRow->setContentsMargins(stripPadding, 0, stripPadding, 0);
     stateRow->setSpacing(iconToText);
     stateRow->addStretch();
     stateRow->addWidget(stateIcon_);

@@ -71,7 +71,7 @@ private:
     bool themeColumnShown_ = false;
     QWidget* strip_;
     icons::SvgIcon* stateIcon_;
-    QLabel* stateText_;
+    components::ElidedLabel* stateText_;
     QLabel* time_;
     QVBoxLayout* greetingSlot_;
     QWidget* buttonBox_;

@@ -1,8 +1,9 @@
-// The real window port on a top-level widget: which events it reports and
-// what the close button does.
+// The real window port on a top-level widget: which events it reports, what
+// the close button does, and where sizing leaves the window.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QWidget>
 
 #include "app/session/instance/widget_window_port.h"
@@ -73,6 +74,37 @@ TEST_F(WidgetWindowPortTest, MaximiseButtonFollowsTheSettingAndTheWindowStaysSho
     port.setResizable(true);
     EXPECT_EQ(window.minimumSize(), QSize(425, 450));
     EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+// The sign-in form grows its window for an error line or the captcha while
+// the user cannot resize it.
+TEST_F(WidgetWindowPortTest, WindowTheUserCannotResizeStillTakesItsSize) {
+    port.setResizable(false);
+    port.setSize(360, 465);
+    EXPECT_EQ(port.size(), QSize(360, 465));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+}
+
+TEST_F(WidgetWindowPortTest, WindowStaysWithinTheScreensAvailableArea) {
+    const QRect area = window.screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint corner;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"grows past the right edge", area.topRight() - QPoint(300, 0), QSize(425, 300)},
+        {"grows past the bottom", area.bottomLeft() - QPoint(0, 200), QSize(360, 400)},
+        {"wider and taller than the screen", area.topLeft() + QPoint(100, 100), area.size() + QSize(245, 100)},
+    };
+    for (const auto& c : cases) {
+        port.setSize(200, 200);
+        window.move(c.corner);
+        port.setSize(c.size.width(), c.size.height());
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << c.name;
+        const QSize frame = window.frameGeometry().size() - window.size();
+        EXPECT_EQ(port.size(), c.size.boundedTo(area.size() - frame)) << c.name;
+    }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ protected:
         home = new Home(scope());
         column->addWidget(home);
         home->dialer().numberField().setFocus();
-        mount(root, QSize(425, 900));
+        mount(root, corvala::test::mainWindowSize);
     }
     // The page and the window's state end before the instance they read: an
     // operator's menu holds the window-state notifier, which lets go of the

@@ -22,6 +22,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/instance/tray.h"
 #include "app/shell/startup/window_root.h"
+#include "app/ui/styles/design.h"
 #include "platform/router/router.h"
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
@@ -132,20 +133,19 @@ TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce
     EXPECT_TRUE(scope.read(dndProvider));
 }
 
-TEST(WindowValues, AChatWindowKeepsQtsDefaultLookAndHasNoRouter) {
+TEST(WindowValues, AChatWindowKeepsQtsDefaultLookInTheBrandFontAndHasNoRouter) {
     testsupport::RecordedLog log;
     store::test::TempFolder home;
     auto instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                       WindowConfig{WindowType::chat, WindowController{0}});
     AppInstance::install(*instance);
-    const QFont defaultFont = QApplication::font();
     const QPalette defaultPalette = QApplication::palette();
     QWidget window;
     state::Scope scope(windowOverrides(*instance, window));
     CorvalaMaterialTheme root(scope, new QLabel("chat"), window);
     EXPECT_EQ(root.router(), nullptr);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
-    EXPECT_EQ(QApplication::font(), defaultFont);
+    EXPECT_EQ(QApplication::font().family(), styles::brandFontFamily);
     EXPECT_EQ(QApplication::palette(), defaultPalette);
 }
 

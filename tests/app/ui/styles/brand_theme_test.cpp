@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHoverEvent>
+#include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <functional>
@@ -87,6 +89,31 @@ TEST_F(BrandTheme, RaisedButtonsAreOrangeAndGreyWhenDisabledOutlinedOnesKeepThei
         button.resize(button.sizeHint());
         EXPECT_GE(button.height(), 36);
         EXPECT_EQ(pixel(button, at), colour);
+    }
+}
+
+// The darkest colour of the widget drawn on white: a line edit's text.
+QColor darkest(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    QColor found = Qt::white;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.lightness() < found.lightness()) found = colour;
+        }
+    }
+    return found;
+}
+
+TEST_F(BrandTheme, ALineEditsTextIsGreyWhileItIsDisabled) {
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        QLineEdit edit(QStringLiteral("Irina Volkova"));
+        edit.setEnabled(enabled);
+        edit.resize(160, 32);
+        EXPECT_EQ(darkest(edit), enabled ? QColor(0x10, 0x18, 0x28) : grey);
     }
 }
 

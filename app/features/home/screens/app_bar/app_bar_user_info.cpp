@@ -47,7 +47,10 @@ AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, 
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
         const bool isOperator = ref.watch(corvala::userProvider).isOperator;
         const auto& set = icons::IconStorage::x32();
-        picture_->setPixmap((isOperator ? set.r_operator() : set.r_user()).pixmap({.height = 32}, devicePixelRatioF()));
+        // In the brand's light foreground: the bar is dark.
+        picture_->setPixmap((isOperator ? set.r_operator() : set.r_user())
+                                .pixmap({.color = styles::DesignStorage::colors().nearWhite(), .height = 32},
+                                        devicePixelRatioF()));
         badge_->setBadgeVisible(isOperator);
         if (!isOperator) return;
         const int waiting = ref.watch(corvala::operatorGroupQueuesSumProvider);
@@ -58,11 +61,12 @@ AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, 
 }
 
 AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), indicator_(new AppBarUserInfoIndicator(scope)), name_(styles::plainLabel()), login_(new ElidedLabel),
+    : QWidget(parent), indicator_(new AppBarUserInfoIndicator(scope)), name_(new ElidedLabel), login_(new ElidedLabel),
       pin_(styles::plainLabel()) {
     const auto& colours = styles::DesignStorage::colors();
     const auto& textStyles = styles::DesignStorage::textStyles();
-    name_->setFixedWidth(nameWidth);
+    // At most this wide, narrower where the bar has less room; a long name is cut with "…".
+    name_->setMaximumWidth(nameWidth);
     paint(*name_, textStyles.medium14(), Qt::white);
     login_->setFixedWidth(loginWidth);
     paint(*login_, textStyles.medium12(), colours.grey());

@@ -35,13 +35,13 @@ public:
     explicit AppBarUserInfo(platform::state::Scope& scope, QWidget* parent = nullptr);
 
     AppBarUserInfoIndicator& indicator() const { return *indicator_; }
-    QLabel& displayName() const { return *name_; }
+    ElidedLabel& displayName() const { return *name_; }
     ElidedLabel& login() const { return *login_; }
     QLabel& pin() const { return *pin_; }
 
 private:
     AppBarUserInfoIndicator* indicator_;
-    QLabel* name_;
+    ElidedLabel* name_;
     ElidedLabel* login_;
     QLabel* pin_;
 };

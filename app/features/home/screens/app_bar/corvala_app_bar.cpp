@@ -64,7 +64,9 @@ CorvalaAppBar::CorvalaAppBar(platform::state::Scope& scope, QWidget* parent)
       awayMarker_(buildAwayMarker()), sideMenu_(new QToolButton) {
     setFixedHeight(barHeight);
     sideMenu_->setObjectName(QStringLiteral("sideMenu"));
-    sideMenu_->setIcon(icons::IconStorage::x24().hamburger().icon({.height = 24}));
+    // In the brand's light foreground: the bar is dark.
+    sideMenu_->setIcon(icons::IconStorage::x24().hamburger().icon(
+        {.color = styles::DesignStorage::colors().nearWhite(), .height = 24}));
     sideMenu_->setIconSize({24, 24});
     sideMenu_->setAutoRaise(true);
     sideMenu_->setCursor(Qt::PointingHandCursor);

@@ -31,11 +31,24 @@ void paintText(QLabel& label, const QColor& colour) {
     label.setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
 }
 
+void paintText(components::ElidedLabel& label, const QColor& colour) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label.setPalette(palette);
+}
+
+// A long name is cut with "…" so that the number beside it stays in view.
+components::ElidedLabel* nameLabel(const QString& name, QWidget* parent) {
+    auto* label = new components::ElidedLabel(name, parent);
+    label->setFont(styles::DesignStorage::textStyles().medium14());
+    return label;
+}
+
 }  // namespace
 
 LastCallEntry::LastCallEntry(std::function<void()> onTap, const QString& name, const QString& number, QWidget* parent)
     : components::HoverContainer(rowHover, 0, parent), onTap_(std::move(onTap)),
-      title_(textLabel(name, styles::DesignStorage::textStyles().medium14(), this)) {
+      title_(nameLabel(name, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->addWidget(title_, 1);

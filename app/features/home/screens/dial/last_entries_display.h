@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/features/calls/state/outgoing_call.h"
+#include "app/ui/components/elided_label.h"
 #include "app/ui/components/hover_container.h"
 #include "platform/state/scope.h"
 
@@ -16,13 +17,14 @@ class QVBoxLayout;
 namespace corvala {
 
 // One row of the recent calls: the name, purple while the pointer is over
-// the row, and the number at its end; a tap runs onTap.
+// the row and cut with "…" when long, and the number at its end; a tap runs
+// onTap.
 class LastCallEntry : public components::HoverContainer {
     Q_OBJECT
 public:
     LastCallEntry(std::function<void()> onTap, const QString& name, const QString& number, QWidget* parent = nullptr);
 
-    QLabel& title() const { return *title_; }
+    components::ElidedLabel& title() const { return *title_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -30,7 +32,7 @@ protected:
 
 private:
     std::function<void()> onTap_;
-    QLabel* title_;
+    components::ElidedLabel* title_;
 };
 
 // The recent-calls panel that slides over the dialer's controls: the last

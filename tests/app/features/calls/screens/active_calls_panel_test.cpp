@@ -19,6 +19,7 @@
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/transfer.h"
 #include "app/ui/components/buttons.h"
+#include "app/ui/components/elided_label.h"
 #include "app/ui/components/spinlib.h"
 #include "app/ui/components/status.h"
 #include "platform/overlays/context_menu_host.h"
@@ -60,7 +61,7 @@ protected:
         column->addWidget(panel = new ActiveCallsExpansionPanel(scope()));
         auto* page = new QWidget;
         page->setLayout(column);
-        screen.mount(new platform::overlays::ContextMenuHost(page), QSize(420, 400));
+        screen.mount(new platform::overlays::ContextMenuHost(page), QSize(corvala::test::mainColumnWidth, 400));
         return *panel;
     }
 
@@ -160,6 +161,21 @@ TEST_F(ActiveCallsPanelTest, TileActionsShowWhatTheStateAsks) {
         note(actions->hangUpButton()->isVisible(), "hangUp");
         EXPECT_EQ(seen, shown) << call.toString();
     }
+}
+
+TEST_F(ActiveCallsPanelTest, ALongNameIsCutSoThatTheTalkTimeAndHangUpStayInView) {
+    put({.callId = 3, .callType = CallType::inc, .talkTime = 61, .state = pjsipInvStateConfirmed});
+    scope().set(corvala::callDetailsProvider(3),
+                {.contact = {.id = 3,
+                             .contactType = corvala::ContactType::domainUsers,
+                             .displayName = "Maximilian Alexander Konstantinopolsky-Wolkenstein Habsburgs"},
+                 .number = {.number = "301"}});
+    auto& shown = mountPanel();
+    const auto* tile = shown.tiles().at(0);
+    EXPECT_TRUE(tile->label()->shownText().endsWith(QStringLiteral("…"))) << tile->label()->shownText().toStdString();
+    const QWidget* hangUp = tile->actions()->hangUpButton();
+    EXPECT_LE(hangUp->mapTo(&shown, QPoint(hangUp->width(), 0)).x(), shown.width());
+    EXPECT_LE(tile->width(), shown.width());
 }
 
 TEST_F(ActiveCallsPanelTest, HangUpOfARingingCallIsAskedOnceUntilTheCallIsConfirmed) {

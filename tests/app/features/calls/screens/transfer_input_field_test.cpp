@@ -59,7 +59,7 @@ protected:
 
     TransferInputField& mountField() {
         field = new TransferInputField(scope(), talking);
-        screen.mount(field, QSize(640, 120));
+        screen.mount(field, QSize(corvala::test::columnBesideDetailsWidth, 120));
         return *field;
     }
 
@@ -144,6 +144,19 @@ TEST_F(TransferInputFieldTest, AnEmptyNumberLeavesBothButtonsGreyAndInertAndOneC
     EXPECT_TRUE(field->blindButton()->isEnabled());
     EXPECT_EQ(fillOf(field->attendedButton()), green);
     EXPECT_EQ(fillOf(field->blindButton()), orange) << "the theme's raised colour";
+}
+
+// Beside the details panel the column is 409 px: the buttons share it and
+// the red edge that marks transfer mode stays in view.
+TEST_F(TransferInputFieldTest, TheNumberEntryFitsTheColumnBesideTheDetailsPanelWithItsRedEdge) {
+    mountField();
+    EXPECT_LE(field->minimumSizeHint().width(), corvala::test::columnBesideDetailsWidth);
+    EXPECT_EQ(field->width(), corvala::test::columnBesideDetailsWidth);
+    const QImage image = field->grab().toImage();
+    EXPECT_EQ(image.pixelColor(image.width() - 2, 10), red);
+    for (QPushButton* button : {field->attendedButton(), field->blindButton()}) {
+        EXPECT_LE(button->mapTo(field, QPoint(button->width(), 0)).x(), field->width());
+    }
 }
 
 TEST_F(TransferInputFieldTest, TheNumberStartsAsTheKnownTargetsNumber) {

@@ -287,6 +287,15 @@ TEST(ChatPage, APageClosedMidFlightDropsTheLateAnswerQuietly) {
     test_support::runMidFlight(rows, log.lines);
 }
 
+TEST(ChatPage, TheFieldsHintIsInTheWindowsLanguageAndTheBarClosesTheWindow) {
+    for (const auto& [lang, hint] : {std::pair{"en", "Message"}, std::pair{"ru", "Сообщение"}}) {
+        ChatWindowFixture chat(chatOf(0), ann(), lang);
+        EXPECT_EQ(chat.page->input().field().placeholderText(), QString::fromUtf8(hint)) << lang;
+        QTest::mouseClick(static_cast<QAbstractButton*>(&chat.page->closeButton()), Qt::LeftButton);
+        EXPECT_FALSE(chat.page->window()->isVisible()) << lang;
+    }
+}
+
 TEST(ChatPage, TheUnknownContactShowsItsPlaceholderAndCallsNobody) {
     for (const bool known : {true, false}) {
         ErrorLog errors;

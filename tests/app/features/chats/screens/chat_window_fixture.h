@@ -69,7 +69,7 @@ inline std::vector<platform::state::Override> chatWindowOverrides(const ChatStat
 // A chat page of user 101 mounted in a window with its alert host.
 struct ChatWindowFixture {
     explicit ChatWindowFixture(const ChatState& state, Contact contact = ann(), const std::string& lang = "en",
-                               QSize size = QSize(400, 600))
+                               QSize size = test::childWindowSize(WindowType::chat))
         : screen(SignedIn::user, lang, chatWindowOverrides(state, mainWindow)) {
         screen.scope().set(chatContactProvider, std::move(contact));
         page = new ChatPage(state.id, screen.scope());

@@ -84,7 +84,7 @@ protected:
         auto* column = new QVBoxLayout(page);
         column->addWidget(tile);
         column->addStretch(1);
-        window = mountInWindow(new platform::overlays::ContextMenuHost(page), QSize(700, 400));
+        window = mountInWindow(new platform::overlays::ContextMenuHost(page), QSize(corvala::test::mainColumnWidth, 400));
         platform::overlays::AlertHost::install(*window);
         return tile;
     }

@@ -70,7 +70,7 @@ protected:
     void start() {
         testsupport::signInToPbx(scope, FakePbx::kOperator);
         tabs = new ContactTabs(scope);
-        QWidget& window = screen.mount(new platform::overlays::ContextMenuHost(tabs), {700, 900});
+        QWidget& window = screen.mount(new platform::overlays::ContextMenuHost(tabs), corvala::test::mainWindowSize);
         platform::overlays::AlertHost::install(window);
         hubCopiesTheDirectory();
     }

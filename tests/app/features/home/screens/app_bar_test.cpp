@@ -134,15 +134,19 @@ protected:
     LongNamedAppBar() : AppBarTest(SignedIn::user, longNamed()) {}
 };
 
-TEST_F(LongNamedAppBar, TheLoginIsCutAt225PxAndTheNameShownLiterallyIn250) {
+// The bar's name line is 250 px at most: on the 425 px column, beside the
+// DND switch and the menu, it has a few pixels less, and cuts the name with "…".
+TEST_F(LongNamedAppBar, TheLoginIsCutAt225PxAndTheNameShownLiterallyInAtMost250) {
     const ElidedLabel& login = bar->userInfo().login();
     EXPECT_EQ(login.width(), 225);
     EXPECT_TRUE(login.shownText().endsWith(QStringLiteral("…"))) << login.shownText().toStdString();
     EXPECT_TRUE(login.text().startsWith(login.shownText().chopped(1)));
-    const QLabel& name = bar->userInfo().displayName();
-    EXPECT_EQ(name.width(), 250);
-    EXPECT_EQ(name.textFormat(), Qt::PlainText);
+    const ElidedLabel& name = bar->userInfo().displayName();
+    EXPECT_LE(name.width(), 250);
     EXPECT_EQ(name.text(), "<b>Konstantin</b> Konstantinopolsky-Rimsky-Korsakov");
+    EXPECT_TRUE(name.shownText().startsWith(QStringLiteral("<b>Konstantin</b>"))) << name.shownText().toStdString();
+    EXPECT_TRUE(name.shownText().endsWith(QStringLiteral("…"))) << name.shownText().toStdString();
+    EXPECT_LE(name.mapTo(bar, QPoint(name.width(), 0)).x(), bar->userInfo().mapTo(bar, QPoint(bar->userInfo().width(), 0)).x());
 }
 
 TEST(AppBarRoute, TheHamburgerOpensTheSettings) {

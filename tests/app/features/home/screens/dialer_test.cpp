@@ -52,7 +52,7 @@ protected:
         column->setContentsMargins(0, 0, 0, 0);
         dialer = new Dialer(screen.scope());
         column->addWidget(dialer);
-        platform::overlays::AlertHost::install(screen.mount(page, QSize(360, 275)));
+        platform::overlays::AlertHost::install(screen.mount(page, QSize(corvala::test::mainColumnWidth, 275)));
         journal().clear();
     }
 
@@ -321,6 +321,18 @@ TEST_F(DialerTest, ThePanelListsTheDialledNewestFirstAndTakesChangesOnlyWhileSta
     dialled(parties);
     EXPECT_EQ(rowTitles().front(), "After it");
     EXPECT_EQ(rowTitles()[1], "During the slide");
+}
+
+TEST_F(DialerTest, ALongNameInTheRecentCallsIsCutSoThatTheNumberStaysInView) {
+    dialled({party("Maximilian Alexander Konstantinopolsky-Wolkenstein Habsburgs", "5500")});
+    dialer->recentsPanelControl();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recentsShown(); }));
+    const auto* row = dialer->recentsPanel().rows().front();
+    EXPECT_TRUE(row->title().shownText().endsWith(QStringLiteral("…"))) << row->title().shownText().toStdString();
+    const QLabel* number = row->findChildren<QLabel*>().back();
+    EXPECT_EQ(number->text(), "5500");
+    EXPECT_LE(number->mapTo(row, QPoint(number->width(), 0)).x(), row->width());
+    EXPECT_LE(row->width(), dialer->recentsPanel().width());
 }
 
 TEST_F(DialerTest, ARowRedialsWithTheStoredDetailsWhileAnotherCallRingsAndSlidesThePanelOut) {

@@ -68,7 +68,7 @@ protected:
         column->setContentsMargins(0, 0, 0, 0);
         home = new Home(screen.scope());
         column->addWidget(home);
-        platform::overlays::AlertHost::install(screen.mount(root, QSize(425, 900)));
+        platform::overlays::AlertHost::install(screen.mount(root, corvala::test::mainWindowSize));
     }
 
     // Records the call-control requests that reach it.

@@ -32,7 +32,7 @@ class MenuTest : public ::testing::Test {
 protected:
     explicit MenuTest(SignedIn who = SignedIn::callOperator) : screen(who, "en", countedDirectories()) {
         menu = new Menu(screen.scope());
-        screen.mount(menu, QSize(425, 48));
+        screen.mount(menu, QSize(test::mainColumnWidth, 48));
         main.window->journal.clear();
     }
 
@@ -75,6 +75,11 @@ TEST_F(MenuTest, TheHistoryBadgeShowsTheMissedCallsOnlyWhileThereAreAny) {
     EXPECT_TRUE(menu->historyBadge().isBadgeVisible());
     EXPECT_EQ(menu->historyBadge().text(), "12");
     EXPECT_EQ(menu->historyBadge().colour(), QColor(0xEB, 0x37, 0x28));
+}
+
+TEST_F(MenuTest, TheHistoryIconIsLevelWithItsNeighbours) {
+    const auto middle = [this](QWidget& icon) { return icon.mapTo(menu, icon.rect().center()).y(); };
+    EXPECT_EQ(middle(menu->history()), middle(menu->addressBook()));
 }
 
 TEST_F(MenuTest, TheListIconsSelectTheirListAndTheSelectedOneIsMarked) {

@@ -76,7 +76,7 @@ protected:
         column_ = new CallThemeColumn(scope());
         auto* layout = new QVBoxLayout(content);
         layout->addWidget(column_, 0, Qt::AlignRight);
-        QWidget& window = screen_->mount(content, {400, 200});
+        QWidget& window = screen_->mount(content, {corvala::test::mainColumnWidth, 200});
         platform::overlays::AlertHost::install(window);
         pbx().clearRequests();
         setWord("op_aftercall");

@@ -1,6 +1,7 @@
 // The operator panel's strip over a hub state the tests set, with the fake
 // call-control port.
 #include "app/features/operator/screens/operator_control.h"
+#include "app/ui/components/elided_label.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ protected:
         anna.contact.displayName = "Anna Petrova";
         scope().set(callDetailsProvider(acdId), anna);
         panel = new OperatorControl(scope());
+        // 5 px under the column: at 425 the two buttons of a state differ by a pixel.
         screen.mount(new platform::overlays::ContextMenuHost(panel), QSize(420, 260));
     }
 
@@ -171,6 +173,23 @@ TEST_F(OperatorControlTest, AnUnknownCallerIsNamedByTheNumber) {
     scope().set(callDetailsProvider(acdId), CallDetails::unknown("+74950001122"));
     setHub("op_alerting", true, acdCall(pjsipInvStateEarly));
     EXPECT_EQ(panel->look().text, "+74950001122");
+}
+
+TEST_F(OperatorControlTest, ALongCallersNameIsCutWithAnEllipsisAndThePanelKeepsToTheColumn) {
+    CallDetails caller = CallDetails::unknown("301", "example.test");
+    caller.contact.contactType = ContactType::domain;
+    caller.contact.displayName = "Maximilian Alexander Konstantinopolsky-Wolkenstein Habsburgs";
+    scope().set(callDetailsProvider(acdId), caller);
+    setHub("op_connected", true, acdCall(pjsipInvStateConfirmed));
+    QApplication::processEvents();
+    const components::ElidedLabel* state = nullptr;
+    for (const auto* label : panel->findChildren<components::ElidedLabel*>()) {
+        if (label->text() == panel->look().text) state = label;
+    }
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->shownText().endsWith(QStringLiteral("…"))) << state->shownText().toStdString();
+    EXPECT_LE(panel->minimumSizeHint().width(), corvala::test::mainColumnWidth);
+    EXPECT_EQ(panel->width(), panel->window()->width()) << "not wider than its window";
 }
 
 TEST_F(OperatorControlTest, EachButtonAsksThePortForItsStep) {

@@ -47,7 +47,7 @@ protected:
     void open(const FakePbx::Account& account = FakePbx::kOperator) {
         testsupport::signInToPbx(scope, account);
         page = new NotificationSettings(scope, userSubs);
-        screen.mount(new platform::overlays::ContextMenuHost(page), {700, 900});
+        screen.mount(new platform::overlays::ContextMenuHost(page), corvala::test::mainWindowSize);
     }
     void leave() { delete page; }
 
@@ -114,7 +114,7 @@ TEST_F(SubscriptionsPage, ReturningClearsTheBoxAndTheQuery) {
     scope.set(searchQueryProvider, std::string("maria"));
     leave();
     page = new NotificationSettings(scope, userSubs);
-    screen.mount(page, {700, 900});
+    screen.mount(page, corvala::test::mainWindowSize);
     EXPECT_FALSE(page->tab().onlySubscribed().isChecked());
     EXPECT_FALSE(scope.read(onlySubscribedBuddiesProvider));
     EXPECT_EQ(scope.read(searchQueryProvider), "");

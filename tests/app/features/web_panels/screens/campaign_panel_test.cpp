@@ -23,7 +23,7 @@ TEST(CampaignPanel, FollowsTheMachineAndCancelsOnlyACallThatHasAnId) {
     auto& machine = *screen.scope().notifier(campaignProvider(renewals));
     machine.init();
     auto* panel = new CampaignPanel(screen.scope(), renewals);
-    screen.mount(panel, QSize(420, CampaignPanel::rowHeight));
+    screen.mount(panel, QSize(corvala::test::mainColumnWidth, CampaignPanel::rowHeight));
     const auto shows = [&](const char* view, const QString& text) {
         EXPECT_EQ(panel->stateView()->objectName(), view);
         EXPECT_EQ(panel->stateText(), text);
