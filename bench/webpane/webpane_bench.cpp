@@ -87,9 +87,9 @@ Opened openBrowser(webpane::CefWebviewController& controller) {
                          navigated = navigated || state == webpane::CefPageLoadingState::navigationCompleted;
                      });
     const auto start = Clock::now();
-    testsupport::awaitTask(controller.initialize(true, pageText));
+    test_support::awaitTask(controller.initialize(true, pageText));
     Opened opened{.readyMs = msSince(start)};
-    if (!testsupport::waitUntil([&] { return navigated; })) throw std::runtime_error("the page did not load");
+    if (!test_support::waitUntil([&] { return navigated; })) throw std::runtime_error("the page did not load");
     opened.navigatedMs = msSince(start);
     return opened;
 }
@@ -97,7 +97,7 @@ Opened openBrowser(webpane::CefWebviewController& controller) {
 // The measured process: prints "first ready, first loaded, second ready,
 // second loaded (ms), memory before, after the first, after the second (KiB)".
 int probe(int argc, char** argv) {
-    const testsupport::WebEngineProcess engineProcess;
+    const test_support::WebEngineProcess engineProcess;
     QApplication application(argc, argv);
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost host(textures, platform::postToGuiThread);
@@ -113,7 +113,7 @@ int probe(int argc, char** argv) {
     const double withSecond = treeKibibytes(getpid());
     std::printf("%f %f %f %f %f %f %f\n", firstOpened.readyMs, firstOpened.navigatedMs, secondOpened.readyMs,
                 secondOpened.navigatedMs, before, withFirst, withSecond);
-    testsupport::awaitTask(webpane::shutdownCEF(host));
+    test_support::awaitTask(webpane::shutdownCEF(host));
     return 0;
 }
 

@@ -6,7 +6,7 @@
 
 #include "nimbo_api/client/api_log.h"
 
-namespace testsupport {
+namespace test_support {
 
 struct LogLine {
     nimbo::LogLevel level;
@@ -37,4 +37,4 @@ public:
     std::vector<LogLine> lines;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

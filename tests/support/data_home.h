@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <filesystem>
 
-namespace testsupport {
+namespace test_support {
 
 // Points XDG_DATA_HOME, where the app keeps its data, at a folder for as long as it lives.
 class DataHome {
@@ -20,4 +20,4 @@ private:
     QByteArray previous_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -9,7 +9,7 @@
 #include <QSslCertificate>
 #include <stdexcept>
 
-namespace testsupport {
+namespace test_support {
 
 void trustInWebEngine(const std::string& pemFile) {
     const QString folder = QDir::home().filePath(QStringLiteral(".pki/nssdb"));
@@ -37,4 +37,4 @@ void trustInWebEngine(const std::string& pemFile) {
     if (!stored || !closed) throw std::runtime_error("cannot store the authorities of " + pemFile);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

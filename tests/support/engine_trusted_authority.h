@@ -14,8 +14,8 @@
 
 #include <string>
 
-namespace testsupport {
+namespace test_support {
 
 void trustInWebEngine(const std::string& pemFile);
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <variant>
 
-namespace testsupport {
+namespace test_support {
 
 // Only a failing test waits this long. Sanitized code runs several times
 // slower, the web engine's network code under the sanitizer's allocator too.
@@ -89,4 +89,4 @@ T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds safety = safetyTimeou
     if constexpr (!std::is_void_v<T>) return std::move(*outcome->value);
 }
 
-}  // namespace testsupport
+}  // namespace test_support

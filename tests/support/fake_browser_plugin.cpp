@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace testsupport {
+namespace test_support {
 
 namespace {
 
@@ -99,4 +99,4 @@ void FakeBrowserPlugin::reply(const std::string& method, const MethodReply& repl
     }
 }
 
-}  // namespace testsupport
+}  // namespace test_support

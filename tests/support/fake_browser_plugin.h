@@ -8,7 +8,7 @@
 
 #include "platform/plugins/plugin_host.h"
 
-namespace testsupport {
+namespace test_support {
 
 // A browser plugin that runs no browsers. It records every call on the
 // global channel "webpane" and on the channels of the browsers it made,
@@ -61,4 +61,4 @@ private:
     int64_t lastBrowserId_ = 0;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -23,7 +23,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_browser_plugin.h"
 
-namespace testsupport {
+namespace test_support {
 
 inline const auto testCurrentWebview = platform::state::cell(std::optional<corvala::WebviewId>());
 
@@ -98,4 +98,4 @@ private:
     mutable std::map<int64_t, std::unique_ptr<QWidget>> pages_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

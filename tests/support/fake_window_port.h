@@ -6,7 +6,7 @@
 
 #include "app/session/instance/window_port.h"
 
-namespace testsupport {
+namespace test_support {
 
 // A window manager that only remembers what it was told; a test fires the
 // window's events itself. Size changes and un-maximising are also written,
@@ -62,4 +62,4 @@ public:
     std::vector<std::string> journal;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

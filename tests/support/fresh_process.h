@@ -6,7 +6,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace testsupport {
+namespace test_support {
 
 // Whether `read` throws std::logic_error in a fresh run of this test binary,
 // before anything else of the binary ran: for process-wide holders that the
@@ -26,4 +26,4 @@ inline void expectLogicErrorInFreshProcess(const std::function<void()>& read) {
         ::testing::ExitedWithCode(0), "");
 }
 
-}  // namespace testsupport
+}  // namespace test_support

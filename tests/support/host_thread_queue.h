@@ -12,7 +12,7 @@
 
 #include "platform/plugins/plugin_host.h"
 
-namespace testsupport {
+namespace test_support {
 
 class HostThreadQueue {
 public:
@@ -63,4 +63,4 @@ private:
     std::deque<std::function<void()>> pending_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

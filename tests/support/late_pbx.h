@@ -31,13 +31,13 @@ public:
     }
     // Whether a request to the held path came since hold().
     bool reached() {
-        return testsupport::waitPolling([&] { return requestsTo(path_) > held_; });
+        return test_support::waitPolling([&] { return requestsTo(path_) > held_; });
     }
     // Lets the held requests go and waits until the program has their answers.
     void answer() {
         const std::size_t before = completions();
         pbx_.clearRules();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return completions() > before; })) << "no answer arrived";
+        EXPECT_TRUE(test_support::waitUntil([&] { return completions() > before; })) << "no answer arrived";
     }
 
 private:
@@ -47,13 +47,13 @@ private:
                              [&](const fakepbx::Request& request) { return request.path == path; });
     }
     std::size_t completions() const {
-        return std::count_if(restLog_.lines.begin(), restLog_.lines.end(), [](const testsupport::LogLine& line) {
+        return std::count_if(restLog_.lines.begin(), restLog_.lines.end(), [](const test_support::LogLine& line) {
             return line.text.find("Request completed") != std::string::npos;
         });
     }
 
     peers::FakePbx& pbx_;
-    testsupport::LogCapture restLog_;
+    test_support::LogCapture restLog_;
     std::string path_;
     std::size_t held_ = 0;
 };

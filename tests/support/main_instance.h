@@ -15,7 +15,7 @@ namespace corvala::test {
 // appLog another fixture records use it as it is; others take MainInstance.
 struct BareMainInstance {
     explicit BareMainInstance(const QString& childProgram = QStringLiteral("/bin/false")) {
-        auto port = std::make_unique<testsupport::FakeWindowPort>();
+        auto port = std::make_unique<test_support::FakeWindowPort>();
         window = port.get();
         auto host = std::make_unique<platform::multiwindow::WindowHost>(childProgram);
         windowHost = host.get();
@@ -31,12 +31,12 @@ struct BareMainInstance {
     store::test::TempFolder home;
     std::unique_ptr<AppInstance> instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                                               WindowConfig{WindowType::main, WindowController{0}});
-    testsupport::FakeWindowPort* window = nullptr;
+    test_support::FakeWindowPort* window = nullptr;
     platform::multiwindow::WindowHost* windowHost = nullptr;
 };
 
 struct RecordingAppLog {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
 };
 
 // The instance with appLog recorded from before its start.

@@ -17,7 +17,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/x_server.h"
 
-namespace testsupport {
+namespace test_support {
 
 class NotificationDesktop {
 public:
@@ -139,4 +139,4 @@ private:
     QString connectionName_ = QUuid::createUuid().toString();
 };
 
-}  // namespace testsupport
+}  // namespace test_support

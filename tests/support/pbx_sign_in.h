@@ -14,7 +14,7 @@
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
 
-namespace testsupport {
+namespace test_support {
 
 inline std::shared_ptr<corvala::AuthorizationData> signInToPbx(platform::state::Scope& scope,
                                                                const peers::FakePbx::Account& account) {
@@ -31,4 +31,4 @@ inline std::shared_ptr<corvala::AuthorizationData> signInToPbx(platform::state::
     return session;
 }
 
-}  // namespace testsupport
+}  // namespace test_support

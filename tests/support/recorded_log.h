@@ -7,7 +7,7 @@
 #include "app/core/logging/app_log.h"
 #include "app/core/logging/window_log.h"
 
-namespace testsupport {
+namespace test_support {
 
 // Makes appLog record every line as "[E] message" while it lives.
 class RecordedLog {
@@ -37,4 +37,4 @@ private:
     logging::AppLogInstallation installation_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -26,7 +26,7 @@
 #include "tests/support/suite_pbx.h"
 #include "tests/support/task_outcome.h"
 
-namespace statetest {
+namespace test_support {
 
 using Session = std::shared_ptr<corvala::AuthorizationData>;
 
@@ -38,8 +38,8 @@ bool holdsNone(const platform::state::AsyncValue<std::optional<T>>& value) {
 
 class StateTestBase : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     void SetUp() override {
         pbx().clearRules();
@@ -54,14 +54,14 @@ protected:
     std::optional<std::string> currentToken() { return scope_.read(corvala::tokenProvider).nimboApiToken; }
 
     Session signIn(const peers::FakePbx::Account& account = peers::FakePbx::kOperator) {
-        return testsupport::signInToPbx(scope_, account);
+        return test_support::signInToPbx(scope_, account);
     }
 
     void signOut() { scope_.set(corvala::authorizationDataProvider, nullptr); }
 
     // Waits for a renewal to have replaced the current access token.
     bool waitForNewToken(const std::optional<std::string>& old) {
-        return testsupport::waitUntil([&] { return currentToken() != old; });
+        return test_support::waitUntil([&] { return currentToken() != old; });
     }
 
     platform::VirtualScheduler clock_{platform::WallClock::now()};
@@ -72,4 +72,4 @@ private:
     static inline peers::FakePbx* pbx_ = nullptr;
 };
 
-}  // namespace statetest
+}  // namespace test_support

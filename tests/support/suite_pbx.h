@@ -9,7 +9,7 @@
 #include "nimbo_api/client/api_log.h"
 #include "tests/peers/fake_pbx_peer.h"
 
-namespace testsupport {
+namespace test_support {
 
 // `quietRestLog` drops the REST client's lines, which for the expected
 // failures of a suite would only clutter the output.
@@ -26,4 +26,4 @@ inline void stopSuitePbx(peers::FakePbx*& pbx) {
     pbx = nullptr;
 }
 
-}  // namespace testsupport
+}  // namespace test_support

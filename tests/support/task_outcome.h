@@ -10,7 +10,7 @@
 
 #include "tests/support/event_loop.h"
 
-namespace testsupport {
+namespace test_support {
 
 // Runs the task to its end; its failure, or null.
 template <typename T>
@@ -60,4 +60,4 @@ std::shared_ptr<Running> start(QCoro::Task<T> task) {
     return running;
 }
 
-}  // namespace testsupport
+}  // namespace test_support

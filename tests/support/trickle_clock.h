@@ -11,7 +11,7 @@
 #include "platform/virtual_scheduler.h"
 #include "tests/support/event_loop.h"
 
-namespace testsupport {
+namespace test_support {
 
 // Advances the clock by `total` in steps shorter than the inactivity time.
 // Before each step, and once more at the end, it waits until a timer was
@@ -33,4 +33,4 @@ inline bool advanceThroughTrickle(platform::VirtualScheduler& clock, platform::D
     return byteArrived();
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -17,7 +17,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-namespace testsupport {
+namespace test_support {
 
 class WebEngineProcess {
 public:
@@ -39,4 +39,4 @@ private:
     QTemporaryDir home_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -8,7 +8,7 @@
 
 #include "tests/support/event_loop.h"
 
-namespace testsupport {
+namespace test_support {
 
 class XServer {
 public:
@@ -36,4 +36,4 @@ private:
     QString display_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

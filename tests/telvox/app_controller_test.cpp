@@ -18,9 +18,9 @@
 namespace fake = telvox_core::fake;
 using namespace telvox;
 using telvox_core::ObjectClass;
-using testsupport::awaitTask;
-using testsupport::waitPolling;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitPolling;
+using test_support::waitUntil;
 
 namespace {
 

@@ -27,8 +27,8 @@ using namespace telvox;
 using test_support::Kamailio;
 using test_support::RtpSink;
 using test_support::Sipp;
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 
 namespace {
 

@@ -16,7 +16,7 @@ namespace sym = telvox_core::symbols;
 namespace {
 
 TEST(VideoPluginLink, TheCoreFindsThePluginByNameAndFillsItsSlotWithThePluginsReceiver) {
-    testsupport::HostThreadQueue hostThread;
+    test_support::HostThreadQueue hostThread;
     platform::plugins::TextureRegistry textures;
     auto host = std::make_unique<platform::plugins::PluginHost>(textures, hostThread.poster());
     TelvoxPluginCApiRegisterWithRegistrar(platform::plugins::toRef(*host));

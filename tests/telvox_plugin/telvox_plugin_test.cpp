@@ -74,7 +74,7 @@ protected:
     }
 
     telvox_host_bridge bridge;
-    testsupport::HostThreadQueue hostThread;
+    test_support::HostThreadQueue hostThread;
     TextureRegistry textures;
     std::unique_ptr<PluginHost> host;
 };

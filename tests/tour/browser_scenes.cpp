@@ -44,9 +44,9 @@ public:
     BrowserScene() {
         controller_.setConsole([](std::string_view) {});
         auto creating = controller_.initialize(false, "https://pbx.example/lk");
-        testsupport::waitUntil([&] { return controller_.browserId() != 0; });
+        test_support::waitUntil([&] { return controller_.browserId() != 0; });
         plugin_.sendEvent(controller_.browserId(), webpane::Json::object({{"type", "browserState"}, {"value", 1}}));
-        testsupport::waitUntil([&] { return controller_.isReady(); });
+        test_support::waitUntil([&] { return controller_.isReady(); });
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         view_ = new webpane::CefWebview(controller_, *this);
@@ -66,7 +66,7 @@ protected:
 private:
     platform::plugins::TextureRegistry textures_;
     platform::plugins::PluginHost host_{textures_, platform::postToGuiThread};
-    testsupport::FakeBrowserPlugin& plugin_ = testsupport::FakeBrowserPlugin::registerWith(host_);
+    test_support::FakeBrowserPlugin& plugin_ = test_support::FakeBrowserPlugin::registerWith(host_);
     webpane::CefWebviewController controller_{host_};
     std::unique_ptr<QTextBrowser> page_ = fakePage();
     webpane::CefWebview* view_ = nullptr;

@@ -29,8 +29,8 @@ std::unique_ptr<QWidget> fakePage(int64_t browserId) {
 
 // The panels' world lives to the end of the process: its page widgets must
 // not outlive the application object, so it is never destroyed.
-testsupport::FakePanelWorld& panelWorld() {
-    static auto* world = new testsupport::FakePanelWorld(fakePage);
+test_support::FakePanelWorld& panelWorld() {
+    static auto* world = new test_support::FakePanelWorld(fakePage);
     return *world;
 }
 
@@ -48,7 +48,7 @@ public:
     ~LoggedTabs() override { delete view_; }
 
 private:
-    std::optional<testsupport::RecordedLog> log_;
+    std::optional<test_support::RecordedLog> log_;
     corvala::Webview* view_;
 };
 
@@ -76,7 +76,7 @@ QWidget* webviewTabs(ScreenFixture& fixture) {
     pageTexts()[browserOf(card)] = QStringLiteral(
         "<h2>Maria Sokolova</h2><p>Client 4711, +7 495 123-45-67</p><p>Last order: 12 March, delivered</p>");
     open(WebviewUrlType::invite, "https://crm.example/orders/new");
-    scope.set(testsupport::testCurrentWebview, card);
+    scope.set(test_support::testCurrentWebview, card);
     return new LoggedTabs(scope);
 }
 

@@ -37,13 +37,13 @@ class CefWebviewTest : public testing::Test {
 protected:
     CefWebviewTest() {
         controller.setConsole([](std::string_view) {});
-        creating = testsupport::start(controller.initialize(false, "https://pbx.example/lk"));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return controller.browserId() == 1; }));
+        creating = test_support::start(controller.initialize(false, "https://pbx.example/lk"));
+        EXPECT_TRUE(test_support::waitUntil([&] { return controller.browserId() == 1; }));
     }
 
     void makeReady() {
         plugin.sendEvent(1, Json::object({{"type", "browserState"}, {"value", 1}}));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return controller.isReady(); }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return controller.isReady(); }));
     }
 
     // Shows a window whose content is the view, at 300 x 200.
@@ -54,7 +54,7 @@ protected:
         layout->addWidget(view);
         window.resize(300, 200);
         window.show();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return window.isActiveWindow(); }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return window.isActiveWindow(); }));
         return *view;
     }
 
@@ -71,7 +71,7 @@ protected:
 
     // Waits until a call has gone out, then gives every call since the last look.
     std::vector<std::string> callsUntil(const std::string& last) {
-        testsupport::waitUntil([&] {
+        test_support::waitUntil([&] {
             const auto& all = plugin.calls();
             return !all.empty() && all.back().method + " " + all.back().arguments.dump() == last;
         });
@@ -80,9 +80,9 @@ protected:
 
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost host{textures, platform::postToGuiThread};
-    testsupport::FakeBrowserPlugin& plugin = testsupport::FakeBrowserPlugin::registerWith(host);
+    test_support::FakeBrowserPlugin& plugin = test_support::FakeBrowserPlugin::registerWith(host);
     webpane::CefWebviewController controller{host};
-    std::shared_ptr<testsupport::Running> creating;
+    std::shared_ptr<test_support::Running> creating;
     OnePage pages;
     QWidget window;
     std::size_t seen = 0;

@@ -21,8 +21,8 @@
 #include "tests/support/task_outcome.h"
 
 using platform::plugins::MethodReply;
-using testsupport::failsWith;
-using testsupport::failureOf;
+using test_support::failsWith;
+using test_support::failureOf;
 using webpane::CefWebviewController;
 using webpane::Json;
 
@@ -82,8 +82,8 @@ protected:
 
     // Starts the creation of a browser; unless told otherwise the plugin
     // answers at once, with id 1.
-    std::shared_ptr<testsupport::Running> create() {
-        return testsupport::start(controller->initialize(false, "https://pbx.example/lk"));
+    std::shared_ptr<test_support::Running> create() {
+        return test_support::start(controller->initialize(false, "https://pbx.example/lk"));
     }
 
     // Sends the browser's events, then one more, and waits until that last
@@ -91,7 +91,7 @@ protected:
     void deliver(const std::vector<Json>& events, int64_t browserId = 1) {
         for (const Json& sent : events) plugin.sendEvent(browserId, sent);
         plugin.sendEvent(browserId, event("titleChanged", "end of delivery"));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !heard.lines.empty() && heard.lines.back() == "title end of delivery"; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return !heard.lines.empty() && heard.lines.back() == "title end of delivery"; }));
         heard.lines.pop_back();
     }
 
@@ -104,7 +104,7 @@ protected:
 
     platform::plugins::TextureRegistry textures;
     platform::plugins::PluginHost host{textures, platform::postToGuiThread};
-    testsupport::FakeBrowserPlugin& plugin = testsupport::FakeBrowserPlugin::registerWith(host);
+    test_support::FakeBrowserPlugin& plugin = test_support::FakeBrowserPlugin::registerWith(host);
     std::unique_ptr<CefWebviewController> controller = std::make_unique<CefWebviewController>(host);
     Heard heard{*controller};
     std::vector<std::string> console;
@@ -113,7 +113,7 @@ protected:
 
 TEST_F(WebviewTest, CreateBrowserCarriesTheStartInItsOrderAndANullAnswerIsBrowserZero) {
     plugin.answer("createBrowser", MethodReply::succeeded(nullptr));
-    const auto creating = testsupport::start(controller->initialize(
+    const auto creating = test_support::start(controller->initialize(
         false, "https://pbx.example/lk",
         {.token = "pbx-token", .accessToken = "bus-token", .allowedOrigins = {"https://pbx.example"}}));
 
@@ -124,7 +124,7 @@ TEST_F(WebviewTest, CreateBrowserCarriesTheStartInItsOrderAndANullAnswerIsBrowse
               R"("token":"pbx-token","accessToken":"bus-token","allowedOrigins":["https://pbx.example"]})");
     EXPECT_EQ(controller->browserId(), 0);
 
-    testsupport::awaitTask(controller->loadUrl("https://pbx.example/next"));
+    test_support::awaitTask(controller->loadUrl("https://pbx.example/next"));
     EXPECT_EQ(plugin.callsOf("loadUrl").at(0).channel, "webpane/0");
     EXPECT_EQ(plugin.callsOf("loadUrl").at(0).arguments, "https://pbx.example/next");
     deliver({event("urlChanged", "https://pbx.example/next")}, 0);
@@ -134,11 +134,11 @@ TEST_F(WebviewTest, CreateBrowserCarriesTheStartInItsOrderAndANullAnswerIsBrowse
 
 TEST_F(WebviewTest, BeforeTheFirstReadyOnlyTheCallsThatNeedNoReadinessAreSent) {
     create();
-    testsupport::awaitTask(controller->executeJavaScript("window.postMessage({})"));
-    testsupport::awaitTask(controller->setHidden(false));
-    testsupport::awaitTask(controller->paste());
+    test_support::awaitTask(controller->executeJavaScript("window.postMessage({})"));
+    test_support::awaitTask(controller->setHidden(false));
+    test_support::awaitTask(controller->paste());
     controller->focusAndRedirectSystemEvents(true);
-    testsupport::awaitTask(controller->loadUrl("https://pbx.example/other"));
+    test_support::awaitTask(controller->loadUrl("https://pbx.example/other"));
 
     EXPECT_EQ(plugin.methods(), (std::vector<std::string>{"createBrowser", "loadUrl"}));
 }
@@ -181,7 +181,7 @@ TEST_F(WebviewTest, TheFirstReadyAsksForThePopupTextureOnceAndSetsTheFlagBeforeA
     const auto creating = create();
     plugin.hold("petTexture");
     plugin.sendEvent(1, event("browserState", 1));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !plugin.callsOf("petTexture").empty(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !plugin.callsOf("petTexture").empty(); }));
     // Events that arrive while the popup texture is asked for wait for it.
     plugin.sendEvent(1, event("browserState", 0));
     plugin.sendEvent(1, event("browserState", 1));
@@ -190,7 +190,7 @@ TEST_F(WebviewTest, TheFirstReadyAsksForThePopupTextureOnceAndSetsTheFlagBeforeA
     EXPECT_FALSE(creating->done);
 
     plugin.answerHeld("petTexture", MethodReply::succeeded(7));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return heard.lines.size() == 4; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return heard.lines.size() == 4; }));
     EXPECT_EQ(heard.lines, (std::vector<std::string>{
                                "readyChanged true",
                                "status CefWebviewStatus.ready, isReady true",
@@ -199,15 +199,15 @@ TEST_F(WebviewTest, TheFirstReadyAsksForThePopupTextureOnceAndSetsTheFlagBeforeA
                            }));
     EXPECT_EQ(plugin.callsOf("petTexture").size(), 1u);
     EXPECT_EQ(controller->popupTextureId(), 7);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return creating->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return creating->done; }));
     EXPECT_EQ(creating->failure, nullptr);
     EXPECT_EQ(failureOf(controller->ready()), nullptr);
-    EXPECT_TRUE(testsupport::start(controller->initialize(false, "https://pbx.example/again"))->done);
+    EXPECT_TRUE(test_support::start(controller->initialize(false, "https://pbx.example/again"))->done);
     EXPECT_EQ(plugin.callsOf("createBrowser").size(), 1u);
 
     deliver({event("browserState", 3)});
     EXPECT_TRUE(controller->isReady()) << "the browser's own status does not reset the flag";
-    testsupport::awaitTask(controller->executeJavaScript("window.postMessage({})"));
+    test_support::awaitTask(controller->executeJavaScript("window.postMessage({})"));
     EXPECT_EQ(plugin.callsOf("executeJavaScript").at(0).arguments, "window.postMessage({})");
 }
 
@@ -225,9 +225,9 @@ TEST_F(WebviewTest, TheFirstReadyTellsStandardOutputWhatWasLoadedWithoutItsSecre
         CefWebviewController browser(host);
         std::vector<std::string> lines;
         browser.setConsole([&](std::string_view text) { lines.emplace_back(text); });
-        const auto creating = testsupport::start(browser.initialize(isHTML, start));
+        const auto creating = test_support::start(browser.initialize(isHTML, start));
         plugin.sendEvent(browser.browserId(), event("browserState", 1));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return creating->done; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return creating->done; }));
         EXPECT_EQ(lines, std::vector<std::string>{line});
     }
 }
@@ -290,11 +290,11 @@ TEST_F(WebviewTest, EventsBecomeSignalsAndAMalformedOneIsReportedAndDropped) {
 TEST_F(WebviewTest, DisposeClosesTheBrowserOnceAndSkipsEveryLaterCall) {
     create();
     makeReady();
-    testsupport::awaitTask(controller->dispose());
-    testsupport::awaitTask(controller->dispose());
-    testsupport::awaitTask(controller->loadUrl("https://pbx.example/"));
-    testsupport::awaitTask(controller->executeJavaScript("1"));
-    EXPECT_TRUE(testsupport::start(controller->initialize(false, "https://pbx.example/again"))->done);
+    test_support::awaitTask(controller->dispose());
+    test_support::awaitTask(controller->dispose());
+    test_support::awaitTask(controller->loadUrl("https://pbx.example/"));
+    test_support::awaitTask(controller->executeJavaScript("1"));
+    EXPECT_TRUE(test_support::start(controller->initialize(false, "https://pbx.example/again"))->done);
 
     EXPECT_EQ(plugin.methods(), (std::vector<std::string>{"createBrowser", "petTexture", "closeBrowser"}));
     EXPECT_EQ(plugin.callsOf("closeBrowser").at(0).channel, "webpane/1");
@@ -305,14 +305,14 @@ TEST_F(WebviewTest, DisposeClosesTheBrowserOnceAndSkipsEveryLaterCall) {
 TEST_F(WebviewTest, DisposingABrowserThatIsNotReadyWaitsForItsIdClosesItOnceAndEndsEveryWaiter) {
     plugin.hold("createBrowser");
     const auto creating = create();
-    const auto awaitingReady = testsupport::start(controller->ready());
-    const auto disposing = testsupport::start(controller->dispose());
-    const auto disposingAgain = testsupport::start(controller->dispose());
+    const auto awaitingReady = test_support::start(controller->ready());
+    const auto disposing = test_support::start(controller->dispose());
+    const auto disposingAgain = test_support::start(controller->dispose());
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(disposing->done) << "dispose waits for the browser's id";
 
     plugin.answerHeld("createBrowser", MethodReply::succeeded(5));
-    ASSERT_TRUE(testsupport::waitUntil(
+    ASSERT_TRUE(test_support::waitUntil(
         [&] { return creating->done && awaitingReady->done && disposing->done && disposingAgain->done; }));
     EXPECT_EQ(messageOf(creating->failure), "browser disposed before it was ready");
     EXPECT_EQ(messageOf(awaitingReady->failure), "browser disposed before it was ready");
@@ -328,7 +328,7 @@ TEST_F(WebviewTest, DisposingABrowserThatIsNotReadyWaitsForItsIdClosesItOnceAndE
 TEST_F(WebviewTest, ACreationThePluginRefusesFailsEveryoneWaitingAndClosesNothing) {
     plugin.answer("createBrowser", MethodReply::failed("noGpu", "no way to draw pages"));
     const auto creating = create();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return creating->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return creating->done; }));
 
     for (const auto& failure : {creating->failure, failureOf(controller->ready()), failureOf(controller->dispose())}) {
         EXPECT_TRUE(failsWith<platform::plugins::PluginError>(failure));
@@ -340,14 +340,14 @@ TEST_F(WebviewTest, ACreationThePluginRefusesFailsEveryoneWaitingAndClosesNothin
 
 TEST_F(WebviewTest, SizesAndOffsetsGoOutInWholePixelsRoundedHalfAwayFromZero) {
     create();
-    testsupport::awaitTask(controller->updateOffset());
-    testsupport::awaitTask(controller->_setSize({99.5, 200.49}));
-    testsupport::awaitTask(controller->_setOffset({-0.5, 10.5}));
+    test_support::awaitTask(controller->updateOffset());
+    test_support::awaitTask(controller->_setSize({99.5, 200.49}));
+    test_support::awaitTask(controller->_setOffset({-0.5, 10.5}));
     std::optional<QPointF> origin;
     controller->setViewOrigin([&] { return origin; });
-    testsupport::awaitTask(controller->updateOffset());
+    test_support::awaitTask(controller->updateOffset());
     origin = QPointF(-2.5, 0.49);
-    testsupport::awaitTask(controller->updateOffset());
+    test_support::awaitTask(controller->updateOffset());
 
     EXPECT_EQ(plugin.callsOf("setSize").at(0).arguments, Json::array({100, 200}));
     const auto offsets = plugin.callsOf("setOffset");
@@ -374,7 +374,7 @@ TEST_F(WebviewTest, ADestroyedControllerEndsItsWaitersAndHearsNoMoreEvents) {
     const auto creating = create();
     controller.reset();
     plugin.sendEvent(1, event("browserState", 1));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return creating->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return creating->done; }));
     EXPECT_EQ(messageOf(creating->failure), "browser controller destroyed");
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(plugin.methods(), std::vector<std::string>{"createBrowser"});

@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The card is asked of the PBX in real time; its tokens expire in real time.
 class OperatorCardTest : public KnownCallRulesFixture {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(false); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(false); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     OperatorCardTest() {
         nimbo::DomainSettings settings;
@@ -282,7 +282,7 @@ protected:
         pbx_->clearRequests();
         scope().set(endpointProvider, pbx_->endpoint());
         hub();
-        testsupport::signInToPbx(scope(), peers::FakePbx::kOperator);
+        test_support::signInToPbx(scope(), peers::FakePbx::kOperator);
         hub().readyToRecieveCalls(true);
     }
     // The scope's timers run on this fixture's clock.
@@ -308,7 +308,7 @@ TEST_F(OperatorCardTest, AnsweredQueueCallAsksForTheCardAndShowsTheWaitThenClear
     answerQueueCall(3);
     EXPECT_EQ(word(), "op_connected");
     EXPECT_EQ(loading(), (WebViewProviderCardNewCardLoadingState{false, "Loading card, please wait..."}));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !loading(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !loading(); }));
     const auto requests = pbx_->requests();
     ASSERT_EQ(std::ranges::count(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path), 1);
     const auto sent = nlohmann::json::parse(
@@ -323,7 +323,7 @@ TEST_F(OperatorCardTest, AnsweredQueueCallAsksForTheCardAndShowsTheWaitThenClear
     failing.body = R"({"message":"card service down"})";
     pbx_->addRule(failing);
     answerQueueCall(5);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return loading() && loading()->isError; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return loading() && loading()->isError; }));
     EXPECT_TRUE(loading()->text.starts_with("Error creating card: ")) << loading()->text;
     EXPECT_EQ(scope().read(callStateProvider(5)).state, pjsipInvStateConfirmed) << "the call goes on";
 }

@@ -50,7 +50,7 @@ namespace {
 using enum telvox::PjsipInvState;
 using test_support::Kamailio;
 using test_support::Sipp;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 using DomainSettingsValue = platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>;
 const auto domainSettings = platform::state::cell(DomainSettingsValue{});
@@ -62,7 +62,7 @@ protected:
     static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
 
     CallRulesSessionTest() {
-        testsupport::awaitTask(window->controller().initSipCore());
+        test_support::awaitTask(window->controller().initSipCore());
         window->registerAccountAt(registrar.address(), kPassword);
         EXPECT_TRUE(waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);
@@ -140,7 +140,7 @@ protected:
     // outliving it. (MainInstance would record appLog a second time.)
     struct MainWindow {
         MainWindow() {
-            auto port = std::make_unique<testsupport::FakeWindowPort>();
+            auto port = std::make_unique<test_support::FakeWindowPort>();
             window = port.get();
             instance->attachMainWindow(std::move(port),
                                        std::make_unique<platform::multiwindow::WindowHost>("/bin/false"));
@@ -149,7 +149,7 @@ protected:
         store::test::TempFolder home;
         std::unique_ptr<AppInstance> instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                                                   WindowConfig{WindowType::main, WindowController{0}});
-        testsupport::FakeWindowPort* window = nullptr;
+        test_support::FakeWindowPort* window = nullptr;
     } main;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
@@ -412,8 +412,8 @@ TEST_F(CallRulesSessionTest, BlindTransferEndsTheSourceAtTryingAndResetsItAfterT
 // The operator card's commands over the event bus, with a broker of the
 // test's own: the run's broker may be restarted by another test meanwhile.
 TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt) {
-    testsupport::OwnBroker broker(CORVALA_SESSION_BROKER_DIR);
-    testsupport::PbxBrokerSide pbx(broker.dir());
+    test_support::OwnBroker broker(CORVALA_SESSION_BROKER_DIR);
+    test_support::PbxBrokerSide pbx(broker.dir());
     Sipp farEnd(Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
     registerFarEnd(registrar, farEnd);
 
@@ -422,7 +422,7 @@ TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt
     settings.s112Url = "https://card.test";
     settings.pellixUrl = "https://bus.test";
     settings.rabbitUrl =
-        "amqp://guest:guest@127.0.0.1:" + std::to_string(testsupport::PbxBrokerSide::address(broker.dir()).port);
+        "amqp://guest:guest@127.0.0.1:" + std::to_string(test_support::PbxBrokerSide::address(broker.dir()).port);
     scope().set(domainSettings, DomainSettingsValue::ofData(settings));
     ASSERT_TRUE(waitUntil([&] { return scope().notifier(eventBusProvider)->state().consumer.has_value(); }));
 

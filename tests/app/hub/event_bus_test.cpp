@@ -25,9 +25,9 @@ namespace corvala::test {
 namespace {
 
 using telvox::PjsipInvState;
-using testsupport::PausedBroker;
-using testsupport::PbxBrokerSide;
-using testsupport::waitUntil;
+using test_support::PausedBroker;
+using test_support::PbxBrokerSide;
+using test_support::waitUntil;
 using DomainSettingsValue = platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>;
 
 const auto domainSettings = platform::state::cell(DomainSettingsValue{});

@@ -87,7 +87,7 @@ protected:
     }
     void advance(std::chrono::milliseconds by) { clock.advance(by); }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     HookFakes hooks;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};

@@ -51,8 +51,8 @@ using platform::multiwindow::WindowError;
 using platform::multiwindow::WindowHost;
 using test_support::Kamailio;
 using test_support::Sipp;
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 
 const Contact ann{.id = 42, .contactType = ContactType::domainUsers, .displayName = "Ann Lee", .name = "ann",
                   .domainName = "127.0.0.1"};

@@ -27,8 +27,8 @@ namespace {
 
 using std::chrono::milliseconds;
 using test_support::Kamailio;
-using testsupport::waitPolling;
-using testsupport::waitUntil;
+using test_support::waitPolling;
+using test_support::waitUntil;
 
 
 // The note word of each PUBLISH with a presence document the server
@@ -64,7 +64,7 @@ protected:
 TEST_F(PublishWireTest, ABreakAfterRingingReachesTheServerTwiceHalfASecondApart) {
     Kamailio server("registrar.cfg", {{"PASSWORD", kPassword}});
     platform::state::Scope& scope = *window->scope;
-    testsupport::awaitTask(window->controller().initSipCore());
+    test_support::awaitTask(window->controller().initSipCore());
     std::optional<SipRegStatus> registration;
     const auto listening = scope.listen(sipRegStatusProvider, [&](const std::optional<SipRegStatus>& status) {
         registration = status;

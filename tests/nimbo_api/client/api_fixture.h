@@ -55,13 +55,13 @@ private:
     std::shared_ptr<EnvironmentValues> values_;
 };
 
-using testsupport::LogCapture;
+using test_support::LogCapture;
 
-using testsupport::failsWith;
-using testsupport::failureOf;
+using test_support::failsWith;
+using test_support::failureOf;
 
 inline bool waitForRequests(const peers::FakePbx& pbx, std::size_t count) {
-    return testsupport::waitPolling([&] { return pbx.requests().size() >= count; });
+    return test_support::waitPolling([&] { return pbx.requests().size() >= count; });
 }
 
 // One fake PBX for a test suite; each test starts with no rules and an empty log.
@@ -90,7 +90,7 @@ protected:
     // Signs in as the operator and takes the tokens into the environment.
     nimbo::AuthData signIn() {
         nimbo::AuthData data =
-            testsupport::awaitTask(api_->auth(peers::FakePbx::kDomain, "operator", "demo", "", std::nullopt, true));
+            test_support::awaitTask(api_->auth(peers::FakePbx::kDomain, "operator", "demo", "", std::nullopt, true));
         values_->token = data.token;
         values_->refreshToken = data.refreshToken;
         return data;

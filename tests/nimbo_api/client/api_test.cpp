@@ -270,8 +270,8 @@ TEST_F(ApiTest, PersonalAccountAddressIsAJsonObject) {
         pbx().clearRules();
     }
     pbx().addRule(reply("GET", "/webapi/domain/tools/iframe_url", 200, R"({"url": "https://cab.example/?otp=1"})"));
-    testsupport::LogCapture log;
-    EXPECT_EQ(testsupport::awaitTask(api_->getUrl())["url"], "https://cab.example/?otp=1");
+    test_support::LogCapture log;
+    EXPECT_EQ(test_support::awaitTask(api_->getUrl())["url"], "https://cab.example/?otp=1");
     // The address may carry a one-time credential.
     for (const std::string& line : log.texts()) EXPECT_EQ(line.find("cab.example"), std::string::npos) << line;
     EXPECT_FALSE(log.texts().empty());
@@ -281,7 +281,7 @@ TEST_F(ApiTest, ListRepliesDropNullElements) {
     signIn();
     pbx().addRule(reply("GET", "/webapi/domain/groups/1/callthemes", 200,
                         R"([null, {"id": 9, "groupId": 1, "name": "Late", "comment": ""}])"));
-    const auto themes = testsupport::awaitTask(api_->callThemeList(1));
+    const auto themes = test_support::awaitTask(api_->callThemeList(1));
     ASSERT_EQ(themes.size(), 1u);
     EXPECT_EQ(themes[0].name, "Late");
 }
@@ -310,12 +310,12 @@ TEST_F(ApiTest, StalledReplyIsGivenUpAfterFifteenQuietSeconds) {
     stall.stall = true;
     pbx().addRule(stall);
 
-    const auto running = testsupport::start(api_->checkAuth());
+    const auto running = test_support::start(api_->checkAuth());
     ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
     clock.advance(14s);
     EXPECT_FALSE(running->done);
     clock.advance(1s);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return running->done; }));
     EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(running->failure));
     pbx().clearRules();
 }
@@ -351,8 +351,8 @@ TEST_F(ApiTest, FinishedReplyIsNotGivenUpWhenTheClockMovesBeforeItIsRead) {
 
 TEST_F(ApiTest, ExecutorFramesEachOperationInItsLogLines) {
     signIn();
-    testsupport::LogCapture log;
-    testsupport::awaitTask(api_->callThemeList(2));
+    test_support::LogCapture log;
+    test_support::awaitTask(api_->callThemeList(2));
     const std::string url = "https://" + pbx().endpoint() + "/webapi/domain/groups/2/callthemes";
     const std::vector<std::string> lines = log.texts();
     ASSERT_EQ(lines.size(), 9u);
@@ -384,7 +384,7 @@ TEST_F(ApiTest, RequestAndReplyLinesAreNotFormedWhileDebugLinesAreNotWritten) {
     std::vector<std::string> lines;
     nimbo::ApiLog::setSink([&](nimbo::LogLevel, std::string_view line) { lines.emplace_back(line); },
                            [](nimbo::LogLevel level) { return level != nimbo::LogLevel::debug; });
-    testsupport::awaitTask(api_->domainContacts());
+    test_support::awaitTask(api_->domainContacts());
     nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("-->") || line.starts_with("<--")) << line;
@@ -409,7 +409,7 @@ TEST_F(ApiTest, RecordingsDirectoriesAndHistoryAreLoggedByTheirSizeAlone) {
         SCOPED_TRACE(path);
         pbx().clearRules();
         pbx().addRule(reply("GET", path, 200, body));
-        testsupport::LogCapture log;
+        test_support::LogCapture log;
         failureOf(run(*api_));
         const auto lines = log.texts();
         for (const std::string& line : lines) EXPECT_EQ(line.find("UklGRg"), std::string::npos) << line;
@@ -419,11 +419,11 @@ TEST_F(ApiTest, RecordingsDirectoriesAndHistoryAreLoggedByTheirSizeAlone) {
 }
 
 TEST_F(ApiTest, NoSecretReachesTheLog) {
-    testsupport::LogCapture log;
+    test_support::LogCapture log;
     const nimbo::AuthData data = signIn();
     pbx().addRule(reply("GET", "/webapi/domain/settings", 200,
                         R"({"id": 7, "s112": {"rabbitUrl": "amqp://guest:s3cr3t@10.1.1.1:5672/", "pellixUrl": ""}})"));
-    testsupport::awaitTask(api_->domainSettings());
+    test_support::awaitTask(api_->domainSettings());
     failureOf(api_->auth(FakePbx::kDomain, "operator", "Wr0ngPass", "", std::nullopt, true));
 
     bool maskedBroker = false;
@@ -442,7 +442,7 @@ TEST_F(ApiTest, NoSecretReachesTheLog) {
 TEST_F(ApiTest, UnauthorizedReplyAnsweredByARenewalIsNotLoggedOneThatStandsIs) {
     signIn();
     pbx().expireTokens();
-    testsupport::LogCapture log;
+    test_support::LogCapture log;
     EXPECT_EQ(failureOf(api_->callThemeList(1)), nullptr);
     const auto loggedUnauthorized = [&] {
         const auto lines = log.texts();
@@ -473,7 +473,7 @@ TEST_F(ApiTest, CookieOverFourKibibytesIsDroppedWithAWarning) {
     };
     const std::string largest = "big=" + std::string(Api::kMaxCookieBytes - 4, 'x');
     setCookie(largest);
-    testsupport::LogCapture log;
+    test_support::LogCapture log;
     setCookie(largest + "x");
     pbx().clearRequests();
     failureOf(api_->checkAuth());
@@ -481,7 +481,7 @@ TEST_F(ApiTest, CookieOverFourKibibytesIsDroppedWithAWarning) {
     const auto requests = pbx().requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].header("Cookie"), largest);
-    const auto warned = std::find_if(log.lines.begin(), log.lines.end(), [](const testsupport::LogLine& line) {
+    const auto warned = std::find_if(log.lines.begin(), log.lines.end(), [](const test_support::LogLine& line) {
         return line.level == nimbo::LogLevel::warning;
     });
     ASSERT_NE(warned, log.lines.end());
@@ -515,7 +515,7 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
         padded.headers = {{"Content-Type", "application/octet-stream"}};
         padded.delivery = c.delivery;
         pbx().addRule(padded);
-        testsupport::LogCapture log;
+        test_support::LogCapture log;
         EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(c.run(*api_))));
         pbx().clearRules();
         const std::string refused = std::string("Exception the reply is larger than ") + c.bound + ", stack:";
@@ -548,13 +548,13 @@ TEST_F(ApiTest, TricklingReplyEndsAtTheRequestDeadline) {
         platform::ScopedScheduler useClock(clock);
         pbx().addRule(ScriptRule::trickling(c.path));
         pbx().clearRequests();
-        testsupport::LogCapture log;
-        const auto running = testsupport::start(c.run(*api_));
+        test_support::LogCapture log;
+        const auto running = test_support::start(c.run(*api_));
         ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
 
-        ASSERT_TRUE(testsupport::advanceThroughTrickle(clock, c.deadline - 1s, [&] { return running->done; }));
+        ASSERT_TRUE(test_support::advanceThroughTrickle(clock, c.deadline - 1s, [&] { return running->done; }));
         clock.advance(1s);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return running->done; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return running->done; }));
         EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(running->failure));
         const std::string ended = "Exception no whole reply within " + std::to_string(c.deadline.count()) + " s";
         const auto lines = log.texts();

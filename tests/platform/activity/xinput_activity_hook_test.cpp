@@ -11,10 +11,10 @@
 namespace platform::activity {
 namespace {
 
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 // Runs xdotool against the display and waits for it to end.
-bool xdotool(const testsupport::XServer& server, const QStringList& arguments) {
+bool xdotool(const test_support::XServer& server, const QStringList& arguments) {
     QProcess tool;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", server.display());
@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(hook.initialize());
     }
 
-    testsupport::XServer x{QStringLiteral("640x480x24")};
+    test_support::XServer x{QStringLiteral("640x480x24")};
     XInputActivityHook hook{x.display().toStdString()};
     int mouse = 0;
     int keyboard = 0;

@@ -15,8 +15,8 @@
 
 using namespace platform::multiwindow;
 using nlohmann::ordered_json;
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 
 namespace {
 

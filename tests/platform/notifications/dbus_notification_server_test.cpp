@@ -13,9 +13,9 @@
 namespace platform::notifications {
 namespace {
 
-using testsupport::awaitTask;
-using testsupport::NotificationDesktop;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::NotificationDesktop;
+using test_support::waitUntil;
 
 Notification callLike(const QString& number = "102") {
     return {.appName = "Corvala test",
@@ -130,7 +130,7 @@ TEST(DbusNotificationServer, ClicksAndClosesComeBackForTheirId) {
     const auto second = shownId(server, callLike("103"));
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, first);
-    ASSERT_TRUE(testsupport::waitPolling([&] { return desktop.displayedCount() == 2; }));
+    ASSERT_TRUE(test_support::waitPolling([&] { return desktop.displayedCount() == 2; }));
 
     desktop.dunstctl({"action", "0"});  // the topmost, the oldest here
     ASSERT_TRUE(waitUntil([&] { return actions.size() == 1; }));

@@ -24,7 +24,7 @@ protected:
         return reply;
     }
 
-    testsupport::HostThreadQueue hostThread;
+    test_support::HostThreadQueue hostThread;
     TextureRegistry textures;
     PluginHost host{textures, hostThread.poster()};
 };
@@ -118,7 +118,7 @@ TEST_F(PluginHostTest, AnEventNobodyListensToWhenItArrivesIsDropped) {
 }
 
 TEST(PluginHost, ASinkThatOutlivesItsHostSendsNowhere) {
-    testsupport::HostThreadQueue hostThread;
+    test_support::HostThreadQueue hostThread;
     TextureRegistry textures;
     Heard heard;
     std::shared_ptr<EventSink> sink;
@@ -142,7 +142,7 @@ TEST(PluginHost, DestroysItsPluginsNewestFirst) {
         std::string name;
     };
     {
-        testsupport::HostThreadQueue hostThread;
+        test_support::HostThreadQueue hostThread;
         TextureRegistry textures;
         PluginHost host(textures, hostThread.poster());
         host.addPlugin(std::make_unique<Recording>(destroyed, "first"));

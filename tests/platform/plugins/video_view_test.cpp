@@ -67,12 +67,12 @@ TEST(VideoView, FrameNoticeFromAnotherThreadRepaints) {
     view.installEventFilter(&counter);
     view.resize(40, 20);
     view.show();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return counter.paints > 0; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return counter.paints > 0; }));
     const int before = counter.paints;
 
     std::thread([&] { textures.markFrameAvailable(id); }).join();
 
-    EXPECT_TRUE(testsupport::waitUntil([&] { return counter.paints > before; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return counter.paints > before; }));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ protected:
     }
 
     telvox_host_bridge bridge_;
-    testsupport::HostThreadQueue hostThread_;
+    test_support::HostThreadQueue hostThread_;
     TextureRegistry textures_;
     std::unique_ptr<PluginHost> host_ = std::make_unique<PluginHost>(textures_, hostThread_.poster());
 };

@@ -20,7 +20,7 @@ namespace webtest {
 
 namespace {
 
-const testsupport::WebEngineProcess engineProcess;
+const test_support::WebEngineProcess engineProcess;
 
 std::unique_ptr<BrowserWorld> theWorld;
 
@@ -55,8 +55,8 @@ void BrowserWorld::warmUp() {
     constexpr std::chrono::seconds patience{180};
     servePage("/warm-up", page("Warm"));
     RecordedBrowser browser;
-    testsupport::awaitTask(browser.controller.initialize(false, origin() + "/warm-up"), patience);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return browser.heard("title Warm"); }, patience)) << "the engine did not start";
+    test_support::awaitTask(browser.controller.initialize(false, origin() + "/warm-up"), patience);
+    EXPECT_TRUE(test_support::waitUntil([&] { return browser.heard("title Warm"); }, patience)) << "the engine did not start";
 }
 
 BrowserWorld::BrowserWorld()
@@ -66,7 +66,7 @@ BrowserWorld::BrowserWorld()
                                                         [this](std::string_view line) { debugLines.emplace_back(line); })) {
     setenv("CORVALA_EXTRA_CA_CERTS", pbx.caFile().c_str(), 1);
 #ifdef CORVALA_ENGINE_TRUSTS_THE_PBX
-    testsupport::trustInWebEngine(pbx.caFile());
+    test_support::trustInWebEngine(pbx.caFile());
 #endif
 }
 
@@ -81,7 +81,7 @@ void BrowserWorld::servePage(const std::string& path, const std::string& html, f
 
 std::vector<fakepbx::Request> BrowserWorld::requestsTo(const std::string& path, std::size_t count) {
     std::vector<fakepbx::Request> found;
-    testsupport::waitPolling([&] {
+    test_support::waitPolling([&] {
         found.clear();
         for (const auto& request : pbx.requests()) {
             if (request.path == path) found.push_back(request);
@@ -92,7 +92,7 @@ std::vector<fakepbx::Request> BrowserWorld::requestsTo(const std::string& path, 
 }
 
 bool BrowserWorld::logged(const std::string& text) {
-    return testsupport::waitUntil([&] {
+    return test_support::waitUntil([&] {
         return std::ranges::any_of(debugLines, [&](const std::string& line) { return line.find(text) != std::string::npos; });
     });
 }
@@ -126,27 +126,27 @@ RecordedBrowser::RecordedBrowser() : controller(world().host) {
 }
 
 RecordedBrowser::~RecordedBrowser() {
-    if (controller.browserId() != 0 && !heard("status shutdown")) testsupport::awaitTask(controller.dispose());
+    if (controller.browserId() != 0 && !heard("status shutdown")) test_support::awaitTask(controller.dispose());
 }
 
 void RecordedBrowser::open(const std::string& url, webpane::BrowserOptions options) {
     const std::size_t from = mark();
-    testsupport::awaitTask(controller.initialize(false, url, std::move(options)));
+    test_support::awaitTask(controller.initialize(false, url, std::move(options)));
     ASSERT_TRUE(waitFor("loading navigationCompleted", from)) << url;
 }
 
 void RecordedBrowser::load(const std::string& url) {
     const std::size_t from = mark();
-    testsupport::awaitTask(controller.loadUrl(url));
+    test_support::awaitTask(controller.loadUrl(url));
     ASSERT_TRUE(waitFor("loading navigationCompleted", from)) << url;
 }
 
 void RecordedBrowser::run(const std::string& script) {
-    testsupport::awaitTask(controller.executeJavaScript(script));
+    test_support::awaitTask(controller.executeJavaScript(script));
 }
 
 bool RecordedBrowser::waitFor(const std::string& line, std::size_t from) {
-    return testsupport::waitUntil([&] { return std::find(lines.begin() + from, lines.end(), line) != lines.end(); });
+    return test_support::waitUntil([&] { return std::find(lines.begin() + from, lines.end(), line) != lines.end(); });
 }
 
 bool RecordedBrowser::heard(const std::string& line) const {

@@ -27,7 +27,7 @@ TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtO
     ASSERT_FALSE(mapsWebEngine()) << "the binary links the web engine, or a test before this one loaded it";
     EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
-    EXPECT_EQ(testsupport::failureOf(webpane::shutdownCEF(world.host)), nullptr);
+    EXPECT_EQ(test_support::failureOf(webpane::shutdownCEF(world.host)), nullptr);
     EXPECT_FALSE(world.loader.isLoaded());
     EXPECT_FALSE(mapsWebEngine());
 

@@ -102,7 +102,7 @@ TEST(BrowserHost, TheTokenGoesOnlyOverHttpsToTheAllowedOriginAndSetTokenRenewsIt
     EXPECT_EQ(authorizationsOf(world().requestsTo("/bearer/jump-far")), std::vector<std::string>{"Bearer pbx-token"});
     EXPECT_TRUE(world().requestsTo("/bearer/far", 0).empty());
 
-    testsupport::awaitTask(browser.controller.setToken("renewed-token"));
+    test_support::awaitTask(browser.controller.setToken("renewed-token"));
     EXPECT_TRUE(browser.waitFor("browserEvent tokenUpdated"));
     browser.run("fetch('/bearer/later')");
     EXPECT_EQ(authorizationsOf(world().requestsTo("/bearer/later")), std::vector<std::string>{"Bearer renewed-token"});
@@ -222,7 +222,7 @@ TEST(BrowserHost, AKilledRenderProcessIsAnError) {
     world().servePage("/crash/page", page("Crashing"));
     RecordedBrowser browser;
     browser.open(world().origin() + "/crash/page");
-    testsupport::awaitTask(browser.controller.loadUrl("chrome://kill"));
+    test_support::awaitTask(browser.controller.loadUrl("chrome://kill"));
     EXPECT_TRUE(browser.waitFor("status error"));
 }
 
@@ -250,7 +250,7 @@ TEST(BrowserHost, PermissionRequestsAreDeniedAndNewWindowsOpenInTheDesktopsBrows
     EXPECT_TRUE(browser.waitFor(R"(webMessage {"notifications":"denied"})"));
 
     browser.run("window.open('" + world().otherOrigin() + "/elsewhere', '_blank')");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !desktop.opened.empty(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !desktop.opened.empty(); }));
     EXPECT_EQ(desktop.opened, std::vector<std::string>{world().otherOrigin() + "/elsewhere"});
     EXPECT_TRUE(world().requestsTo("/elsewhere", 0).empty());
 }
@@ -262,7 +262,7 @@ TEST(BrowserHost, ShutdownReportsToEveryBrowserClosesThemAndAnswers) {
     first.open(world().origin() + "/shutdown/page");
     second.open(world().origin() + "/shutdown/page");
 
-    EXPECT_EQ(testsupport::failureOf(webpane::shutdownCEF(world().host)), nullptr);
+    EXPECT_EQ(test_support::failureOf(webpane::shutdownCEF(world().host)), nullptr);
     EXPECT_TRUE(first.waitFor("status shutdown"));
     EXPECT_TRUE(second.waitFor("status shutdown"));
     EXPECT_EQ(world().loader.browserView(first.controller.browserId()), nullptr);

@@ -62,7 +62,7 @@ protected:
         layout->addWidget(appField);
         window.resize(480, 320);
         window.show();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return window.isActiveWindow(); }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return window.isActiveWindow(); }));
     }
 
     QWidget& page() const { return *view->core().page()->focusProxy(); }
@@ -81,7 +81,7 @@ protected:
     void selectTheWords() {
         browser.run("getSelection().selectAllChildren(document.getElementById('words'))");
         QTimer ask;
-        QObject::connect(&ask, &QTimer::timeout, [&] { testsupport::awaitTask(browser.controller.getTextSelectionReport()); });
+        QObject::connect(&ask, &QTimer::timeout, [&] { test_support::awaitTask(browser.controller.getTextSelectionReport()); });
         ask.start(20);
         ASSERT_TRUE(browser.waitFor("textSelection Selected words"));
         QApplication::clipboard()->clear();
@@ -91,7 +91,7 @@ protected:
     webpane::CommonContextMenu* rightClick(QPoint where) {
         QTest::mouseClick(&page(), Qt::RightButton, {}, where);
         webpane::CommonContextMenu* menu = nullptr;
-        testsupport::waitUntil([&] {
+        test_support::waitUntil([&] {
             menu = qobject_cast<webpane::CommonContextMenu*>(QApplication::activePopupWidget());
             return menu != nullptr;
         });
@@ -101,7 +101,7 @@ protected:
     // Clicks an item, which also closes the menu.
     static void choose(QMenu& menu, int item) {
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions().at(item)).center());
-        EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
     }
 
     RecordedBrowser browser;
@@ -123,7 +123,7 @@ TEST_F(BrowserViewTest, TheMenuCopiesThePagesSelectionAndPastesIntoTheFocusedInp
     EXPECT_FALSE(menu->actions()[1]->icon().isNull());
 
     choose(*menu, 0);
-    EXPECT_TRUE(testsupport::waitUntil([] { return QApplication::clipboard()->text() == "Selected words"; }));
+    EXPECT_TRUE(test_support::waitUntil([] { return QApplication::clipboard()->text() == "Selected words"; }));
 
     browser.run("document.getElementById('field').focus()");
     menu = rightClick(onTheField);
@@ -137,15 +137,15 @@ TEST_F(BrowserViewTest, TheMouseEnteringTheViewFocusesThePageAndLeavingItGivesTh
     const QPointF inside(60, 60);
     mouse(QEvent(QEvent::Leave));
     appField->setFocus();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return appField->hasFocus(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return appField->hasFocus(); }));
     ASSERT_FALSE(view->isCurrent());
 
     mouse(QEnterEvent(inside, inside, view->mapToGlobal(inside)));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return page().hasFocus(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return page().hasFocus(); }));
     EXPECT_TRUE(view->isCurrent());
 
     mouse(QEvent(QEvent::Leave));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !page().hasFocus(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !page().hasFocus(); }));
     EXPECT_FALSE(view->isCurrent());
 }
 

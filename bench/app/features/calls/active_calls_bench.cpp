@@ -35,7 +35,7 @@ std::chrono::nanoseconds guiThreadCpu() {
 
 void twoCallsInConversation(benchmark::State& run) {
     const bool recording = run.range(0) != 0;
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     corvala::test::ScreenFixture screen(corvala::test::SignedIn::callOperator);
     styles::setInstantAnimations(false);  // the dot fades in as in the program
     auto& scope = screen.scope();

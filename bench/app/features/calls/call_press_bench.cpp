@@ -18,7 +18,7 @@ namespace {
 constexpr int directorySize = 50000;
 
 void pressTheCallButton(benchmark::State& run) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     corvala::test::ScreenFixture screen;
     screen.scope().set(corvala::persistentContactsProvider, corvala::sharedList(bench::domainDirectory(directorySize, "example.test")));
     auto* call = new components::CallControlIcon(screen.scope(), true);

@@ -108,7 +108,7 @@ void receiveMessage(benchmark::State& run) {
     std::vector<store::Key> added;
     std::int64_t i = run.range(0);
     for (auto _ : run) {
-        benchmark::DoNotOptimize(testsupport::awaitTask(chats->newChatMessage("12", received(i++))));
+        benchmark::DoNotOptimize(test_support::awaitTask(chats->newChatMessage("12", received(i++))));
     }
     // The next repetition finds the store as it was.
     const auto keys = chat.environment->chatMessages->keys();
@@ -177,7 +177,7 @@ void receiveLargeMessages(benchmark::State& run) {
         for (int i = 0; i < messages; ++i) {
             auto message = received(i, bytes);
             const double start = threadCpuSeconds();
-            testsupport::awaitTask(chats->newChatMessage("12", std::move(message)));
+            test_support::awaitTask(chats->newChatMessage("12", std::move(message)));
             const double took = threadCpuSeconds() - start;
             if (i < measured) firstSeconds += took;
             if (i >= messages - measured) lastSeconds += took;

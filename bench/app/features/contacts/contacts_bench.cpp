@@ -49,7 +49,7 @@ constexpr int kEntries = 5000;
 
 struct SignedInWindow {
     peers::FakePbx pbx{peers::FakePbx::Options{.directoryUsers = kUsers, .addressBookEntries = kEntries}};
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     std::unique_ptr<platform::state::Scope> scope;
     std::vector<platform::state::Subscription> watching;
 
@@ -70,11 +70,11 @@ struct SignedInWindow {
         watching.push_back(scope->listen(allContactsProvider, [this](const auto& loaded) {
             if (loaded.value) scope->set(persistentContactsProvider, *loaded.value);
         }));
-        testsupport::signInToPbx(*scope, peers::FakePbx::kOperator);
+        test_support::signInToPbx(*scope, peers::FakePbx::kOperator);
     }
 
     bool loaded() {
-        return testsupport::waitUntil(
+        return test_support::waitUntil(
             [&] {
                 return !scope->read(allContactGroupsProvider).isLoading() &&
                        !scope->read(allContactsProvider).isLoading();
@@ -145,7 +145,7 @@ void BM_KeystrokeSearch50k(benchmark::State& run, const std::string& query) {
     const auto subscription = window->scope->listen(search, [](const auto&) {});
     // The first search of a list makes its index.
     window->scope->set(searchQueryProvider, "warm-up");
-    testsupport::waitUntil([&] { return !window->scope->read(search).isLoading(); });
+    test_support::waitUntil([&] { return !window->scope->read(search).isLoading(); });
     double guiMs = 0;
     std::size_t hits = 0;
     for (auto _ : run) {
@@ -154,7 +154,7 @@ void BM_KeystrokeSearch50k(benchmark::State& run, const std::string& query) {
         run.ResumeTiming();
         const double cpuBefore = bench::threadCpuMs();
         window->scope->set(searchQueryProvider, query);
-        if (!testsupport::waitUntil([&] { return !window->scope->read(search).isLoading(); })) {
+        if (!test_support::waitUntil([&] { return !window->scope->read(search).isLoading(); })) {
             run.SkipWithError("no result");
         }
         guiMs += bench::threadCpuMs() - cpuBefore;

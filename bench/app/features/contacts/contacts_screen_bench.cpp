@@ -82,7 +82,7 @@ Timing timed(Step&& step) {
 
 struct Screen {
     peers::FakePbx pbx{peers::FakePbx::Options{.directoryUsers = kUsers}};
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     std::unique_ptr<test::ScreenFixture> fixture;
     std::vector<platform::state::Subscription> watching;
     ContactTabs* tabs = nullptr;
@@ -99,8 +99,8 @@ struct Screen {
         watching.push_back(scope.listen(allContactsProvider, [&scope](const auto& loaded) {
             if (loaded.value) scope.set(persistentContactsProvider, *loaded.value);
         }));
-        testsupport::signInToPbx(scope, peers::FakePbx::kOperator);
-        testsupport::waitUntil(
+        test_support::signInToPbx(scope, peers::FakePbx::kOperator);
+        test_support::waitUntil(
             [&] {
                 return scope.read(allContactsProvider).hasValue() && !scope.read(allContactsProvider).isLoading();
             },
@@ -108,7 +108,7 @@ struct Screen {
     }
     platform::state::Scope& scope() { return fixture->scope(); }
     VirtualRows& users() { return *tabs->views().widget(0)->findChild<VirtualRows*>(); }
-    void settle() { testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(50)); }
+    void settle() { test_support::waitUntil([] { return false; }, std::chrono::milliseconds(50)); }
 };
 
 Screen* screen = nullptr;
@@ -167,7 +167,7 @@ void BM_ApplySearchResult(benchmark::State& run) {
         const auto done = screen->scope().listen(
             search, [&](const auto& found) { published = found.hasValue() && !found.isLoading(); });
         screen->scope().set(searchQueryProvider, std::string("а"));
-        timing = timed([&] { testsupport::waitUntil([&] { return published; }, std::chrono::seconds(30)); });
+        timing = timed([&] { test_support::waitUntil([&] { return published; }, std::chrono::seconds(30)); });
         rows = screen->users().rowCount();
     }
     report(run, timing);

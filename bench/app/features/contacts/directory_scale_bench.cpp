@@ -74,7 +74,7 @@ public:
         fixture_ = std::make_unique<test::ScreenFixture>(test::SignedIn::callOperator);
         auto& scope = fixture_->scope();
         scope.set(endpointProvider, pbx_.endpoint());
-        testsupport::signInToPbx(scope, peers::FakePbx::kOperator);
+        test_support::signInToPbx(scope, peers::FakePbx::kOperator);
         settleWorkers();
         heapBefore_ = heapInUseMb();
         // What the app-state hub does: copy every loaded all-value.
@@ -117,7 +117,7 @@ public:
         QElapsedTimer typed;
         typed.start();
         scope().set(searchQueryProvider, query);
-        if (!testsupport::waitUntil([&] { return published; }, std::chrono::seconds(30))) return -1;
+        if (!test_support::waitUntil([&] { return published; }, std::chrono::seconds(30))) return -1;
         fixture_->window()->repaint();
         const double ms = static_cast<double>(typed.nsecsElapsed()) / 1e6;
         shownRows_ = usersTab().rowCount();
@@ -126,14 +126,14 @@ public:
 
     void clearQuery() {
         scope().set(searchQueryProvider, std::string());
-        testsupport::waitUntil([] { return false; }, std::chrono::milliseconds(20));
+        test_support::waitUntil([] { return false; }, std::chrono::milliseconds(20));
     }
 
     std::size_t shownRows() const { return shownRows_; }
 
 private:
     bool waitLoaded(const ContactList& before = nullptr) {
-        loaded_ = testsupport::waitUntil(
+        loaded_ = test_support::waitUntil(
             [&] {
                 const auto contacts = scope().read(persistentContactsProvider);
                 return contacts != before && contacts->size() >= static_cast<std::size_t>(users_) &&
@@ -159,7 +159,7 @@ private:
 
     int users_;
     peers::FakePbx pbx_;
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     std::unique_ptr<test::ScreenFixture> fixture_;
     std::vector<platform::state::Subscription> watching_;
     ContactTabs* tabs_ = nullptr;

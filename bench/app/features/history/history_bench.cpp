@@ -39,7 +39,7 @@ struct SignedInWindow {
         nimbo::ApiLog::setSink([](nimbo::LogLevel, std::string_view) {});
         scope = std::make_unique<platform::state::Scope>();
         scope->set(endpointProvider, pbx.endpoint());
-        testsupport::signInToPbx(*scope, peers::FakePbx::kOperator);
+        test_support::signInToPbx(*scope, peers::FakePbx::kOperator);
     }
     std::shared_ptr<HistoryController> pager(CallType type) { return scope->notifier(historyProvider(type)); }
 };
@@ -48,7 +48,7 @@ SignedInWindow* window = nullptr;
 
 std::vector<nimbo::CallHistory> wholeHistory() {
     const auto api = window->scope->read(apiProvider);
-    return testsupport::awaitTask(api->userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0,
+    return test_support::awaitTask(api->userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0,
                                                    kHistoryEntries, std::nullopt))
         .data;
 }
@@ -56,7 +56,7 @@ std::vector<nimbo::CallHistory> wholeHistory() {
 void restRequestOfOnePage(benchmark::State& run) {
     const auto api = window->scope->read(apiProvider);
     for (auto _ : run) {
-        benchmark::DoNotOptimize(testsupport::awaitTask(
+        benchmark::DoNotOptimize(test_support::awaitTask(
             api->userHistory("", "", nimbo::UserIdCallHistoryGetDirection::value_0, 0, 10, std::string())));
     }
 }
@@ -68,7 +68,7 @@ void pageFromRequestToPublishedState(benchmark::State& run) {
     const auto paging = window->scope->notifier(pagingControllerProvider(CallType::all));
     for (auto _ : run) {
         pager->reset(FirstPage::requested);
-        if (!testsupport::waitUntil([&] { return paging->state().itemList.has_value(); })) run.SkipWithError("no page");
+        if (!test_support::waitUntil([&] { return paging->state().itemList.has_value(); })) run.SkipWithError("no page");
     }
 }
 BENCHMARK(pageFromRequestToPublishedState)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -84,7 +84,7 @@ void insertionAfterACallInto5000(benchmark::State& run) {
         window->pbx.dropAddedHistory();
         window->pbx.addHistoryEntry(peers::FakePbx::HistoryKind::incoming);
         run.ResumeTiming();
-        testsupport::awaitTask(pager->fetchLastHistoryAndInsert());
+        test_support::awaitTask(pager->fetchLastHistoryAndInsert());
     }
     if (paging->state().itemList->size() != held.size() + 1) run.SkipWithError("nothing inserted");
     window->pbx.dropAddedHistory();

@@ -43,7 +43,7 @@ std::vector<nimbo::CallHistory> entries(int from, int count) {
 
 // A list on screen whose pages the benchmark answers.
 struct ListOnScreen {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     test::ScreenFixture screen;
     std::shared_ptr<PagingController> pagingNotifier;
     PagingController& paging;

@@ -105,11 +105,11 @@ struct Session {
             "AccountRegConfig": {"registerOnAdd": false}, "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" +
                                             std::to_string(peer.port()) + R"("]}}})";
         auto& controller = window->window->controller();
-        testsupport::awaitTask(controller.initTaskExecutor());
-        testsupport::awaitTask(controller.configureEndpoint(endpointDocument));
+        test_support::awaitTask(controller.initTaskExecutor());
+        test_support::awaitTask(controller.configureEndpoint(endpointDocument));
         controller.registerAccount(accountDocument);
         window->signIn();
-        testsupport::awaitTask(window->centre().init());
+        test_support::awaitTask(window->centre().init());
     }
 
     ~Session() {
@@ -127,13 +127,13 @@ struct Session {
         const int before = server.notifies();
         const auto start = Clock::now();
         peer.send(enginePort, request);
-        testsupport::waitUntil([&] { return server.notifies() > before; });
+        test_support::waitUntil([&] { return server.notifies() > before; });
         return std::chrono::duration<double>(server.lastArrival() - start).count();
     }
 
     platform::state::Scope& scope() { return window->scope(); }
 
-    testsupport::NotificationDesktop desktop{false};
+    test_support::NotificationDesktop desktop{false};
     QThread serverThread;
     RecordingNotificationServer server;
     bench::UdpPeer peer;
@@ -180,7 +180,7 @@ void BM_IncomingInviteToNotify(benchmark::State& state) {
         delays.add(session->untilNotify(bench::inviteTo(session->enginePort, session->peer.port(), n)));
         auto& scope = session->scope();
         scope.read(callControlPortProvider)->hangupCall(scope.read(activeCallsProvider).front().callId);
-        testsupport::waitUntil([&] { return scope.read(activeCallsProvider).empty(); });
+        test_support::waitUntil([&] { return scope.read(activeCallsProvider).empty(); });
     }
 }
 BENCHMARK(BM_IncomingInviteToNotify)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

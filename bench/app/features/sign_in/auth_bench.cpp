@@ -35,9 +35,9 @@ void BM_LoginPressToHome(benchmark::State& state) {
         world->type("supervisor", "demo", world->registrar.address());
         const auto start = Clock::now();
         login.auth();
-        if (!testsupport::waitUntil([&] { return login.state().signedIn; })) state.SkipWithError("no home screen");
+        if (!test_support::waitUntil([&] { return login.state().signedIn; })) state.SkipWithError("no home screen");
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        testsupport::awaitTask(world->scope().notifier(appStateControllerProvider)->logout());
+        test_support::awaitTask(world->scope().notifier(appStateControllerProvider)->logout());
     }
 }
 BENCHMARK(BM_LoginPressToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -36,9 +36,9 @@ constexpr int contactCount = 2000;
 // before it unsubscribes, and its final NOTIFYs are let in and forgotten.
 struct World {
     World() : users(makeUsers()), window(std::in_place, test::shippedDocumentsIn(documents.path()), overrides(users)) {
-        testsupport::awaitTask(window->controller().initSipCore());
+        test_support::awaitTask(window->controller().initSipCore());
         window->registerAccountAt(registrar.address(), test::kPassword);
-        testsupport::waitUntil([&] {
+        test_support::waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);
             return status && status->info.regIsActive;
         });
@@ -96,7 +96,7 @@ struct World {
             // Until no presence changed for two seconds.
             for (int seen = -1; seen != changes;) {
                 seen = changes;
-                testsupport::waitUntil([] { return false; }, std::chrono::seconds(2));
+                test_support::waitUntil([] { return false; }, std::chrono::seconds(2));
             }
             forgetPresence();
         }
@@ -130,7 +130,7 @@ void BM_PresenceOfTwoThousandContacts(benchmark::State& state) {
         made.reset();
         const auto start = Clock::now();
         made.toggleSubscriptions();
-        const bool all = testsupport::waitUntil([&] { return made.reached == contactCount; }, std::chrono::minutes(5));
+        const bool all = test_support::waitUntil([&] { return made.reached == contactCount; }, std::chrono::minutes(5));
         const auto end = Clock::now();
         if (!all) {
             state.SkipWithError(("only " + std::to_string(made.reached) + " contacts reached").c_str());

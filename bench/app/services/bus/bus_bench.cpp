@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace corvala;
-using testsupport::PbxBrokerSide;
+using test_support::PbxBrokerSide;
 
 constexpr int messageCount = 10000;
 const std::string login = "bench@example.test";
@@ -31,7 +31,7 @@ std::unique_ptr<AmqpSession> consumingSession(QObject& receiver) {
         PbxBrokerSide::address(), OperatorQueue{operatorQueueName(login), commandExchange, operatorRoutingKey(login)});
     bool consuming = false;
     QObject::connect(session.get(), &AmqpSession::consuming, &receiver, [&] { consuming = true; });
-    if (!testsupport::waitUntil([&] { return consuming; })) throw std::runtime_error("no consumer");
+    if (!test_support::waitUntil([&] { return consuming; })) throw std::runtime_error("no consumer");
     return session;
 }
 
@@ -73,7 +73,7 @@ void BM_ConsumeTenThousandCommands(benchmark::State& state) {
             for (int i = 0; i < messageCount; ++i)
                 pbx.sendCommand(operatorRoutingKey(login), std::to_string(Clock::now().time_since_epoch().count()));
         });
-        const bool all = testsupport::waitUntil([&] { return delaysUs.size() == messageCount; },
+        const bool all = test_support::waitUntil([&] { return delaysUs.size() == messageCount; },
                                                 std::chrono::seconds(120));
         pbxThread.join();
         const std::chrono::duration<double> took = Clock::now() - start;
@@ -97,7 +97,7 @@ BENCHMARK(BM_ConsumeTenThousandCommands)->UseManualTime()->Unit(benchmark::kMill
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    testsupport::OwnBroker broker(testsupport::runBrokerDir);
+    test_support::OwnBroker broker(test_support::runBrokerDir);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

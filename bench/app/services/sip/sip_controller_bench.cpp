@@ -58,8 +58,8 @@ struct Session {
         const std::string accountDocument = R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
             "AccountRegConfig": {"registerOnAdd": false}, "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" +
                                             std::to_string(proxy.port()) + R"("]}}})";
-        testsupport::awaitTask(controller().initTaskExecutor());
-        testsupport::awaitTask(controller().configureEndpoint(endpointDocument));
+        test_support::awaitTask(controller().initTaskExecutor());
+        test_support::awaitTask(controller().configureEndpoint(endpointDocument));
         controller().registerAccount(accountDocument);
     }
 
@@ -79,7 +79,7 @@ struct Session {
     platform::state::Scope& scope() { return *window.scope; }
     // Runs the main loop until `calls` calls have ended.
     void awaitEnded(int calls) {
-        testsupport::waitUntil([&] {
+        test_support::waitUntil([&] {
             int ended = 0;
             for (const auto& change : window.books().changes)
                 ended += change.state == telvox::PjsipInvState::pjsipInvStateDisconnected;
@@ -139,7 +139,7 @@ void BM_InviteToIsOneIncoming(benchmark::State& state) {
         session->awaitIdleWorker();
         const auto start = Clock::now();
         session->caller.send(session->enginePort, invite);
-        testsupport::waitUntil([] { return session->scope().read(isOneIncoming); });
+        test_support::waitUntil([] { return session->scope().read(isOneIncoming); });
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         session->controller().hangupCall(session->window.books().changes.back().id);
         session->awaitEnded(++session->ended);

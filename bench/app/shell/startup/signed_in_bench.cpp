@@ -144,12 +144,12 @@ void BM_SignedInIdle(benchmark::State& state) {
              std::to_string(sipPort), "--peer-port", std::to_string(peerPort), "--fake-pbx", FAKE_PBX_PROGRAM,
              "--directory-users", users},
             (peersFolder.path() / "demo-peers.out").string());
-        if (!testsupport::waitPolling([&] { return peers.output().find("demo peers ready") != std::string::npos; },
+        if (!test_support::waitPolling([&] { return peers.output().find("demo peers ready") != std::string::npos; },
                                       60s)) {
             state.SkipWithError(("the demo did not start: " + peers.output()).c_str());
             return;
         }
-        testsupport::XServer x;
+        test_support::XServer x;
         store::test::TempFolder home;
         const QString input = QStringLiteral(
                                   "type loginDomain demo.pbx.test\n"
@@ -167,10 +167,10 @@ void BM_SignedInIdle(benchmark::State& state) {
             {"QT_QPA_PLATFORM", "xcb"},
             {"DISPLAY", x.display()}};
         if (::geteuid() == 0) variables.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        testsupport::CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
+        test_support::CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
         const auto log = home.path() / "corvala" / "logs" / "ui-main.log";
         // The home screen's dial field takes a key once the program is signed in.
-        if (!testsupport::waitPolling(
+        if (!test_support::waitPolling(
                 [&] { return contentOf(log).find("test input done: press dialNumber") != std::string::npos; }, 180s)) {
             state.SkipWithError(("the program did not sign in: " + program.output()).c_str());
             return;
@@ -180,14 +180,14 @@ void BM_SignedInIdle(benchmark::State& state) {
         const qint64 pid = program.pid();
         for (int step = 0; step < settleSteps; ++step) {
             const double used = cpuSeconds(pid);
-            testsupport::waitUntil([] { return false; }, settleStep);
+            test_support::waitUntil([] { return false; }, settleStep);
             const double percent = 100.0 * (cpuSeconds(pid) - used) / std::chrono::duration<double>(settleStep).count();
             if (percent < settledPercent) break;
         }
         const double cpuBefore = cpuSeconds(pid);
         const auto switchesBefore = switches(pid);
         const auto start = std::chrono::steady_clock::now();
-        testsupport::waitUntil([] { return false; }, idleWindow);
+        test_support::waitUntil([] { return false; }, idleWindow);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["cpu_pct"] = 100.0 * (cpuSeconds(pid) - cpuBefore) / seconds;

@@ -21,7 +21,7 @@ using store::test::errorOf;
 using store::test::readFile;
 using store::test::TempFolder;
 using store::test::writeFile;
-using testsupport::DataHome;
+using test_support::DataHome;
 
 class AppBoxesTest : public ::testing::Test {
 protected:

@@ -16,7 +16,7 @@ namespace {
 using platform::multiwindow::MethodCall;
 
 TEST(MethodDispatch, ServesItsRowsByExactNameInTheirFormsAndRefusesEveryOtherName) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     const Contact ann{.id = 7, .displayName = "Ann", .name = "ann"};
     std::vector<std::string> heard;
     MethodDispatch dispatch("window 0");
@@ -46,9 +46,9 @@ TEST(MethodDispatch, ServesItsRowsByExactNameInTheirFormsAndRefusesEveryOtherNam
         log.lines.clear();
         auto answering = dispatch(MethodCall{c.method, c.arg, 4});
         if (c.answer) {
-            EXPECT_EQ(testsupport::awaitTask(std::move(answering)), *c.answer);
+            EXPECT_EQ(test_support::awaitTask(std::move(answering)), *c.answer);
         } else {
-            EXPECT_THROW(testsupport::awaitTask(std::move(answering)), platform::multiwindow::WindowError);
+            EXPECT_THROW(test_support::awaitTask(std::move(answering)), platform::multiwindow::WindowError);
         }
         const std::string line = "[E] window 0: no window method " + Json(c.method).dump() + " (called by window 4)";
         EXPECT_EQ(std::ranges::count(log.lines, line), c.logged ? 1 : 0);
@@ -61,7 +61,7 @@ TEST(MethodDispatch, AnArgumentNotInItsRowsFormFailsTheCallBeforeTheHandlerRuns)
     MethodDispatch dispatch("chat window");
     dispatch.serve(chatMessageChanged, [&](ChatMessage, int) { ++served; });
     for (const std::string bad : {"", "{\"nope", R"({"runtimeType":"voice"})"}) {
-        EXPECT_ANY_THROW(testsupport::awaitTask(dispatch(MethodCall{"chatMessageChanged", bad, 0}))) << bad;
+        EXPECT_ANY_THROW(test_support::awaitTask(dispatch(MethodCall{"chatMessageChanged", bad, 0}))) << bad;
     }
     EXPECT_EQ(served, 0);
 }

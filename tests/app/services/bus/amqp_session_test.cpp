@@ -9,10 +9,10 @@
 namespace corvala {
 namespace {
 
-using testsupport::PausedBroker;
-using testsupport::PbxBrokerSide;
-using testsupport::SilentBroker;
-using testsupport::waitUntil;
+using test_support::PausedBroker;
+using test_support::PbxBrokerSide;
+using test_support::SilentBroker;
+using test_support::waitUntil;
 
 class AmqpSessionTest : public testing::Test {
 protected:

@@ -15,7 +15,7 @@
 
 #include "app/services/bus/bus_messages.h"
 
-namespace testsupport {
+namespace test_support {
 namespace {
 
 // The exchanges outlive a restart of the broker, as the PBX's do.
@@ -176,4 +176,4 @@ bool SilentBroker::stillOpen(int connection) {
     }
 }
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -8,7 +8,7 @@
 
 #include "app/services/bus/broker_address.h"
 
-namespace testsupport {
+namespace test_support {
 
 // The run's broker (CTest fixture "rabbitmq") keeps its files here.
 inline const std::string runBrokerDir = CORVALA_BROKER_DIR;
@@ -92,4 +92,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

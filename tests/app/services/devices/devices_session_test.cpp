@@ -20,7 +20,7 @@ namespace corvala::test {
 namespace {
 
 using testing::ElementsAre;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 std::vector<std::string> textsOf(const std::vector<AudioDevice>& devices) {
     std::vector<std::string> texts;
@@ -37,7 +37,7 @@ protected:
         telvox::LibraryContext::close();
     }
 
-    void start() { testsupport::awaitTask(window->controller().initSipCore()); }
+    void start() { test_support::awaitTask(window->controller().initSipCore()); }
     platform::state::Scope& scope() { return *window->scope; }
     AppDevicesNotifier& devices() { return *scope().notifier(appDevicesProvider); }
     const AppDevices& state() { return devices().state(); }

@@ -67,7 +67,7 @@ TEST(CallMediaState, TakesTheFirstAudioAndVideoStreamOfEachReportAndKeepsWhatARe
          {stream(0, pjmediaTypeNone, pjsuaCallMediaNone)},
          {.audio = heldAudio, .video = video, .callId = 4}},
     };
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     platform::state::Scope scope;
     for (const Report& report : reports) {
         if (!report.media.empty()) scope.notifier(callMediaStateProvider(4))->updateMedia(report.media);

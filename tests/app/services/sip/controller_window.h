@@ -89,7 +89,7 @@ struct ControllerWindow {
         return *hub;
     }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     store::test::TempFolder home;
     AppData folders = AppData::initAt(home.path());
     std::unique_ptr<AppBoxes> boxes = AppBoxes::open(folders);

@@ -51,7 +51,7 @@ protected:
     SipController& controller() { return window.controller(); }
     platform::state::Scope& scope() { return *window.scope; }
 
-    void start() { testsupport::awaitTask(controller().initSipCore()); }
+    void start() { test_support::awaitTask(controller().initSipCore()); }
 
     // Waits until the worker has run every task posted so far: it runs them
     // in order, so a re-INVITE posted last has run after all of them.
@@ -59,7 +59,7 @@ protected:
         const auto reinvites = [] { return fake::calls(symbolOf("Call_reinvite__CallOpParam")).size(); };
         const std::size_t before = reinvites();
         controller().reinvite(0, 0);
-        ASSERT_TRUE(testsupport::waitPolling([&] { return reinvites() > before; }));
+        ASSERT_TRUE(test_support::waitPolling([&] { return reinvites() > before; }));
     }
 
     // The last argument of each call of one engine operation, in call order.

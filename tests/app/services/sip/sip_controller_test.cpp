@@ -107,8 +107,8 @@ TEST_F(SipControllerTest, TheExitHangsUpAndUnregistersOnlyOnceTheEngineIsReady) 
     EXPECT_EQ(window.exitSteps[1].stage, ShutdownStage::sipAfterPanels);
     const std::vector<std::string> effects = {"Endpoint_hangupAllCalls", "Account_setRegistration__Boolean"};
 
-    testsupport::awaitTask(window.exitSteps[0].run());
-    testsupport::awaitTask(window.exitSteps[1].run());
+    test_support::awaitTask(window.exitSteps[0].run());
+    test_support::awaitTask(window.exitSteps[1].run());
     EXPECT_TRUE(symbolsOf(fake::calls(), effects).empty()) << "no engine, nothing to end";
 
     start();
@@ -116,17 +116,17 @@ TEST_F(SipControllerTest, TheExitHangsUpAndUnregistersOnlyOnceTheEngineIsReady) 
     telvox_core::AccountInfo registered;
     registered.regIsActive = 1;
     fake::answerAlways(symbolOf("Account_getInfo"), fake::record(registered));
-    const auto hangingUp = testsupport::start(window.exitSteps[0].run());
+    const auto hangingUp = test_support::start(window.exitSteps[0].run());
     EXPECT_THAT(symbolsOf(fake::calls(), effects), ElementsAre(effects[0], effects[1]));
     EXPECT_THAT(lastArguments("Account_setRegistration__Boolean"), ElementsAre(fake::Argument{int64_t{0}}));
     EXPECT_FALSE(hangingUp->done) << "the un-REGISTER's answer is awaited";
     controller().onRegState({}, nullptr, {});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return hangingUp->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return hangingUp->done; }));
     EXPECT_FALSE(hangingUp->failure);
 
     fake::answerAlways(symbolOf("Account_isValid"), int64_t{0});
-    testsupport::awaitTask(window.exitSteps[0].run());
-    testsupport::awaitTask(window.exitSteps[1].run());
+    test_support::awaitTask(window.exitSteps[0].run());
+    test_support::awaitTask(window.exitSteps[1].run());
     EXPECT_THAT(symbolsOf(fake::calls(), effects), ElementsAre(effects[0], effects[1], effects[0], effects[1]))
         << "an invalid account is not unregistered at first, but after the panels closed it is";
 }

@@ -33,8 +33,8 @@ namespace {
 using enum telvox::PjsipInvState;
 using test_support::Kamailio;
 using test_support::Sipp;
-using testsupport::waitPolling;
-using testsupport::waitUntil;
+using test_support::waitPolling;
+using test_support::waitUntil;
 
 class SipSessionTest : public ::testing::Test {
 protected:
@@ -85,7 +85,7 @@ TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCa
     window->boxes->settings().put("inVolume", store::Value(std::int64_t{30}));
 
     // The engine starts, writes its log into the logs folder and then gets the volumes.
-    testsupport::awaitTask(controller().initSipCore());
+    test_support::awaitTask(controller().initSipCore());
     EXPECT_TRUE(std::filesystem::exists(window->folders.appLogs / "pjsip_core.log"));
     ASSERT_TRUE(waitPolling([&] { return console.startingWith("setting volume to ").size() == 2; }));
     EXPECT_THAT(console.startingWith("setting volume to "),
@@ -164,7 +164,7 @@ TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCa
     const int running = nextCall(told);
     ASSERT_TRUE(waitUntil([&] { return reached(running, pjsipInvStateConfirmed); }));
     ASSERT_EQ(window->exitSteps.size(), 2u);
-    testsupport::awaitTask(window->exitSteps[0].run());
+    test_support::awaitTask(window->exitSteps[0].run());
     EXPECT_FALSE(results.back().info.regIsActive) << "unregistered before the step ended";
     EXPECT_EQ(results.back().param.expiration, 0u);
     EXPECT_TRUE(last.passed()) << "it got the BYE: " << last.output();
@@ -176,7 +176,7 @@ TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCa
 TEST_F(SipSessionTest, TwoQuickAnswersAnswerTheCallOnce) {
     Kamailio registrar("registrar.cfg", std::map<std::string, std::string>{{"PASSWORD", kPassword}});
     test_support::RtpSink media;
-    testsupport::awaitTask(controller().initSipCore());
+    test_support::awaitTask(controller().initSipCore());
     registerAt(registrar);
     ASSERT_TRUE(waitUntil([&] { return scope().read(sipRegStatusProvider).has_value(); }));
     std::optional<Sipp> caller;

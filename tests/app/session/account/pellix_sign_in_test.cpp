@@ -16,7 +16,7 @@ namespace {
 
 using SignIn = platform::state::AsyncValue<std::optional<nimbo::SuccessfulAuthResponse>>;
 
-class PellixSignInTest : public statetest::StateTestBase {
+class PellixSignInTest : public test_support::StateTestBase {
 protected:
     // The token notifier follows the service-bus sign-in from its start.
     void SetUp() override {
@@ -28,7 +28,7 @@ protected:
     SignIn signInAndSettle(const peers::FakePbx::Account& account = peers::FakePbx::kOperator) {
         signIn(account);
         clock_.advance(2s);
-        testsupport::waitUntil([&] { return !scope_.read(pellixAuthProvider).isLoading(); });
+        test_support::waitUntil([&] { return !scope_.read(pellixAuthProvider).isLoading(); });
         return scope_.read(pellixAuthProvider);
     }
 
@@ -90,7 +90,7 @@ TEST_F(PellixSignInTest, NobodyButAnOperatorOfAConfiguredDomainSignsIn) {
         pbx().clearRequests();
         serveDomainSettings(c.s112Type, c.rabbit ? "amqp://127.0.0.1:5672/" : "", pellixBase());
         const SignIn outcome = signInAndSettle(c.account);
-        EXPECT_TRUE(statetest::holdsNone(outcome));
+        EXPECT_TRUE(test_support::holdsNone(outcome));
         EXPECT_TRUE(serviceBusRequests().empty());
         signOut();
     }
@@ -132,9 +132,9 @@ TEST_F(PellixSignInTest, PlainHttpAddressIsRefusedWithoutSendingThePassword) {
     std::string http = pellixBase();
     http.replace(0, 5, "http");
     serveDomainSettings(2, "amqp://127.0.0.1:5672/", http);
-    testsupport::LogCapture log;
+    test_support::LogCapture log;
     const SignIn outcome = signInAndSettle();
-    EXPECT_TRUE(testsupport::failsWith<nimbo::RequestInternalError>(outcome.error));
+    EXPECT_TRUE(test_support::failsWith<nimbo::RequestInternalError>(outcome.error));
     EXPECT_TRUE(serviceBusRequests().empty());
     for (const std::string& line : log.texts()) EXPECT_EQ(line.find("\"demo\""), std::string::npos) << line;
 }

@@ -19,13 +19,13 @@ using corvala::userSettingsProvider;
 
 namespace {
 
-std::size_t initiated(const testsupport::LogCapture& log, const std::string& name) {
+std::size_t initiated(const test_support::LogCapture& log, const std::string& name) {
     const auto texts = log.texts();
     return static_cast<std::size_t>(
         std::count(texts.begin(), texts.end(), "ApiExecutor '" + name + "': Request initiated"));
 }
 
-class SignInStateTest : public statetest::StateTestBase {
+class SignInStateTest : public test_support::StateTestBase {
 protected:
     // Listening keeps both settings computed as the window's readers do.
     void listenToSettings() {
@@ -34,13 +34,13 @@ protected:
     }
 
     bool waitForSettings() {
-        return testsupport::waitUntil([&] {
+        return test_support::waitUntil([&] {
             return scope_.read(domainSettingsProvider).status == platform::state::AsyncStatus::data &&
                    scope_.read(userSettingsProvider).status == platform::state::AsyncStatus::data;
         });
     }
 
-    testsupport::LogCapture log_;
+    test_support::LogCapture log_;
     platform::state::Subscription domainSettings_;
     platform::state::Subscription userSettings_;
 };
@@ -51,8 +51,8 @@ TEST_F(SignInStateTest, SignedOutHandlesHoldPlaceholdersAndSendNothing) {
     EXPECT_EQ(scope_.read(userProvider).userName, "???");
     EXPECT_EQ(scope_.read(domainProvider), corvala::Domain::signedOut());
     EXPECT_EQ(scope_.read(userIdentiferProvider), "???@???");
-    EXPECT_TRUE(statetest::holdsNone(scope_.read(domainSettingsProvider)));
-    EXPECT_TRUE(statetest::holdsNone(scope_.read(userSettingsProvider)));
+    EXPECT_TRUE(test_support::holdsNone(scope_.read(domainSettingsProvider)));
+    EXPECT_TRUE(test_support::holdsNone(scope_.read(userSettingsProvider)));
     clock_.advance(5s);
     EXPECT_TRUE(log_.lines.empty());
 }
@@ -74,14 +74,14 @@ TEST_F(SignInStateTest, SignInFetchesTheSettingsOncePerSessionAndTheDomainSettin
     EXPECT_EQ((*scope_.read(userSettingsProvider).value)->name, "operator");
 
     // A renewal changes no session: nothing is fetched again.
-    EXPECT_TRUE(testsupport::awaitTask(api()->tokenRefreshInit()));
+    EXPECT_TRUE(test_support::awaitTask(api()->tokenRefreshInit()));
     clock_.advance(3s);
     EXPECT_EQ(initiated(log_, "domain settings"), 1u);
     EXPECT_EQ(initiated(log_, "user settings"), 1u);
 
     // Another user fetches both again, the user settings at the new id.
     signOut();
-    EXPECT_TRUE(statetest::holdsNone(scope_.read(domainSettingsProvider)));
+    EXPECT_TRUE(test_support::holdsNone(scope_.read(domainSettingsProvider)));
     pbx().clearRequests();
     signIn(peers::FakePbx::kSupervisor);
     clock_.advance(2s);
@@ -102,8 +102,8 @@ TEST_F(SignInStateTest, FailedFetchLeavesTheHandleInItsErrorState) {
     listenToSettings();
     signIn();
     clock_.advance(2s);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scope_.read(domainSettingsProvider).hasError(); }));
-    EXPECT_TRUE(testsupport::failsWith<nimbo::ApiReturnedCodeException>(scope_.read(domainSettingsProvider).error));
+    ASSERT_TRUE(test_support::waitUntil([&] { return scope_.read(domainSettingsProvider).hasError(); }));
+    EXPECT_TRUE(test_support::failsWith<nimbo::ApiReturnedCodeException>(scope_.read(domainSettingsProvider).error));
 }
 
 TEST_F(SignInStateTest, SignOutDuringTheWaitSendsNothing) {
@@ -121,12 +121,12 @@ TEST_F(SignInStateTest, AWindowClosedDuringTheWaitLetsGoOfItsClientAtOnce) {
         platform::state::Scope window;
         window.set(corvala::endpointProvider, pbx().endpoint());
         const auto listening = window.listen(domainSettingsProvider, [](const auto&) {});
-        testsupport::signInToPbx(window, peers::FakePbx::kOperator);
+        test_support::signInToPbx(window, peers::FakePbx::kOperator);
         ASSERT_TRUE(window.read(domainSettingsProvider).isLoading());
         client = window.read(corvala::apiProvider);
     }
     // Not when the two seconds have passed: the clock may never get there.
-    EXPECT_TRUE(testsupport::waitUntil([&] { return client.expired(); }, 5s));
+    EXPECT_TRUE(test_support::waitUntil([&] { return client.expired(); }, 5s));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 
 using namespace std::chrono_literals;
 using fakepbx::ScriptRule;
-using testsupport::failsWith;
-using testsupport::failureOf;
+using test_support::failsWith;
+using test_support::failureOf;
 
 namespace {
 
@@ -34,14 +34,14 @@ ScriptRule stalledRenewal() {
     return out;
 }
 
-bool logged(const testsupport::LogCapture& log, const std::string& line) {
+bool logged(const test_support::LogCapture& log, const std::string& line) {
     const auto texts = log.texts();
     return std::find(texts.begin(), texts.end(), line) != texts.end();
 }
 
 // A renewal has ended once its starter has cleared the renewing flag.
-bool waitForRenewalEnd(const testsupport::LogCapture& log) {
-    return testsupport::waitUntil(
+bool waitForRenewalEnd(const test_support::LogCapture& log) {
+    return test_support::waitUntil(
         [&] { return logged(log, "nimboapi token refreshInit finally settings tokenRefreshing to false"); });
 }
 
@@ -51,11 +51,11 @@ std::vector<fakepbx::Request> requestsTo(const std::vector<fakepbx::Request>& al
     return out;
 }
 
-class TokenLifecycleTest : public statetest::StateTestBase {};
+class TokenLifecycleTest : public test_support::StateTestBase {};
 
 TEST_F(TokenLifecycleTest, TokenExpiringWithinTenSecondsIsRenewedAtOnceThenNotBeforeFiveSeconds) {
     pbx().setTokenLifetime(5s);
-    testsupport::LogCapture log;
+    test_support::LogCapture log;
     const std::optional<std::string> first = signIn()->token;
     clock_.runDue();
     EXPECT_TRUE(logged(log, kRenewalStarted));
@@ -74,7 +74,7 @@ TEST_F(TokenLifecycleTest, TokenExpiringWithinTenSecondsIsRenewedAtOnceThenNotBe
 }
 
 TEST_F(TokenLifecycleTest, TokenIsRenewedTenSecondsBeforeItExpires) {
-    testsupport::LogCapture log;
+    test_support::LogCapture log;
     const std::optional<std::string> token = signIn()->token;
     const auto due = nimbo::jwtExpiry(*token) - 10s - clock_.now();
     clock_.advance(std::chrono::duration_cast<platform::Duration>(due) - 1s);
@@ -89,13 +89,13 @@ TEST_F(TokenLifecycleTest, OperationsSentDuringARenewalWaitAndCarryTheNewToken) 
     const std::optional<std::string> old = signIn()->token;
     pbx().addRule(stalledRenewal());
     pbx().clearRequests();
-    testsupport::start(api()->tokenRefreshInit());
-    std::vector<std::shared_ptr<testsupport::Running>> operations;
-    for (int i = 0; i < 3; ++i) operations.push_back(testsupport::start(api()->callThemeList(1)));
-    ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx().requests().empty(); }));
+    test_support::start(api()->tokenRefreshInit());
+    std::vector<std::shared_ptr<test_support::Running>> operations;
+    for (int i = 0; i < 3; ++i) operations.push_back(test_support::start(api()->callThemeList(1)));
+    ASSERT_TRUE(test_support::waitPolling([&] { return !pbx().requests().empty(); }));
 
     pbx().releaseStalled();
-    ASSERT_TRUE(testsupport::waitUntil(
+    ASSERT_TRUE(test_support::waitUntil(
         [&] { return std::all_of(operations.begin(), operations.end(), [](const auto& op) { return op->done; }); }));
     for (const auto& op : operations) EXPECT_EQ(op->failure, nullptr);
     const auto requests = pbx().requests();
@@ -129,18 +129,18 @@ TEST_F(TokenLifecycleTest, SecondUnauthorizedReplyDuringARenewalFailsWithItsStat
     pbx().clearRequests();
     // Both pass the open gate and get 401; whichever 401 comes first starts
     // the one renewal, and the other fails.
-    const auto one = testsupport::start(api()->callThemeList(1));
-    const auto other = testsupport::start(api()->callThemeList(2));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return one->done || other->done; }));
+    const auto one = test_support::start(api()->callThemeList(1));
+    const auto other = test_support::start(api()->callThemeList(2));
+    ASSERT_TRUE(test_support::waitUntil([&] { return one->done || other->done; }));
     const auto& failed = one->done ? one : other;
     const auto& renewed = one->done ? other : one;
     EXPECT_TRUE(failsWith<nimbo::ApiReturnedCodeException>(failed->failure));
 
     // Released only once it is held: a release before it arrives would be lost.
     ASSERT_TRUE(
-        testsupport::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
+        test_support::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
     pbx().releaseStalled();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return renewed->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return renewed->done; }));
     EXPECT_EQ(renewed->failure, nullptr);
     EXPECT_EQ(requestsTo(pbx().requests(), "/webapi/auth/refresh_token").size(), 1u);
 }
@@ -173,13 +173,13 @@ TEST_F(TokenLifecycleTest, TricklingRenewalEndsAtTheDeadlineAndReleasesTheCallsB
     signIn();
     pbx().addRule(ScriptRule::trickling("/webapi/auth/refresh_token"));
     pbx().clearRequests();
-    const auto renewal = testsupport::start(api()->tokenRefreshInit());
-    const auto call = testsupport::start(api()->callThemeList(1));
-    ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx().requests().empty(); }));
+    const auto renewal = test_support::start(api()->tokenRefreshInit());
+    const auto call = test_support::start(api()->callThemeList(1));
+    ASSERT_TRUE(test_support::waitPolling([&] { return !pbx().requests().empty(); }));
 
-    ASSERT_TRUE(testsupport::advanceThroughTrickle(clock_, 29s, [&] { return call->done; }));
+    ASSERT_TRUE(test_support::advanceThroughTrickle(clock_, 29s, [&] { return call->done; }));
     clock_.advance(1s);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return call->done && renewal->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return call->done && renewal->done; }));
     EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(call->failure));
     EXPECT_TRUE(requestsTo(pbx().requests(), "/webapi/domain/groups/1/callthemes").empty());
 }
@@ -217,10 +217,10 @@ TEST_F(TokenLifecycleTest, RenewalWritesIntoTheSessionWithoutTellingItsWatchers)
     int sessionChanges = 0;
     int tokenChanges = 0;
     auto sessions =
-        scope_.listen(corvala::authorizationDataProvider, [&](const statetest::Session&) { ++sessionChanges; });
+        scope_.listen(corvala::authorizationDataProvider, [&](const test_support::Session&) { ++sessionChanges; });
     auto tokens = scope_.listen(corvala::tokenProvider, [&](const corvala::TokenControl&) { ++tokenChanges; });
     const auto old = session->token;
-    EXPECT_TRUE(testsupport::awaitTask(api()->tokenRefreshInit()));
+    EXPECT_TRUE(test_support::awaitTask(api()->tokenRefreshInit()));
 
     EXPECT_EQ(sessionChanges, 0);
     EXPECT_EQ(tokenChanges, 1);
@@ -233,15 +233,15 @@ TEST_F(TokenLifecycleTest, RenewalWritesIntoTheSessionWithoutTellingItsWatchers)
 TEST_F(TokenLifecycleTest, RenewalThatEndsAfterSignOutWritesNothing) {
     signIn();
     pbx().addRule(stalledRenewal());
-    const auto renewal = testsupport::start(api()->tokenRefreshInit());
+    const auto renewal = test_support::start(api()->tokenRefreshInit());
     ASSERT_TRUE(
-        testsupport::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
+        test_support::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
     signOut();
     pbx().releaseStalled();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return renewal->done; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return renewal->done; }));
 
     EXPECT_EQ(scope_.read(corvala::tokenProvider), corvala::TokenControl{});
-    testsupport::LogCapture log;
+    test_support::LogCapture log;
     clock_.advance(2h);  // no renewal timer was armed for the new token
     EXPECT_FALSE(logged(log, kRenewalStarted));
     pbx().clearRequests();
@@ -267,19 +267,19 @@ TEST_F(TokenLifecycleTest, UnauthorizedReplyToAClientThatOutlivedItsStateFailsWi
         pbx().clearRules();
         Window window(std::in_place);
         window->set(corvala::endpointProvider, pbx().endpoint());
-        testsupport::signInToPbx(*window, peers::FakePbx::kOperator);
+        test_support::signInToPbx(*window, peers::FakePbx::kOperator);
         pbx().expireTokens();
         pbx().clearRequests();
         ScriptRule held = rule("GET", "/webapi/domain/groups/1/callthemes");
         held.stall = true;
         held.times = 1;
         pbx().addRule(held);
-        const auto call = testsupport::start(window->read(corvala::apiProvider)->callThemeList(1));
-        ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx().requests().empty(); }));
+        const auto call = test_support::start(window->read(corvala::apiProvider)->callThemeList(1));
+        ASSERT_TRUE(test_support::waitPolling([&] { return !pbx().requests().empty(); }));
 
         outlive[way](window);
         pbx().releaseStalled();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return call->done; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return call->done; }));
         EXPECT_TRUE(failsWith<nimbo::ApiReturnedCodeException>(call->failure));
         EXPECT_TRUE(requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty());
     }

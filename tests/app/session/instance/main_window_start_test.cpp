@@ -48,7 +48,7 @@ protected:
     }
 
     store::test::TempFolder home_;
-    testsupport::DataHome dataHome_{home_.path()};
+    test_support::DataHome dataHome_{home_.path()};
     QWidget window_;
 };
 
@@ -146,7 +146,7 @@ TEST_F(MainWindowStartTest, AnExceptionFromASlotIsLoggedAndQtMessagesAreForwarde
     ErrorHooks hooks;
 
     QTimer::singleShot(0, [] { throw std::runtime_error("thrown in a slot"); });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !logged("[E]").empty() && logged("[E]").back() == "thrown in a slot"; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !logged("[E]").empty() && logged("[E]").back() == "thrown in a slot"; }));
     qWarning("a warning from Qt");
     logWindowStart(WindowType::main, {"--child-window", "2", R"({"windowType":"chat","token":"secret"})"});
 
@@ -176,13 +176,13 @@ TEST_F(MainWindowStartTest, RestClientLinesReachTheLogFileUnderItsLevel) {
     pbx.addRule(notJson);
 
     // The default level writes errors only.
-    testsupport::failureOf(api->checkAuth());
+    test_support::failureOf(api->checkAuth());
     const std::string url = "https://" + pbx.endpoint() + "/webapi/";
     EXPECT_THAT(logged("[E]"), Contains(testing::StartsWith("ApiExecutor 'checkAuth firstEntry': Exception ")));
     EXPECT_THAT(logged("[D]"), testing::IsEmpty());
 
     instance->settings().put("logLevel", 5);
-    testsupport::failureOf(api->domainSettings());
+    test_support::failureOf(api->domainSettings());
     EXPECT_THAT(logged("[D]"), Contains("--> GET " + url + "domain/settings"));
     EXPECT_THAT(logged("[D]"), Contains(R"({"id": 7, "s112": {"rabbitUrl": "amqp://***@10.1.1.1:5672/"}})"));
     for (const auto& line : logLines()) EXPECT_EQ(line.find("pa/ss"), std::string::npos) << line;

@@ -71,7 +71,7 @@ TEST_F(TrayTest, DoNotDisturbEntryFlipsTheFlagAndTheMenuFollows) {
     EXPECT_FALSE(dnd->isChecked());
 
     dnd->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return main.instance->dnd(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return main.instance->dnd(); }));
     dnd = actionNamed(tray, "DND (Do Not Disturb)");
     ASSERT_NE(dnd, nullptr);
     EXPECT_TRUE(dnd->isChecked());
@@ -81,12 +81,12 @@ TEST_F(TrayTest, HideMinimisesAndShowBringsTheWindowBack) {
     test::MainInstance main;
     main.instance->rebuildTray();
     actionNamed(main.instance->tray(), "Hide")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return main.window->minimized; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return main.window->minimized; }));
     EXPECT_TRUE(main.window->visible);
 
     main.instance->rebuildTray();
     actionNamed(main.instance->tray(), "Show")->trigger();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !main.window->minimized; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !main.window->minimized; }));
 }
 
 TEST_F(TrayTest, ARefreshOfTheLanguageRebuildsTheMenuInIt) {

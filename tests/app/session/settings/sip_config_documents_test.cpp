@@ -69,7 +69,7 @@ TEST_F(AccountDocumentTest, StoredValuesReplaceTheShippedOnes) {
 // never reaches the registrar: the shipped one stays.
 TEST_F(AccountDocumentTest, AStoredExpiryOutsideWhatRegistrarsTakeIsNotUsed) {
     for (const int stored : {0, 59, 10000}) {
-        testsupport::RecordedLog log;
+        test_support::RecordedLog log;
         box().put("regExpiresMin", stored);
         EXPECT_EQ(loadAccountDocument(shippedAssets(), box()).intAt(config_path::timeoutSec), 300) << stored;
         EXPECT_EQ(log.lines, std::vector<std::string>{"[W] the stored registration expiry " + std::to_string(stored) +
@@ -126,7 +126,7 @@ TEST_F(SipConfigProvidersTest, DocumentsAreEmptyUntilTheirLoadersRunOnce) {
     EXPECT_TRUE(scope_.read(sipConfigProvider)->isEmpty());
 
     const auto load = scope_.read(initinalAccountConfigProvider);
-    testsupport::awaitTask([](DocumentLoad load) -> QCoro::Task<> { co_await *load; }(load));
+    test_support::awaitTask([](DocumentLoad load) -> QCoro::Task<> { co_await *load; }(load));
     EXPECT_EQ(scope_.read(accountConfigProvider), account) << "the same document object, filled";
     EXPECT_EQ(account->intAt(config_path::rtpPort), 20000);
     EXPECT_EQ(scope_.read(initinalAccountConfigProvider), load) << "loaded once";
@@ -142,7 +142,7 @@ TEST_F(SipConfigProvidersTest, DocumentsAreEmptyUntilTheirLoadersRunOnce) {
 TEST_F(SipConfigProvidersTest, AFailedLoadLeavesTheDocumentEmptyAndFailsItsAwaiters) {
     platform::state::Scope scope({sipConfigSourcesProvider.overrideWithValue({.assetFolder = folder_.path(), .version = "1"})});
     const auto load = scope.read(initialSipConfigProvider);
-    EXPECT_THROW(testsupport::awaitTask([](DocumentLoad load) -> QCoro::Task<> { co_await *load; }(load)),
+    EXPECT_THROW(test_support::awaitTask([](DocumentLoad load) -> QCoro::Task<> { co_await *load; }(load)),
                  ConfigDocumentError);
     EXPECT_TRUE(scope.read(sipConfigProvider)->isEmpty());
 }

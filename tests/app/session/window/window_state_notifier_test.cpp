@@ -128,7 +128,7 @@ TEST_F(WindowStateNotifierTest, CloseWhileSignedInKeepsTheAppWithoutATrayByMinim
 TEST_F(WindowStateNotifierTest, CloseWhileSignedOutEndsTheApp) {
     notifier();
     QTimer::singleShot(0, [&] { main.window->fire(WindowEvent::close); });
-    QTimer::singleShot(testsupport::safetyTimeout, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(test_support::safetyTimeout, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(main.window->visible);
 }
@@ -141,13 +141,13 @@ TEST_F(WindowStateNotifierTest, RelativeStepsRunOneAtATimeHalfASecondApart) {
     auto expand = holder->changeWindowSizeRel(WindowSizeAction::expand, 20);
     auto shrink = holder->changeWindowSizeRel(WindowSizeAction::shrink, 20);
     EXPECT_EQ(main.window->windowSize.height(), 645);
-    testsupport::awaitTask(std::move(expand));
+    test_support::awaitTask(std::move(expand));
 
     clock.advance(499ms);
     EXPECT_EQ(main.window->windowSize.height(), 645);
     clock.advance(1ms);
     EXPECT_EQ(main.window->windowSize.height(), 625);
-    testsupport::awaitTask(std::move(shrink));
+    test_support::awaitTask(std::move(shrink));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 namespace corvala::test {
 namespace {
 
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 using ::testing::HasSubstr;
 
 class ChatWindowEndToEnd : public MainWindowOfChildren {

@@ -11,8 +11,8 @@
 namespace corvala::test {
 namespace {
 
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 using ::testing::HasSubstr;
 
 const std::string reportToken = "0123456789abcdef0123456789abcdef";

@@ -62,14 +62,14 @@ protected:
     MainWindowOfChildren() {
         relay.start(FILE_RELAY, {});
         QByteArray out;
-        EXPECT_TRUE(testsupport::waitUntil([&] {
+        EXPECT_TRUE(test_support::waitUntil([&] {
             out += relay.readAllStandardOutput();
             return out.contains("ready\n");
         }));
         relayAddress = out.left(out.indexOf('\n')).mid(10).toStdString();
-        testsupport::awaitTask(window->controller().initSipCore());
+        test_support::awaitTask(window->controller().initSipCore());
         window->registerAccountAt(registrar.address(), kPassword);
-        EXPECT_TRUE(testsupport::waitUntil([&] {
+        EXPECT_TRUE(test_support::waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);
             return status && status->info.regIsActive;
         }));
@@ -85,7 +85,7 @@ protected:
     }
 
     ~MainWindowOfChildren() override {
-        testsupport::awaitTask(host().closeAll());
+        test_support::awaitTask(host().closeAll());
         window.reset();
         telvox::LibraryContext::close();
         relay.kill();
@@ -103,7 +103,7 @@ protected:
 
     // Waits, with this window's events going on, until sipp ends its scenario; true when it passed.
     static bool passes(test_support::Sipp& sipp) {
-        return testsupport::waitPolling([&] { return sipp.passed(std::chrono::milliseconds(0)); });
+        return test_support::waitPolling([&] { return sipp.passed(std::chrono::milliseconds(0)); });
     }
 
     std::string childLog(WindowType kind) const {
@@ -112,7 +112,7 @@ protected:
     // Waits until the child's test input has carried out `step` `times` times in all.
     bool waitForStep(WindowType kind, const std::string& step, int times = 1) {
         const std::string line = "test input done: " + step + "\n";
-        return testsupport::waitPolling([&] {
+        return test_support::waitPolling([&] {
             const std::string log = childLog(kind);
             int found = 0;
             for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;

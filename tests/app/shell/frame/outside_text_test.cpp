@@ -110,9 +110,9 @@ protected:
         return all;
     }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     FakeMainWindow link_;
-    testsupport::FakePanelWorld panels_;
+    test_support::FakePanelWorld panels_;
     std::optional<ScreenFixture> screen_{std::in_place, SignedIn::callOperator, "en", overrides()};
 };
 
@@ -182,7 +182,7 @@ TEST_F(OutsideTextTest, NamesAndTextsFromOutsideShowAsTheyStandEverywhere) {
              const WebviewId invite = scope().notifier(webviewIdsProvider(WebviewUrlType::invite))->addWebview("https://crm.test/1");
              panels_.makeReady(scope(), invite);
              panels_.send(scope(), invite, {{"type", "titleChanged"}, {"value", name}});
-             testsupport::waitUntil([&] { return scope().read(webviewStateProvider(invite)).currentTitle == name; });
+             test_support::waitUntil([&] { return scope().read(webviewStateProvider(invite)).currentTitle == name; });
              return new Webview(scope());
          }},
     };

@@ -22,7 +22,7 @@
 #include "tests/app/shell/startup/demo_peers.h"
 #include "tests/support/notification_desktop.h"
 
-namespace testsupport {
+namespace test_support {
 
 class Journey {
 public:
@@ -116,4 +116,4 @@ private:
     int shots_taken_ = 0;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -20,10 +20,10 @@ std::string queueHeaders(int afterCall) {
 }
 
 using test_support::Sipp;
-using testsupport::contains;
-using testsupport::DemoPeers;
-using testsupport::Journey;
-using testsupport::waitPolling;
+using test_support::contains;
+using test_support::DemoPeers;
+using test_support::Journey;
+using test_support::waitPolling;
 
 TEST(Journeys, AnOperatorsDay) {
     DemoPeers peers;
@@ -31,7 +31,7 @@ TEST(Journeys, AnOperatorsDay) {
     Journey day("operator", peers);
     day.start();
 
-    for (const std::string& line : testsupport::signInLines("operator", peers.registrar())) {
+    for (const std::string& line : test_support::signInLines("operator", peers.registrar())) {
         ASSERT_TRUE(day.step(line)) << line << day.tail();
     }
     ASSERT_TRUE(day.step("see Anna Smirnova", std::chrono::seconds(90))) << day.tail();

@@ -16,10 +16,10 @@
 namespace {
 
 using test_support::Sipp;
-using testsupport::contains;
-using testsupport::DemoPeers;
-using testsupport::Journey;
-using testsupport::waitPolling;
+using test_support::contains;
+using test_support::DemoPeers;
+using test_support::Journey;
+using test_support::waitPolling;
 
 std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
@@ -41,7 +41,7 @@ TEST(Journeys, AUsersDay) {
     const auto registered = [&] { return countOf(peers.kamailioLog(), "REGISTER of supervisor over"); };
 
     // Signing in: the registrar sees the user, the dialer shows.
-    auto form = testsupport::signInLines("supervisor", peers.registrar());
+    auto form = test_support::signInLines("supervisor", peers.registrar());
     form.pop_back();  // Login is pressed after a picture of the filled form
     for (const std::string& line : form) {
         ASSERT_TRUE(day.step(line)) << line << day.tail();

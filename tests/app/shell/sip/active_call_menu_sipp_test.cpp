@@ -21,7 +21,7 @@ namespace {
 
 using enum telvox::PjsipInvState;
 using test_support::Sipp;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 enum class Entry { recording, transfer, hold, microphone };
 

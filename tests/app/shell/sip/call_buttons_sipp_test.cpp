@@ -12,7 +12,7 @@ namespace corvala::test {
 namespace {
 
 using enum telvox::PjsipInvState;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 class CallButtonsThroughSipp : public SipScreenFixture {
 protected:

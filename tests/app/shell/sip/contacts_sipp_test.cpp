@@ -16,7 +16,7 @@
 namespace corvala::test {
 namespace {
 
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 class ContactsThroughSipp : public SipScreenFixture {};
 

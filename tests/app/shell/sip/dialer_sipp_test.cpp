@@ -15,7 +15,7 @@ namespace corvala::test {
 namespace {
 
 using enum telvox::PjsipInvState;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 class DialerThroughSipp : public SipScreenFixture {
 protected:

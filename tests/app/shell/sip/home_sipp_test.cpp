@@ -24,7 +24,7 @@ namespace corvala::test {
 namespace {
 
 using enum telvox::PjsipInvState;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 // Stands for the main window's root: it acts on the page's call requests.
 class CallControlRoot : public QWidget {
@@ -105,9 +105,9 @@ class HomeAlertsThroughSipp : public HomeThroughSipp {
 protected:
     static void SetUpTestSuite() {
         HomeThroughSipp::SetUpTestSuite();
-        pbx = testsupport::startSuitePbx();
+        pbx = test_support::startSuitePbx();
     }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx); }
     ~HomeAlertsThroughSipp() override { pbx->clearRules(); }
 
     // The demo domain's settings with card type 2 and these addresses.
@@ -123,7 +123,7 @@ protected:
     // Signs the operator in; the settings are asked for two seconds later.
     void signInAsOperator() {
         scope().set(endpointProvider, pbx->endpoint());
-        testsupport::signInToPbx(scope(), peers::FakePbx::kOperator);
+        test_support::signInToPbx(scope(), peers::FakePbx::kOperator);
         clock.advance(std::chrono::seconds(2));
     }
 

@@ -14,7 +14,7 @@ namespace corvala::test {
 namespace {
 
 using enum telvox::PjsipInvState;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 class OperatorPanelThroughSipp : public SipScreenFixture {
 protected:

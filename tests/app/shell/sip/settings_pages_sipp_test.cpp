@@ -22,7 +22,7 @@ namespace corvala::test {
 namespace {
 
 using settings_pages::DropdownSetting;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 // The first INVITE sipp received: its m=audio port and the codec names it
 // offers, in order, without telephone-event and CN.

@@ -47,9 +47,9 @@ protected:
 
     SipScreenFixture() {
         prepareProcessForScreens();
-        testsupport::awaitTask(window->controller().initSipCore());
+        test_support::awaitTask(window->controller().initSipCore());
         window->registerAccountAt(registrar.address(), kPassword);
-        EXPECT_TRUE(testsupport::waitUntil([&] {
+        EXPECT_TRUE(test_support::waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);
             return status && status->info.regIsActive;
         }));
@@ -89,7 +89,7 @@ protected:
     telvox::PjsipInvState stateOf(int callId) { return scope().read(callStateProvider(callId)).state; }
     // The id of the first call the rules list.
     std::optional<int> firstCall() {
-        if (!testsupport::waitUntil([&] { return !scope().read(callIdsProvider).empty(); })) return std::nullopt;
+        if (!test_support::waitUntil([&] { return !scope().read(callIdsProvider).empty(); })) return std::nullopt;
         return scope().read(callIdsProvider).front();
     }
 
@@ -98,7 +98,7 @@ protected:
     void hangUpOnceAnswered(test_support::Sipp& farEnd, const std::string& user) {
         const auto id = firstCall();
         ASSERT_TRUE(id);
-        ASSERT_TRUE(testsupport::waitUntil(
+        ASSERT_TRUE(test_support::waitUntil(
             [&] { return stateOf(*id) == telvox::PjsipInvState::pjsipInvStateConfirmed; }));
         scope().read(callControlPortProvider)->hangupCall(*id);
         ASSERT_TRUE(farEnd.passed()) << "it got the BYE: " << farEnd.output();
@@ -116,7 +116,7 @@ protected:
         const auto id = firstCall();
         EXPECT_TRUE(id);
         if (id) {
-            EXPECT_TRUE(testsupport::waitUntil(
+            EXPECT_TRUE(test_support::waitUntil(
                 [&] { return stateOf(*id) == telvox::PjsipInvState::pjsipInvStateConfirmed; }));
         }
         return {std::move(party), id};

@@ -17,7 +17,7 @@ namespace {
 
 using enum telvox::PjsipInvState;
 using test_support::Sipp;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;

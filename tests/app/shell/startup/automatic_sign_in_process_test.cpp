@@ -16,7 +16,7 @@
 
 namespace {
 
-using testsupport::CorvalaProcess;
+using test_support::CorvalaProcess;
 
 // A remembered login of the demo's supervisor at the kamailio proxy, and the
 // deployment that makes the fake PBX the domain's API host.

@@ -24,8 +24,8 @@ using nlohmann::ordered_json;
 using platform::multiwindow::MethodCall;
 using platform::multiwindow::WindowHost;
 using testing::HasSubstr;
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -63,7 +63,7 @@ void expectNoChildMapsTheSipCore() {
     for (const auto& child : children) {
         const std::string maps = readText(child / "maps");
         EXPECT_THAT(maps, HasSubstr("/libtelvox_plugin.so")) << "the plugin the core would feed is there";
-        EXPECT_THAT(maps, testing::Not(testing::ContainsRegex(testsupport::kSipCoreLibraries)));
+        EXPECT_THAT(maps, testing::Not(testing::ContainsRegex(test_support::kSipCoreLibraries)));
     }
 }
 

@@ -10,7 +10,7 @@
 
 #include "tests/support/event_loop.h"
 
-namespace testsupport {
+namespace test_support {
 
 // The files a process has mapped, one mapping a line (/proc/<pid>/maps).
 inline std::string mapsOf(qint64 pid) {
@@ -70,4 +70,4 @@ private:
     std::string errors_;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

@@ -18,7 +18,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/loopback_network.h"
 
-namespace testsupport {
+namespace test_support {
 
 inline std::string contentOf(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -67,4 +67,4 @@ struct DemoPeers {
     std::unique_ptr<test_support::ChildProcess> script;
 };
 
-}  // namespace testsupport
+}  // namespace test_support

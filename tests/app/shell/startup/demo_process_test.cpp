@@ -16,11 +16,11 @@
 
 namespace {
 
-using testsupport::contains;
-using testsupport::contentOf;
-using testsupport::CorvalaProcess;
-using testsupport::DemoPeers;
-using testsupport::waitPolling;
+using test_support::contains;
+using test_support::contentOf;
+using test_support::CorvalaProcess;
+using test_support::DemoPeers;
+using test_support::waitPolling;
 
 // The highest audio download rate in the engine's bandwidth lines
 // ("RTP : [d=75.02,u=0.76]"), in kbit/s.
@@ -36,7 +36,7 @@ double downloadedKbits(const std::string& coreLog) {
 // The form's steps of a sign-in, done once the app bar names the user.
 QString signInSteps(const std::string& user, const QString& displayName, const DemoPeers& peers) {
     QString steps;
-    for (const std::string& line : testsupport::signInLines(user, peers.registrar())) steps += QString::fromStdString(line) + "\n";
+    for (const std::string& line : test_support::signInLines(user, peers.registrar())) steps += QString::fromStdString(line) + "\n";
     return steps + "see " + displayName + "\n";
 }
 
@@ -45,7 +45,7 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
     ASSERT_TRUE(peers.ready()) << peers.script->output();
     store::test::TempFolder home;
     // On an X server, as a user's desktop runs it.
-    testsupport::XServer x;
+    test_support::XServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
     // Two seconds of talk time on the call's tile, then the hang-up button;
     // the history's row of the call is titled with the number dialled.

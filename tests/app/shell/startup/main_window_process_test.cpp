@@ -16,8 +16,8 @@
 namespace {
 
 using testing::HasSubstr;
-using testsupport::CorvalaProcess;
-using testsupport::mapsOf;
+using test_support::CorvalaProcess;
+using test_support::mapsOf;
 
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file);

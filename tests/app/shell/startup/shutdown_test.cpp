@@ -25,7 +25,7 @@ using testing::Contains;
 int exitCodeOfShutdown(AppInstance& instance) {
     QCoro::Task<> exiting;
     QTimer::singleShot(0, [&] { exiting = instance.shutdown(); });
-    QTimer::singleShot(testsupport::safetyTimeout, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(test_support::safetyTimeout, [] { QCoreApplication::exit(99); });
     return QApplication::exec();
 }
 
@@ -56,8 +56,8 @@ TEST_F(ShutdownTest, RunsEveryParticipantInOrderDespiteFailuresClosesTheChildren
         co_return Contact{.id = 12, .displayName = "Petrov"}.toJson();
     });
     const std::string request = NewEngineRequest::toJson({{"id", "12"}}, *main.instance, WindowType::chat).dump();
-    const int child = testsupport::awaitTask(main.windowHost->createWindow("chat", request));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return childStarted; }));
+    const int child = test_support::awaitTask(main.windowHost->createWindow("chat", request));
+    ASSERT_TRUE(test_support::waitUntil([&] { return childStarted; }));
     ASSERT_THAT(main.windowHost->childIds(), testing::ElementsAre(child));
 
     // Registered out of order: the stages decide the order, the registration only within a stage.

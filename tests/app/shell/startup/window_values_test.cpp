@@ -134,7 +134,7 @@ TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce
 }
 
 TEST(WindowValues, AChatWindowKeepsQtsDefaultLookInTheBrandFontAndHasNoRouter) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     store::test::TempFolder home;
     auto instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                       WindowConfig{WindowType::chat, WindowController{0}});

@@ -15,7 +15,7 @@ TEST(IconStorage, EachSetIsAProgrammingErrorBeforeSetDesign) {
         [] { IconStorage::appLogos(); }, [] { IconStorage::x8(); },  [] { IconStorage::x16(); },
         [] { IconStorage::x24(); },      [] { IconStorage::x32(); }, [] { IconStorage::vardim(); },
     };
-    for (const auto& read : reads) testsupport::expectLogicErrorInFreshProcess(read);
+    for (const auto& read : reads) test_support::expectLogicErrorInFreshProcess(read);
 }
 
 bool drawsSomething(const SvgGenImage& image) {

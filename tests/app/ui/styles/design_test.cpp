@@ -11,8 +11,8 @@ namespace styles {
 namespace {
 
 TEST(DesignStorage, ColoursAndTextStylesAreAProgrammingErrorBeforeSetDesign) {
-    testsupport::expectLogicErrorInFreshProcess([] { DesignStorage::colors(); });
-    testsupport::expectLogicErrorInFreshProcess([] { DesignStorage::textStyles(); });
+    test_support::expectLogicErrorInFreshProcess([] { DesignStorage::colors(); });
+    test_support::expectLogicErrorInFreshProcess([] { DesignStorage::textStyles(); });
 }
 
 TEST(DesignStorage, EachTextStyleResolvesToInterAtItsSizeAndWeight) {

@@ -49,7 +49,7 @@ protected:
     std::vector<std::string>& journal() { return screen.calls.calls; }
     std::size_t alertsOpen() { return platform::overlays::AlertHost::of(call)->openAlerts().size(); }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     corvala::test::ScreenFixture screen;
     CallControlIcon* call = nullptr;
     CallControlIcon* hangUp = nullptr;

@@ -98,7 +98,7 @@ protected:
     }
 
     const CallState talking{.callId = source, .isTransferring = true, .state = pjsipInvStateConfirmed};
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     corvala::test::ScreenFixture screen;
     std::vector<platform::state::Subscription> subscriptions;
     TransferInputField* field = nullptr;

@@ -18,7 +18,7 @@
 namespace corvala::test {
 namespace {
 
-using testsupport::awaitTask;
+using test_support::awaitTask;
 
 TEST(HookFakes, RecordEveryCallInOrder) {
     HookFakes hooks;

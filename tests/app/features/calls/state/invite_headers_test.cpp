@@ -57,7 +57,7 @@ TEST(InviteHeaders, ReadFromTheTextAsReceived) {
          {.sessionId = "a1b2c3|7&name=$name", .refUrl = "https://pbx.example/card?session_id=a1b2c3|7&name=$name"}},
         {"session_id in the To header", {"X-Info: <sip:101@example.test;session_id=77>"}, {.sessionId = "77"}},
     };
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     for (const auto& c : cases) {
         EXPECT_EQ(readInviteHeaders(invite(c.headers)), c.expected) << c.what;
     }
@@ -80,7 +80,7 @@ TEST(InviteHeaders, OverlongLinesAreLeftUnreadAndTheOthersRead) {
         {"X-RefUrl: <https://pbx.example/" + value + ">", "X-RefUrl"},
     };
     for (const auto& c : cases) {
-        testsupport::RecordedLog log;
+        test_support::RecordedLog log;
         std::vector<std::string> lines{c.line, "X-Greeting: \"Hello\""};
         lines.insert(lines.end(), queueBlock.begin(), queueBlock.end());
         EXPECT_EQ(readInviteHeaders(invite(lines)), (InviteHeaders{.afterCallTime = 30,
@@ -111,7 +111,7 @@ TEST(InviteHeaders, PanelAddressTakesTheUserAndNumberEncodedAndOnlyWebSchemes) {
         {"file:///etc/passwd", std::nullopt},
         {"https:no-host", std::nullopt},
     };
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     for (const auto& c : cases) {
         EXPECT_EQ(invitePanelAddress(c.refUrl, "101", "+7 495&x=1"), c.expected) << c.refUrl;
     }

@@ -37,13 +37,13 @@ TEST(ChatPage, TheUnreadHeaderFollowsTheLastReadMessageUnlessItIsTheNewest) {
         ChatView& view = chat.page->view();
         ASSERT_EQ(view.unreadRow().has_value(), header);
         if (!header) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return newestRowInSight(view); }));
+            ASSERT_TRUE(test_support::waitUntil([&] { return newestRowInSight(view); }));
             EXPECT_EQ(scrollBar(*chat.page).value(), scrollBar(*chat.page).maximum());
             continue;
         }
         EXPECT_EQ(view.rows().row(*view.unreadRow() - 1).messageId, "m10");
         // Scrolled to the header once the window is open.
-        ASSERT_TRUE(testsupport::waitUntil([&] {
+        ASSERT_TRUE(test_support::waitUntil([&] {
             return view.visualRect(view.rows().index(*view.unreadRow())).top() == 0;
         }));
         EXPECT_LT(scrollBar(*chat.page).value(), scrollBar(*chat.page).maximum());
@@ -64,7 +64,7 @@ TEST(ChatPage, ScrollingToTheOldestEndMovesTheSightByTheScrollWhileRowsAreMeasur
     }
     ChatWindowFixture chat(state);
     ChatView& view = chat.page->view();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return newestRowInSight(view); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return newestRowInSight(view); }));
     QScrollBar& bar = scrollBar(*chat.page);
     ChatRowDelegate fresh(view.rows());
     QStyleOptionViewItem option;
@@ -101,7 +101,7 @@ TEST(ChatPage, SendingTrimsIgnoresBlanksAndChecksTheMainWindowsNumber) {
         {nullptr, std::nullopt, true},
     };
     for (const auto& [answer, logLine, error] : cases) {
-        testsupport::RecordedLog log;
+        test_support::RecordedLog log;
         ErrorLog errors;
         ChatWindowFixture chat(chatOf(4));
         chat.mainWindow.answers["chatMessageRequest"] = answer;
@@ -125,7 +125,7 @@ TEST(ChatPage, SendingTrimsIgnoresBlanksAndChecksTheMainWindowsNumber) {
         EXPECT_EQ(sent.messageSeq, 0);
         EXPECT_EQ(sent.messageType, MessageType::local);
 
-        ASSERT_TRUE(testsupport::waitUntil([&] { return chat.mainWindow.answered["chatMessageRequest"] == 1; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return chat.mainWindow.answered["chatMessageRequest"] == 1; }));
         const bool logged = std::ranges::any_of(log.lines, [&](const std::string& line) {
             return logLine && line.find(*logLine) != std::string::npos;
         });
@@ -214,7 +214,7 @@ TEST(ChatPage, DeletingAsksFirstAndEmptiesAfterTheMainWindowAnswered) {
         EXPECT_EQ(chat.mainWindow.callsOf("chatDelete"), ok ? std::vector<std::string>{"7"} : std::vector<std::string>{});
         EXPECT_EQ(chat.shownIds().size(), 3U);
         if (ok) {
-            ASSERT_TRUE(testsupport::waitUntil([&] { return chat.mainWindow.answered["chatDelete"] == 1; }));
+            ASSERT_TRUE(test_support::waitUntil([&] { return chat.mainWindow.answered["chatDelete"] == 1; }));
             EXPECT_TRUE(chat.shownIds().empty());
             EXPECT_TRUE(chat.page->emptyText().isVisible());
         }
@@ -236,7 +236,7 @@ TEST(ChatPage, TheDeletionQuestionClosesWithThePage) {
 // page asked: the message still reached window 0, and the late answer is
 // dropped quietly.
 TEST(ChatPage, APageClosedMidFlightDropsTheLateAnswerQuietly) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     ErrorLog errors;
     std::optional<ChatWindowFixture> chat;
     const auto holdAnswers = [&] {
@@ -250,7 +250,7 @@ TEST(ChatPage, APageClosedMidFlightDropsTheLateAnswerQuietly) {
     };
     const auto answerLate = [&](const char* method) {
         chat->mainWindow.answersHeld->complete(true);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return chat->mainWindow.answered[method] == 1; }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return chat->mainWindow.answered[method] == 1; }));
     };
     const std::vector<test_support::MidFlightRow> rows = {
         {.name = "chat send",

@@ -79,7 +79,7 @@ struct ChatWindowFixture {
 
     // Runs window 0's call of this window's handler to its end.
     nlohmann::ordered_json callFrom(int windowId, const std::string& method, const std::string& arg) {
-        return testsupport::awaitTask(mainWindow.handler({method, arg, windowId}));
+        return test_support::awaitTask(mainWindow.handler({method, arg, windowId}));
     }
 
     std::vector<std::string> shownIds() {

@@ -120,7 +120,7 @@ protected:
     void receive(const std::string& body) {
         const auto before = chat("12")->state().messageHistory.size();
         chats()->newChatMessage(ann(), body);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return chat("12")->state().messageHistory.size() > before; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return chat("12")->state().messageHistory.size() > before; }));
     }
 
     store::test::TempFolder folder_;

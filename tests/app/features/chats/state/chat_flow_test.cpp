@@ -19,7 +19,7 @@ using platform::multiwindow::MethodCall;
 ordered_json call(platform::state::Scope& scope, std::string method, std::string arg, int fromWindowId) {
     window_methods::MethodDispatch dispatch("window 0");
     serveChatWindowMethods(dispatch, scope);
-    return testsupport::awaitTask(dispatch(MethodCall{std::move(method), std::move(arg), fromWindowId}));
+    return test_support::awaitTask(dispatch(MethodCall{std::move(method), std::move(arg), fromWindowId}));
 }
 
 std::string localMessage(const std::string& id, const std::string& text, const std::string& type = "text") {
@@ -55,7 +55,7 @@ TEST_F(ChatFixture, ReceivedMessagesWithoutAWindowCountAsUnreadAcrossARestart) {
 TEST_F(ChatFixture, ShowingAChatOpensOneWindowResetsTheCountAndForwardsLaterMessages) {
     receive("before");
     recorder_->take();
-    testsupport::awaitTask(chats()->showChat(ann()));
+    test_support::awaitTask(chats()->showChat(ann()));
     const auto calls = recorder_->take();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_THAT(calls[0], HasSubstr(R"(open 1 {"id":"12","lastReadMessage":null,"unreadMessageCount":1,)"));
@@ -63,7 +63,7 @@ TEST_F(ChatFixture, ShowingAChatOpensOneWindowResetsTheCountAndForwardsLaterMess
     EXPECT_EQ(unreadOfAnn(), 0);
     EXPECT_TRUE(storedUnreadIds("ann@x.test").empty());
 
-    testsupport::awaitTask(chats()->showChat(ann()));
+    test_support::awaitTask(chats()->showChat(ann()));
     EXPECT_THAT(recorder_->take(), ElementsAre("bringUp 1"));
 
     receive("while open");
@@ -76,7 +76,7 @@ TEST_F(ChatFixture, ShowingAChatOpensOneWindowResetsTheCountAndForwardsLaterMess
     recorder_->openIds.clear();  // the user closed the window
     receive("after close");
     EXPECT_THAT(recorder_->take(), ElementsAre("notify 12 1"));
-    testsupport::awaitTask(chats()->showChat(ann()));
+    test_support::awaitTask(chats()->showChat(ann()));
     EXPECT_THAT(recorder_->take()[0], HasSubstr("open 2 "));
 }
 
@@ -86,8 +86,8 @@ TEST_F(ChatFixture, ShowingAChatAgainWhileItsWindowStartsOpensNoSecondWindow) {
     auto first = chats()->showChat(ann());
     auto second = chats()->showChat(ann());
     recorder_->startsHeld->complete(true);
-    testsupport::awaitTask(std::move(first));
-    testsupport::awaitTask(std::move(second));
+    test_support::awaitTask(std::move(first));
+    test_support::awaitTask(std::move(second));
     const auto calls = recorder_->take();
     EXPECT_EQ(std::ranges::count_if(calls, [](const std::string& c) { return c.starts_with("open "); }), 1);
     EXPECT_EQ(chat("12")->state().windowController, 1);
@@ -97,10 +97,10 @@ TEST_F(ChatFixture, ShowingAChatAgainWhileItsWindowStartsOpensNoSecondWindow) {
 }
 
 TEST_F(ChatFixture, MethodCallsOfAChatWindow) {
-    testsupport::awaitTask(chats()->showChat(ann()));
+    test_support::awaitTask(chats()->showChat(ann()));
     Contact bob = ann();
     bob.name = "103";
-    testsupport::awaitTask(chats()->showChat(bob));  // a second target of the same chat
+    test_support::awaitTask(chats()->showChat(bob));  // a second target of the same chat
     recorder_->take();
 
     EXPECT_EQ(call(*scope_, "chatMessageRequest", localMessage("a", "Привет 👋"), 1), 1);
@@ -175,7 +175,7 @@ TEST_F(ChatFixture, AChatStoredByAnOlderBuildLoadsAndGoesOn) {
 
 TEST_F(ChatFixture, AnotherUsersSignInSeesNoneOfTheFirstUsersChats) {
     receive("for ann");
-    testsupport::awaitTask(chats()->showChat(ann()));
+    test_support::awaitTask(chats()->showChat(ann()));
     recorder_->openIds.clear();
     receive("unread for ann");
     ASSERT_EQ(unreadOfAnn(), 1);

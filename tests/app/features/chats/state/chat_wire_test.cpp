@@ -28,8 +28,8 @@ namespace {
 using nlohmann::ordered_json;
 using test_support::Kamailio;
 using test_support::Sipp;
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 

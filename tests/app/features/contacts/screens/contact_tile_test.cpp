@@ -130,7 +130,7 @@ protected:
         return handles;
     }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     HookFakes hooks;
     std::shared_ptr<RecordingSubscriptionAccount> account = std::make_shared<RecordingSubscriptionAccount>();
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();

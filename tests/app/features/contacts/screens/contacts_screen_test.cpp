@@ -58,8 +58,8 @@ enum Tab { users, domain, personalBook, online, favourites };
 // "Favourites"; Boris on a break, Ivan talking, Maria offline.
 class ContactsScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     void SetUp() override {
         pbx().clearRules();
@@ -68,7 +68,7 @@ protected:
     }
 
     void start() {
-        testsupport::signInToPbx(scope, FakePbx::kOperator);
+        test_support::signInToPbx(scope, FakePbx::kOperator);
         tabs = new ContactTabs(scope);
         QWidget& window = screen.mount(new platform::overlays::ContextMenuHost(tabs), corvala::test::mainWindowSize);
         platform::overlays::AlertHost::install(window);
@@ -79,7 +79,7 @@ protected:
     void hubCopiesTheDirectory() {
         keep.push_back(scope.listen(allContactsProvider, [](const auto&) {}));
         keep.push_back(scope.listen(allContactGroupsProvider, [](const auto&) {}));
-        ASSERT_TRUE(testsupport::waitUntil([&] {
+        ASSERT_TRUE(test_support::waitUntil([&] {
             return scope.read(allContactsProvider).hasValue() && !scope.read(allContactsProvider).isLoading() &&
                    scope.read(allContactGroupsProvider).hasValue() && !scope.read(allContactGroupsProvider).isLoading();
         }));
@@ -121,7 +121,7 @@ protected:
         return names;
     }
     bool showsSoon(Tab tab, const Names& names) {
-        return testsupport::waitUntil([&] { return shown(tab) == names; });
+        return test_support::waitUntil([&] { return shown(tab) == names; });
     }
     QString searchHeader(Tab tab) const {
         auto* header = view(tab)->findChild<QLabel*>(QStringLiteral("searchResults"));
@@ -154,7 +154,7 @@ protected:
         return handles;
     }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     HookFakes hooks;
     ScreenFixture screen{SignedIn::callOperator, "en", overrides()};
     platform::state::Scope& scope = screen.scope();
@@ -174,7 +174,7 @@ TEST_F(ContactsScreen, FiveTabsAndAFailedDirectoryReloadsInItsTabOnly) {
     EXPECT_TRUE(showsSoon(personalBook, {"# Favourites"}));
     select(domain);
     QAbstractButton* reload = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil([&] {
         return (reload = view(domain)->findChild<QAbstractButton*>(QStringLiteral("reload"))) != nullptr;
     }));
     EXPECT_EQ(list(domain), nullptr);
@@ -199,7 +199,7 @@ TEST_F(ContactsScreen, AScreenClosedMidFlightDropsTheLateAnswerQuietly) {
          .start =
              [&, this] {
                  QAbstractButton* reload = nullptr;
-                 ASSERT_TRUE(testsupport::waitUntil([&] {
+                 ASSERT_TRUE(test_support::waitUntil([&] {
                      return (reload = view(domain)->findChild<QAbstractButton*>(QStringLiteral("reload"))) != nullptr;
                  }));
                  pbx().clearRules();
@@ -225,7 +225,7 @@ TEST_F(ContactsScreen, ADirectoryWithoutGroupsIsAnEmptyTab) {
     pbx().addRule(none);
     start();
     select(personalBook);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return list(personalBook) != nullptr; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return list(personalBook) != nullptr; }));
     EXPECT_EQ(list(personalBook)->rowCount(), 0u);
 }
 

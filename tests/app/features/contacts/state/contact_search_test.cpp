@@ -94,7 +94,7 @@ TEST(ContactGroupsSearchProvider, PublishesOnlyTheLatestQueryAndKeepsItOverARelo
         }
     });
     const auto waitForData = [&] {
-        return testsupport::waitUntil([&] { return !scope.read(search).isLoading(); });
+        return test_support::waitUntil([&] { return !scope.read(search).isLoading(); });
     };
 
     // An empty query finds nothing at once; another is searched on a worker.

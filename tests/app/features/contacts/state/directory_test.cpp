@@ -32,13 +32,13 @@ std::vector<std::int64_t> idsOf(const ContactList& contacts) {
 // The demo domain signed in as the operator (user 101): personal book
 // "Favourites"; domain book "Partners", "Services"; user groups "Support"
 // (101, 104, 102) and "Sales" (103, 102).
-class DirectoryTest : public statetest::StateTestBase {
+class DirectoryTest : public test_support::StateTestBase {
 protected:
     // Watches an async handle as a screen would and waits for its data.
     template <typename T, typename K>
     const state::AsyncValue<T>& settled(const state::Handle<state::AsyncValue<T>, K>& handle) {
         watching_.push_back(scope_.listen(handle, [](const state::AsyncValue<T>&) {}));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !scope_.read(handle).isLoading(); }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return !scope_.read(handle).isLoading(); }));
         return keep(scope_.read(handle));
     }
     template <typename T>
@@ -54,7 +54,7 @@ protected:
         return out;
     }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     std::vector<state::Subscription> watching_;
     std::vector<std::shared_ptr<void>> kept_;
 };
@@ -137,10 +137,10 @@ TEST_F(DirectoryTest, AReplyOvertakenBySignOutIsDropped) {
     ASSERT_TRUE(pbx().waitForRequests("/webapi/domain/contacts/users", 1));
     signOut();
     EXPECT_TRUE(settled(domainUserContactGroupsProvider).value.value()->empty());
-    testsupport::LogCapture apiLog;
+    test_support::LogCapture apiLog;
     pbx().releaseStalled();
     // The released reply arrives and changes nothing.
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil([&] {
         return std::ranges::count(apiLog.texts(), "ApiExecutor 'domain user contacts': Request completed, error false");
     }));
     EXPECT_TRUE(scope_.read(domainUserContactGroupsProvider).value.value()->empty());
@@ -159,7 +159,7 @@ TEST_F(DirectoryTest, AReloadKeepsThePreviousValueUntilTheNewOneArrives) {
     EXPECT_TRUE(reloading.isLoading());
     EXPECT_EQ(namesOf(*reloading.value), namesOf(first));
     pbx().releaseStalled();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !scope_.read(allContactGroupsProvider).isLoading(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !scope_.read(allContactGroupsProvider).isLoading(); }));
     EXPECT_NE(*scope_.read(allContactGroupsProvider).value, first);
     EXPECT_EQ(namesOf(*scope_.read(allContactGroupsProvider).value), namesOf(first));
 }

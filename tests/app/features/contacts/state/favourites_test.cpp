@@ -53,7 +53,7 @@ protected:
         return out;
     }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     std::optional<state::Scope> scope_;
 };
 
@@ -102,7 +102,7 @@ TEST_F(FavouritesTest, TheSearchRunsOverOneFavouritesGroup) {
     const auto names = [&](const std::string& query) {
         scope_->set(searchQueryProvider, query);
         const auto subscription = scope_->listen(favContactsSearchProvider, [](const auto&) {});
-        EXPECT_TRUE(testsupport::waitUntil([&] { return !scope_->read(favContactsSearchProvider).isLoading(); }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return !scope_->read(favContactsSearchProvider).isLoading(); }));
         std::vector<std::string> out;
         for (const ContactGroup& group : scope_->read(favContactsSearchProvider).value.value()->toGroups()) {
             out.push_back(group.displayName + ":");

@@ -34,7 +34,7 @@ TEST(SearchCallDetails, FindsTheFirstContactOfTheDomainByPinOrSipUserName) {
         {"101", -1, CallNumberType::sip},   {"0102", -1, CallNumberType::sip},  // exact text: no leading zeros
         {"Boris", -1, CallNumberType::sip},                                     // case-sensitive
     };
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     for (const auto& searched : cases) {
         const CallDetails details = searchCallDetails(searched.number, contacts, "example.nimbo");
         EXPECT_EQ(details.contact.id, searched.contactId) << searched.number;
@@ -46,7 +46,7 @@ TEST(SearchCallDetails, FindsTheFirstContactOfTheDomainByPinOrSipUserName) {
 }
 
 TEST(SearchCallDetails, LogsTheSearchAndAMiss) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     searchCallDetails("777", {}, "example.nimbo");
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "[D] contactForCallProvider: Trying to find contact for 777 (domain example.nimbo)",

@@ -35,7 +35,7 @@ std::vector<std::string> visibleButtons(const FileTransferPage& page) {
 }
 
 void push(FakeMainWindow& link, int fromWindowId, const FileTransferStatus& status) {
-    testsupport::awaitTask(link.handler(MethodCall{"fileTransferStateChanged", status.toJson().dump(), fromWindowId}));
+    test_support::awaitTask(link.handler(MethodCall{"fileTransferStateChanged", status.toJson().dump(), fromWindowId}));
 }
 
 class FileTransferPageTest : public ::testing::Test {
@@ -104,14 +104,14 @@ TEST_F(FileTransferPageTest, ButtonsAskWindowZeroWithTheTarget) {
     FileTransferPage page(target, "Ann Lee", {}, texts_, link_);
     page.show();
     QTest::mouseClick(page.actionButton("fileTransferApprove"), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return link_.answered["fileTransferApprove"] == 1; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return link_.answered["fileTransferApprove"] == 1; }));
     EXPECT_EQ(link_.callsOf("fileTransferApprove"), std::vector{target.toJson().dump()});
 }
 
 // The transfer's window closes while window 0 has not yet answered Accept:
 // the answer that comes later is dropped quietly.
 TEST_F(FileTransferPageTest, APageClosedMidFlightDropsTheLateAnswerQuietly) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     const auto target = targetOf(FileTransferType::recieve);
     FileTransferPage* page = nullptr;
     const std::vector<test_support::MidFlightRow> rows = {
@@ -127,7 +127,7 @@ TEST_F(FileTransferPageTest, APageClosedMidFlightDropsTheLateAnswerQuietly) {
          .answer =
              [this] {
                  link_.answersHeld->complete(true);
-                 EXPECT_TRUE(testsupport::waitUntil([&] { return link_.answered["fileTransferApprove"] == 1; }));
+                 EXPECT_TRUE(test_support::waitUntil([&] { return link_.answered["fileTransferApprove"] == 1; }));
              },
          .kept = [&, this] { return link_.callsOf("fileTransferApprove") == std::vector{target.toJson().dump()}; }},
     };
@@ -140,7 +140,7 @@ TEST_F(FileTransferPageTest, StartAsksForTheStatusAndThePeer) {
     Contact ann;
     ann.displayName = "Ann Lee";
     link_.answers["findContactByName"] = ann.toJson();
-    auto* page = testsupport::awaitTask(makeFileTransferPage(targetOf(FileTransferType::send), texts_, link_, nullptr));
+    auto* page = test_support::awaitTask(makeFileTransferPage(targetOf(FileTransferType::send), texts_, link_, nullptr));
     std::unique_ptr<FileTransferPage> owned(page);
     EXPECT_EQ(link_.callsOf("findContactByName"), std::vector<std::string>{"102"});
     EXPECT_EQ(page->directionText().text(), "Sending file to Ann Lee");

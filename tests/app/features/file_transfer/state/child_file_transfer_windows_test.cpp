@@ -63,7 +63,7 @@ TEST(ChildFileTransferWindows, OneWindowPerTransferOpenFromItsStartUntilItCloses
     EXPECT_EQ(children->calls, std::vector<std::string>{"open report.pdf"});
 
     children->starting->complete(7);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return children->calls.size() == 2; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return children->calls.size() == 2; }));
     EXPECT_EQ(children->calls.back(), "present 7 700x350 Transfer of report.pdf");
     EXPECT_EQ(windows->showWindow(report), handle);
     windows->notify(*handle, status);
@@ -80,7 +80,7 @@ TEST(ChildFileTransferWindows, OneWindowPerTransferOpenFromItsStartUntilItCloses
     EXPECT_EQ(children->calls.back(), "open report.pdf");
     // A window that never connects is not open.
     children->starting->fail(std::make_exception_ptr(std::runtime_error("no child")));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !windows->isWindowActive(*again); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !windows->isWindowActive(*again); }));
 }
 
 }  // namespace

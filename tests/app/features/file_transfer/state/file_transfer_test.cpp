@@ -65,7 +65,7 @@ public:
     explicit Relay(const QStringList& options) {
         process_.start(FILE_RELAY, options);
         QByteArray out;
-        testsupport::waitUntil([&] {
+        test_support::waitUntil([&] {
             out += process_.readAllStandardOutput();
             return out.contains("ready\n");
         });
@@ -130,14 +130,14 @@ protected:
     nlohmann::ordered_json windowCall(const std::string& method, const std::string& arg) {
         window_methods::MethodDispatch dispatch("window 0");
         serveFileTransferWindowMethods(dispatch, *scope_);
-        return testsupport::awaitTask(dispatch({.method = method, .arg = arg, .fromWindowId = 1}));
+        return test_support::awaitTask(dispatch({.method = method, .arg = arg, .fromWindowId = 1}));
     }
     QString downloaded(const QString& name) { return downloads_.path() + "/in/" + name; }
     std::string message(const std::string& type, const std::string& name, std::int64_t size, char role) {
         return "102@x.test application/file-transfer " + offer(type, name, size, token + role);
     }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     QTemporaryDir downloads_;
     QString folder_;
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
@@ -152,9 +152,9 @@ public:
     explicit PeerSender(const std::string& relay) {
         const auto colon = relay.find(':');
         socket_.connectToHost(QString::fromStdString(relay.substr(0, colon)), std::stoi(relay.substr(colon + 1)));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
         socket_.write(QByteArray::fromStdString(token));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
     }
     void send(const QByteArray& data) {
         sendPart(data);
@@ -162,12 +162,12 @@ public:
     }
     // Some of the bytes; the connection stays.
     void sendPart(const QByteArray& data) {
-        ASSERT_TRUE(testsupport::waitUntil([&] {
+        ASSERT_TRUE(test_support::waitUntil([&] {
             got_ += socket_.readAll();
             return got_.startsWith("read");
         }));
         socket_.write(data);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return socket_.bytesToWrite() == 0; }));
     }
 
 private:
@@ -187,12 +187,12 @@ class PeerReceiver {
 public:
     PeerReceiver(const std::string& relay, const std::string& token) {
         socket_.connectToHost("127.0.0.1", std::stoi(relay.substr(relay.find(':') + 1)));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return socket_.state() == QAbstractSocket::ConnectedState; }));
         socket_.write(QByteArray::fromStdString(token));
     }
     // Everything the relay sent, once it closed the connection.
     QByteArray all() {
-        EXPECT_TRUE(testsupport::waitUntil([&] {
+        EXPECT_TRUE(test_support::waitUntil([&] {
             got_ += socket_.readAll();
             return socket_.state() == QAbstractSocket::UnconnectedState;
         }));
@@ -253,7 +253,7 @@ TEST_F(FileTransferTest, AnApprovedOfferArrivesWholeUnderEveryRelayBehaviour) {
         transfer()->startSipNegotiation();
         ASSERT_EQ(recorder_->messages, std::vector{message("accept", "report.pdf", c.data.size(), '0')});
         peer.send(c.data);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return transfer()->state().transferState == transferred; }));
         QFile saved(downloaded("report.pdf"));
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_TRUE(saved.readAll() == c.data);
@@ -277,7 +277,7 @@ TEST_F(FileTransferTest, ExistingFilesAndSymlinksAreNeverOverwritten) {
     PeerSender peer(relay.address);
     transfer()->startSipNegotiation();
     peer.send("hello");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return transfer()->state().transferState == transferred; }));
     EXPECT_EQ(transfer()->savedPath(), downloaded("report (1).pdf"));
     QFile saved(downloaded("report (1).pdf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -317,7 +317,7 @@ TEST_F(FileTransferTest, LongAndDisguisedNamesAreSavedUnderWhatTheWindowShows) {
         PeerSender peer(relay.address);
         transfer()->startSipNegotiation();
         peer.send("hello");
-        ASSERT_TRUE(testsupport::waitUntil([&] {
+        ASSERT_TRUE(test_support::waitUntil([&] {
             const auto state = transfer()->state().transferState;
             return state == transferred || state == error;
         }));
@@ -339,7 +339,7 @@ TEST_F(FileTransferTest, ARepeatedOfferDuringAReceiveIsDeclinedAndTheReceiveGoes
     PeerSender peer(relay.address);
     transfer()->startSipNegotiation();
     peer.sendPart(data.left(100000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().currentBytes == 100000; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return transfer()->state().currentBytes == 100000; }));
     recorder_->messages.clear();
 
     manager()->incomingTransferMessage("102", offer("request", "report.pdf", data.size(), token + "1"));
@@ -349,7 +349,7 @@ TEST_F(FileTransferTest, ARepeatedOfferDuringAReceiveIsDeclinedAndTheReceiveGoes
     EXPECT_TRUE(QFile::exists(downloaded("report.pdf.part")));
 
     peer.send(data.mid(100000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return transfer()->state().transferState == transferred; }));
     QFile saved(downloaded("report.pdf"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll() == data);
@@ -388,17 +388,17 @@ TEST_F(FileTransferTest, ASendGoesOutOnReadAndAnswersLateAccepts) {
     QTcpSocket socket;
     const auto colon = relay.address.find(':');
     socket.connectToHost("127.0.0.1", std::stoi(relay.address.substr(colon + 1)));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
     socket.write(QByteArray::fromStdString(target.md5));
     QByteArray got;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil([&] {
         got += socket.readAll();
         return got.size() >= data.size() + 4;
     }));
     // The relay tells this side "dscn" once the sender has left.
     EXPECT_TRUE(got.left(data.size() + 4) == "read" + data);
     const auto sender = scope_->notifier(fileTransferProvider(target));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return sender->state().transferState == transferred; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return sender->state().transferState == transferred; }));
     sender->decline(false);
     manager()->incomingTransferMessage("102", offer("accept", "out.bin", data.size(), target.md5 + "0"));
     EXPECT_EQ(recorder_->messages.back(),
@@ -413,7 +413,7 @@ TEST_F(FileTransferTest, FailuresEndTheTransferAndLeaveNoPart) {
         PeerSender peer(relay.address);
         transfer()->startSipNegotiation();
         peer.send(fileOf(5000));
-        ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == error; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return transfer()->state().transferState == error; }));
         EXPECT_EQ(transfer()->state().fileTransferError, "Peer disconnected");
         EXPECT_TRUE(QDir(downloads_.path() + "/in").entryList(QDir::Files).isEmpty());
     }
@@ -427,7 +427,7 @@ TEST_F(FileTransferTest, FailuresEndTheTransferAndLeaveNoPart) {
         folder_ = blocker.fileName() + "/in";
         manager()->incomingTransferMessage("102", offer("request", "report.pdf", 5, token + "1"));
         transfer()->startSipNegotiation();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == error; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return transfer()->state().transferState == error; }));
         EXPECT_EQ(transfer()->state().fileTransferError, "Cannot save the file");
     }
     {
@@ -502,7 +502,7 @@ TEST_F(FileTransferTest, DecliningARunningSendStopsAfterTheChunkInFlight) {
     PeerReceiver peer(relay.address, target.md5);
     manager()->incomingTransferMessage("102", offer("accept", "out.bin", size, target.md5 + "0"));
     std::int64_t sent = 0;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil([&] {
         sent = sender->state().currentBytes;
         return sent >= 8 * chunk;
     }));
@@ -602,14 +602,14 @@ TEST_F(FileTransferTest, AcceptPressedTwiceAnswersTheOfferOnce) {
                      serveFileTransferWindowMethods(dispatch, *scope_);
                      auto first = dispatch({.method = "fileTransferApprove", .arg = target, .fromWindowId = 1});
                      auto second = dispatch({.method = "fileTransferApprove", .arg = target, .fromWindowId = 1});
-                     testsupport::awaitTask(std::move(first));
-                     testsupport::awaitTask(std::move(second));
+                     test_support::awaitTask(std::move(first));
+                     test_support::awaitTask(std::move(second));
                  },
              .once =
                  [&, this] {
                      if (recorder_->messages != std::vector{message("accept", "report.pdf", 5, '0')}) return false;
                      peer->send("hello");
-                     return testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; });
+                     return test_support::waitUntil([&] { return transfer()->state().transferState == transferred; });
                  }}},
     };
     test_support::runMidFlight(rows, log_.lines);
@@ -639,7 +639,7 @@ TEST_F(FileTransferTest, OpenFileOpensTheSavedFileOnceItArrived) {
     windowCall("fileTransferOpenFile", target);
     EXPECT_TRUE(opener_->opened.empty());
     peer.send("hello");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return transfer()->state().transferState == transferred; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return transfer()->state().transferState == transferred; }));
     windowCall("fileTransferOpenFile", target);
     ASSERT_EQ(opener_->opened.size(), 1u);
     EXPECT_EQ(opener_->opened[0].toLocalFile(), *transfer()->savedPath());

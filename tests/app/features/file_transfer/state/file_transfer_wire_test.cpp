@@ -28,8 +28,8 @@ namespace {
 
 using test_support::Kamailio;
 using test_support::Sipp;
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 using ::testing::HasSubstr;
 
 const std::string domain = "127.0.0.1";

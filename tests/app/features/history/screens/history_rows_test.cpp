@@ -61,7 +61,7 @@ TEST(HistoryCallIcon, TheFirstTitlePicksThePictureMissedBeforeIncomingAndFailure
 
 TEST(HistoryCallIcon, AnUnknownTitleIsLoggedLowerCased) {
     prepareProcessForScreens();
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     const CallTypeIcon icon = getCallTypeIcon(entryWithTitles({"Переадресация"}));
     EXPECT_EQ(icon.image.path(), icons::IconStorage::x16().number_unknown().path());
     EXPECT_THAT(log.lines, Contains(::testing::HasSubstr("History: unknown direction string -> переадресация")));

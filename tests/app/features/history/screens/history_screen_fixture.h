@@ -40,7 +40,7 @@ protected:
     corvala::HistoryCallType& list(CallType type) { return screen->list(static_cast<int>(type)); }
     // Waits until the list has its first page, or more, or a note.
     bool settled(CallType type, int rows = 0) {
-        return testsupport::waitUntil([&] {
+        return test_support::waitUntil([&] {
             const auto status = list(type).model().status();
             using enum corvala::HistoryListModel::Status;
             return status != loadingFirstPage && status != loadingNextPage && list(type).rowCount() >= rows;
@@ -62,7 +62,7 @@ protected:
         return count;
     }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     std::unique_ptr<QWidget> window;
     corvala::HistoryScreen* screen = nullptr;
 };

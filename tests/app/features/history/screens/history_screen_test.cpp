@@ -71,7 +71,7 @@ TEST_F(HistoryScreenTest, TheBandShowsTheRangeAndAPickedStartAfterTheEndReloadsT
             return request.path == "/webapi/user/101/call_history";
         });
     };
-    ASSERT_TRUE(testsupport::waitPolling([&] { return historyRequests() >= 4; }));
+    ASSERT_TRUE(test_support::waitPolling([&] { return historyRequests() >= 4; }));
     for (CallType type : kAllTypes) ASSERT_TRUE(settled(type));
     for (const auto& request : pbx().requests()) {
         if (request.path != "/webapi/user/101/call_history") continue;
@@ -134,7 +134,7 @@ TEST_F(HistoryScreenTest, PagesAreAskedForAsTheEndOfTheRowsComesIntoView) {
     auto& all = list(CallType::all);
     tapRow(CallType::all, 0);
     const auto* body = all.openBody();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil([&] {
         all.view().verticalScrollBar()->setValue(all.view().verticalScrollBar()->maximum());
         return all.model().status() == corvala::HistoryListModel::Status::lastPageReached;
     }));

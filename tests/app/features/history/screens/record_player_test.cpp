@@ -51,7 +51,7 @@ protected:
         downloaded = false;
         QObject::connect(player, &PlayerControls::sourceLoaded, [this] { downloaded = true; });
     }
-    bool loaded() { return testsupport::waitUntil([this] { return downloaded; }); }
+    bool loaded() { return test_support::waitUntil([this] { return downloaded; }); }
     void press(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center()); }
     // The slider of the alert the button opened, moved to `step` of ten.
     void slide(QAbstractButton& button, int step) {
@@ -87,14 +87,14 @@ TEST_F(RecordPlayer, ARecordedRowDownloadsItsRecordOnceAndPlaysPausesAndReplaysI
 
     EXPECT_THAT(player->playImage().toStdString(), ::testing::EndsWith("play.svg"));
     press(player->playButton());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return player->player().position() > 0; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return player->player().position() > 0; }));
     EXPECT_THAT(player->playImage().toStdString(), ::testing::EndsWith("pause.svg"));
     EXPECT_EQ(player->seekBar().data().duration, 2000ms);
     press(player->playButton());
     EXPECT_FALSE(playing());
     EXPECT_THAT(player->playImage().toStdString(), ::testing::EndsWith("play.svg"));
     press(player->playButton());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return player->player().mediaStatus() == QMediaPlayer::EndOfMedia; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return player->player().mediaStatus() == QMediaPlayer::EndOfMedia; }));
     EXPECT_THAT(player->playImage().toStdString(), ::testing::EndsWith("reload.svg"));
     press(player->playButton());
     EXPECT_TRUE(playing());
@@ -108,7 +108,7 @@ TEST_F(RecordPlayer, ARecordedRowDownloadsItsRecordOnceAndPlaysPausesAndReplaysI
 TEST_F(RecordPlayer, SpeedAndVolumeChangeWhileTheirSliderMovesAndASeekWaitsForTheDragToEnd) {
     play(recorded(pbx().addHistoryEntry(Kind::outgoing, kNoon - 1min)["record"]["id"].get<std::string>(), 3));
     ASSERT_TRUE(loaded());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return player->seekBar().data().duration == 3000ms; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return player->seekBar().data().duration == 3000ms; }));
     EXPECT_EQ(player->speedButton().text(), "1x");
     slide(player->speedButton(), 8);
     EXPECT_DOUBLE_EQ(player->player().playbackRate(), 1.3);
@@ -127,7 +127,7 @@ TEST_F(RecordPlayer, SpeedAndVolumeChangeWhileTheirSliderMovesAndASeekWaitsForTh
     EXPECT_NEAR(seek.shownPosition().count(), 1500, 60) << "the thumb follows the drag";
     EXPECT_EQ(player->player().position(), 0) << "no seek before the drag ends";
     QTest::mouseRelease(&seek, Qt::LeftButton, {}, QPoint(left + width / 2, y));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return player->player().position() > 1000; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return player->player().position() > 1000; }));
     EXPECT_NEAR(player->player().position(), 1500, 60);
 }
 

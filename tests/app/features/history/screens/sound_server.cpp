@@ -26,7 +26,7 @@ void SoundServer::SetUp() {
     ASSERT_TRUE(daemon_.waitForStarted()) << "pulseaudio (scripts/setup installs it)";
     // Its log lines wake the wait; the last of the start-up says it is ready.
     QByteArray log;
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil([&] {
         log += daemon_.readAll();
         return log.contains("Daemon startup complete");
     })) << log.toStdString();

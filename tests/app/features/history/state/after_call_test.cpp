@@ -81,7 +81,7 @@ TEST_F(AfterCallTest, ListThatWasNeverLoadedOrIsFilteredGainsNothing) {
         c.prepare();
         const PagingState before = paging(CallType::all);
         add(Kind::incoming, kNoon + std::chrono::minutes(++minute));  // an "Acme Freight" call
-        testsupport::awaitTask(pager(CallType::all)->fetchLastHistoryAndInsert());
+        test_support::awaitTask(pager(CallType::all)->fetchLastHistoryAndInsert());
         EXPECT_EQ(paging(CallType::all), before);
     }
 }
@@ -100,7 +100,7 @@ TEST_F(AfterCallTest, InsertionKeepsTheKeyAndTheNextPageRepeatsNothing) {
 }
 
 TEST_F(AfterCallTest, FailedFetchIsLoggedAndLeavesTheListAsItWas) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     add(Kind::incoming, kNoon);
     load(CallType::inc);
     const PagingState before = paging(CallType::inc);
@@ -109,7 +109,7 @@ TEST_F(AfterCallTest, FailedFetchIsLoggedAndLeavesTheListAsItWas) {
     pbx().addRule(failure);
     add(Kind::incoming, kNoon + 1min);
 
-    testsupport::awaitTask(pager(CallType::inc)->fetchLastHistoryAndInsert());
+    test_support::awaitTask(pager(CallType::inc)->fetchLastHistoryAndInsert());
     EXPECT_EQ(paging(CallType::inc), before);
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                             [](const std::string& line) {

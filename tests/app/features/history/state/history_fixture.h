@@ -32,7 +32,7 @@ inline std::vector<std::string> idsOf(const PagingState& state) {
     return ids;
 }
 
-class HistoryTest : public statetest::StateTestBase {
+class HistoryTest : public test_support::StateTestBase {
 protected:
     static void SetUpTestSuite() {
         // The app's local days and the fake's days are then one calendar.
@@ -64,7 +64,7 @@ protected:
     std::string add(Kind kind, platform::WallClock::time_point at) {
         return pbx().addHistoryEntry(kind, at)["id"].get<std::string>();
     }
-    void load(CallType type, std::int64_t offset = 0) { testsupport::awaitTask(pager(type)->fetchHistory(offset)); }
+    void load(CallType type, std::int64_t offset = 0) { test_support::awaitTask(pager(type)->fetchHistory(offset)); }
     void loadAll() {
         for (CallType type : kAllTypes) load(type);
     }
@@ -73,7 +73,7 @@ protected:
     void callEnded() {
         std::vector<QCoro::Task<>> fetches;
         for (CallType type : kAllTypes) fetches.push_back(pager(type)->fetchLastHistoryAndInsert());
-        for (auto& fetch : fetches) testsupport::awaitTask(std::move(fetch));
+        for (auto& fetch : fetches) test_support::awaitTask(std::move(fetch));
     }
     int missedCount() { return scope_.read(corvala::missingCallsProvider); }
 

@@ -95,7 +95,7 @@ TEST_F(PagerTest, SearchOrDateChangeWhileSignedInResetsAllFourAndDropsAPageStill
         }
         EXPECT_TRUE(allEmptied());
         pbx().releaseStalled();
-        testsupport::awaitTask(std::move(stalled));
+        test_support::awaitTask(std::move(stalled));
         EXPECT_TRUE(allEmptied());
         scope_.set(searchQueryProvider, "");
     }
@@ -147,7 +147,7 @@ TEST_F(PagerTest, SignInResetAsksForTheFirstPagesAndTheMenusResetDoesNot) {
 
     corvala::resetHistoryPagers(scope_, FirstPage::requested);
     EXPECT_EQ(requests, (std::vector<std::string>{"all 0", "inc 0", "out 0", "missing 0"}));
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(test_support::waitUntil([&] {
         return paging(CallType::all).itemList && paging(CallType::inc).itemList && paging(CallType::out).itemList &&
                paging(CallType::missing).itemList;
     }));

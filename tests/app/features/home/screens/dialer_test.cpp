@@ -93,7 +93,7 @@ protected:
         if (realPace) styles::setInstantAnimations(true);
     }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     test::ScreenFixture screen;
     KeyRecordingPage* page = nullptr;
     Dialer* dialer = nullptr;
@@ -277,7 +277,7 @@ TEST_F(DialerTest, ThePanelOpensFullyBeforeItCountsAsShownIgnoresTogglesWhileMov
     dialer->recentsPanelControl();
     EXPECT_EQ(dialer->recentsSlide().direction(), QAbstractAnimation::Forward) << "the toggle while moving is ignored";
     EXPECT_FALSE(recentsShown());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return recentsShown(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return recentsShown(); }));
     EXPECT_EQ(panelTop(), 0);
     EXPECT_FALSE(field().recentsAction().isVisible());
 
@@ -315,7 +315,7 @@ TEST_F(DialerTest, ThePanelListsTheDialledNewestFirstAndTakesChangesOnlyWhileSta
     parties.push_back(party("During the slide", "301"));
     dialled(parties);
     EXPECT_EQ(rowTitles().front(), "555");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return recentsShown(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return recentsShown(); }));
     EXPECT_EQ(rowTitles().front(), "555") << "kept until the next change";
     parties.push_back(party("After it", "302"));
     dialled(parties);
@@ -326,7 +326,7 @@ TEST_F(DialerTest, ThePanelListsTheDialledNewestFirstAndTakesChangesOnlyWhileSta
 TEST_F(DialerTest, ALongNameInTheRecentCallsIsCutSoThatTheNumberStaysInView) {
     dialled({party("Maximilian Alexander Konstantinopolsky-Wolkenstein Habsburgs", "5500")});
     dialer->recentsPanelControl();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return recentsShown(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return recentsShown(); }));
     const auto* row = dialer->recentsPanel().rows().front();
     EXPECT_TRUE(row->title().shownText().endsWith(QStringLiteral("…"))) << row->title().shownText().toStdString();
     const QLabel* number = row->findChildren<QLabel*>().back();

@@ -308,7 +308,7 @@ TEST_F(HomeTest, TheUnreadMarkerBlinksWhileChatsHaveUnreadMessages) {
     EXPECT_FALSE(blink.running());
     chats->unreadMessagesControl("chat-1", 3);
     EXPECT_TRUE(blink.running());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return blink.animation().currentTime() > 100; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return blink.animation().currentTime() > 100; }));
     const int before = blink.animation().currentTime();
     chats->unreadMessagesControl("chat-1", 4);
     EXPECT_GE(blink.animation().currentTime(), before) << "restarted";
@@ -342,7 +342,7 @@ TEST(HomeRoute, SigningOutLeadsToTheSignInPage) {
     QWidget* top = router.mounted().back();
     ASSERT_TRUE(qobject_cast<Home*>(top) || top->findChild<Home*>());
     screen.scope().set(authorizationDataProvider, nullptr);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return router.location() == "/login"; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return router.location() == "/login"; }));
 }
 
 }  // namespace

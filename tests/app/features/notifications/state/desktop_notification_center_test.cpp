@@ -10,7 +10,7 @@ namespace {
 
 using platform::notifications::FakeNotificationServer;
 using platform::notifications::ServerProbe;
-using testsupport::awaitTask;
+using test_support::awaitTask;
 
 class DesktopNotificationCenterTest : public ::testing::Test {
 protected:

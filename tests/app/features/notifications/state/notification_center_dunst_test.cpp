@@ -12,9 +12,9 @@ namespace corvala::test {
 namespace {
 
 using platform::notifications::DbusNotificationServer;
-using testsupport::awaitTask;
-using testsupport::waitPolling;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitPolling;
+using test_support::waitUntil;
 
 class NotificationCenterOverDunst : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
         return waitPolling([&] { return desktop.displayedCount() == count; });
     }
 
-    testsupport::NotificationDesktop desktop;
+    test_support::NotificationDesktop desktop;
     std::shared_ptr<DbusNotificationServer> serverOwned = std::make_shared<DbusNotificationServer>(desktop.connection());
     DbusNotificationServer& server = *serverOwned;
     CentreFixture fixture{serverOwned};

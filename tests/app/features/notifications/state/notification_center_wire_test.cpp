@@ -23,9 +23,9 @@ namespace corvala::test {
 namespace {
 
 using test_support::Sipp;
-using testsupport::awaitTask;
-using testsupport::waitPolling;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitPolling;
+using test_support::waitUntil;
 
 class NotificationCentreWire : public ::testing::Test {
 protected:
@@ -99,7 +99,7 @@ protected:
         QDBusConnection::disconnectFromBus("forger");
     }
 
-    testsupport::NotificationDesktop desktop;
+    test_support::NotificationDesktop desktop;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
     store::test::TempFolder documents;

@@ -85,7 +85,7 @@ struct NotifyingWindow {
         scope().set(authorizationDataProvider, std::make_shared<AuthorizationData>(AuthorizationData{
                                                    .userName = "101", .userId = 7, .domainName = notifyingDomain}));
         scope().set(langProvider, std::string("en"));
-        testsupport::waitUntil([&] { return scope().read(persistentContactsProvider)->size() == 3; });
+        test_support::waitUntil([&] { return scope().read(persistentContactsProvider)->size() == 3; });
     }
 
     HookFakes hooks;

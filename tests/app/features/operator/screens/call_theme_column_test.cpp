@@ -59,8 +59,8 @@ fakepbx::ScriptRule answer(const std::string& method, const std::string& path, s
 
 class CallThemeColumnTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     // Signed in to the fake as `account`, in after-call work of group
     // `group`, with the column shown.
@@ -70,7 +70,7 @@ protected:
             std::vector{corvala::panelPresenceProvider.overrideWith(
                 [](platform::state::Ref& ref) { return ref.watch(testPresence); })});
         scope().set(corvala::endpointProvider, pbx().endpoint());
-        testsupport::signInToPbx(scope(), account);
+        test_support::signInToPbx(scope(), account);
         scope().set(corvala::lastAcdGroupIdProvider, corvala::AcdLatestInfo{.sipCallId = "acd-1", .acdGroupId = group});
         auto* content = new QWidget;
         column_ = new CallThemeColumn(scope());
@@ -101,7 +101,7 @@ protected:
     QAbstractButton* createButton() const { return find<QAbstractButton>("callThemeCreate"); }
 
     bool waitForThemes(std::size_t count) {
-        return testsupport::waitUntil([&] {
+        return test_support::waitUntil([&] {
             return picker() && picker()->isVisible() && picker()->entryCount() == static_cast<int>(count);
         });
     }
@@ -187,7 +187,7 @@ TEST_F(CallThemeColumnTest, AGroupWithoutThemesShowsTheGreyHintAConfirmThatDoesN
 TEST_F(CallThemeColumnTest, ALoadingListShowsTheRingAndAFailedOneTheErrorText) {
     pbx().addRule(answer("GET", groupOneThemes, std::nullopt));
     start(FakePbx::kOperator);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !pbx().requests().empty(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !pbx().requests().empty(); }));
     EXPECT_TRUE(find<QWidget>("callThemesLoading")->isVisible());
     EXPECT_FALSE(picker()->isVisible());
     pbx().clearRules();
@@ -197,7 +197,7 @@ TEST_F(CallThemeColumnTest, ALoadingListShowsTheRingAndAFailedOneTheErrorText) {
     pbx().addRule(answer("GET", groupOneThemes, 500));
     start(FakePbx::kOperator);
     auto* error = find<QLabel>("callThemesError");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return error->isVisible(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return error->isVisible(); }));
     EXPECT_EQ(error->text(), "Error loading call themes");
     EXPECT_FALSE(picker()->isVisible());
     pbx().clearRules();
@@ -247,7 +247,7 @@ TEST_F(CallThemeColumnTest, ASavedThemeHidesTheColumnUntilTheNextAfterCallWorkWh
     ASSERT_TRUE(waitForThemes(3));
     choose(2);
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return column_->content() == nullptr; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return column_->content() == nullptr; }));
     EXPECT_EQ(column_->width(), 0);
     const auto attached = requestsTo("POST", groupOneThemes + "/3/call");
     ASSERT_EQ(attached.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(CallThemeColumnTest, AFailedSaveShowsTheErrorAlertAndKeepsTheSelection) {
     pbx().addRule(answer("POST", groupOneThemes + "/1/call", 500));
     choose(0);
     QTest::mouseClick(confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !openAlerts().empty(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !openAlerts().empty(); }));
     const QString shown = openAlerts().back().card()->findChildren<QLabel*>().back()->text();
     EXPECT_EQ(shown, "Could not save this call theme");
     EXPECT_NE(column_->content(), nullptr);
@@ -304,7 +304,7 @@ TEST_F(CallThemeColumnTest, CreatingSendsOnlyTheTrimmedNameAndCommentAndReloadsT
 // The column goes (after-call work ends, a sign-out) while the PBX holds the
 // new theme back: the theme is still created, and its late answer dropped.
 TEST_F(CallThemeColumnTest, AColumnClosedMidFlightDropsTheLateAnswerQuietly) {
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     test_support::LatePbx late(pbx());
     const std::vector<test_support::MidFlightRow> rows = {
         {.name = "call-theme create",

@@ -56,8 +56,8 @@ CallState acdCall(telvox::PjsipInvState state, std::optional<std::string> greeti
 
 class OperatorControlTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     OperatorControlTest() {
         CallDetails anna = CallDetails::unknown("300", "example.test");
@@ -338,7 +338,7 @@ TEST_F(OperatorControlTest, TheClockShowsMinutesAndSecondsAndTicksWithoutRebuild
 
 TEST_F(OperatorControlTest, AfterCallWorkShowsTheThemeColumnUntilTheWordChanges) {
     scope().set(endpointProvider, pbx_->endpoint());
-    testsupport::signInToPbx(scope(), peers::FakePbx::kOperator);
+    test_support::signInToPbx(scope(), peers::FakePbx::kOperator);
     scope().set(lastAcdGroupIdProvider, AcdLatestInfo{.sipCallId = "acd-1", .acdGroupId = 1});
     setHub("op_aftercall", true);
     ASSERT_NE(panel->themeColumn()->content(), nullptr);

@@ -12,7 +12,7 @@ namespace {
 
 using Themes = std::vector<nimbo::Calltheme>;
 
-class CallThemeTest : public statetest::StateTestBase {
+class CallThemeTest : public test_support::StateTestBase {
 protected:
     void SetUp() override {
         StateTestBase::SetUp();
@@ -32,7 +32,7 @@ protected:
     }
 
     bool waitForList(int groupId) {
-        return testsupport::waitUntil(
+        return test_support::waitUntil(
             [&] { return scope_.read(callThemeProvider(groupId)).status == platform::state::AsyncStatus::data; });
     }
 
@@ -65,24 +65,24 @@ TEST_F(CallThemeTest, CreationAndDeletionReloadTheListWhileSavingLeavesIt) {
     ASSERT_TRUE(waitForList(2));
     auto notifier = scope_.notifier(callThemeProvider(2));
 
-    testsupport::awaitTask(notifier->callThemeNew(nimbo::Calltheme{.name = "Refund", .comment = "money back"}));
+    test_support::awaitTask(notifier->callThemeNew(nimbo::Calltheme{.name = "Refund", .comment = "money back"}));
     const Themes created = listOf(2);
     EXPECT_EQ(names(created), (std::vector<std::string>{"New customer", "Refund"}));
-    EXPECT_EQ(names(created), names(testsupport::awaitTask(api()->callThemeList(2))));
+    EXPECT_EQ(names(created), names(test_support::awaitTask(api()->callThemeList(2))));
 
     const auto before = pbx().requests().size();
-    testsupport::awaitTask(notifier->callThemeSave(*created[1].id, nimbo::ConnectionIdRequest{.connectionId = "c-1"}));
+    test_support::awaitTask(notifier->callThemeSave(*created[1].id, nimbo::ConnectionIdRequest{.connectionId = "c-1"}));
     EXPECT_EQ(pbx().requests().size(), before + 1);
     EXPECT_EQ(names(listOf(2)), names(created));
 
-    testsupport::awaitTask(notifier->callThemeDelete(*created[1].id));
+    test_support::awaitTask(notifier->callThemeDelete(*created[1].id));
     EXPECT_EQ(names(listOf(2)), (std::vector<std::string>{"New customer"}));
 }
 
 TEST_F(CallThemeTest, FailedCreationShowsAsTheErrorStateAndTheOperationCompletes) {
     auto watching = watch(2);
     ASSERT_TRUE(waitForList(2));
-    EXPECT_EQ(testsupport::failureOf(scope_.notifier(callThemeProvider(2))->callThemeNew(nimbo::Calltheme{})),
+    EXPECT_EQ(test_support::failureOf(scope_.notifier(callThemeProvider(2))->callThemeNew(nimbo::Calltheme{})),
               nullptr);  // the PBX refuses a theme without a name
     EXPECT_TRUE(scope_.read(callThemeProvider(2)).hasError());
     EXPECT_EQ(names(*scope_.read(callThemeProvider(2)).value), (std::vector<std::string>{"New customer"}));

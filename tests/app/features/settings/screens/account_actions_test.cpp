@@ -46,8 +46,8 @@ QStringList alertTexts(QWidget& window) {
 
 class AccountActions : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     void SetUp() override {
         screen_ = std::make_unique<test::ScreenFixture>(
@@ -55,7 +55,7 @@ protected:
             std::vector{settings_pages::urlLauncherProvider.overrideWithValue(
                 std::shared_ptr<settings_pages::UrlLauncher>(launcher_))});
         screen_->scope().set(endpointProvider, pbx_->endpoint());
-        testsupport::signInToPbx(screen_->scope(), FakePbx::kOperator);
+        test_support::signInToPbx(screen_->scope(), FakePbx::kOperator);
         page_ = new QWidget;
         platform::overlays::AlertHost::install(screen_->mount(page_, {425, 600}));
         pbx_->clearRules();
@@ -98,7 +98,7 @@ TEST_F(AccountActions, ThePersonalAccountOpensOnlyAWebAddressAndAFailedRequestSa
             co_await settings_pages::openPersonalAccount(scope, page);
             *done = true;
         }(screen_->scope(), page_, done);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return *done; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return *done; }));
         EXPECT_EQ(launcher_->opened, c.opened ? QStringList{c.opened} : QStringList{});
         const QStringList alerts = alertTexts(*page_->window());
         if (c.alert) {
@@ -126,7 +126,7 @@ TEST_F(AccountActions, AFailedSignOutShowsTheToastAndKeepsTheSession) {
             co_await settings_pages::logOut(scope, page);
             *done = true;
         }(screen_->scope(), page_, done);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return *done; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return *done; }));
         auto* overlay = platform::overlays::LoadingOverlay::of(page_);
         ASSERT_NE(overlay, nullptr);
         EXPECT_EQ(overlay->text(), "Error exiting app, please try again");
@@ -141,7 +141,7 @@ TEST_F(AccountActions, ExitEndsTheProgramAlsoWhenThePbxIsUnreachable) {
     screen_->scope().set(endpointProvider, std::string("127.0.0.1:9"));
     QCoro::Task<> exiting;
     QTimer::singleShot(0, [&] { exiting = settings_pages::exitProgram(screen_->scope(), page_); });
-    QTimer::singleShot(testsupport::safetyTimeout, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(test_support::safetyTimeout, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
 }
 

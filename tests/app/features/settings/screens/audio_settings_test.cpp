@@ -94,7 +94,7 @@ TEST_F(AudioSettingsPage, ARefusedCaptureDeviceSaysSoAndEverythingKeepsThePrevio
     const QStringList alerts = test::alertTexts(*page->window());
     EXPECT_TRUE(alerts.contains("Error settings capture device")) << alerts.join('|').toStdString();
     EXPECT_TRUE(alerts.contains("Device may not work correctly"));
-    EXPECT_TRUE(testsupport::waitUntil(
+    EXPECT_TRUE(test_support::waitUntil(
         [&] { return row<DropdownSetting>("Capture device").comboBox().currentText() == "Default"; }));
     EXPECT_EQ(screen.scope().read(appDevicesProvider).captureDevice->name, "Default");
     EXPECT_FALSE(screen.settings().captureDeviceId());

@@ -61,7 +61,7 @@ protected:
     }
     // Waits for the list built after a change of the box.
     bool rebuilt(const std::vector<DraggableCodec*>& before) {
-        return testsupport::waitUntil(
+        return test_support::waitUntil(
             [&] { return rows() != before && !rows().empty() && rows().back()->isVisible(); });
     }
     void drag(int from, int toGap) {

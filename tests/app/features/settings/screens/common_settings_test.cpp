@@ -98,17 +98,17 @@ TEST(CommonSettingsRows, ThePageFollowsTheLanguageAndTheNotificationCentreInPlac
                                       std::pair{NotificationCenterState::error, false},
                                       std::pair{NotificationCenterState::active, true}}) {
         centre->become(state);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return rowShown() == shown; })) << static_cast<int>(state);
+        EXPECT_TRUE(test_support::waitUntil([&] { return rowShown() == shown; })) << static_cast<int>(state);
     }
 
     choose(*row<DropdownSetting>(*page, "Language"), "Russian");
     EXPECT_EQ(screen.settings().box().get(store::Key(std::string("lang"))), store::Value(std::string("ru")));
     // The main window follows the stored language (AppInstance::followStoredLang).
     screen.scope().set(langProvider, std::string("ru"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return row<DropdownSetting>(*page, QStringLiteral("Язык")); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return row<DropdownSetting>(*page, QStringLiteral("Язык")); }));
     auto* language = row<DropdownSetting>(*page, QStringLiteral("Язык"));
     EXPECT_EQ(language->comboBox().currentText(), screen.scope().read(textsProvider).appSettingsLanguageRussian());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !row<DropdownSetting>(*page, "Language"); }))
+    ASSERT_TRUE(test_support::waitUntil([&] { return !row<DropdownSetting>(*page, "Language"); }))
         << "the English rows are gone";
 }
 
@@ -126,7 +126,7 @@ TEST(CommonSettingsRows, TheLanguageRowSwitchesThePageTheWindowTitleAndTheTray) 
     scope.read(initinalAccountConfigProvider);  // as the window's start loads it
     CorvalaMaterialTheme root(scope, nullptr, window);
     root.router()->go("/settings/common");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return root.router()->location() == "/settings/common"; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return root.router()->location() == "/settings/common"; }));
     QPointer<CommonSettings> page = window.findChild<CommonSettings*>();
     ASSERT_FALSE(page.isNull());
     const auto trayTexts = [&] {
@@ -139,10 +139,10 @@ TEST(CommonSettingsRows, TheLanguageRowSwitchesThePageTheWindowTitleAndTheTray) 
     auto* language = row<DropdownSetting>(*page, "Language");
     ASSERT_NE(language, nullptr);
     choose(*language, "Russian");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return main.window->title == QStringLiteral("Орванта НИМБО"); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return main.window->title == QStringLiteral("Орванта НИМБО"); }));
     EXPECT_TRUE(trayTexts().contains(QStringLiteral("Выход"))) << trayTexts().join('|').toStdString();
     ASSERT_FALSE(page.isNull()) << "the page stays";
-    EXPECT_TRUE(testsupport::waitUntil([&] { return row<DropdownSetting>(*page, QStringLiteral("Язык")) != nullptr; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return row<DropdownSetting>(*page, QStringLiteral("Язык")) != nullptr; }));
     const auto titles = window.findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QLabel* label) {
         return label->text() == QStringLiteral("Настройки приложения");

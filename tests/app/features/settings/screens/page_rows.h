@@ -37,10 +37,10 @@ inline void choose(settings_pages::DropdownSetting& dropdown, const QString& ite
 // Types `value` into the field and moves the focus to `elsewhere`.
 inline void type(settings_pages::TextSetting& text, const QString& value, QWidget& elsewhere) {
     text.field().lineEdit().setFocus();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return text.field().lineEdit().hasFocus(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return text.field().lineEdit().hasFocus(); }));
     text.field().lineEdit().setText(value);
     elsewhere.setFocus();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !text.field().lineEdit().hasFocus(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !text.field().lineEdit().hasFocus(); }));
 }
 
 }  // namespace corvala::test

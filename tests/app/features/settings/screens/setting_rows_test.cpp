@@ -53,9 +53,9 @@ struct AwayRow {
     QLineEdit& edit() { return row->field().lineEdit(); }
     void leave() {
         edit().setFocus();
-        EXPECT_TRUE(testsupport::waitUntil([this] { return edit().hasFocus(); }));
+        EXPECT_TRUE(test_support::waitUntil([this] { return edit().hasFocus(); }));
         elsewhere->setFocus();
-        EXPECT_TRUE(testsupport::waitUntil([this] { return elsewhere->hasFocus(); }));
+        EXPECT_TRUE(test_support::waitUntil([this] { return elsewhere->hasFocus(); }));
     }
 
     TextSetting* row;
@@ -167,7 +167,7 @@ TEST(SettingRows, TheFolderPickerWritesTheChosenFolderAndACancelWritesNothing) {
         EXPECT_TRUE(chooser->isBusy());
         EXPECT_FALSE(chooser->field().isEnabled());
         chooser->chooseButton().click();  // ignored while busy
-        ASSERT_TRUE(testsupport::waitUntil([&] { return bool(picker->pending); }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return bool(picker->pending); }));
         picker->answer(answer);
         EXPECT_FALSE(chooser->isBusy());
         EXPECT_TRUE(chooser->field().isEnabled());
@@ -191,7 +191,7 @@ TEST(CommonSettingsPage, DescribesTheStoredLevelAndScrollsToItWhenTheLevelChange
     QScrollBar* scroll = page->scrollArea().verticalScrollBar();
     ASSERT_NE(scroll, nullptr);
     page->findChild<QSlider*>()->setValue(2);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return scroll->value() > 0 && scroll->value() == scroll->maximum(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return scroll->value() > 0 && scroll->value() == scroll->maximum(); }));
     EXPECT_EQ(description(), "Fatal errors + non-fatal errors");
 }
 

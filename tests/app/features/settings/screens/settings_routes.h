@@ -16,7 +16,7 @@
 namespace corvala::test {
 
 inline bool arrivesAt(const platform::router::Router& router, const std::string& path) {
-    return testsupport::waitUntil([&] { return router.location() == path; });
+    return test_support::waitUntil([&] { return router.location() == path; });
 }
 
 inline settings_pages::SettingsScreen& settingsFrame(const platform::router::Router& router) {

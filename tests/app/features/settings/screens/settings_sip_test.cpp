@@ -45,7 +45,7 @@ protected:
         pbx->clearRequests();
     }
     bool registered() {
-        return testsupport::waitUntil([&] {
+        return test_support::waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);
             return status && status->info.regIsActive;
         });
@@ -85,7 +85,7 @@ protected:
     // Expires, if given) after the first `after` ones.
     bool registeredAgain(std::size_t after, const std::string& transport,
                          const std::optional<std::string>& expires = std::nullopt) {
-        return testsupport::waitPolling([&] {
+        return test_support::waitPolling([&] {
             const auto seen = registers();
             return std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(std::min(after, seen.size())), seen.end(),
                                [&](const Register& taken) {
@@ -104,7 +104,7 @@ TEST_F(SettingsOverTheCore, ReRegisterSignsInAgainAtOnceAndClosesToHome) {
     const std::size_t before = registers().size();
     test::clickSideMenuEntry(*router, "Re-register");
     ASSERT_TRUE(test::arrivesAt(*router, "/"));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return dialogForm() == nullptr; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return dialogForm() == nullptr; }));
     EXPECT_EQ(requests("POST", "/webapi/auth"), 1u);
     EXPECT_EQ(scope().read(authorizationDataProvider)->userName, peers::FakePbx::kOperator.userName);
     EXPECT_TRUE(registeredAgain(before, "udp")) << registrar.log();
@@ -113,7 +113,7 @@ TEST_F(SettingsOverTheCore, ReRegisterSignsInAgainAtOnceAndClosesToHome) {
 TEST_F(SettingsOverTheCore, ChangeCurrentUserKeepsTheDialogAfterARefusalAndClosesOnceSignedIn) {
     signedInAt("/settings");
     test::clickSideMenuEntry(*router, "Change current user");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return dialogForm() != nullptr; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return dialogForm() != nullptr; }));
     use(dialogForm()->notifier());
     signIn(peers::FakePbx::kSupervisor.userName, "wrong", registrar.address());
     ASSERT_TRUE(attemptEnded());
@@ -131,7 +131,7 @@ TEST_F(SettingsOverTheCore, ChangeCurrentUserKeepsTheDialogAfterARefusalAndClose
     login_->setCaptchaText(QString::fromStdString(pbx->captchaAnswer()));
     signIn(peers::FakePbx::kSupervisor.userName, peers::FakePbx::kSupervisor.password, registrar.address());
     ASSERT_TRUE(test::arrivesAt(*router, "/"));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return dialogForm() == nullptr; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return dialogForm() == nullptr; }));
     EXPECT_EQ(scope().read(authorizationDataProvider)->userName, peers::FakePbx::kSupervisor.userName);
     EXPECT_TRUE(registered());
 }
@@ -170,7 +170,7 @@ TEST_F(SettingsOverTheCore, TheExpiryAndTransportRowsRegisterAnew) {
     EXPECT_THAT(environmentCalls.calls, testing::Contains("showTransportChangeOverlay"));
     for (int step = 0; step < 4; ++step) clock.advance(Settings::transportStepPause);
     EXPECT_TRUE(registeredAgain(before, "tcp", "600")) << registrar.log();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return environmentCalls.calls.back() == "closeWaitOverlay"; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return environmentCalls.calls.back() == "closeWaitOverlay"; }));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ QString pngBase64(QColor colour) {
 
 class CaptchaBlock : public LoginFixture {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     CaptchaBlock() {
         pbx_->clearRules();
@@ -105,7 +105,7 @@ TEST_F(CaptchaBlock, ReloadShowsTheNewPictureWithASpinnerMeanwhile) {
     const QImage first = *captcha().picture();
     clickReload();
     EXPECT_TRUE(captcha().isReloading());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !captcha().isReloading(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !captcha().isReloading(); }));
     ASSERT_TRUE(captcha().picture());
     EXPECT_NE(*captcha().picture(), first);
     EXPECT_EQ(state().captchaImage->left(22), "data:image/png;base64,");
@@ -122,7 +122,7 @@ TEST_F(CaptchaBlock, ARefusedReloadToastsAndKeepsThePictureAndTheAnswer) {
     pbx_->addRule(refuse);
 
     clickReload();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !captcha().isReloading(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !captcha().isReloading(); }));
     const auto* overlay = platform::overlays::LoadingOverlay::of(login_);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->text(), "Captcha is required, cannot auto-login");
@@ -146,12 +146,12 @@ TEST_F(CaptchaBlock, AReloadAnsweredAfterItsFormWentTouchesNothing) {
         auto* dialogForm = new Login(screen.scope(), LoginPlace::changeUser);
         screen.mount(dialogForm, {360, 625});
         QApplication::processEvents();
-        testsupport::LogCapture rest;
+        test_support::LogCapture rest;
         dialogForm->form().captcha().findChild<QAbstractButton*>("captchaReload")->click();
-        ASSERT_TRUE(testsupport::waitPolling([&] { return !pbx_->requests().empty(); }));
+        ASSERT_TRUE(test_support::waitPolling([&] { return !pbx_->requests().empty(); }));
         delete dialogForm;
         pbx_->releaseStalled();
-        ASSERT_TRUE(testsupport::waitPolling([&] {
+        ASSERT_TRUE(test_support::waitPolling([&] {
             const auto lines = rest.texts();
             return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
                 return line.find("'checkAuth firstEntry': Request completed") != std::string::npos;

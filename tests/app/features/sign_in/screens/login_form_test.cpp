@@ -37,7 +37,7 @@ protected:
     // A press of Login; once an attempt ended, the fields check themselves on every change.
     static bool pressedAndEnded(Login& login) {
         QTest::mouseClick(&login.form().loginButton(), Qt::LeftButton);
-        return testsupport::waitUntil([&] { return !login.state().attemptRunning; });
+        return test_support::waitUntil([&] { return !login.state().attemptRunning; });
     }
 
     static void type(LoginTextField& field, const QString& text) { QTest::keyClicks(&field.lineEdit(), text); }
@@ -150,7 +150,7 @@ TEST_F(LoginForm, EnterInAFieldAndTheButtonSignInUnlessAnAttemptRuns) {
                                                 [&](const LoginState* previous, const LoginState& next) {
                                                     if (next.attemptRunning && !previous->attemptRunning) ++attempts;
                                                 });
-    const auto ended = [&] { return testsupport::waitUntil([&] { return !login.state().attemptRunning; }); };
+    const auto ended = [&] { return test_support::waitUntil([&] { return !login.state().attemptRunning; }); };
     QTest::keyClick(&form.domainField().lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(ended());
     QTest::keyClick(&form.proxyField().lineEdit(), Qt::Key_Enter);
@@ -163,7 +163,7 @@ TEST_F(LoginForm, EnterInAFieldAndTheButtonSignInUnlessAnAttemptRuns) {
     type(form.usernameField(), "ivan");
     type(form.passwordField(), "secret");
     QTest::mouseClick(&form.loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return login.state().loading; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return login.state().loading; }));
     EXPECT_EQ(form.loginButton().text(), "");
     QTest::mouseClick(&form.loginButton(), Qt::LeftButton);
     QTest::keyClick(&form.passwordField().lineEdit(), Qt::Key_Return);

@@ -28,7 +28,7 @@ protected:
         login = new Login(scope(), place);
         screen = corvala::test::mountInWindow(login, {360, 625});
         use(login->notifier());
-        EXPECT_TRUE(testsupport::waitUntil([&] {
+        EXPECT_TRUE(test_support::waitUntil([&] {
             const auto controller = scope().read(sipControllerProvider);
             return controller->engineStart()->isDone();
         }));
@@ -76,7 +76,7 @@ protected:
                     [this] {
                         silent.emplace(test_support::Sipp::Options("register_silent"));
                         signIn("supervisor", "demo", "127.0.0.1:" + std::to_string(silent->port()));
-                        ASSERT_TRUE(testsupport::waitUntil(
+                        ASSERT_TRUE(test_support::waitUntil(
                             [&] { return silent->messages().find("REGISTER") != std::string::npos; }));
                     },
                 .close = [this] { close(); },

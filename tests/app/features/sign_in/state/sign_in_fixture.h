@@ -54,9 +54,9 @@ protected:
         test_support::enterLoopbackNetwork();
         peers::FakePbx::Options withRelay = options;
         withRelay.applicationProxy = std::string(relayClaim);
-        pbx = testsupport::startSuitePbx(true, withRelay);
+        pbx = test_support::startSuitePbx(true, withRelay);
     }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx); }
 
     SignInFixture() {
         corvala::test::prepareProcessForScreens();
@@ -86,7 +86,7 @@ protected:
         form.emplace(scope(), place);
         (*form)->begin();
         use(**form);
-        EXPECT_TRUE(testsupport::waitUntil([&] {
+        EXPECT_TRUE(test_support::waitUntil([&] {
             const auto controller = scope().read(sipControllerProvider);
             return controller->engineStart()->isDone();
         }));
@@ -115,7 +115,7 @@ protected:
     }
     // Waits for the attempt to end.
     bool attemptEnded() {
-        return testsupport::waitUntil([&] { return !login_->state().attemptRunning; }, std::chrono::seconds(30));
+        return test_support::waitUntil([&] { return !login_->state().attemptRunning; }, std::chrono::seconds(30));
     }
     // The toast the attempt ended with; empty when none.
     QString toast() const {

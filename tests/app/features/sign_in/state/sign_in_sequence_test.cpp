@@ -191,7 +191,7 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     auto& waiting = open();
     type("operator", "demo", kamailio());
     waiting.auth();
-    ASSERT_TRUE(testsupport::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }));
+    ASSERT_TRUE(test_support::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }));
     settle(14s);
     EXPECT_TRUE(waiting.state().attemptRunning);
     clock.advance(15s);
@@ -211,7 +211,7 @@ TEST_F(SignInSequence, ARegistrarThatRefusesOrNeverAnswersEndsTheAttemptWithTheS
 
     test_support::Sipp silent(test_support::Sipp::Options("register_silent"));
     signIn("supervisor", "demo", "127.0.0.1:" + std::to_string(silent.port()));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return silent.messages().find("REGISTER") != std::string::npos; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return silent.messages().find("REGISTER") != std::string::npos; }));
     clock.advance(SipRegistrationPort::answerLimit);
     ASSERT_TRUE(attemptEnded());
     EXPECT_EQ(toast(), "SIP register error [PjsipStatusCode.pjsipScInternalServerError], detailed: SIP "
@@ -248,12 +248,12 @@ TEST_F(SignInSequence, TheTokenIsRenewedTenSecondsBeforeItExpiresAndLaterRequest
     settle(std::chrono::duration_cast<platform::Duration>(due - clock.now()) - 1s);
     EXPECT_EQ(requestsTo("/webapi/auth/refresh_token"), 0u);
     clock.advance(1s);
-    ASSERT_TRUE(testsupport::waitPolling([&] { return requestsTo("/webapi/auth/refresh_token") == 1; }));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return *session->token != first; }));
+    ASSERT_TRUE(test_support::waitPolling([&] { return requestsTo("/webapi/auth/refresh_token") == 1; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return *session->token != first; }));
     EXPECT_EQ(requestsTo("/webapi/auth/refresh_token"), 1u);
 
     pbx->clearRequests();
-    testsupport::awaitTask(scope().read(apiProvider)->userSettings());
+    test_support::awaitTask(scope().read(apiProvider)->userSettings());
     ASSERT_FALSE(pbx->requests().empty());
     EXPECT_EQ(pbx->requests().back().header("Authorization"), "Bearer " + *session->token);
 }
@@ -327,7 +327,7 @@ TEST_F(SignInSequence, AnAnswerAfterTheLoginScreenWentIsDropped) {
     pbx->addRule(stalled);
     open();
     signIn("operator", "demo", kamailio());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !pbx->requests().empty(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !pbx->requests().empty(); }));
     form.reset();
     pbx->releaseStalled();
 
@@ -361,7 +361,7 @@ protected:
         settings.put("autoLogin", true);
     }
     bool attemptStartedAndEnded() {
-        return testsupport::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }) && attemptEnded();
+        return test_support::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }) && attemptEnded();
     }
 };
 
@@ -370,9 +370,9 @@ TEST_F(AutomaticSignIn, AfterALogoutTheFormWaits) {
     auto& login = open();
     ASSERT_TRUE(login.state().autoLogin);
     ASSERT_TRUE(attemptStartedAndEnded());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scope().read(firstEntryDoneProvider); })) << toast().toStdString();
+    ASSERT_TRUE(test_support::waitUntil([&] { return scope().read(firstEntryDoneProvider); })) << toast().toStdString();
 
-    testsupport::awaitTask(scope().notifier(appStateControllerProvider)->logout());
+    test_support::awaitTask(scope().notifier(appStateControllerProvider)->logout());
     ASSERT_EQ(scope().read(authorizationDataProvider), nullptr);
     pbx->clearRequests();
     auto& again = open();

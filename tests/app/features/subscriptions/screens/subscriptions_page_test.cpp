@@ -36,8 +36,8 @@ const std::string inDomain = std::string("@") + FakePbx::kDomain;
 // The page for the demo domain's operator (101) against the fake PBX.
 class SubscriptionsPage : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     void SetUp() override {
         pbx_->clearRules();
@@ -45,7 +45,7 @@ protected:
     }
 
     void open(const FakePbx::Account& account = FakePbx::kOperator) {
-        testsupport::signInToPbx(scope, account);
+        test_support::signInToPbx(scope, account);
         page = new NotificationSettings(scope, userSubs);
         screen.mount(new platform::overlays::ContextMenuHost(page), corvala::test::mainWindowSize);
     }
@@ -70,7 +70,7 @@ protected:
         return handles;
     }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     HookFakes hooks;
     std::shared_ptr<RecordingSubscriptionAccount> account = std::make_shared<RecordingSubscriptionAccount>();
     ScreenFixture screen{SignedIn::callOperator, "en", overrides()};
@@ -85,7 +85,7 @@ private:
 TEST_F(SubscriptionsPage, TickingAUserSubscribesAndStoresOnlyAddressesOfTheDomain) {
     open();
     ContactTile* maria = nullptr;
-    ASSERT_TRUE(testsupport::waitUntil([&] { return (maria = tileOf("Maria Lebedeva")) != nullptr; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return (maria = tileOf("Maria Lebedeva")) != nullptr; }));
     presence().buddyAction("olga@other.test", true);
     auto* box = maria->findChild<SubscriptionBox*>(QStringLiteral("subscription"));
     ASSERT_NE(box, nullptr);

@@ -226,8 +226,8 @@ TEST_F(SipEventsTest, MessagesGoToTheChatOrTheTransfersAndAnEmptyOneEndsTheAfter
 // A registration taken over elsewhere signs the user out at the PBX and here.
 class ForcedSignOutTest : public SipEventsTest {
 protected:
-    static void SetUpTestSuite() { pbx_ = testsupport::startSuitePbx(); }
-    static void TearDownTestSuite() { testsupport::stopSuitePbx(pbx_); }
+    static void SetUpTestSuite() { pbx_ = test_support::startSuitePbx(); }
+    static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     static inline peers::FakePbx* pbx_ = nullptr;
     platform::VirtualScheduler clock_{platform::WallClock::now()};
@@ -247,13 +247,13 @@ TEST_F(ForcedSignOutTest, RegDuplicateDeletesTheServerSessionThenSignsOutAlsoWhe
         }
         scope().set(endpointProvider, pbx_->endpoint());
         scope().set(isUnregTrownProvider, std::nullopt);
-        testsupport::signInToPbx(scope(), peers::FakePbx::kOperator);
+        test_support::signInToPbx(scope(), peers::FakePbx::kOperator);
         calls.clear();
 
         notify("presence", "reg-duplicate\r\n");
         EXPECT_EQ(scope().read(isUnregTrownProvider), "operator@demo.pbx.test") << "the line end is no part of it";
         notify("presence", "reg-duplicate");
-        ASSERT_TRUE(testsupport::waitUntil([&] { return !calls.empty() && calls.back() == "dismiss()"; }))
+        ASSERT_TRUE(test_support::waitUntil([&] { return !calls.empty() && calls.back() == "dismiss()"; }))
             << testing::PrintToString(calls);
         EXPECT_THAT(calls, ElementsAre("show(Loading...)", "logout()", "dismiss()")) << "once, in this order";
         std::vector<std::string> deletes;

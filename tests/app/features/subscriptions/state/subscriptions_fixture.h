@@ -140,7 +140,7 @@ protected:
         return errors;
     }
 
-    testsupport::RecordedLog log;
+    test_support::RecordedLog log;
     HookFakes hooks;
     HookCalls& calls = hooks.calls;
     std::shared_ptr<RecordingAccount> account = std::make_shared<RecordingAccount>(calls);

@@ -26,7 +26,7 @@ namespace {
 using enum SipNotificationType;
 using test_support::Kamailio;
 using test_support::Sipp;
-using testsupport::waitUntil;
+using test_support::waitUntil;
 
 const std::string domain = "127.0.0.1";
 
@@ -54,7 +54,7 @@ protected:
     static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
 
     SubscriptionsWireTest() {
-        testsupport::awaitTask(window->controller().initSipCore());
+        test_support::awaitTask(window->controller().initSipCore());
         window->registerAccountAt(registrar.address(), kPassword);
         EXPECT_TRUE(waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);

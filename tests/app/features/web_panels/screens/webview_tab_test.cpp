@@ -23,7 +23,7 @@
 namespace corvala {
 namespace {
 
-using testsupport::testCurrentWebview;
+using test_support::testCurrentWebview;
 
 class WebviewTabViewTest : public ::testing::Test {
 protected:
@@ -65,10 +65,10 @@ protected:
 
     bool progressShown(int page) const { return view_->page(page)->findChild<QProgressBar*>()->isVisible(); }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     platform::VirtualScheduler clock_;
     platform::ScopedScheduler useClock_{clock_};
-    testsupport::FakePanelWorld world_;
+    test_support::FakePanelWorld world_;
     std::optional<test::ScreenFixture> screen_{std::in_place, test::SignedIn::callOperator, "en", overrides()};
 
     // The operator card is a real panel: it starts only with a card address from the domain's settings.
@@ -96,7 +96,7 @@ TEST_F(WebviewTabViewTest, TheTabBarShowsWhileInvitePanelsAreOpenWithTheirPageTi
     EXPECT_EQ(tabPart<QToolButton>(0, "closeTab"), nullptr);
     world_.makeReady(scope(), invite);
     world_.send(scope(), invite, {{"type", "titleChanged"}, {"value", "Client 4711"}});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return tabTitles()[1] == "Client 4711"; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return tabTitles()[1] == "Client 4711"; }));
     EXPECT_EQ(view_->currentIndex(), 0);
     EXPECT_EQ(scope().read(allWebviewsProvider), (std::vector<WebviewId>{account, invite}));
 }
@@ -134,7 +134,7 @@ TEST_F(WebviewTabViewTest, ClosingTheLastInviteTabClosesItsPanelAndHidesTheTabBa
     EXPECT_FALSE(view_->tabBar()->isVisible());
     EXPECT_EQ(view_->currentIndex(), 0);
     EXPECT_NE(view_->page(0)->browserView(), nullptr);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !world_.plugin.callsOf("closeBrowser").empty(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !world_.plugin.callsOf("closeBrowser").empty(); }));
 }
 
 TEST_F(WebviewTabViewTest, ReloadLoadsThePanelsOwnAddressAgain) {
@@ -145,7 +145,7 @@ TEST_F(WebviewTabViewTest, ReloadLoadsThePanelsOwnAddressAgain) {
     world_.send(scope(), invite, {{"type", "urlChanged"}, {"value", "https://crm.test/elsewhere"}});
 
     tabPart<QToolButton>(1, "reloadTab")->click();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !world_.plugin.callsOf("loadUrl").empty(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !world_.plugin.callsOf("loadUrl").empty(); }));
     EXPECT_EQ(world_.plugin.callsOf("loadUrl")[0].arguments, "https://crm.test/1");
 }
 
@@ -160,9 +160,9 @@ TEST_F(WebviewTabViewTest, APageShowsASpinnerUntilReadyAndABusyBarWhileItLoads) 
     EXPECT_FALSE(view_->page(0)->findChild<components::CircularProgress*>()->isVisible());
     EXPECT_FALSE(progressShown(0));
     world_.send(scope(), account, {{"type", "loadingState"}, {"value", 0}});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return progressShown(0); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return progressShown(0); }));
     world_.send(scope(), account, {{"type", "loadingState"}, {"value", 1}});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !progressShown(0); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !progressShown(0); }));
 }
 
 // A panel closed (its tab closed, a sign-out) while its browser has not yet
@@ -182,7 +182,7 @@ TEST_F(WebviewTabViewTest, APanelClosedMidFlightDropsTheLateAnswerQuietly) {
              [&, this] {
                  const auto panel = scope().notifier(webviewStateProvider(*invite));
                  runUnawaited(panel->initOrRefresh(), "test panel");
-                 ASSERT_TRUE(testsupport::waitUntil([&] { return panel->state().controller->browserId() != 0; }));
+                 ASSERT_TRUE(test_support::waitUntil([&] { return panel->state().controller->browserId() != 0; }));
                  browserId = panel->state().controller->browserId();
              },
          .close =

@@ -54,8 +54,8 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::Kamailio;
 using test_support::Sipp;
-using testsupport::awaitTask;
-using testsupport::waitUntil;
+using test_support::awaitTask;
+using test_support::waitUntil;
 using webtest::world;
 
 const std::string listeningAccountPage = webtest::page(

@@ -73,10 +73,10 @@ protected:
         scope_->read(webviewHubProvider);
         const WebviewId id = scope_->notifier(webviewIdsProvider(WebviewUrlType::account))->addWebview(std::nullopt);
         browser_ = scope_->notifier(webviewStateProvider(id))->state().controller;
-        opening_ = testsupport::start(scope_->notifier(webviewStateProvider(id))->initialize());
-        EXPECT_TRUE(testsupport::waitUntil([&] { return browser_->browserId() != 0; }));
+        opening_ = test_support::start(scope_->notifier(webviewStateProvider(id))->initialize());
+        EXPECT_TRUE(test_support::waitUntil([&] { return browser_->browserId() != 0; }));
         plugin_.sendEvent(browser_->browserId(), {{"type", "browserState"}, {"value", 1}});
-        EXPECT_TRUE(testsupport::waitUntil([&] { return browser_->isReady(); }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return browser_->isReady(); }));
     }
 
     ~CampaignMachineTest() override {
@@ -93,7 +93,7 @@ protected:
 
     // The scripts the page was sent, once there are at least `count`.
     Scripts scripts(size_t count = 0) {
-        testsupport::waitUntil([&] { return plugin_.callsOf("executeJavaScript").size() >= count; });
+        test_support::waitUntil([&] { return plugin_.callsOf("executeJavaScript").size() >= count; });
         QCoreApplication::sendPostedEvents();
         Scripts sent;
         for (const auto& call : plugin_.callsOf("executeJavaScript")) sent.push_back(call.arguments.get<std::string>());
@@ -109,14 +109,14 @@ protected:
         scripts(1);
     }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     platform::VirtualScheduler clock_;
     platform::ScopedScheduler useClock_{clock_};
     ErrorLog errors_;
     test::CallLog control_;
     platform::plugins::TextureRegistry textures_;
     platform::plugins::PluginHost host_{textures_, platform::postToGuiThread};
-    testsupport::FakeBrowserPlugin& plugin_ = testsupport::FakeBrowserPlugin::registerWith(host_);
+    test_support::FakeBrowserPlugin& plugin_ = test_support::FakeBrowserPlugin::registerWith(host_);
     std::shared_ptr<CampaignHub> hub_;
     std::shared_ptr<webpane::CefWebviewController> browser_;
     std::optional<platform::state::Scope> scope_{
@@ -134,7 +134,7 @@ protected:
             }),
             accountUrlProvider.overrideWithValue("https://pbx.test/lk_new/#/user?corvala"),
         }};
-    std::shared_ptr<testsupport::Running> opening_;
+    std::shared_ptr<test_support::Running> opening_;
 };
 
 TEST_F(CampaignMachineTest, ABegunCampaignGoesOutboundAndTellsThePage1100MsLater) {

@@ -113,13 +113,13 @@ protected:
     // Every "navigationCompleted, executing script!" so far has had its
     // readiness script run; then a hero panel appears in the card page.
     void heroPanelAppears() {
-        testsupport::awaitTask(browser().executeJavaScript("0"));
+        test_support::awaitTask(browser().executeJavaScript("0"));
         QCoreApplication::processEvents();
         EXPECT_FALSE(ready_) << "ready before the hero panel";
-        testsupport::awaitTask(browser().executeJavaScript(
+        test_support::awaitTask(browser().executeJavaScript(
             "setTimeout(() => document.body.appendChild(Object.assign(document.createElement('div'), "
             "{className: 'hero-panel'})), 50);"));
-        EXPECT_TRUE(testsupport::waitUntil([&] { return ready_; }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return ready_; }));
     }
     std::size_t scriptsRun() const {
         return std::ranges::count_if(log_.lines, [](const std::string& line) {
@@ -147,7 +147,7 @@ protected:
         world().servePage("/panels/sign-in", webtest::page("Signed in"));
     }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     std::vector<std::string> console_;
     bool ready_ = false;
     std::vector<std::unique_ptr<webtest::RecordedBrowser>> signIns_;
@@ -178,7 +178,7 @@ TEST_F(OperatorCardEngineTest, TypeOnePostsTheEscapedLoginAndIsReadyOnlyWithTheH
         EXPECT_EQ(formField(posts[0].body, "password"), md5Hex(c.digestOf));
         EXPECT_EQ(formField(posts[0].body, "UserDomain"), peers::FakePbx::kDomain);
         // The gateway page and the card page have loaded.
-        ASSERT_TRUE(testsupport::waitUntil([&] { return scriptsRun() == scriptsBefore + 2; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return scriptsRun() == scriptsBefore + 2; }));
         heroPanelAppears();
 
         for (const std::string& secret : {c.user.password.value_or("s3cret-pw"), md5Hex(c.digestOf)}) {
@@ -217,7 +217,7 @@ TEST_F(OperatorCardEngineTest, NoBrowserForNonOperatorsNoCardTypeOrAPlainHttpLog
 TEST_F(OperatorCardEngineTest, TypeTwoCarriesTheBusTokenToTheCardOnlyAndASettingsReloadOnlyClearsReadiness) {
     signIn({"operator", "pw"}, 2, world().origin() + cardPath);
     serviceBusToken("bus-token");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return ready_; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return ready_; }));
     const auto opened = world().requestsTo(cardPath);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].header("Authorization"), "Bearer bus-token");
@@ -226,10 +226,10 @@ TEST_F(OperatorCardEngineTest, TypeTwoCarriesTheBusTokenToTheCardOnlyAndASetting
     EXPECT_EQ(elsewhere[0].header("Authorization"), "");
 
     scope_->set(domainSettings, scope_->read(domainSettings).asLoading());
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !ready_; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !ready_; }));
     nimbo::DomainSettings again = **scope_->read(domainSettings).value;
     scope_->set(domainSettings, DomainSettingsValue::ofData(again));
-    testsupport::awaitTask(browser().executeJavaScript("0"));
+    test_support::awaitTask(browser().executeJavaScript("0"));
     EXPECT_EQ(world().requestsTo(cardPath, 0).size(), 1u);
     EXPECT_FALSE(ready_);
 }
@@ -242,7 +242,7 @@ TEST_F(OperatorCardEngineTest, TypeTwoIsNotReadyWhileItsCardHasNotLoaded) {
     QObject::connect(&browser(), &webpane::CefWebviewController::loadingStateChanged, &browser(),
                      [&](webpane::CefPageLoadingState state) { completed += state == webpane::CefPageLoadingState::navigationCompleted; });
     serviceBusToken("bus-token");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return completed > 0 || ready_; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return completed > 0 || ready_; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(ready_);
     EXPECT_TRUE(stranger.requests().empty());
@@ -252,7 +252,7 @@ TEST_F(OperatorCardEngineTest, AChangeOfOperatorEndsWithTheNextOperatorsCard) {
     // Type 2: A's token goes at the sign-out and B's reloads the card.
     signIn({"alice", "pw-a"}, 2, world().origin() + cardPath);
     serviceBusToken("token-a");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return ready_; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return ready_; }));
     serviceBusToken(std::nullopt);
     signOut();
     const std::size_t signedOutAt = world().pbx.requests().size();
@@ -262,7 +262,7 @@ TEST_F(OperatorCardEngineTest, AChangeOfOperatorEndsWithTheNextOperatorsCard) {
     const auto loads = world().requestsTo(cardPath, 2);
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[1].header("Authorization"), "Bearer token-b");
-    EXPECT_TRUE(testsupport::waitUntil([&] { return ready_; }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return ready_; }));
     const auto requests = world().pbx.requests();
     for (std::size_t i = signedOutAt; i < requests.size(); ++i) {
         EXPECT_NE(requests[i].header("Authorization"), "Bearer token-a") << requests[i].path;
@@ -295,7 +295,7 @@ TEST_F(OperatorCardEngineTest, ACardClosedMidFlightDropsTheLatePageQuietly) {
                  world().pbx.releaseStalled();
                  signIn({"bob", "pw-b"}, 2, world().origin() + cardPath);
                  serviceBusToken("token-b");
-                 EXPECT_TRUE(testsupport::waitUntil([&] { return ready_; }));
+                 EXPECT_TRUE(test_support::waitUntil([&] { return ready_; }));
              },
          .kept =
              [this] {
@@ -309,7 +309,7 @@ TEST_F(OperatorCardEngineTest, ACardClosedMidFlightDropsTheLatePageQuietly) {
 TEST_F(OperatorCardEngineTest, TypeOneCardFollowsTheNextOperatorAndStaysBlankForOthers) {
     signIn({"alice", "pw-a"}, 1, typeOneUrl());
     ASSERT_EQ(world().requestsTo(cardPath, 1).size(), 1u);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scriptsRun() == 2; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return scriptsRun() == 2; }));
     heroPanelAppears();
     signOut();
 
@@ -318,17 +318,17 @@ TEST_F(OperatorCardEngineTest, TypeOneCardFollowsTheNextOperatorAndStaysBlankFor
     ASSERT_EQ(posts.size(), 2u);
     EXPECT_EQ(formField(posts[1].body, "UserLogin"), "bob");
     EXPECT_EQ(formField(posts[1].body, "password"), md5Hex("bob:CallManager:pw-b"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return scriptsRun() == 4; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return scriptsRun() == 4; }));
     heroPanelAppears();
     signOut();
 
     signIn({"clerk", "pw-c", false}, 1, typeOneUrl());
-    EXPECT_TRUE(testsupport::waitUntil([&] {
+    EXPECT_TRUE(test_support::waitUntil([&] {
         return std::ranges::count(console_, "webviewdbgr WebViewCardStateNotifier nav completed to about:blank, "
                                             "reloading pages") == 2;
     }));
     EXPECT_FALSE(ready_);
-    testsupport::awaitTask(browser().executeJavaScript("0"));
+    test_support::awaitTask(browser().executeJavaScript("0"));
     EXPECT_EQ(world().requestsTo(cardPath, 0).size(), 2u);
 }
 

@@ -50,7 +50,7 @@ protected:
     }
 
     ~AccountPanelEngineTest() override {
-        testsupport::awaitTask(accounts()->closeAll());
+        test_support::awaitTask(accounts()->closeAll());
         scope_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -59,14 +59,14 @@ protected:
     // been told the user is offline.
     WebviewId openAccount() {
         const WebviewId id = accounts()->addWebview(std::nullopt);
-        testsupport::awaitTask(scope_->notifier(webviewStateProvider(id))->initialize());
+        test_support::awaitTask(scope_->notifier(webviewStateProvider(id))->initialize());
         EXPECT_EQ(world().requestsTo("/lk_new/heard/offline/42").size(), 1u);
         return id;
     }
 
     std::shared_ptr<WebViewIdsNotifier> accounts() { return scope_->notifier(webviewIdsProvider(WebviewUrlType::account)); }
 
-    testsupport::RecordedLog log_;
+    test_support::RecordedLog log_;
     std::shared_ptr<PresenceHub> hub_ = std::make_shared<PresenceHub>();
     std::optional<platform::state::Scope> scope_{std::in_place, std::vector<platform::state::Override>{
         browserHostProvider.overrideWith([](platform::state::Ref&) {
@@ -84,7 +84,7 @@ TEST_F(AccountPanelEngineTest, ThePageGetsTheTokenAndThePresenceAndOfflineAtClos
     EXPECT_EQ(opened[0].header("Authorization"), "Bearer nimbo-token");
 
     hub_->presenceNow = AppPresence{.statusText = "op_break"};
-    testsupport::awaitTask(accounts()->closeAll());
+    test_support::awaitTask(accounts()->closeAll());
     EXPECT_EQ(world().requestsTo("/lk_new/heard/offline/42", 2).size(), 2u);
     EXPECT_TRUE(world().requestsTo("/lk_new/heard/opBreak/42", 0).empty());
 }

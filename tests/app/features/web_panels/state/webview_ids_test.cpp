@@ -49,7 +49,7 @@ TEST_F(WebviewIdsTest, CloseAllClosesThePanelsOfItsKindAndAPanelOpenedAgainStart
     const WebviewId invite = panels(WebviewUrlType::invite)->addWebview("https://crm/1");
     const auto oldState = scope_.notifier(webviewStateProvider(invite));
 
-    testsupport::awaitTask(panels(WebviewUrlType::invite)->closeAll());
+    test_support::awaitTask(panels(WebviewUrlType::invite)->closeAll());
     EXPECT_EQ(scope_.read(allWebviewsProvider), Ids{account});
 
     panels(WebviewUrlType::invite)->addWebview("https://crm/1");

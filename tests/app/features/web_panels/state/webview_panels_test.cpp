@@ -74,32 +74,32 @@ protected:
     // Opens the account panel as the sign-in does and makes its browser ready.
     WebviewId openAccount() {
         const WebviewId id = panels(WebviewUrlType::account)->addWebview(std::nullopt);
-        auto opening = testsupport::start(panel(id)->initialize());
+        auto opening = test_support::start(panel(id)->initialize());
         makeReady(id);
         return id;
     }
 
     void makeReady(const WebviewId& id) {
         const auto browser = panel(id)->state().controller;
-        EXPECT_TRUE(testsupport::waitUntil([&] { return browser->browserId() != 0; }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return browser->browserId() != 0; }));
         send(id, {{"type", "browserState"}, {"value", 1}});
-        EXPECT_TRUE(testsupport::waitUntil([&] { return browser->isReady(); }));
+        EXPECT_TRUE(test_support::waitUntil([&] { return browser->isReady(); }));
     }
 
     void send(const WebviewId& id, const Json& event) { plugin_.sendEvent(panel(id)->state().controller->browserId(), event); }
 
     // Waits for a call of the method and gives the arguments of all its calls.
     std::vector<Json> waitForCalls(const std::string& method, size_t count) {
-        testsupport::waitUntil([&] { return plugin_.callsOf(method).size() >= count; });
+        test_support::waitUntil([&] { return plugin_.callsOf(method).size() >= count; });
         std::vector<Json> arguments;
         for (const auto& call : plugin_.callsOf(method)) arguments.push_back(call.arguments);
         return arguments;
     }
 
-    std::optional<testsupport::RecordedLog> log_{std::in_place};
+    std::optional<test_support::RecordedLog> log_{std::in_place};
     platform::plugins::TextureRegistry textures_;
     platform::plugins::PluginHost host_{textures_, platform::postToGuiThread};
-    testsupport::FakeBrowserPlugin& plugin_ = testsupport::FakeBrowserPlugin::registerWith(host_);
+    test_support::FakeBrowserPlugin& plugin_ = test_support::FakeBrowserPlugin::registerWith(host_);
     std::shared_ptr<RecordingHub> hub_;
     // Optional so that it ends, and what it released runs, while the host lives.
     std::optional<platform::state::Scope> scope_{std::in_place, std::vector<platform::state::Override>{
@@ -145,13 +145,13 @@ TEST_F(WebviewPanelsTest, RemovingTellsTheHubWhileStillListedThenDisposesTheBrow
     ASSERT_EQ(hub_->removed, Ids{invite});
     EXPECT_EQ(hub_->listedAtRemoval[0], (Ids{account, invite}));
     EXPECT_EQ(scope_->read(allWebviewsProvider), Ids{account});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return browser->isDisposed(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return browser->isDisposed(); }));
 }
 
 TEST_F(WebviewPanelsTest, APanelOpenedAgainGetsANewStateAndANewBrowser) {
     const WebviewId account = openAccount();
     const auto before = panel(account);
-    testsupport::awaitTask(panels(WebviewUrlType::account)->closeAll());
+    test_support::awaitTask(panels(WebviewUrlType::account)->closeAll());
     panels(WebviewUrlType::account)->addWebview(std::nullopt);
     EXPECT_FALSE(before->mounted());
     EXPECT_NE(panel(account), before);
@@ -182,11 +182,11 @@ TEST_F(WebviewPanelsTest, ClosingTheAccountPanelSaysOfflineBeforeTheBrowserGoes)
     openAccount();
     hub_->presenceNow = AppPresence{.statusText = "Online"};
     plugin_.hold("executeJavaScript");
-    auto closing = testsupport::start(panels(WebviewUrlType::account)->closeAll());
+    auto closing = test_support::start(panels(WebviewUrlType::account)->closeAll());
     waitForCalls("executeJavaScript", 1);
     EXPECT_TRUE(plugin_.callsOf("closeBrowser").empty());
     plugin_.answerHeld("executeJavaScript", platform::plugins::MethodReply::succeeded(nullptr));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !plugin_.callsOf("closeBrowser").empty(); }));
+    EXPECT_TRUE(test_support::waitUntil([&] { return !plugin_.callsOf("closeBrowser").empty(); }));
     EXPECT_EQ(plugin_.callsOf("executeJavaScript")[0].arguments,
               "window.postMessage({type: 'presence_status', id: 42, status: 'offline' })");
     EXPECT_EQ(hub_->current, std::vector<std::optional<WebviewId>>{std::nullopt});
@@ -195,8 +195,8 @@ TEST_F(WebviewPanelsTest, ClosingTheAccountPanelSaysOfflineBeforeTheBrowserGoes)
 
 TEST_F(WebviewPanelsTest, ClosingAnAccountPanelWhoseBrowserIsNotReadySendsNothing) {
     const WebviewId account = panels(WebviewUrlType::account)->addWebview(std::nullopt);
-    auto opening = testsupport::start(panel(account)->initialize());
-    testsupport::awaitTask(panels(WebviewUrlType::account)->closeAll());
+    auto opening = test_support::start(panel(account)->initialize());
+    test_support::awaitTask(panels(WebviewUrlType::account)->closeAll());
     EXPECT_TRUE(plugin_.callsOf("executeJavaScript").empty());
     EXPECT_TRUE(scope_->read(allWebviewsProvider).empty());
 }
@@ -225,7 +225,7 @@ TEST_F(WebviewPanelsTest, TheExitSaysOfflineToTheAccountPageThenClosesAccountThe
 
     QCoro::Task<> exiting;
     QTimer::singleShot(0, [&] { exiting = main.instance->shutdown(); });
-    QTimer::singleShot(testsupport::safetyTimeout, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(test_support::safetyTimeout, [] { QCoreApplication::exit(99); });
     const int exitCode = QApplication::exec();
     setGlobalRef(nullptr);
     ASSERT_EQ(exitCode, 0);
