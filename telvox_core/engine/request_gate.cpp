@@ -13,13 +13,11 @@
 #include "telvox_core/engine/messenger.h"
 #include "telvox_core/engine/received_invite.h"
 #include "telvox_core/engine/sip_capture.h"
-#include "telvox_core/engine/texts.h"
 
 namespace telvox_core::engine {
 
 namespace {
 
-constexpr int kBadRequest = 400;
 constexpr int kRequestEntityTooLarge = 413;
 constexpr int kUnsupportedMediaType = 415;
 constexpr int kNotAcceptableHere = 488;
@@ -76,24 +74,10 @@ bool invitesIntoAChatRoom(belle_sip_message_t* request) {
     return false;
 }
 
-// Whether the request's Expires is anything but delta-seconds that fit an
-// int: liblinphone reads it with std::stoi where a request reaches an
-// operation that has ended, which throws on the rest.
-bool hasMalformedExpires(belle_sip_message_t* request) {
-    belle_sip_header_t* header = belle_sip_message_get_header(request, "Expires");
-    if (!header) return false;
-    const char* value = belle_sip_header_get_unparsed_value(header);
-    const std::string_view digits = trimBlanks(value ? value : "");
-    constexpr size_t kMaxDigits = 9;  // below INT_MAX whatever they are
-    return digits.empty() || digits.size() > kMaxDigits ||
-           !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The status code a request is refused with; none for one that goes on.
 std::optional<int> refusal(belle_sip_request_t* request) {
     const std::string method = belle_sip_request_get_method(request);
     belle_sip_message_t* message = BELLE_SIP_MESSAGE(request);
-    if (hasMalformedExpires(message)) return kBadRequest;
     if (method == "MESSAGE" &&
         !isAppMessageType(belle_sip_message_get_header_by_type(message, belle_sip_header_content_type_t))) {
         return kUnsupportedMediaType;

@@ -25,9 +25,7 @@ enum class RequestFilter {
 //   transfers, external bodies), and some of its parsers throw, crash or
 //   write before their buffer on a bad one;
 // - INVITEs into a chat room (a Contact with the "text" feature tag): 488.
-//   liblinphone throws on a malformed participant list or lifetime;
-// - any request whose Expires is not delta-seconds (at most nine digits):
-//   400. liblinphone reads it with std::stoi in places.
+//   liblinphone throws on a malformed participant list or lifetime.
 // Everything else goes on to the layer unchanged (MESSAGEs and NOTIFYs handed
 // to the capture first), and a throw out of the
 // layer's handling of it is caught here, before it unwinds belle-sip's loop:

@@ -19,10 +19,10 @@ using test_support::Kamailio;
 using test_support::RtpSink;
 using test_support::Sipp;
 
-// A MESSAGE from 102 with a text body and any further header lines over a
-// TCP connection of its own (sipp cannot send one larger than 64 KiB); the
-// status code of the final answer, empty when none came.
-std::string messageOverTcp(int port, const std::string& body, const std::string& moreHeaders = "") {
+// A MESSAGE from 102 with a text body over a TCP connection of its own (sipp
+// cannot send one larger than 64 KiB); the status code of the final answer,
+// empty when none came.
+std::string messageOverTcp(int port, const std::string& body) {
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -37,14 +37,12 @@ std::string messageOverTcp(int port, const std::string& body, const std::string&
     socklen_t length = sizeof address;
     ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
     const std::string local = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    static int requests = 0;
-    const std::string id = std::to_string(++requests);  // each request a transaction and a call of its own
     const std::string request = "MESSAGE sip:101@127.0.0.1:" + std::to_string(port) + " SIP/2.0\r\n" +
-                                "Via: SIP/2.0/TCP " + local + ";branch=z9hG4bK-" + id + "\r\n" +
+                                "Via: SIP/2.0/TCP " + local + ";branch=z9hG4bK-" + std::to_string(body.size()) + "\r\n" +
                                 "From: \"Ann\" <sip:102@" + local + ">;tag=a1\r\n" +
                                 "To: <sip:101@127.0.0.1>\r\n" +
-                                "Call-ID: tcp-" + id + "@127.0.0.1\r\n" +
-                                "CSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" + moreHeaders +
+                                "Call-ID: big-" + std::to_string(body.size()) + "@127.0.0.1\r\n" +
+                                "CSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" +
                                 "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     for (std::size_t sent = 0; sent < request.size();) {
         const auto n = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
@@ -69,25 +67,6 @@ std::string messageOverTcp(int port, const std::string& body, const std::string&
     return {};
 }
 
-
-// liblinphone reads a request's Expires with std::stoi where the request
-// reaches an operation that has ended: anything but delta-seconds is refused
-// before it gets there, whatever the request.
-TEST_F(MalformedInputTest, ARequestWhoseExpiresIsNoDeltaSecondsIsRefused) {
-    const struct {
-        const char* expires;
-        const char* code;
-    } cases[] = {
-        {"soon", "400"}, {"-1", "400"}, {"99999999999", "400"}, {"12 34", "400"}, {"", "400"}, {"3600", "200"},
-    };
-    const int port = engine_->listeningPort("tcp");
-    for (const auto& c : cases) {
-        EXPECT_EQ(messageOverTcp(port, std::string("expires ") + c.expires, std::string("Expires: ") + c.expires + "\r\n"),
-                  c.code)
-            << '"' << c.expires << '"';
-    }
-    expectACallIsServed();
-}
 
 // Requests whose bodies liblinphone would parse itself, made malformed: each is
 // answered, and the engine is still there for the call that follows.
