@@ -82,8 +82,8 @@ TEST(Catalogue, HasEveryKeyWithItsArgumentKinds) {
         EXPECT_EQ(accessor.kinds, expected.at(accessor.key).kinds);
         if (!accessor.kinds.empty()) ++parameterised;
     }
-    EXPECT_EQ(keys.size(), 252u);
-    EXPECT_EQ(expected.size(), 252u);
+    EXPECT_EQ(keys.size(), 256u);
+    EXPECT_EQ(expected.size(), 256u);
     EXPECT_EQ(parameterised, 26);
 }
 
