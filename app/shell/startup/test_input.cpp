@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "app/core/logging/app_log.h"
+#include "app/ui/components/elided_label.h"
 
 namespace corvala {
 namespace {
@@ -86,6 +87,7 @@ QStringList shownTexts(QWidget& widget) {
     QStringList texts;
     if (widget.isWindow()) texts << widget.windowTitle();
     if (auto* label = qobject_cast<QLabel*>(&widget)) texts << label->text();
+    if (auto* label = qobject_cast<components::ElidedLabel*>(&widget)) texts << label->shownText();
     if (auto* button = qobject_cast<QAbstractButton*>(&widget)) texts << button->text();
     if (auto* bar = qobject_cast<QProgressBar*>(&widget)) texts << bar->text();
     if (auto* list = qobject_cast<QAbstractItemView*>(&widget); list && list->model()) {
