@@ -1,11 +1,18 @@
 #pragma once
 
-// What a benchmark reads of its own process: memory and CPU time.
+// What a benchmark reads of its own process and the processes it started:
+// memory, CPU time, descendants.
 
+#include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -23,6 +30,33 @@ inline double threadCpuMs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The processes below `root` (children, their children...), as /proc lists
+// them now; `root` itself not included.
+inline std::vector<pid_t> descendantsOf(pid_t root) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string state;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        children[parent].push_back(std::stoi(name));
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> pending = children[root];
+    while (!pending.empty()) {
+        const pid_t pid = pending.back();
+        pending.pop_back();
+        found.push_back(pid);
+        for (const pid_t child : children[pid]) pending.push_back(child);
+    }
+    return found;
 }
 
 }  // namespace bench

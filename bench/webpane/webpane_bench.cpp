@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/process_meters.h"
 #include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
@@ -43,29 +44,14 @@ const std::string pageText =
 
 // Proportional set size in KiB of a process and all its descendants.
 double treeKibibytes(pid_t root) {
-    std::map<pid_t, std::vector<pid_t>> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        std::string state;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        children[parent].push_back(std::stoi(name));
-    }
     double total = 0;
-    std::vector<pid_t> pending{root};
-    while (!pending.empty()) {
-        const pid_t pid = pending.back();
-        pending.pop_back();
+    std::vector<pid_t> tree = bench::descendantsOf(root);
+    tree.push_back(root);
+    for (const pid_t pid : tree) {
         std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
         for (std::string line; std::getline(rollup, line);) {
             if (line.rfind("Pss:", 0) == 0) total += std::stod(line.substr(4));
         }
-        for (pid_t child : children[pid]) pending.push_back(child);
     }
     return total;
 }

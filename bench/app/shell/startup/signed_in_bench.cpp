@@ -26,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/support/process_meters.h"
 #include "tests/app/core/box_store/store_test_support.h"
 #include "tests/app/shell/startup/corvala_process.h"
 #include "tests/support/child_process.h"
@@ -100,29 +101,12 @@ double threadCount(qint64 pid) { return std::stod(procField("/proc/" + std::to_s
 
 // Resident memory of every descendant of the process.
 double descendantsMebibytes(qint64 pid) {
-    std::map<qint64, std::set<qint64>> children;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.empty()) continue;
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string state;
-        qint64 parent = 0;
-        fields >> state >> parent;
-        children[parent].insert(std::stoll(name));
-    }
     double total = 0;
-    std::set<qint64> next = children[pid];
-    while (!next.empty()) {
-        const qint64 child = *next.begin();
-        next.erase(next.begin());
+    for (const pid_t child : bench::descendantsOf(static_cast<pid_t>(pid))) {
         try {
             total += residentMebibytes(child);
         } catch (const std::exception&) {
         }
-        for (const qint64 grandchild : children[child]) next.insert(grandchild);
     }
     return total;
 }
