@@ -19,13 +19,8 @@ using test_support::Sipp;
 using test_support::contains;
 using test_support::DemoPeers;
 using test_support::Journey;
+using test_support::countOf;
 using test_support::waitPolling;
-
-std::size_t countOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 TEST(Journeys, AUsersDay) {
     DemoPeers peers;
