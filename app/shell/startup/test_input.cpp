@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include "app/core/logging/app_log.h"
 #include "app/ui/components/elided_label.h"
@@ -84,8 +85,7 @@ void pressKey(QWidget& target, const QString& keyName) {
     QCoreApplication::sendEvent(&target, &release);
 }
 
-// A button is clicked; any other widget gets the left button pressed and
-// released in its middle, as a mouse would.
+// The left button pressed and released at the point, as a mouse would.
 void click(QWidget& target, QPointF at) {
     const QPointF global = target.mapToGlobal(at);
     for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -95,6 +95,8 @@ void click(QWidget& target, QPointF at) {
     }
 }
 
+// A button is clicked; any other widget gets the left button pressed and
+// released in its middle.
 void click(QWidget& target) {
     if (auto* button = qobject_cast<QAbstractButton*>(&target)) {
         button->click();
@@ -103,9 +105,9 @@ void click(QWidget& target) {
     click(target, QRectF(target.rect()).center());
 }
 
-// Clicks the row of that text of a shown list in the widget (itself one, or
-// holding them); false when none lists it.
-bool clickRow(QWidget& widget, const QString& text) {
+// The row of that text of a shown list in the widget (itself one, or
+// holding them); a null list when none lists it.
+std::pair<QAbstractItemView*, QModelIndex> rowOf(QWidget& widget, const QString& text) {
     QList<QAbstractItemView*> lists = widget.findChildren<QAbstractItemView*>();
     if (auto* itself = qobject_cast<QAbstractItemView*>(&widget)) lists << itself;
     for (QAbstractItemView* list : lists) {
@@ -113,13 +115,19 @@ bool clickRow(QWidget& widget, const QString& text) {
         const QAbstractItemModel& model = *list->model();
         for (int row = 0; row < model.rowCount(list->rootIndex()); ++row) {
             const QModelIndex index = model.index(row, 0, list->rootIndex());
-            if (model.data(index).toString() != text) continue;
-            list->scrollTo(index);
-            click(*list->viewport(), list->visualRect(index).center());
-            return true;
+            if (model.data(index).toString() == text) return {list, index};
         }
     }
-    return false;
+    return {nullptr, {}};
+}
+
+// Clicks the row of that text of a shown list in the widget; false when none lists it.
+bool clickRow(QWidget& widget, const QString& text) {
+    const auto [list, index] = rowOf(widget, text);
+    if (!list) return false;
+    list->scrollTo(index);
+    click(*list->viewport(), list->visualRect(index).center());
+    return true;
 }
 
 // Opens the widget's context menu as a right click in its middle would,
@@ -158,16 +166,6 @@ QStringList shownTexts(QWidget& widget) {
         }
     }
     return texts;
-}
-
-// The rows of the lists in the widget (itself one, or holding them).
-bool listsRow(QWidget& widget, const QString& text) {
-    QList<QAbstractItemView*> lists = widget.findChildren<QAbstractItemView*>();
-    if (auto* itself = qobject_cast<QAbstractItemView*>(&widget)) lists << itself;
-    for (QAbstractItemView* list : lists) {
-        if (list->isVisible() && shownTexts(*list).contains(text)) return true;
-    }
-    return false;
 }
 
 bool isShown(const QString& text) {
@@ -237,7 +235,7 @@ bool perform(const QString& step) {
     }
     QWidget* target = readyWidget(name, clickedText);
     if (!target) return false;
-    if (action == QLatin1String("listed")) return listsRow(*target, step.section(' ', 2));
+    if (action == QLatin1String("listed")) return rowOf(*target, step.section(' ', 2)).first != nullptr;
     if (action == QLatin1String("type")) {
         typeInto(*target, step.section(' ', 2));
     } else if (action == QLatin1String("press")) {
