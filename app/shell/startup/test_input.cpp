@@ -3,32 +3,52 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include "app/core/logging/app_log.h"
 #include "app/ui/components/elided_label.h"
+#include "app/ui/components/safe_string_with_query.h"
 
 namespace corvala {
 namespace {
 
 constexpr int retryMs = 50;
 
-QWidget* readyWidget(const QString& name) {
+QStringList shownTexts(QWidget& widget);
+
+// The texts the widget and the shown widgets in it show.
+bool showsWithin(QWidget& widget, const QString& text) {
+    if (shownTexts(widget).contains(text)) return true;
+    const QList<QWidget*> inner = widget.findChildren<QWidget*>();
+    return std::any_of(inner.begin(), inner.end(),
+                       [&](QWidget* child) { return child->isVisible() && shownTexts(*child).contains(text); });
+}
+
+// The first visible and enabled widget of the name; with a text, the first
+// of them that shows it (itself or within).
+QWidget* readyWidget(const QString& name, const QString& text = {}) {
     for (QWidget* widget : QApplication::allWidgets()) {
-        if (widget->objectName() == name && widget->isVisible() && widget->isEnabled()) return widget;
+        if (widget->objectName() == name && widget->isVisible() && widget->isEnabled() &&
+            (text.isEmpty() || showsWithin(*widget, text))) {
+            return widget;
+        }
     }
     return nullptr;
 }
@@ -65,20 +85,68 @@ void pressKey(QWidget& target, const QString& keyName) {
     QCoreApplication::sendEvent(&target, &release);
 }
 
+// The left button pressed and released at the point, as a mouse would.
+void click(QWidget& target, QPointF at) {
+    const QPointF global = target.mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &event);
+    }
+}
+
 // A button is clicked; any other widget gets the left button pressed and
-// released in its middle, as a mouse would.
+// released in its middle.
 void click(QWidget& target) {
     if (auto* button = qobject_cast<QAbstractButton*>(&target)) {
         button->click();
         return;
     }
-    const QPointF middle = QRectF(target.rect()).center();
-    const QPointF global = target.mapToGlobal(middle);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
-        QMouseEvent event(type, middle, global, Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(&target, &event);
+    click(target, QRectF(target.rect()).center());
+}
+
+// The row of that text of a shown list in the widget (itself one, or
+// holding them); a null list when none lists it.
+std::pair<QAbstractItemView*, QModelIndex> rowOf(QWidget& widget, const QString& text) {
+    QList<QAbstractItemView*> lists = widget.findChildren<QAbstractItemView*>();
+    if (auto* itself = qobject_cast<QAbstractItemView*>(&widget)) lists << itself;
+    for (QAbstractItemView* list : lists) {
+        if (!list->isVisible() || !list->model()) continue;
+        const QAbstractItemModel& model = *list->model();
+        for (int row = 0; row < model.rowCount(list->rootIndex()); ++row) {
+            const QModelIndex index = model.index(row, 0, list->rootIndex());
+            if (model.data(index).toString() == text) return {list, index};
+        }
     }
+    return {nullptr, {}};
+}
+
+// Clicks the row of that text of a shown list in the widget; false when none lists it.
+bool clickRow(QWidget& widget, const QString& text) {
+    const auto [list, index] = rowOf(widget, text);
+    if (!list) return false;
+    list->scrollTo(index);
+    click(*list->viewport(), list->visualRect(index).center());
+    return true;
+}
+
+// Opens the widget's context menu as a right click in its middle would,
+// and chooses the entry of that text; false while no such entry shows.
+bool chooseFromMenu(QWidget& target, const QString& entry) {
+    const QPoint middle = target.rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, target.mapToGlobal(middle));
+    QCoreApplication::sendEvent(&target, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return false;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == entry) {
+            menu->hide();
+            action->trigger();
+            return true;
+        }
+    }
+    menu->hide();
+    return false;
 }
 
 // The texts a widget shows: its window's title, a label's, a button's, a
@@ -88,6 +156,7 @@ QStringList shownTexts(QWidget& widget) {
     if (widget.isWindow()) texts << widget.windowTitle();
     if (auto* label = qobject_cast<QLabel*>(&widget)) texts << label->text();
     if (auto* label = qobject_cast<components::ElidedLabel*>(&widget)) texts << label->shownText();
+    if (auto* label = qobject_cast<components::SafeTileQueryString*>(&widget)) texts << label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(&widget)) texts << button->text();
     if (auto* bar = qobject_cast<QProgressBar*>(&widget)) texts << bar->text();
     if (auto* list = qobject_cast<QAbstractItemView*>(&widget); list && list->model()) {
@@ -97,16 +166,6 @@ QStringList shownTexts(QWidget& widget) {
         }
     }
     return texts;
-}
-
-// The rows of the lists in the widget (itself one, or holding them).
-bool listsRow(QWidget& widget, const QString& text) {
-    QList<QAbstractItemView*> lists = widget.findChildren<QAbstractItemView*>();
-    if (auto* itself = qobject_cast<QAbstractItemView*>(&widget)) lists << itself;
-    for (QAbstractItemView* list : lists) {
-        if (list->isVisible() && shownTexts(*list).contains(text)) return true;
-    }
-    return false;
 }
 
 bool isShown(const QString& text) {
@@ -166,9 +225,17 @@ bool perform(const QString& step) {
         if (!saveShots(name)) logging::appLog().error("test input: cannot save the pictures of \"" + step.toStdString() + "\"");
         return true;
     }
-    QWidget* target = readyWidget(name);
+    if (action == QLatin1String("choose")) {
+        QWidget* target = readyWidget(name);
+        return target && chooseFromMenu(*target, step.section(' ', 2));
+    }
+    const QString clickedText = action == QLatin1String("click") ? step.section(' ', 2) : QString();
+    if (!clickedText.isEmpty()) {
+        if (QWidget* holder = readyWidget(name); holder && clickRow(*holder, clickedText)) return true;
+    }
+    QWidget* target = readyWidget(name, clickedText);
     if (!target) return false;
-    if (action == QLatin1String("listed")) return listsRow(*target, step.section(' ', 2));
+    if (action == QLatin1String("listed")) return rowOf(*target, step.section(' ', 2)).first != nullptr;
     if (action == QLatin1String("type")) {
         typeInto(*target, step.section(' ', 2));
     } else if (action == QLatin1String("press")) {

@@ -14,7 +14,11 @@ namespace corvala {
 //                      as QKeySequence spells it, e.g. Return or Escape)
 //   click NAME        (clicks the button named NAME; any other widget gets
 //                      the left mouse button pressed and released in its
-//                      middle)
+//                      middle); click NAME TEXT clicks the row TEXT of a
+//                      list in it, or else the first widget of that name
+//                      that shows TEXT, itself or in a widget within
+//   choose NAME TEXT  (opens the context menu of the widget named NAME and
+//                      chooses its entry TEXT)
 //   see TEXT          (waits until a shown widget shows TEXT, leading and
 //                      trailing blanks aside: a label, a button, a progress
 //                      bar, a window's title or a row of a list)

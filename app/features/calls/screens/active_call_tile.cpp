@@ -35,6 +35,7 @@ bool ringsIncoming(const corvala::CallState& call) {
 
 ActiveCallTile::ActiveCallTile(platform::state::Scope& scope, int callId, QWidget* parent)
     : QWidget(parent), scope_(scope), callId_(callId) {
+    setObjectName(QStringLiteral("activeCall"));
     const auto record = scope.read(corvala::callStateProvider(callId));
     QWidget* title = buildTitle();
     actions_ = new TileActions(scope, record);

@@ -13,6 +13,7 @@ namespace components {
 SearchNumber::SearchNumber(platform::state::Scope& scope, QWidget* parent)
     : TextDropField("drop search: error reading value ", parent, Frame::outline), scope_(scope),
       clear_(addAction(icons::IconStorage::x16().cross().icon({.height = 16}), QLineEdit::LeadingPosition)) {
+    setObjectName(QStringLiteral("contactSearch"));
     addAction(icons::IconStorage::x16().search().icon({.color = styles::DesignStorage::colors().nearBlack(), .height = 16}),
               QLineEdit::TrailingPosition);
     setText(QString::fromStdString(scope_.read(corvala::searchQueryProvider)));

@@ -24,6 +24,12 @@
 
 namespace test_support {
 
+inline std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 class Journey {
 public:
     Journey(const std::string& name, DemoPeers& peers) : peers_(peers), shots_(std::filesystem::path(JOURNEY_SHOTS) / name) {
@@ -95,15 +101,7 @@ public:
     }
 
 private:
-    int doneCount() const {
-        const std::string all = log();
-        int count = 0;
-        for (auto at = all.find("test input done: "); at != std::string::npos;
-             at = all.find("test input done: ", at + 1)) {
-            ++count;
-        }
-        return count;
-    }
+    int doneCount() const { return static_cast<int>(countOf(log(), "test input done: ")); }
 
     DemoPeers& peers_;
     std::filesystem::path shots_;

@@ -1,7 +1,7 @@
 // A user's working day in the real program: signing in through the form,
 // do-not-disturb refusing a call, a call to a colleague, a colleague's chat
 // opened from its notification and answered, Russian and back,
-// and the next start signing in by itself.
+// and the next start signing in by itself with the chat kept.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -19,13 +19,8 @@ using test_support::Sipp;
 using test_support::contains;
 using test_support::DemoPeers;
 using test_support::Journey;
+using test_support::countOf;
 using test_support::waitPolling;
-
-std::size_t countOf(const std::string& text, const std::string& part) {
-    std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
 
 TEST(Journeys, AUsersDay) {
     DemoPeers peers;
@@ -122,12 +117,17 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.step("click settingsBack")) << day.tail();
     ASSERT_TRUE(day.step("see Boris Ivanov")) << day.tail();
 
-    // The day ends as a session's end ends it; the next start signs in by itself.
+    // The day ends as a session's end ends it; the next start signs in by
+    // itself, and the chat with the colleague opens with the day's messages.
     ASSERT_TRUE(day.quit()) << day.tail();
-    day.start(chatScript);
+    day.start({{"CORVALA_TEST_INPUT_chat", "see Lunch at one?\nsee Yes, see you\nshot chat-kept\n"}});
     ASSERT_TRUE(day.step("see Boris Ivanov", std::chrono::seconds(90))) << day.tail();
     EXPECT_TRUE(waitPolling([&] { return registered() >= 2; })) << peers.kamailioLog();
     ASSERT_TRUE(day.shot("signed-in-again"));
+    ASSERT_TRUE(day.step("click menuAddressBook")) << day.tail();
+    ASSERT_TRUE(day.step("type contactSearch Petr")) << day.tail();
+    ASSERT_TRUE(day.step("choose header Chat")) << day.tail();
+    EXPECT_TRUE(chatDone("shot chat-kept")) << day.log("chat");
 }
 
 }  // namespace
