@@ -7,8 +7,9 @@
 
 namespace fakepbx {
 
-std::string signJwt(const nlohmann::ordered_json& claims, const std::string& secret) {
-    const nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
+std::string signJwt(const nlohmann::ordered_json& claims, const std::string& secret, const std::string& kid) {
+    nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
+    if (!kid.empty()) header["kid"] = kid;
     const std::string signingInput = base64Url(header.dump()) + "." + base64Url(claims.dump());
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macSize = 0;

@@ -6,6 +6,7 @@
 namespace fakepbx {
 
 // A compact JWT signed with HMAC-SHA256: base64url(header) "." base64url(claims) "." signature.
-std::string signJwt(const nlohmann::ordered_json& claims, const std::string& secret);
+// A non-empty `kid` names the signing key in the header.
+std::string signJwt(const nlohmann::ordered_json& claims, const std::string& secret, const std::string& kid = {});
 
 }  // namespace fakepbx

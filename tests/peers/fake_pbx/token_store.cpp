@@ -77,7 +77,8 @@ std::string TokenStore::serviceBusToken(nlohmann::ordered_json claims) const {
     const std::int64_t now = nowSeconds();
     claims["exp"] = now + lifetime_.count();
     claims["iat"] = now;
-    return signJwt(claims, secret_);
+    // The bus's messages are headed by the kid of this token.
+    return signJwt(claims, secret_, "demo-process");
 }
 
 }  // namespace fakepbx

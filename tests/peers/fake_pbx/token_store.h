@@ -41,7 +41,7 @@ public:
     // Makes every access token issued so far stale; refresh tokens stay usable.
     void expireAll();
 
-    // A signed token for the service bus; it is not kept.
+    // A signed token for the service bus, its header's kid "demo-process"; it is not kept.
     std::string serviceBusToken(nlohmann::ordered_json claims) const;
 
 private:

@@ -132,6 +132,10 @@ QWidget* TransferInputField::buildNumberEntry() {
     buttons->addWidget(attendedButton_ = smallButton());
     buttons->addWidget(blindButton_ = smallButton());
     buttons->addStretch();
+    // The names by which tests of the whole program reach the controls.
+    numberEdit_->setObjectName(QStringLiteral("transferNumber"));
+    attendedButton_->setObjectName(QStringLiteral("attendedTransfer"));
+    blindButton_->setObjectName(QStringLiteral("blindTransfer"));
     column->addLayout(buttons);
     connect(attendedButton_, &QPushButton::clicked, this, [this] {
         platform::guarded([this] { startAttendedTransfer(scope_, callId_, typed_); }, "TransferInputField");
@@ -162,6 +166,8 @@ QWidget* TransferInputField::buildConference() {
     buttons->addWidget(transferAbonentButton_ = smallButton());
     buttons->addWidget(cancelConferenceButton_ = smallButton());
     buttons->addStretch();
+    transferAbonentButton_->setObjectName(QStringLiteral("completeTransfer"));
+    cancelConferenceButton_->setObjectName(QStringLiteral("cancelTransfer"));
     column->addLayout(buttons);
     connect(transferAbonentButton_, &QPushButton::clicked, this, [this] { act(&transferAbonent); });
     connect(cancelConferenceButton_, &QPushButton::clicked, this, [this] { act(&cancelConference); });

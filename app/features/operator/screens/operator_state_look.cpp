@@ -31,7 +31,10 @@ OperatorStateLook operatorStateLook(const OperatorSituation& situation, const l1
         look = {images.call_pause_rounded(), red, texts.operatorStateBreak(), red,
                 {{endState, texts.operatorControlStopPause()}}};
     }
-    if (wordIs(situation, "op_away")) {
+    // Until the operator is ready (the card or the panel's button), queue
+    // calls are turned away: waiting for one is not what the operator does.
+    const bool waitingWord = !situation.presence || wordIs(situation, "Online");
+    if (wordIs(situation, "op_away") || (waitingWord && !situation.readyForCalls)) {
         look = situation.readyForCalls
                    ? OperatorStateLook{images.status_away(), nearWhite, texts.statusAway(), nearWhite, {}}
                    : OperatorStateLook{images.message_attention(), nearWhite, texts.operatorWwaitingForOperator(),

@@ -50,7 +50,9 @@ struct OperatorSituation {
 
 // The state table: its first row always applies, and every later row that
 // applies replaces icon, text and buttons. State words are compared exactly:
-// "online" is not "Online" and not one of the operator words either.
+// "online" is not "Online" and not one of the operator words either. An
+// operator not ready for calls, with no presence or "Online", is shown as
+// away and not ready ("Awaiting for operator"), never as waiting for a call.
 OperatorStateLook operatorStateLook(const OperatorSituation& situation, const l10n::CorvalaLocalizations& texts);
 
 // The caller as the panel names them: the contact's name, or the number for

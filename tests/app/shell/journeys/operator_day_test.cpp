@@ -1,13 +1,17 @@
-// An operator's working day in the real program: signing in through the
-// form, a queue call answered and ended, its after-call work running out,
-// a break that refuses the queue's next call, the way back, signing out,
-// and the next operator signing in.
+// An operator's working day in the real program, with the PBX's event bus
+// on a broker of its own: signing in through the form, the bus connecting,
+// a queue call with its greeting and card answered and ended, its after-call
+// work running out, a break that refuses the queue's next call, the way
+// back by the panel and by the bus, a call the card places over the bus,
+// signing out, and the next operator signing in.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "journey.h"
+#include "pbx_broker_side.h"
 #include "tests/support/sipp.h"
 
 namespace {
@@ -23,10 +27,35 @@ using test_support::Sipp;
 using test_support::contains;
 using test_support::DemoPeers;
 using test_support::Journey;
+using test_support::PbxBrokerSide;
 using test_support::waitPolling;
 
+const std::string operatorLogin = "operator@demo.pbx.test";
+
+std::string brokerUrl(const std::string& brokerDir) {
+    const auto broker = PbxBrokerSide::address(brokerDir);
+    return "amqp://" + broker.user + ":" + broker.password + "@" + broker.host + ":" + std::to_string(broker.port);
+}
+
+// Reads the PBX's events until one holds every part.
+testing::AssertionResult eventArrives(PbxBrokerSide& pbx, std::initializer_list<std::string> parts) {
+    std::string seen;
+    while (const auto event = pbx.nextEvent()) {
+        bool all = true;
+        for (const std::string& part : parts) all = all && contains(*event, part);
+        if (all) return testing::AssertionSuccess();
+        seen += *event + "\n";
+    }
+    return testing::AssertionFailure() << "the bus fell silent after:\n" << seen;
+}
+
 TEST(Journeys, AnOperatorsDay) {
-    DemoPeers peers;
+    // The broker lives in the network the program and the peers will use.
+    test_support::enterLoopbackNetwork();
+    store::test::TempFolder brokerFolder;
+    test_support::OwnBroker broker((brokerFolder.path() / "broker").string());
+    PbxBrokerSide pbx(broker.dir());
+    DemoPeers peers(brokerUrl(broker.dir()));
     ASSERT_TRUE(peers.ready()) << peers.script->output();
     Journey day("operator", peers);
     day.start();
@@ -37,22 +66,29 @@ TEST(Journeys, AnOperatorsDay) {
     ASSERT_TRUE(day.step("see Anna Smirnova", std::chrono::seconds(90))) << day.tail();
     EXPECT_TRUE(waitPolling([&] { return contains(peers.kamailioLog(), "REGISTER of operator over"); }))
         << peers.kamailioLog();
-    // Ready once the card's page says so: the panel shows the same text
-    // before, so the program's console tells when.
-    ASSERT_TRUE(waitPolling([&] { return contains(day.output(), "dbgr pres updatePresence to Online"); },
-                            std::chrono::seconds(60)))
-        << day.output();
-    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+    // The operator's command queue on the broker: the bus is connected.
+    EXPECT_TRUE(waitPolling([&] { return pbx.queueExists("mq.notify.corvala." + operatorLogin); },
+                            std::chrono::seconds(60)));
+    // Waiting for queue calls only once ready (the card's page loaded): the
+    // PBX hears the operator come online.
+    ASSERT_TRUE(day.step("see Awaiting for ACD call", std::chrono::seconds(90))) << day.tail();
+    EXPECT_TRUE(eventArrives(pbx, {"StateOperator", operatorLogin, "\"online\""}));
     ASSERT_TRUE(day.shot("waiting"));
 
-    // A queue call: answered from the panel, ended from the panel.
+    // A queue call with its greeting and its card: answered from the panel,
+    // ended from the panel.
     {
+        const std::string card = "X-Greeting: \"Welcome to the demo line\"\nX-RefUrl: <https://127.0.0.1:" +
+                                 std::to_string(peers.pbxPort) + "/s112/card?phone=$phone&session_id=journey-1>\n";
         Sipp caller(Sipp::Options("uac_answered_call")
                         .to(peers.registrar())
                         .fill("callee", "operator")
                         .fill("caller", "74951112233")
-                        .fill("headers", queueHeaders(3)));
+                        .fill("headers", card + queueHeaders(3)));
         ASSERT_TRUE(day.step("see Accept call")) << day.tail() << caller.messages();
+        ASSERT_TRUE(day.step("see Welcome to the demo line")) << day.tail();
+        // The card's page, from the PBX, in the details panel.
+        ASSERT_TRUE(day.step("see Operator card")) << day.tail();
         ASSERT_TRUE(day.shot("queue-call-rings"));
         ASSERT_TRUE(day.step("click acceptCall")) << day.tail();
         ASSERT_TRUE(day.step("see Stop call")) << day.tail();
@@ -65,10 +101,13 @@ TEST(Journeys, AnOperatorsDay) {
     ASSERT_TRUE(day.step("see After Call Work")) << day.tail();
     ASSERT_TRUE(day.shot("after-call-work"));
     ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+    EXPECT_TRUE(eventArrives(pbx, {"StateOperator", operatorLogin, "\"online\""}));
 
-    // A break: the next queue call is declined as it starts ringing.
+    // A break: the PBX hears of it, and the next queue call is declined as
+    // it starts ringing.
     ASSERT_TRUE(day.step("click takeBreak")) << day.tail();
     ASSERT_TRUE(day.step("see End")) << day.tail();
+    EXPECT_TRUE(eventArrives(pbx, {"StateOperator", operatorLogin, "\"op_break\""}));
     ASSERT_TRUE(day.shot("break"));
     {
         Sipp caller(Sipp::Options("uac_refused")
@@ -87,6 +126,58 @@ TEST(Journeys, AnOperatorsDay) {
     ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
     ASSERT_TRUE(day.shot("back"));
 
+    // Another break, ended this time by the PBX over the bus.
+    ASSERT_TRUE(day.step("click takeBreak")) << day.tail();
+    ASSERT_TRUE(day.step("see End")) << day.tail();
+    const std::string commands = "notify.corvala." + operatorLogin;
+    pbx.sendCommand(commands, R"({"payload":{"event":"StateOperator","login":")" + operatorLogin +
+                                  R"(","state":"online"}})");
+    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+    ASSERT_TRUE(day.shot("back-by-the-bus"));
+
+    // The card places a call over the bus (200 answers), then ends it; the
+    // PBX hears how it went.
+    pbx.sendCommand(commands, R"({"payload":{"event":"LocalMakeCall","number":"200","login":")" + operatorLogin +
+                                  R"(","communicationId":"journey-7"}})");
+    EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "Call established"); }, std::chrono::seconds(30)))
+        << peers.baresipLog();
+    // The card shows its own call: the window lists it nowhere.
+    ASSERT_TRUE(day.shot("card-call"));
+    pbx.sendCommand(commands, R"({"payload":{"event":"LocalCallTerminated","login":")" + operatorLogin + R"("}})");
+    EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "session closed"); })) << peers.baresipLog();
+    EXPECT_TRUE(eventArrives(pbx, {"LocalMakeCallResult", "journey-7"}));
+    // The card's call is followed by after-call work too, ended by hand.
+    ASSERT_TRUE(day.step("see After Call Work")) << day.tail();
+    ASSERT_TRUE(day.shot("card-call-ended"));
+    ASSERT_TRUE(day.step("click endState")) << day.tail();
+    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+
+    // A queue call handed on to a colleague (200) after consulting them:
+    // the caller is held, then referred to the colleague.
+    {
+        Sipp caller(Sipp::Options("uac_answered_transferred")
+                        .to(peers.registrar())
+                        .fill("callee", "operator")
+                        .fill("caller", "74951112244")
+                        .fill("headers", queueHeaders(3)));
+        ASSERT_TRUE(day.step("click acceptCall")) << day.tail() << caller.messages();
+        ASSERT_TRUE(day.step("click toggleTransfer")) << day.tail();
+        ASSERT_TRUE(day.step("type transferNumber 200")) << day.tail();
+        ASSERT_TRUE(day.step("click attendedTransfer")) << day.tail();
+        ASSERT_TRUE(day.step("see Cancel conference")) << day.tail();
+        ASSERT_TRUE(day.shot("transfer-consulting"));
+        ASSERT_TRUE(day.step("click completeTransfer")) << day.tail();
+        EXPECT_TRUE(caller.passed()) << caller.messages();
+    }
+    ASSERT_TRUE(day.step("see After Call Work")) << day.tail();
+    ASSERT_TRUE(day.shot("transferred"));
+    // The colleague's line is the operator's to end: this caller does not
+    // take it over (no INVITE with Replaces).
+    ASSERT_TRUE(day.step("see Total calls: 1")) << day.tail();
+    ASSERT_TRUE(day.step("press dialNumber Escape")) << day.tail();
+    ASSERT_TRUE(day.step("gone Total calls: 1")) << day.tail();
+    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+
     // Signing out: the registrar sees the operator leave, the form shows.
     const auto unregistered = [&] { return contains(peers.kamailioLog(), "REGISTER of operator over udp with Expires 0"); };
     EXPECT_FALSE(unregistered());
@@ -94,6 +185,8 @@ TEST(Journeys, AnOperatorsDay) {
     ASSERT_TRUE(day.step("click menuLogout")) << day.tail();
     ASSERT_TRUE(day.step("see Login")) << day.tail();
     EXPECT_TRUE(waitPolling(unregistered)) << peers.kamailioLog();
+    // The broker sees the operator leave: the command queue is gone.
+    EXPECT_TRUE(waitPolling([&] { return !pbx.queueExists("mq.notify.corvala." + operatorLogin); }));
     ASSERT_TRUE(day.shot("signed-out"));
 
     // The next operator starts clean: waiting for calls, nothing of the last one.

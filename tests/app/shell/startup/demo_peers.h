@@ -36,19 +36,20 @@ inline std::vector<std::string> signInLines(const std::string& user, const std::
 }
 
 struct DemoPeers {
-    DemoPeers() {
+    // `rabbitUrl`, when given, is the broker the domain settings name.
+    explicit DemoPeers(const std::string& rabbitUrl = {}) {
         std::set<int> ports;
         while (ports.size() < 3) ports.insert(test_support::freePort());
         auto port = ports.begin();
         pbxPort = *port++;
         sipPort = *port++;
         const int peerPort = *port;
-        script = std::make_unique<test_support::ChildProcess>(
-            CORVALA_SOURCE_DIR "/scripts/demo-peers",
-            std::vector<std::string>{"--folder", folder.path().string(), "--pbx-port", std::to_string(pbxPort),
-                                     "--sip-port", std::to_string(sipPort), "--peer-port", std::to_string(peerPort),
-                                     "--fake-pbx", FAKE_PBX_PROGRAM},
-            (folder.path() / "demo-peers.out").string());
+        std::vector<std::string> arguments{"--folder", folder.path().string(), "--pbx-port", std::to_string(pbxPort),
+                                           "--sip-port", std::to_string(sipPort), "--peer-port", std::to_string(peerPort),
+                                           "--fake-pbx", FAKE_PBX_PROGRAM};
+        if (!rabbitUrl.empty()) arguments.insert(arguments.end(), {"--rabbit-url", rabbitUrl});
+        script = std::make_unique<test_support::ChildProcess>(CORVALA_SOURCE_DIR "/scripts/demo-peers", arguments,
+                                                              (folder.path() / "demo-peers.out").string());
     }
 
     bool ready() {

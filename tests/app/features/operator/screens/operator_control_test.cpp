@@ -125,8 +125,11 @@ TEST_F(OperatorControlTest, TheStateTableGivesIconTextAndButtons) {
     const auto ringing = acdCall(pjsipInvStateEarly);
     const auto talking = acdCall(pjsipInvStateConfirmed);
     const std::vector<Case> cases{
-        {nullptr, false, {}, "clock", waiting, breakOnly},
+        {nullptr, true, {}, "clock", waiting, breakOnly},
         {"Online", true, {}, "clock", waiting, breakOnly},
+        // Not ready yet (the card has not loaded): no queue call can come.
+        {nullptr, false, {}, "message_attention", "Awaiting for operator", {"Ready for accept calls"}},
+        {"Online", false, {}, "message_attention", "Awaiting for operator", {"Ready for accept calls"}},
         {"op_talking", false, {}, "clock", waiting, breakOnly},
         {"op_outbound", false, {}, "clock", waiting, breakOnly},
         {"busy", false, {}, "clock", waiting, breakOnly},
@@ -202,7 +205,9 @@ TEST_F(OperatorControlTest, EachButtonAsksThePortForItsStep) {
     };
     const std::vector<Case> cases{
         {"Online", true, {}, 0, {"updatePresence(op_break)"}},
-        {nullptr, false, {}, 0, {"updatePresence(none)"}},
+        {nullptr, true, {}, 0, {"updatePresence(none)"}},
+        // Not ready, as before the card loaded: the operator can get ready by hand.
+        {nullptr, false, {}, 0, {"readyToRecieveCalls(true)", "updatePresence(none)"}},
         {"op_break", false, {}, 0, {"updatePresence(Online)"}},
         {"op_away", false, {}, 0, {"readyToRecieveCalls(true)", "updatePresence(Online)"}},
         {"op_alerting", true, acdCall(pjsipInvStateEarly), 0, {"answerCall(3)"}},
