@@ -16,7 +16,10 @@
 #include "app/ui/styles/brand_theme.h"
 #include "app/ui/styles/design.h"
 
-namespace corvala::test {
+namespace test_support {
+
+using namespace corvala;
+
 void prepareProcessForScreens() {
     static const bool prepared = [] {
         if (!styles::registerBrandFont()) throw std::runtime_error("the brand font is missing from the resources");
@@ -100,4 +103,4 @@ QWidget& ScreenFixture::mount(QWidget* content, QSize size) {
     return *window_;
 }
 
-}  // namespace corvala::test
+}  // namespace test_support

@@ -3,13 +3,13 @@
 namespace tour {
 
 using corvala::WindowType;
-using corvala::test::childWindowSize;
-using corvala::test::detailsPanelSize;
-using corvala::test::loginWindowSize;
-using corvala::test::mainWindowMinimumSize;
-using corvala::test::mainWindowOnSmallScreenSize;
-using corvala::test::mainWindowSize;
-using corvala::test::mainWindowWithDetailsSize;
+using test_support::childWindowSize;
+using test_support::detailsPanelSize;
+using test_support::loginWindowSize;
+using test_support::mainWindowMinimumSize;
+using test_support::mainWindowOnSmallScreenSize;
+using test_support::mainWindowSize;
+using test_support::mainWindowWithDetailsSize;
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {

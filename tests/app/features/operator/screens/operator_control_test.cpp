@@ -34,8 +34,8 @@ namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
-using test::ScreenFixture;
-using test::SignedIn;
+using test_support::ScreenFixture;
+using test_support::SignedIn;
 using Journal = std::vector<std::string>;
 
 constexpr int acdId = 3;
@@ -188,7 +188,7 @@ TEST_F(OperatorControlTest, ALongCallersNameIsCutWithAnEllipsisAndThePanelKeepsT
     }
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->shownText().endsWith(QStringLiteral("…"))) << state->shownText().toStdString();
-    EXPECT_LE(panel->minimumSizeHint().width(), corvala::test::mainColumnWidth);
+    EXPECT_LE(panel->minimumSizeHint().width(), test_support::mainColumnWidth);
     EXPECT_EQ(panel->width(), panel->window()->width()) << "not wider than its window";
 }
 
