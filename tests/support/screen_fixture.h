@@ -51,8 +51,13 @@ void prepareProcessForScreens();
 
 // Shows `content` (taking it over) as the whole of a new top-level window of
 // exactly `size`, once the window is on the screen and active; the content's
-// focus widget (set before) then has the keyboard focus.
+// focus widget (set before) then has the keyboard focus. Refuses (throws
+// std::invalid_argument) a width over the main column's that no window or
+// panel has: what fits only there would pass at a width users never see.
 std::unique_ptr<QWidget> mountInWindow(QWidget* content, QSize size);
+// The same at any size, for the tour's sheets of the design, which are
+// documents and not screens.
+std::unique_ptr<QWidget> mountSheetInWindow(QWidget* content, QSize size);
 
 // Who is signed in: user 101 of example.test, as a plain user, an operator
 // or an operator who is also a supervisor.

@@ -32,6 +32,8 @@ struct Scene {
     SignedIn who = SignedIn::user;
     // Added to the scope's overrides.
     std::function<std::vector<platform::state::Override>()> overrides{};
+    // A sheet of the design: a document at a size of its own, not a screen.
+    bool sheet = false;
 };
 
 const std::vector<Scene>& scenes();

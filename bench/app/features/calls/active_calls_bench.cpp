@@ -54,7 +54,7 @@ void twoCallsInConversation(benchmark::State& run) {
     column->addWidget(panel);
     auto* page = new QWidget;
     page->setLayout(column);
-    screen.mount(new platform::overlays::ContextMenuHost(page), QSize(420, 400));
+    screen.mount(new platform::overlays::ContextMenuHost(page), QSize(test_support::mainColumnWidth, 400));
     for (const auto& call : calls) scope.read(corvala::talkTimerProvider(call.callId));
 
     for (auto _ : run) {

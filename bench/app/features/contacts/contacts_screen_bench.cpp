@@ -126,7 +126,7 @@ void BM_ShowUsersTab(benchmark::State& run) {
         QWidget* host = new QWidget;
         auto* column = new QVBoxLayout(host);
         column->setContentsMargins(0, 0, 0, 0);
-        QWidget& window = screen->fixture->mount(host, {700, 900});
+        QWidget& window = screen->fixture->mount(host, test_support::mainWindowSize);
         settleEvents();
         timing = timed([&] {
             screen->tabs = new ContactTabs(screen->scope());

@@ -147,7 +147,7 @@ private:
         auto* host = new QWidget;
         auto* column = new QVBoxLayout(host);
         column->setContentsMargins(0, 0, 0, 0);
-        fixture_->mount(host, {700, 900});
+        fixture_->mount(host, test_support::mainWindowSize);
         tabs_ = new ContactTabs(scope());
         column->addWidget(tabs_);
         tabs_->show();

@@ -44,7 +44,7 @@ protected:
 
     Webview& mountView() {
         view_ = new Webview(scope());
-        screen_->mount(view_, {600, 500});
+        screen_->mount(view_, test_support::detailsPanelSize);
         return *view_;
     }
 
