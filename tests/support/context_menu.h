@@ -11,7 +11,7 @@
 
 #include "platform/overlays/context_menu_host.h"
 
-namespace corvala::test {
+namespace test_support {
 
 // Right-clicks `widget` at `at` (its centre by default) with any menu its
 // window's host holds closed first, and gives the texts of the menu that
@@ -30,4 +30,4 @@ inline std::vector<QString> menuTextsAt(QWidget* widget, std::optional<QPoint> a
     return texts;
 }
 
-}  // namespace corvala::test
+}  // namespace test_support

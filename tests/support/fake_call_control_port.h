@@ -8,13 +8,13 @@
 #include "telvox/errors.h"
 #include "tests/support/fake_settings_ports.h"
 
-namespace corvala::test {
+namespace test_support {
 
 // Journals every request, in order, into the log it shares with the other
 // fakes of a screen test ("makeCall(sip:5@example.test)", "mute(3, true)").
 // The operations on one core call fail for the ids in unknownCalls as the
 // core's look-up does, and are then not journalled.
-class FakeCallControlPort : public CallControlPort {
+class FakeCallControlPort : public corvala::CallControlPort {
 public:
     explicit FakeCallControlPort(CallLog& log) : log_(log) {}
 
@@ -45,7 +45,7 @@ public:
         log_.record("transfer", std::to_string(callId) + ", " + std::to_string(destinationCallId));
     }
 
-    void updatePresence(const std::optional<AppPresence>& presence) override {
+    void updatePresence(const std::optional<corvala::AppPresence>& presence) override {
         log_.record("updatePresence", presence ? presence->statusText : "none");
     }
     void refreshTimerForAwayStatus() override { log_.record("refreshTimerForAwayStatus"); }
@@ -65,4 +65,4 @@ private:
     CallLog& log_;
 };
 
-}  // namespace corvala::test
+}  // namespace test_support

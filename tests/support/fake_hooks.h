@@ -28,7 +28,7 @@
 #include "platform/core/enum_table.h"
 #include "platform/state/handle.h"
 
-namespace corvala::test {
+namespace test_support {
 
 using HookCalls = std::vector<std::string>;
 
@@ -36,10 +36,10 @@ inline std::string callText(const std::string& name, const std::string& argument
     return name + "(" + arguments + ")";
 }
 
-class FakeHistory : public HistoryController {
+class FakeHistory : public corvala::HistoryController {
 public:
-    FakeHistory(platform::state::Ref& ref, CallType type, HookCalls& calls)
-        : HistoryController(ref, type), type_(type), calls_(calls) {}
+    FakeHistory(platform::state::Ref& ref, corvala::CallType type, HookCalls& calls)
+        : corvala::HistoryController(ref, type), type_(type), calls_(calls) {}
 
     QCoro::Task<> fetchLastHistoryAndInsert() override {
         calls_.push_back(callText("fetchLastHistoryAndInsert", std::string(platform::enumName(type_))));
@@ -47,24 +47,25 @@ public:
     }
 
 private:
-    CallType type_;
+    corvala::CallType type_;
     HookCalls& calls_;
 };
 
-class FakeChats : public ChatsNotifier {
+class FakeChats : public corvala::ChatsNotifier {
 public:
-    FakeChats(platform::state::Ref& ref, HookCalls& calls) : ChatsNotifier(ref), calls_(calls) {}
+    FakeChats(platform::state::Ref& ref, HookCalls& calls) : corvala::ChatsNotifier(ref), calls_(calls) {}
 
-    void newChatMessage(const Contact& from, std::string body) override {
+    void newChatMessage(const corvala::Contact& from, std::string body) override {
         calls_.push_back(callText("newChatMessage", std::to_string(from.id) + ", " + body));
     }
-    QCoro::Task<> showChat(Contact contact) override {
+    QCoro::Task<> showChat(corvala::Contact contact) override {
         calls_.push_back(callText("showChat", std::to_string(contact.id)));
         co_return;
     }
     // Numbers every message 7.
-    QCoro::Task<std::optional<std::int64_t>> messageFromWindow(int windowId, ChatMessage message) override {
-        calls_.push_back(callText("chats.messageFromWindow", std::to_string(windowId) + ", " + message.messageForUI.id));
+    QCoro::Task<std::optional<std::int64_t>> messageFromWindow(int windowId, corvala::ChatMessage message) override {
+        calls_.push_back(
+            callText("chats.messageFromWindow", std::to_string(windowId) + ", " + message.messageForUI.id));
         co_return 7;
     }
     void clearFromWindow(int windowId) override {
@@ -78,19 +79,20 @@ private:
     HookCalls& calls_;
 };
 
-class FakeFileTransfers : public FileTransferManagerNotifier {
+class FakeFileTransfers : public corvala::FileTransferManagerNotifier {
 public:
-    FakeFileTransfers(platform::state::Ref& ref, HookCalls& calls) : FileTransferManagerNotifier(ref), calls_(calls) {}
+    FakeFileTransfers(platform::state::Ref& ref, HookCalls& calls)
+        : corvala::FileTransferManagerNotifier(ref), calls_(calls) {}
 
     void incomingTransferMessage(std::string peerUserId, std::string body) override {
         calls_.push_back(callText("incomingTransferMessage", peerUserId + ", " + body));
     }
     // Every transfer is half done.
-    FileTransferStatus windowStatus(const FileTarget& target) override {
+    corvala::FileTransferStatus windowStatus(const corvala::FileTarget& target) override {
         calls_.push_back(callText("fileTransfers.windowStatus", target.toId));
         return {.percents = 50};
     }
-    void windowRequest(const FileTarget& target, FileTransferRequest request) override {
+    void windowRequest(const corvala::FileTarget& target, corvala::FileTransferRequest request) override {
         static constexpr const char* names[] = {"approve", "decline", "repeat", "openFile", "showFolder"};
         calls_.push_back(
             callText("fileTransfers.windowRequest", target.toId + ", " + names[static_cast<int>(request)]));
@@ -100,16 +102,17 @@ private:
     HookCalls& calls_;
 };
 
-class FakeNotificationCenter : public NotificationCenterNotifier {
+class FakeNotificationCenter : public corvala::NotificationCenterNotifier {
 public:
     FakeNotificationCenter(platform::state::Ref& ref, HookCalls& calls)
-        : NotificationCenterNotifier(ref), calls_(calls) {}
+        : corvala::NotificationCenterNotifier(ref), calls_(calls) {}
 
-    QCoro::Task<NotificationCenterState> init() override {
+    QCoro::Task<corvala::NotificationCenterState> init() override {
         calls_.push_back(callText("init"));
         co_return state().state;
     }
-    QCoro::Task<> showCallStateNotification(CallDetails details, CallState call, int callId) override {
+    QCoro::Task<> showCallStateNotification(corvala::CallDetails details, corvala::CallState call,
+                                            int callId) override {
         calls_.push_back(callText("showCallStateNotification", details.number.number + ", " +
                                                                    std::string(platform::enumName(call.state)) + ", " +
                                                                    std::to_string(callId)));
@@ -126,30 +129,30 @@ private:
     HookCalls& calls_;
 };
 
-class FakeWebviewIds : public WebViewIdsNotifier {
+class FakeWebviewIds : public corvala::WebViewIdsNotifier {
 public:
-    FakeWebviewIds(platform::state::Ref& ref, WebviewUrlType type, HookCalls& calls)
-        : WebViewIdsNotifier(ref, type), type_(type), calls_(calls) {}
+    FakeWebviewIds(platform::state::Ref& ref, corvala::WebviewUrlType type, HookCalls& calls)
+        : corvala::WebViewIdsNotifier(ref, type), type_(type), calls_(calls) {}
 
-    WebviewId addWebview(std::optional<std::string> initialUrl) override {
+    corvala::WebviewId addWebview(std::optional<std::string> initialUrl) override {
         calls_.push_back(
             callText("addWebview", std::string(platform::enumName(type_)) + ", " + initialUrl.value_or("null")));
-        return WebViewIdsNotifier::addWebview(std::move(initialUrl));
+        return corvala::WebViewIdsNotifier::addWebview(std::move(initialUrl));
     }
     QCoro::Task<> closeAll() override {
         calls_.push_back(callText("closeAll", std::string(platform::enumName(type_))));
-        return WebViewIdsNotifier::closeAll();
+        return corvala::WebViewIdsNotifier::closeAll();
     }
 
 private:
-    WebviewUrlType type_;
+    corvala::WebviewUrlType type_;
     HookCalls& calls_;
 };
 
-class FakeWebviewState : public WebViewStateNotifier {
+class FakeWebviewState : public corvala::WebViewStateNotifier {
 public:
-    FakeWebviewState(platform::state::Ref& ref, const WebviewId& id, HookCalls& calls)
-        : WebViewStateNotifier(ref, id), type_(id.type), calls_(calls) {}
+    FakeWebviewState(platform::state::Ref& ref, const corvala::WebviewId& id, HookCalls& calls)
+        : corvala::WebViewStateNotifier(ref, id), type_(id.type), calls_(calls) {}
 
     QCoro::Task<> executeJavaScript(std::string script) override {
         calls_.push_back(callText("executeJavaScript", std::string(platform::enumName(type_)) + ", " + script));
@@ -158,20 +161,22 @@ public:
     void setReady(bool ready) { setState({.isReady = ready}); }
     // The card's page changes its title, as it does while the operator works.
     void setTitle(std::string title) {
-        WebviewState next = state();
+        corvala::WebviewState next = state();
         next.currentTitle = std::move(title);
         setState(std::move(next));
     }
 
 private:
-    WebviewUrlType type_;
+    corvala::WebviewUrlType type_;
     HookCalls& calls_;
 };
 
-class FakeCampaign : public CampaignNotifier {
+class FakeCampaign : public corvala::CampaignNotifier {
 public:
     FakeCampaign(platform::state::Ref& ref, std::int64_t campaignId, HookCalls& calls)
-        : CampaignNotifier(ref, Campaign{.id = campaignId}), id_(std::to_string(campaignId)), calls_(calls) {}
+        : corvala::CampaignNotifier(ref, corvala::Campaign{.id = campaignId}),
+          id_(std::to_string(campaignId)),
+          calls_(calls) {}
 
     void init() override { calls_.push_back(callText("campaign.init", id_)); }
     void setCallId(int callId) override {
@@ -187,7 +192,7 @@ private:
 };
 
 // The account panel is the panel of its kind without an address.
-inline const WebviewId accountPanelId{std::nullopt, WebviewUrlType::account};
+inline const corvala::WebviewId accountPanelId{std::nullopt, corvala::WebviewUrlType::account};
 
 struct HookFakes {
     HookCalls calls;
@@ -198,18 +203,20 @@ struct HookFakes {
     std::vector<platform::state::Override> overrides(const std::vector<std::int64_t>& campaignIds = {}) {
         using platform::state::Ref;
         std::vector<platform::state::Override> all = overridesBesideWebPanels();
-        for (WebviewUrlType type : {WebviewUrlType::operatorCard, WebviewUrlType::account, WebviewUrlType::invite}) {
-            all.push_back(webviewIdsProvider(type).overrideWith(
+        for (corvala::WebviewUrlType type : {corvala::WebviewUrlType::operatorCard, corvala::WebviewUrlType::account,
+                                             corvala::WebviewUrlType::invite}) {
+            all.push_back(corvala::webviewIdsProvider(type).overrideWith(
                 [this, type](Ref& ref) { return std::make_shared<FakeWebviewIds>(ref, type, calls); }));
         }
-        for (const WebviewId& id : {accountPanelId, operatorCardId}) {
-            all.push_back(webviewStateProvider(id).overrideWith(
+        for (const corvala::WebviewId& id : {accountPanelId, corvala::operatorCardId}) {
+            all.push_back(corvala::webviewStateProvider(id).overrideWith(
                 [this, id](Ref& ref) { return std::make_shared<FakeWebviewState>(ref, id, calls); }));
         }
         for (std::int64_t campaignId : campaignIds) {
-            all.push_back(campaignProvider(Campaign{.id = campaignId}).overrideWith([this, campaignId](Ref& ref) {
-                return std::make_shared<FakeCampaign>(ref, campaignId, calls);
-            }));
+            all.push_back(corvala::campaignProvider(corvala::Campaign{.id = campaignId})
+                              .overrideWith([this, campaignId](Ref& ref) {
+                                  return std::make_shared<FakeCampaign>(ref, campaignId, calls);
+                              }));
         }
         return all;
     }
@@ -219,18 +226,19 @@ struct HookFakes {
     std::vector<platform::state::Override> overridesBesideWebPanels() {
         using platform::state::Ref;
         std::vector<platform::state::Override> all{
-            chatsProvider.overrideWith([this](Ref& ref) { return std::make_shared<FakeChats>(ref, calls); }),
-            fileTransferManagerProvider.overrideWith(
+            corvala::chatsProvider.overrideWith([this](Ref& ref) { return std::make_shared<FakeChats>(ref, calls); }),
+            corvala::fileTransferManagerProvider.overrideWith(
                 [this](Ref& ref) { return std::make_shared<FakeFileTransfers>(ref, calls); }),
-            notificationCenterControllerProvider.overrideWith(
+            corvala::notificationCenterControllerProvider.overrideWith(
                 [this](Ref& ref) { return std::make_shared<FakeNotificationCenter>(ref, calls); }),
         };
-        for (CallType type : {CallType::all, CallType::inc, CallType::out, CallType::missing}) {
-            all.push_back(historyProvider(type).overrideWith(
+        for (corvala::CallType type :
+             {corvala::CallType::all, corvala::CallType::inc, corvala::CallType::out, corvala::CallType::missing}) {
+            all.push_back(corvala::historyProvider(type).overrideWith(
                 [this, type](Ref& ref) { return std::make_shared<FakeHistory>(ref, type, calls); }));
         }
         return all;
     }
 };
 
-}  // namespace corvala::test
+}  // namespace test_support

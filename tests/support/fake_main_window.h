@@ -12,13 +12,13 @@
 #include "app/core/window_protocol/main_window_link.h"
 #include "platform/core/completion.h"
 
-namespace corvala::test {
+namespace test_support {
 
 // Stands in for window 0: records every call and answers each on a later
 // turn of the event loop with the answer set for its method (null by default).
 // While `answersHeld` is set, every answer waits until the test completes it:
 // window 0 answering late.
-class FakeMainWindow final : public MainWindowLink {
+class FakeMainWindow final : public corvala::MainWindowLink {
 public:
     struct Call {
         std::string method;
@@ -62,4 +62,4 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace corvala::test
+}  // namespace test_support

@@ -11,7 +11,7 @@
 #include "app/session/settings/engine_settings_port.h"
 #include "app/session/settings/settings_environment.h"
 
-namespace corvala::test {
+namespace test_support {
 
 struct CallLog {
     std::vector<std::string> calls;
@@ -28,7 +28,7 @@ struct CallLog {
 
 inline std::string text(bool value) { return value ? "true" : "false"; }
 
-class FakeEngine : public EngineSettingsPort {
+class FakeEngine : public corvala::EngineSettingsPort {
 public:
     explicit FakeEngine(CallLog& log) : log_(log) {}
 
@@ -47,7 +47,7 @@ public:
     }
     void clearBuddies() override { log_.record("clearBuddies"); }
     void setRegistration(bool renew) override { log_.record("setRegistration", text(renew)); }
-    void subscribe(SipNotificationType type, const std::string& uri) override {
+    void subscribe(corvala::SipNotificationType type, const std::string& uri) override {
         log_.record("subscribe", std::string(platform::enumName(type)) + " " + uri);
     }
 
@@ -57,7 +57,7 @@ private:
     CallLog& log_;
 };
 
-class FakeEnvironment : public SettingsEnvironment {
+class FakeEnvironment : public corvala::SettingsEnvironment {
 public:
     explicit FakeEnvironment(CallLog& log) : log_(log) {
         currentUser.anon = false;
@@ -66,20 +66,20 @@ public:
     }
 
     std::string apiEndpoint() const override { return "pbx.example.nimbo"; }
-    AppUser user() const override { return currentUser; }
-    Domain domain() const override { return currentDomain; }
-    std::optional<AppPresence> presence() const override { return ownPresence; }
+    corvala::AppUser user() const override { return currentUser; }
+    corvala::Domain domain() const override { return currentDomain; }
+    std::optional<corvala::AppPresence> presence() const override { return ownPresence; }
     void refreshTimerForAwayStatus() override { log_.record("refreshTimerForAwayStatus"); }
     void pauseNotificationsCenter(bool paused) override { log_.record("pauseNotificationsCenter", text(paused)); }
     void showTransportChangeOverlay() override { log_.record("showTransportChangeOverlay"); }
     void closeWaitOverlay() override { log_.record("closeWaitOverlay"); }
 
-    AppUser currentUser;
-    Domain currentDomain;
-    std::optional<AppPresence> ownPresence;
+    corvala::AppUser currentUser;
+    corvala::Domain currentDomain;
+    std::optional<corvala::AppPresence> ownPresence;
 
 private:
     CallLog& log_;
 };
 
-}  // namespace corvala::test
+}  // namespace test_support

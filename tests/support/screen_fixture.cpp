@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <string>
 
 #include "app/core/models/session_records.h"
 #include "app/core/storage/stored_records.h"
@@ -16,7 +17,10 @@
 #include "app/ui/styles/brand_theme.h"
 #include "app/ui/styles/design.h"
 
-namespace corvala::test {
+namespace test_support {
+
+using namespace corvala;
+
 void prepareProcessForScreens() {
     static const bool prepared = [] {
         if (!styles::registerBrandFont()) throw std::runtime_error("the brand font is missing from the resources");
@@ -34,7 +38,29 @@ QSize childWindowSize(WindowType type) {
     return {static_cast<int>(size.width), static_cast<int>(size.height)};
 }
 
+namespace {
+
+bool isRealWidth(int width) {
+    if (width <= mainColumnWidth) return true;
+    for (const int real : {mainWindowWithDetailsSize.width(), detailsPanelSize.width(),
+                           childWindowSize(WindowType::chat).width(), childWindowSize(WindowType::fileTransfer).width()}) {
+        if (width == real) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<QWidget> mountInWindow(QWidget* content, QSize size) {
+    if (!isRealWidth(size.width())) {
+        delete content;
+        throw std::invalid_argument("no window or panel is " + std::to_string(size.width()) +
+                                    " px wide: mount at the main column's width or a window's");
+    }
+    return mountSheetInWindow(content, size);
+}
+
+std::unique_ptr<QWidget> mountSheetInWindow(QWidget* content, QSize size) {
     // Moving a widget into another window takes the focus from it.
     QWidget* const focus = content->focusWidget();
     auto window = std::make_unique<QWidget>();
@@ -100,4 +126,4 @@ QWidget& ScreenFixture::mount(QWidget* content, QSize size) {
     return *window_;
 }
 
-}  // namespace corvala::test
+}  // namespace test_support

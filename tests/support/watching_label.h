@@ -8,7 +8,7 @@
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
 
-namespace corvala::test {
+namespace test_support {
 
 // A label that shows what show(ref) gives through state::watch alone, and
 // counts its builds, so a test sees a widget follow a handle once per change.
@@ -24,4 +24,4 @@ struct WatchingLabel {
     int builds = 0;
 };
 
-}  // namespace corvala::test
+}  // namespace test_support

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "layout_check.h"
@@ -79,7 +80,10 @@ int main(int argc, char** argv) {
             {
                 tour::ScreenFixture fixture(scene.who, lang,
                                             scene.overrides ? scene.overrides() : std::vector<platform::state::Override>{});
-                QWidget& window = fixture.mount(scene.build(fixture), scene.size);
+                std::unique_ptr<QWidget> sheet;
+                QWidget& window = scene.sheet
+                                      ? *(sheet = test_support::mountSheetInWindow(scene.build(fixture), scene.size))
+                                      : fixture.mount(scene.build(fixture), scene.size);
                 settle();
                 saved = picture(window).save(file);
                 if (check) findings = tour::layoutFindings(window);

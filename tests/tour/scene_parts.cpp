@@ -49,7 +49,7 @@ QFrame* chip(const QColor& colour, QSize size) {
 }
 
 void needMainWindow() {
-    static auto* main = new corvala::test::MainInstance;
+    static auto* main = new test_support::MainInstance;
     (void)main;
 }
 

@@ -3,21 +3,21 @@
 namespace tour {
 
 using corvala::WindowType;
-using corvala::test::childWindowSize;
-using corvala::test::detailsPanelSize;
-using corvala::test::loginWindowSize;
-using corvala::test::mainWindowMinimumSize;
-using corvala::test::mainWindowOnSmallScreenSize;
-using corvala::test::mainWindowSize;
-using corvala::test::mainWindowWithDetailsSize;
+using test_support::childWindowSize;
+using test_support::detailsPanelSize;
+using test_support::loginWindowSize;
+using test_support::mainWindowMinimumSize;
+using test_support::mainWindowOnSmallScreenSize;
+using test_support::mainWindowSize;
+using test_support::mainWindowWithDetailsSize;
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // Sheets of the design, not screens.
-        {"design-colours", {540, 540}, designColours},
-        {"design-text-styles", {540, 440}, designTextStyles},
+        {.name = "design-colours", .size = {540, 540}, .build = designColours, .sheet = true},
+        {.name = "design-text-styles", .size = {540, 440}, .build = designTextStyles, .sheet = true},
         {"theme-controls", inColumn(760), themeControls},
-        {"icons-sheet", {1540, 1540}, iconsSheet},
+        {.name = "icons-sheet", .size = {1540, 1540}, .build = iconsSheet, .sheet = true},
         {"components-small", inColumn(680), componentsSmall},
         {"alert-error", inColumn(600), alertError},
         {"alert-info", inColumn(600), alertInfo},
@@ -91,6 +91,7 @@ const std::vector<Scene>& scenes() {
         {"contact-menu", inColumn(300), contactMenu},
         {"home-user", mainWindowSize, homeUser, SignedIn::user, homeOverrides},
         {"home-user-minimum", mainWindowMinimumSize, homeUserNoKeypad, SignedIn::user, homeOverrides},
+        {"home-user-minimum-keypad", mainWindowMinimumSize, homeUser, SignedIn::user, homeOverrides},
         {"home-user-no-keypad", mainWindowOnSmallScreenSize, homeUserNoKeypad, SignedIn::user, homeOverrides},
         {"home-operator", mainWindowSize, homeOperator, SignedIn::callOperator, homeOverrides},
         {"home-operator-alert", mainWindowSize, homeOperatorAlert, SignedIn::callOperator, homeOverrides},

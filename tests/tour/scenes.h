@@ -17,13 +17,13 @@
 
 namespace tour {
 
-using corvala::test::ScreenFixture;
-using corvala::test::SignedIn;
+using test_support::ScreenFixture;
+using test_support::SignedIn;
 
 // Scene sizes: a part of the page column as tall as given, the column at
 // the window's full width or beside the details panel.
-inline QSize inColumn(int height) { return {corvala::test::mainColumnWidth, height}; }
-inline QSize besideDetails(int height) { return {corvala::test::columnBesideDetailsWidth, height}; }
+inline QSize inColumn(int height) { return {test_support::mainColumnWidth, height}; }
+inline QSize besideDetails(int height) { return {test_support::columnBesideDetailsWidth, height}; }
 
 struct Scene {
     const char* name;
@@ -32,6 +32,8 @@ struct Scene {
     SignedIn who = SignedIn::user;
     // Added to the scope's overrides.
     std::function<std::vector<platform::state::Override>()> overrides{};
+    // A sheet of the design: a document at a size of its own, not a screen.
+    bool sheet = false;
 };
 
 const std::vector<Scene>& scenes();

@@ -28,6 +28,8 @@
 #include "tests/support/recorded_log.h"
 #include "tests/support/suite_pbx.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -44,6 +44,8 @@
 #include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

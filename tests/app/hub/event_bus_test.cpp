@@ -21,6 +21,8 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_call_control_port.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -88,7 +88,7 @@ protected:
     void advance(std::chrono::milliseconds by) { clock.advance(by); }
 
     test_support::RecordedLog log;
-    HookFakes hooks;
+    test_support::HookFakes hooks;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
     // Further handles of the scope, given before its first use.
@@ -97,8 +97,9 @@ protected:
     std::vector<nlohmann::ordered_json> qvtEvents;
     std::vector<telvox::PresenceStatus> published;
     // What the campaign machines ask of call control.
-    CallLog controlRequests;
-    std::shared_ptr<FakeCallControlPort> controlPort = std::make_shared<FakeCallControlPort>(controlRequests);
+    test_support::CallLog controlRequests;
+    std::shared_ptr<test_support::FakeCallControlPort> controlPort =
+        std::make_shared<test_support::FakeCallControlPort>(controlRequests);
     int teardowns = 0;
     std::optional<platform::state::Scope> scope_;
 
@@ -109,14 +110,14 @@ private:
             .userSubs = store_.box("user_subs"),
             .accountConfig = std::make_shared<ConfigDocument>(
                 loadAccountDocument(CORVALA_ASSET_DIR, store_.box("settings"))),
-            .engine = std::make_shared<FakeEngine>(calls_),
+            .engine = std::make_shared<test_support::FakeEngine>(calls_),
             .environment = std::make_shared<HubSettingsEnvironment>(ref),
             .log = [](LogLevel, std::string_view) {}});
     }
 
     store::test::TempFolder folder_;
     store::BoxStore store_{folder_.path()};
-    CallLog calls_;
+    test_support::CallLog calls_;
 };
 
 }  // namespace corvala::test

@@ -11,6 +11,8 @@
 #include "app/session/account/endpoint.h"
 #include "hub_fixture.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

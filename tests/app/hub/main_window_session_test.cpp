@@ -43,6 +43,8 @@
 #include "tests/support/main_instance.h"
 #include "tests/support/sipp.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

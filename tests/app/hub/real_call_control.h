@@ -15,7 +15,7 @@
 
 namespace corvala::test {
 
-inline std::vector<platform::state::Override> realCallControlOverrides(HookFakes& fakes) {
+inline std::vector<platform::state::Override> realCallControlOverrides(test_support::HookFakes& fakes) {
     auto handles = fakes.overrides();
     handles.push_back(hubPartsProvider.overrideWith([](platform::state::Ref& ref) {
         return HubParts{.callRules = [&ref](AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -39,10 +40,29 @@ namespace {
 // In a short window the list gives up its height, down to none, rather than
 // push the dial area and its call buttons out of the window. Its pages hold
 // wrapping text, whose height for the width would otherwise be its minimum.
+// A page without room for its whole tab bar is left out, not squeezed into a
+// sliver of cut tabs (the smallest window with the keypad open).
 class YieldingStack : public QStackedWidget {
 public:
-    YieldingStack() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored); }
+    YieldingStack() {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+        connect(this, &QStackedWidget::currentChanged, this, [this] { fitPage(); });
+    }
     bool hasHeightForWidth() const override { return false; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QStackedWidget::resizeEvent(event);
+        fitPage();
+    }
+
+private:
+    void fitPage() {
+        QWidget* page = currentWidget();
+        if (!page) return;
+        const auto* tabs = page->findChild<QTabBar*>();
+        page->setVisible(!tabs || height() >= tabs->sizeHint().height());
+    }
 };
 
 }  // namespace

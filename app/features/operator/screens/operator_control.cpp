@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "app/core/utils/display_values.h"
@@ -92,6 +93,7 @@ OperatorControl::OperatorControl(state::Scope& scope, QWidget* parent)
     const auto& colours = DesignStorage::colors();
     paintDark(*this);
     strip_->installEventFilter(this);
+    buttonBox_->installEventFilter(this);
 
     // Centred; a long caller's name is cut with "…" inside the strip's padding.
     auto* stateRow = new QHBoxLayout;
@@ -164,6 +166,7 @@ bool OperatorControl::eventFilter(QObject* watched, QEvent* event) {
         platform::guarded([&] { openOperatorMenu(*strip_, scope_, at); }, "operator panel menu");
         return true;
     }
+    if (watched == buttonBox_ && event->type() == QEvent::Resize) setButtonRowMargins();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -209,11 +212,20 @@ void OperatorControl::placeButtons() {
         stateColumn_->setAlignment(buttonBox_, Qt::AlignHCenter);
         return;
     }
-    const int side = themeColumnShown_ ? buttonSideBesideThemes : buttonSide;
-    buttonRow_->setContentsMargins(side, 0, side, 0);
+    setButtonRowMargins();
     buttonBox_->setMinimumWidth(0);
     buttonBox_->setMaximumWidth(QWIDGETSIZE_MAX);
     stateColumn_->setAlignment(buttonBox_, Qt::Alignment());
+}
+
+// Buttons that share a row are equally wide: the pixels that do not divide
+// evenly go to the right-hand margin instead of to one of the buttons.
+void OperatorControl::setButtonRowMargins() {
+    const int count = static_cast<int>(buttons_.size());
+    if (count < 2) return;
+    const int side = themeColumnShown_ ? buttonSideBesideThemes : buttonSide;
+    const int shared = buttonBox_->width() - 2 * side - (count - 1) * stateButtonGap;
+    buttonRow_->setContentsMargins(side, 0, side + std::max(shared, 0) % count, 0);
 }
 
 void OperatorControl::showGreeting(const std::optional<QString>& greeting) {

@@ -66,6 +66,7 @@ private:
     void showGreeting(const std::optional<QString>& greeting);
     void showTransferField(const std::optional<CallState>& call);
     void placeButtons();
+    void setButtonRowMargins();
 
     platform::state::Scope& scope_;
     bool themeColumnShown_ = false;

@@ -36,7 +36,7 @@ std::chrono::nanoseconds guiThreadCpu() {
 void twoCallsInConversation(benchmark::State& run) {
     const bool recording = run.range(0) != 0;
     test_support::RecordedLog log;
-    corvala::test::ScreenFixture screen(corvala::test::SignedIn::callOperator);
+    test_support::ScreenFixture screen(test_support::SignedIn::callOperator);
     styles::setInstantAnimations(false);  // the dot fades in as in the program
     auto& scope = screen.scope();
     using enum telvox::PjsipInvState;
@@ -54,7 +54,7 @@ void twoCallsInConversation(benchmark::State& run) {
     column->addWidget(panel);
     auto* page = new QWidget;
     page->setLayout(column);
-    screen.mount(new platform::overlays::ContextMenuHost(page), QSize(420, 400));
+    screen.mount(new platform::overlays::ContextMenuHost(page), QSize(test_support::mainColumnWidth, 400));
     for (const auto& call : calls) scope.read(corvala::talkTimerProvider(call.callId));
 
     for (auto _ : run) {

@@ -19,7 +19,7 @@ constexpr int directorySize = 50000;
 
 void pressTheCallButton(benchmark::State& run) {
     test_support::RecordedLog log;
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     screen.scope().set(corvala::persistentContactsProvider, corvala::sharedList(bench::domainDirectory(directorySize, "example.test")));
     auto* call = new components::CallControlIcon(screen.scope(), true);
     screen.mount(call, QSize(56, 56));

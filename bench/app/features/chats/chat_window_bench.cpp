@@ -54,9 +54,9 @@ std::string requestText() {
 // A chat window's scope as its start fills it: the link to window 0 and the
 // chat window 0 sent (the latest received).
 struct ChatWindowScope {
-    test::FakeMainWindow link;
+    test_support::FakeMainWindow link;
     std::optional<ChatState> received;
-    test::ScreenFixture screen{test::SignedIn::user, "en",
+    test_support::ScreenFixture screen{test_support::SignedIn::user, "en",
                                {mainWindowLinkProvider.overrideWithValue(
                                     std::shared_ptr<MainWindowLink>(&link, [](MainWindowLink*) {})),
                                 chatStateProvider("7").overrideWith([this](platform::state::Ref& ref) {

@@ -83,13 +83,13 @@ Timing timed(Step&& step) {
 struct Screen {
     peers::FakePbx pbx{peers::FakePbx::Options{.directoryUsers = kUsers}};
     test_support::RecordedLog log;
-    std::unique_ptr<test::ScreenFixture> fixture;
+    std::unique_ptr<test_support::ScreenFixture> fixture;
     std::vector<platform::state::Subscription> watching;
     ContactTabs* tabs = nullptr;
 
     Screen() {
         setenv("CORVALA_EXTRA_CA_CERTS", pbx.caFile().c_str(), 1);
-        fixture = std::make_unique<test::ScreenFixture>(test::SignedIn::callOperator);
+        fixture = std::make_unique<test_support::ScreenFixture>(test_support::SignedIn::callOperator);
         auto& scope = fixture->scope();
         scope.set(endpointProvider, pbx.endpoint());
         // What the app-state hub does: copy every loaded all-value.
@@ -126,7 +126,7 @@ void BM_ShowUsersTab(benchmark::State& run) {
         QWidget* host = new QWidget;
         auto* column = new QVBoxLayout(host);
         column->setContentsMargins(0, 0, 0, 0);
-        QWidget& window = screen->fixture->mount(host, {700, 900});
+        QWidget& window = screen->fixture->mount(host, test_support::mainWindowSize);
         settleEvents();
         timing = timed([&] {
             screen->tabs = new ContactTabs(screen->scope());

@@ -71,7 +71,7 @@ public:
     explicit Window(int users)
         : users_(users), pbx_(peers::FakePbx::Options{.directoryUsers = users, .addressBookEntries = users / 10}) {
         setenv("CORVALA_EXTRA_CA_CERTS", pbx_.caFile().c_str(), 1);
-        fixture_ = std::make_unique<test::ScreenFixture>(test::SignedIn::callOperator);
+        fixture_ = std::make_unique<test_support::ScreenFixture>(test_support::SignedIn::callOperator);
         auto& scope = fixture_->scope();
         scope.set(endpointProvider, pbx_.endpoint());
         test_support::signInToPbx(scope, peers::FakePbx::kOperator);
@@ -147,7 +147,7 @@ private:
         auto* host = new QWidget;
         auto* column = new QVBoxLayout(host);
         column->setContentsMargins(0, 0, 0, 0);
-        fixture_->mount(host, {700, 900});
+        fixture_->mount(host, test_support::mainWindowSize);
         tabs_ = new ContactTabs(scope());
         column->addWidget(tabs_);
         tabs_->show();
@@ -160,7 +160,7 @@ private:
     int users_;
     peers::FakePbx pbx_;
     test_support::RecordedLog log_;
-    std::unique_ptr<test::ScreenFixture> fixture_;
+    std::unique_ptr<test_support::ScreenFixture> fixture_;
     std::vector<platform::state::Subscription> watching_;
     ContactTabs* tabs_ = nullptr;
     double heapBefore_ = 0;

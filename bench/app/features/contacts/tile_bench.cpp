@@ -38,7 +38,7 @@ std::size_t heapInUse() { return mallinfo2().uordblks; }
 
 void BM_CreateAndLayOut1000Tiles(benchmark::State& run) {
     // The signed-in window of main() has the log.
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     const auto contacts = colleagues();
     double heapPerTile = 0;
     for (auto _ : run) {

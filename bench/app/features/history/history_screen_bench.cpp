@@ -44,7 +44,7 @@ std::vector<nimbo::CallHistory> entries(int from, int count) {
 // A list on screen whose pages the benchmark answers.
 struct ListOnScreen {
     test_support::RecordedLog log;
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     std::shared_ptr<PagingController> pagingNotifier;
     PagingController& paging;
     HistoryCallType* list;

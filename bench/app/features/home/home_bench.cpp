@@ -53,8 +53,8 @@ std::vector<state::Override> quietPbx() {
 
 // A signed-out window holding the 50,000 contacts, with a host for the page.
 struct Window {
-    test::MainInstance main;
-    test::ScreenFixture screen{test::SignedIn::user, "en", quietPbx()};
+    test_support::MainInstance main;
+    test_support::ScreenFixture screen{test_support::SignedIn::user, "en", quietPbx()};
     std::shared_ptr<AuthorizationData> session = screen.scope().read(authorizationDataProvider);
     QWidget* host = new QWidget;
     QVBoxLayout* column = new QVBoxLayout(host);

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     test_support::enterLoopbackNetwork();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    test::prepareProcessForScreens();
+    test_support::prepareProcessForScreens();
     benchmark::Initialize(&argc, argv);
     {
         Session running;

@@ -45,15 +45,18 @@ TEST_F(TrayTest, MenuDependsOnWhoIsSignedInAndWhetherTheWindowIsShown) {
     const Case cases[] = {
         {"signed out, window shown", std::nullopt, false, {"Hide", "---", "Exit"}},
         {"signed out, window minimised", std::nullopt, true, {"Show", "---", "Exit"}},
-        {"user", test::MainInstance::user(false), false, {"ivanov", "DND (Do Not Disturb)", "Hide", "---", "Exit"}},
-        {"operator", test::MainInstance::user(true), true, {"Show", "---", "Exit"}},
+        {"user",
+         test_support::MainInstance::user(false),
+         false,
+         {"ivanov", "DND (Do Not Disturb)", "Hide", "---", "Exit"}},
+        {"operator", test_support::MainInstance::user(true), true, {"Show", "---", "Exit"}},
     };
     for (const auto& c : cases) {
         const TrayMenu menu = trayMenuFor(texts_, c.authData, false, c.showEntry);
         EXPECT_EQ(textsOf(menu), c.texts) << c.name;
         EXPECT_EQ(menu.tooltip, "Orvanta Nimbo") << c.name;
     }
-    const TrayMenu user = trayMenuFor(texts_, test::MainInstance::user(false), true, false);
+    const TrayMenu user = trayMenuFor(texts_, test_support::MainInstance::user(false), true, false);
     EXPECT_FALSE(user.entries[0].enabled);
     EXPECT_EQ(user.entries[0].icon, ":/assets/ovt/x16x16/main_menu_user.svg");
     EXPECT_EQ(user.entries[1].kind, Kind::checkBox);
@@ -63,8 +66,8 @@ TEST_F(TrayTest, MenuDependsOnWhoIsSignedInAndWhetherTheWindowIsShown) {
 }
 
 TEST_F(TrayTest, DoNotDisturbEntryFlipsTheFlagAndTheMenuFollows) {
-    test::MainInstance main;
-    main.instance->setAuthData(test::MainInstance::user(false));
+    test_support::MainInstance main;
+    main.instance->setAuthData(test_support::MainInstance::user(false));
     Tray& tray = main.instance->tray();
     QAction* dnd = actionNamed(tray, "DND (Do Not Disturb)");
     ASSERT_NE(dnd, nullptr);
@@ -78,7 +81,7 @@ TEST_F(TrayTest, DoNotDisturbEntryFlipsTheFlagAndTheMenuFollows) {
 }
 
 TEST_F(TrayTest, HideMinimisesAndShowBringsTheWindowBack) {
-    test::MainInstance main;
+    test_support::MainInstance main;
     main.instance->rebuildTray();
     actionNamed(main.instance->tray(), "Hide")->trigger();
     ASSERT_TRUE(test_support::waitUntil([&] { return main.window->minimized; }));
@@ -90,7 +93,7 @@ TEST_F(TrayTest, HideMinimisesAndShowBringsTheWindowBack) {
 }
 
 TEST_F(TrayTest, ARefreshOfTheLanguageRebuildsTheMenuInIt) {
-    test::MainInstance main;
+    test_support::MainInstance main;
     main.instance->refreshLang("ru");
     EXPECT_NE(actionNamed(main.instance->tray(), QString::fromUtf8("Выход")), nullptr);
     EXPECT_EQ(main.window->title, QString::fromUtf8("Орванта НИМБО"));

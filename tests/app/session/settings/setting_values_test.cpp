@@ -14,6 +14,8 @@
 #include "tests/support/error_log.h"
 #include "tests/support/watching_label.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -53,9 +53,10 @@ protected:
 
     store::test::TempFolder folder_;
     store::BoxStore store_{folder_.path()};
-    CallLog calls;
-    std::shared_ptr<FakeEngine> engine_ = std::make_shared<FakeEngine>(calls);
-    std::shared_ptr<FakeEnvironment> environment_ = std::make_shared<FakeEnvironment>(calls);
+    test_support::CallLog calls;
+    std::shared_ptr<test_support::FakeEngine> engine_ = std::make_shared<test_support::FakeEngine>(calls);
+    std::shared_ptr<test_support::FakeEnvironment> environment_ =
+        std::make_shared<test_support::FakeEnvironment>(calls);
     std::vector<std::string> logLines;
     std::shared_ptr<ConfigDocument> account_;
     std::unique_ptr<Settings> settings_;

@@ -18,7 +18,7 @@ namespace corvala {
 namespace {
 
 using namespace std::chrono_literals;
-using test::MainInstance;
+using test_support::MainInstance;
 
 void signIn(platform::state::Scope& scope, bool isOperator) {
     scope.set(authorizationDataProvider, std::make_shared<AuthorizationData>(MainInstance::user(isOperator)));

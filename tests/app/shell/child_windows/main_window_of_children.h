@@ -149,7 +149,7 @@ protected:
     std::shared_ptr<RecordedUrls> opener = std::make_shared<RecordedUrls>();
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     // Outlives the scope, whose chats and transfers start windows through it.
-    BareMainInstance main{QStringLiteral(CORVALA_PROGRAM)};
+    test_support::BareMainInstance main{QStringLiteral(CORVALA_PROGRAM)};
     std::optional<ControllerWindow> window{
         std::in_place, shippedDocumentsIn(documents.path()),
         std::vector<platform::state::Override>{

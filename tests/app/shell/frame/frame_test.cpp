@@ -57,8 +57,8 @@ struct SignedInWindow {
     }
 
     // The home page at "/" reaches the window's instance.
-    test::BareMainInstance instance;
-    test::ScreenFixture screen;
+    test_support::BareMainInstance instance;
+    test_support::ScreenFixture screen;
     int webviewsMade = 0;
     platform::router::Router* router = nullptr;
 };

@@ -17,7 +17,7 @@ namespace {
 // its PBX hosts from the deployment file.
 struct SignInPageWorld {
     test_support::DeploymentFile deployment;
-    test::MainInstance main;
+    test_support::MainInstance main;
 };
 
 TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
@@ -40,7 +40,7 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
         SCOPED_TRACE(c.name);
         SignInPageWorld world;
         test::SettingsPageFakes engine;
-        test::ScreenFixture screen(test::SignedIn::user, "en", engine.overrides());
+        test_support::ScreenFixture screen(test_support::SignedIn::user, "en", engine.overrides());
         if (!c.signedIn) screen.scope().set(authorizationDataProvider, nullptr);
         platform::router::Router router(getRoutes(screen.scope()));
         router.go(c.from);
@@ -58,7 +58,7 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
 
 TEST(Routes, SigningOutWhileOnAPageLetsTheSignInPageIn) {
     SignInPageWorld world;
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     platform::router::Router router(getRoutes(screen.scope()));
     router.go("/settings");
     screen.scope().set(authorizationDataProvider, nullptr);

@@ -29,7 +29,7 @@ TEST_F(ContactsThroughSipp, TappingADomainUsersPinCallsThatPinAtTheDomain) {
     auto* column = new QVBoxLayout(page);
     column->addWidget(tile);
     column->addStretch(1);
-    mount(new platform::overlays::ContextMenuHost(page), QSize(corvala::test::mainColumnWidth, 300));
+    mount(new platform::overlays::ContextMenuHost(page), QSize(test_support::mainColumnWidth, 300));
 
     auto* pin = tile->findChild<QWidget*>(QStringLiteral("row-pin"))
                     ->findChild<components::TextOrIconWithAction*>(QStringLiteral("value"));
@@ -44,7 +44,7 @@ TEST_F(ContactsThroughSipp, TappingAGroupsPinCallsThatPinAsAPinCall) {
     const ContactGroup support{.id = 1, .displayName = "Support", .childNum = 1, .contactType = ContactType::domainUsers,
                                .contacts = {colleague}, .domainName = domain, .groupPin = 500};
     auto* groups = new ContactGroups(scope(), sharedList(std::vector<ContactGroup>{support}), std::nullopt, false);
-    mount(new platform::overlays::ContextMenuHost(groups), QSize(corvala::test::mainColumnWidth, 300));
+    mount(new platform::overlays::ContextMenuHost(groups), QSize(test_support::mainColumnWidth, 300));
 
     GroupHeader* header = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (header = groups->findChild<GroupHeader*>()) != nullptr; }));
@@ -67,7 +67,7 @@ TEST_F(ContactsThroughSipp, TickingAColleaguesBoxSubscribesToItsPresenceAtThePre
     auto* column = new QVBoxLayout(page);
     column->addWidget(tile);
     column->addStretch(1);
-    mount(new platform::overlays::ContextMenuHost(page), QSize(corvala::test::mainColumnWidth, 300));
+    mount(new platform::overlays::ContextMenuHost(page), QSize(test_support::mainColumnWidth, 300));
 
     auto* box = tile->findChild<SubscriptionBox*>(QStringLiteral("subscription"));
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());

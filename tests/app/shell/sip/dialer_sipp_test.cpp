@@ -22,7 +22,7 @@ protected:
     DialerThroughSipp() {
         scope().set(dialpadVisibilityProvider, true);
         dialer = new Dialer(scope());
-        mount(dialer, QSize(corvala::test::mainColumnWidth, 275));
+        mount(dialer, QSize(test_support::mainColumnWidth, 275));
     }
 
     // Ends the first call and waits for the far end's scenario to finish.

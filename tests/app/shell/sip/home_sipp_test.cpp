@@ -20,6 +20,8 @@
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/suite_pbx.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 
@@ -52,7 +54,7 @@ protected:
         home = new Home(scope());
         column->addWidget(home);
         home->dialer().numberField().setFocus();
-        mount(root, corvala::test::mainWindowSize);
+        mount(root, test_support::mainWindowSize);
     }
     // The page and the window's state end before the instance they read: an
     // operator's menu holds the window-state notifier, which lets go of the

@@ -46,7 +46,7 @@ protected:
     static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
 
     SipScreenFixture() {
-        prepareProcessForScreens();
+        test_support::prepareProcessForScreens();
         test_support::awaitTask(window->controller().initSipCore());
         window->registerAccountAt(registrar.address(), kPassword);
         EXPECT_TRUE(test_support::waitUntil([&] {
@@ -68,7 +68,7 @@ protected:
 
     // Shows the content as a whole window of that size, with its alerts.
     QWidget& mount(QWidget* content, QSize size) {
-        screen = mountInWindow(content, size);
+        screen = test_support::mountInWindow(content, size);
         platform::overlays::AlertHost::install(*screen);
         return *screen;
     }
@@ -127,7 +127,7 @@ protected:
     platform::ScopedScheduler useClock{clock};
     store::test::TempFolder documents;
     Console console;
-    HookFakes hooks;
+    test_support::HookFakes hooks;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
     std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path()), [this] {

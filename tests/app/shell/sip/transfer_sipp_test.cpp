@@ -37,7 +37,7 @@ protected:
         record.isTransferring = true;
         scope().set(callStateProvider(source), record);
         field = new components::TransferInputField(scope(), record);
-        mount(field, QSize(corvala::test::columnBesideDetailsWidth, 120));
+        mount(field, QSize(test_support::columnBesideDetailsWidth, 120));
         return std::move(party);
     }
 

@@ -52,8 +52,8 @@ TEST(CallKeys, TheQueueCallComesFirstAndOneCallAtMostIsTouched) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::MainInstance main;
-        test::ScreenFixture screen(test::SignedIn::callOperator);
+        test_support::MainInstance main;
+        test_support::ScreenFixture screen(test_support::SignedIn::callOperator);
         auto& scope = screen.scope();
         std::vector<int> ids;
         for (const auto& call : c.calls) {

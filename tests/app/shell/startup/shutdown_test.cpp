@@ -43,7 +43,7 @@ protected:
 
     platform::VirtualScheduler clock;
     platform::ScopedScheduler scoped{clock};
-    test::MainInstance main{CORVALA_PROGRAM};
+    test_support::MainInstance main{CORVALA_PROGRAM};
     std::vector<std::string> ran;
 };
 

@@ -41,7 +41,7 @@ struct MainWindow {
     MainWindow() { main.instance->refreshLang("en"); }
 
     test_support::DeploymentFile deployment;  // the sign-in page's PBX hosts
-    test::MainInstance main;
+    test_support::MainInstance main;
     QWidget window;
     state::Scope scope{windowOverrides(*main.instance, window)};
     std::unique_ptr<CorvalaMaterialTheme> root = std::make_unique<CorvalaMaterialTheme>(scope, nullptr, window);
@@ -63,7 +63,7 @@ TEST(WindowValues, AWidgetFollowsEachWithWatchAloneOncePerChange) {
         QString before;
         QString after;
     };
-    const auto session = std::make_shared<AuthorizationData>(test::MainInstance::user(false));
+    const auto session = std::make_shared<AuthorizationData>(test_support::MainInstance::user(false));
     const Case cases[] = {
         {"the session, signed in through the scope",
          [](state::Ref& ref) {
@@ -82,7 +82,7 @@ TEST(WindowValues, AWidgetFollowsEachWithWatchAloneOncePerChange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MainWindow w;
-        test::WatchingLabel shown(w.scope, c.show);
+        test_support::WatchingLabel shown(w.scope, c.show);
         EXPECT_EQ(shown.label.text(), c.before);
         c.change(w);
         EXPECT_EQ(shown.label.text(), c.after);
@@ -93,7 +93,7 @@ TEST(WindowValues, AWidgetFollowsEachWithWatchAloneOncePerChange) {
 
 TEST(WindowValues, TheInstanceMirrorsTheHandlesWhileTheRootViewLives) {
     MainWindow w;
-    const auto session = std::make_shared<AuthorizationData>(test::MainInstance::user(false));
+    const auto session = std::make_shared<AuthorizationData>(test_support::MainInstance::user(false));
     w.scope.set(authorizationDataProvider, session);
     w.scope.set(dndProvider, true);
     w.scope.set(langProvider, "ru");
@@ -119,7 +119,7 @@ TEST(WindowValues, TheInstanceMirrorsTheHandlesWhileTheRootViewLives) {
 
 TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce) {
     test_support::DeploymentFile deployment;
-    test::MainInstance main;  // as a chat window's instance: never loaded its language
+    test_support::MainInstance main;  // as a chat window's instance: never loaded its language
     // The instance loads a language it is given once, and the window's texts are those.
     const auto before = l10n::MessageLookup::instance().loads();
     main.instance->setLang("ru");
@@ -208,13 +208,13 @@ TEST(WindowValues, ASwitchOfLanguageRetranslatesThePageAndQtsOwnTextsAndRebuilds
 }
 
 TEST(WindowOverrides, TheSignInStateStartsFromTheInstance) {
-    test::MainInstance main;
+    test_support::MainInstance main;
     QWidget window;
     {
         platform::state::Scope signedOut(windowOverrides(*main.instance, window));
         EXPECT_EQ(signedOut.read(authorizationDataProvider), nullptr);
     }
-    main.instance->setAuthData(test::MainInstance::user(false));
+    main.instance->setAuthData(test_support::MainInstance::user(false));
     platform::state::Scope signedIn(windowOverrides(*main.instance, window));
     const auto session = signedIn.read(authorizationDataProvider);
     ASSERT_NE(session, nullptr);

@@ -40,7 +40,7 @@ protected:
         return nullptr;
     }
 
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     QWidget* page = new QWidget;
     QWidget& window;
 };

@@ -39,7 +39,7 @@ int inkAcrossTheMiddle(const QImage& picture, const QRect& area) {
 }
 
 // A red badge over a blank child of `childSize`, at the top left of a shown window.
-NotificationBadge* mountBadge(corvala::test::ScreenFixture& screen, QSize childSize, bool visible,
+NotificationBadge* mountBadge(test_support::ScreenFixture& screen, QSize childSize, bool visible,
                               const QString& text, BadgePosition position) {
     auto* child = new QWidget;
     child->setFixedSize(childSize);
@@ -51,7 +51,7 @@ NotificationBadge* mountBadge(corvala::test::ScreenFixture& screen, QSize childS
 }
 
 TEST(NotificationBadge, HiddenOnlyTheChildShowsAndShownItsTextIsDrawnInTheBadge) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     auto* badge = mountBadge(screen, {48, 24}, false, QStringLiteral("12"), {.top = -6, .end = -6});
     QWidget* child = badge->child();
 
@@ -82,7 +82,7 @@ TEST(NotificationBadge, HiddenOnlyTheChildShowsAndShownItsTextIsDrawnInTheBadge)
 
 // A count far wider than a small icon stays whole: the wrapper grows to the left.
 TEST(NotificationBadge, ALongCountWiderThanItsChildIsNotCutOff) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     auto* badge = mountBadge(screen, {16, 16}, true, QStringLiteral("1"), {.top = -6, .end = -10});
 
     badge->setText(QStringLiteral("33335"));
@@ -97,7 +97,7 @@ TEST(NotificationBadge, ALongCountWiderThanItsChildIsNotCutOff) {
 // A tab bar keeps a header at the size it had when set: refitted after its
 // count grew, the badge stays whole inside it.
 TEST(NotificationBadge, ARefittedTabHeaderHoldsItsGrownCount) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     auto* icon = new QWidget;
     icon->setFixedSize(16, 16);
     auto* badge = new NotificationBadge(true, QStringLiteral("2"), icon, {.top = -6, .end = -10}, badgeRed);

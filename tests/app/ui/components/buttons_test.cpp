@@ -13,7 +13,7 @@ namespace components {
 namespace {
 
 TEST(ReloadButton, AClickRunsTheAction) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     int reloads = 0;
     auto* button = new ReloadButton(QStringLiteral("Reload"), [&] { ++reloads; });
     screen.mount(button, QSize(200, 40));
@@ -24,7 +24,7 @@ TEST(ReloadButton, AClickRunsTheAction) {
 }
 
 TEST(CircleIconButton, DisabledItIgnoresClicksAndPaintsItsColourLightened) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     const QColor green = QColor::fromRgb(0x57D9B7);
     auto* button = new CircleIconButton(icons::IconStorage::x16().reload(), green, 40);
     auto* place = new QWidget;

@@ -22,7 +22,7 @@ bool drawsRightOfItsRoom(const QImage& picture) {
 }
 
 TEST(CopyIcon, APressShrinksItToHalfAndAClickPutsItsTextOnTheClipboard) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     QGuiApplication::clipboard()->clear();
     const QString number = QStringLiteral("+7 900 123-45-67");
     auto* icon = new CopyIcon(number);

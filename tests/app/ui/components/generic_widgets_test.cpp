@@ -25,7 +25,7 @@ TEST(ElidedLabel, TheTextIsCutWithAnEllipsisWhileNarrowAndWholeOnceWideEnough) {
 }
 
 TEST(HoverContainer, TheBackgroundTakesTheColourWhileThePointerIsOverIt) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     const QColor hover = QColor::fromRgb(0xF8F8F8);
     auto* container = new HoverContainer(hover, 4);
     screen.mount(container, QSize(100, 40));
@@ -45,7 +45,7 @@ TEST(HoverContainer, TheBackgroundTakesTheColourWhileThePointerIsOverIt) {
 }
 
 TEST(LoopingIndicator, ASpinnerAnimatesOnlyWhileItIsVisible) {
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     auto* content = new QWidget;
     auto* bounce = new ThreeBounce;
     auto* ring = new CircularProgress(24);

@@ -63,7 +63,7 @@ TEST(HighlightSegments, OccurrencesAreThoseOfQStringsCaseInsensitiveSearch) {
 
 class SafeTileQueryStringTest : public ::testing::Test {
 protected:
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
 };
 
 TEST_F(SafeTileQueryStringTest, AHostileNameIsPaintedAsTheCharactersItHolds) {

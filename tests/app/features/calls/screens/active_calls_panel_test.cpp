@@ -61,11 +61,11 @@ protected:
         column->addWidget(panel = new ActiveCallsExpansionPanel(scope()));
         auto* page = new QWidget;
         page->setLayout(column);
-        screen.mount(new platform::overlays::ContextMenuHost(page), QSize(corvala::test::mainColumnWidth, 400));
+        screen.mount(new platform::overlays::ContextMenuHost(page), QSize(test_support::mainColumnWidth, 400));
         return *panel;
     }
 
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     ActiveCallsExpansionPanel* panel = nullptr;
 };
 

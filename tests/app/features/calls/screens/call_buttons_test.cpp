@@ -50,7 +50,7 @@ protected:
     std::size_t alertsOpen() { return platform::overlays::AlertHost::of(call)->openAlerts().size(); }
 
     test_support::RecordedLog log;
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     CallControlIcon* call = nullptr;
     CallControlIcon* hangUp = nullptr;
 };

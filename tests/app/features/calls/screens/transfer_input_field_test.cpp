@@ -59,7 +59,7 @@ protected:
 
     TransferInputField& mountField() {
         field = new TransferInputField(scope(), talking);
-        screen.mount(field, QSize(corvala::test::columnBesideDetailsWidth, 120));
+        screen.mount(field, QSize(test_support::columnBesideDetailsWidth, 120));
         return *field;
     }
 
@@ -71,8 +71,8 @@ protected:
             note("details(" + details.contact.displayName + (details.forTransfer ? ", forTransfer)" : ")"));
         }));
         subscriptions.push_back(scope().listen(corvala::callStateProvider(source), [note](const CallState& call) {
-            note("record(hold " + corvala::test::text(call.hold) + ", transferring " +
-                 corvala::test::text(call.isTransferring) + ")");
+            note("record(hold " + test_support::text(call.hold) + ", transferring " +
+                 test_support::text(call.isTransferring) + ")");
         }));
         subscriptions.push_back(scope().listen(corvala::transferTypeProvider, [note](TransferType type) {
             note(type == TransferType::blind ? "type(blind)" : "type(attended)");
@@ -99,7 +99,7 @@ protected:
 
     const CallState talking{.callId = source, .isTransferring = true, .state = pjsipInvStateConfirmed};
     test_support::RecordedLog log;
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     std::vector<platform::state::Subscription> subscriptions;
     TransferInputField* field = nullptr;
 };
@@ -150,8 +150,8 @@ TEST_F(TransferInputFieldTest, AnEmptyNumberLeavesBothButtonsGreyAndInertAndOneC
 // the red edge that marks transfer mode stays in view.
 TEST_F(TransferInputFieldTest, TheNumberEntryFitsTheColumnBesideTheDetailsPanelWithItsRedEdge) {
     mountField();
-    EXPECT_LE(field->minimumSizeHint().width(), corvala::test::columnBesideDetailsWidth);
-    EXPECT_EQ(field->width(), corvala::test::columnBesideDetailsWidth);
+    EXPECT_LE(field->minimumSizeHint().width(), test_support::columnBesideDetailsWidth);
+    EXPECT_EQ(field->width(), test_support::columnBesideDetailsWidth);
     const QImage image = field->grab().toImage();
     EXPECT_EQ(image.pixelColor(image.width() - 2, 10), red);
     for (QPushButton* button : {field->attendedButton(), field->blindButton()}) {
@@ -306,7 +306,7 @@ TEST_F(TransferInputFieldTest, TheTargetsNameIsTheContactsForAKnownPinAndTheNumb
 }
 
 TEST(FitTextLabelTest, PicksTheLargestSizeThatFitsAndCutsWithATooltipBelowTheSmallest) {
-    corvala::test::prepareProcessForScreens();
+    test_support::prepareProcessForScreens();
     const QString name = QString::fromUtf8("Александра Константиновна Преображенская-Верхнеудинская");
     FitTextLabel label(18, 12);
     label.show();

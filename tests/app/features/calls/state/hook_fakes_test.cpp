@@ -15,6 +15,8 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_hooks.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "tests/support/error_log.h"
 #include "tests/support/mid_flight.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

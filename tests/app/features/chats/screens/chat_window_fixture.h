@@ -69,8 +69,8 @@ inline std::vector<platform::state::Override> chatWindowOverrides(const ChatStat
 // A chat page of user 101 mounted in a window with its alert host.
 struct ChatWindowFixture {
     explicit ChatWindowFixture(const ChatState& state, Contact contact = ann(), const std::string& lang = "en",
-                               QSize size = test::childWindowSize(WindowType::chat))
-        : screen(SignedIn::user, lang, chatWindowOverrides(state, mainWindow)) {
+                               QSize size = test_support::childWindowSize(WindowType::chat))
+        : screen(test_support::SignedIn::user, lang, chatWindowOverrides(state, mainWindow)) {
         screen.scope().set(chatContactProvider, std::move(contact));
         page = new ChatPage(state.id, screen.scope());
         platform::overlays::AlertHost::install(screen.mount(page, size));
@@ -101,8 +101,8 @@ struct ChatWindowFixture {
         return texts.join(u'\n');
     }
 
-    FakeMainWindow mainWindow;
-    ScreenFixture screen;
+    test_support::FakeMainWindow mainWindow;
+    test_support::ScreenFixture screen;
     ChatPage* page = nullptr;
 };
 

@@ -39,6 +39,8 @@
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 
@@ -84,7 +86,8 @@ protected:
         auto* column = new QVBoxLayout(page);
         column->addWidget(tile);
         column->addStretch(1);
-        window = mountInWindow(new platform::overlays::ContextMenuHost(page), QSize(corvala::test::mainColumnWidth, 400));
+        window =
+            mountInWindow(new platform::overlays::ContextMenuHost(page), QSize(test_support::mainColumnWidth, 400));
         platform::overlays::AlertHost::install(*window);
         return tile;
     }
@@ -96,7 +99,7 @@ protected:
     void tap(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
 
     void choose(QWidget* widget, const QString& text) {
-        test::menuTextsAt(widget);
+        test_support::menuTextsAt(widget);
         for (QAction* action : platform::overlays::ContextMenuHost::of(widget)->openMenu()->actions()) {
             if (action->text() == text) action->trigger();
         }
@@ -251,12 +254,12 @@ TEST_F(ContactTileTest, TheMenuOffersTransferWhileOneCallIsUpAndNoTransferRunsAn
         scope.set(isOneCallActiveProvider, test.callUp);
         scope.set(transferringCallProvider, test.transferring ? std::optional<int>(1) : std::nullopt);
         show(test.contact);
-        EXPECT_EQ(test::menuTextsAt(part("header")), test.menu);
+        EXPECT_EQ(test_support::menuTextsAt(part("header")), test.menu);
     }
     scope.set(transferringCallProvider, std::nullopt);
     show(domainUser(), true);
-    EXPECT_TRUE(test::menuTextsAt(part("row-sip")).empty()) << "the SIP row's menu is for selectable tiles";
-    EXPECT_EQ(test::menuTextsAt(part("row-pin")), (std::vector<QString>{"Start transfer", "Chat"}));
+    EXPECT_TRUE(test_support::menuTextsAt(part("row-sip")).empty()) << "the SIP row's menu is for selectable tiles";
+    EXPECT_EQ(test_support::menuTextsAt(part("row-pin")), (std::vector<QString>{"Start transfer", "Chat"}));
     choose(part("header"), "Chat");
     EXPECT_EQ(hooks.calls, std::vector<std::string>{"showChat(5)"});
 }

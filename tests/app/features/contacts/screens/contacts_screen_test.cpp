@@ -39,6 +39,8 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/suite_pbx.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 
@@ -70,7 +72,7 @@ protected:
     void start() {
         test_support::signInToPbx(scope, FakePbx::kOperator);
         tabs = new ContactTabs(scope);
-        QWidget& window = screen.mount(new platform::overlays::ContextMenuHost(tabs), corvala::test::mainWindowSize);
+        QWidget& window = screen.mount(new platform::overlays::ContextMenuHost(tabs), test_support::mainWindowSize);
         platform::overlays::AlertHost::install(window);
         hubCopiesTheDirectory();
     }
@@ -331,11 +333,11 @@ TEST_F(ContactsScreen, TheGroupMenuOffersATransferOnlyWithAConnectedCallAndNoneR
     start();
     ASSERT_TRUE(showsSoon(users, {"# Sales", "# Support"}));
     const std::vector<QString> transfer{"Start transfer"};
-    EXPECT_TRUE(test::menuTextsAt(header(users, 1)).empty()) << "no call";
+    EXPECT_TRUE(test_support::menuTextsAt(header(users, 1)).empty()) << "no call";
     scope.set(isOneCallActiveProvider, true);
-    EXPECT_EQ(test::menuTextsAt(header(users, 1)), transfer);
+    EXPECT_EQ(test_support::menuTextsAt(header(users, 1)), transfer);
     scope.set(transferringCallProvider, std::optional<int>(1));
-    EXPECT_TRUE(test::menuTextsAt(header(users, 1)).empty()) << "a transfer runs";
+    EXPECT_TRUE(test_support::menuTextsAt(header(users, 1)).empty()) << "a transfer runs";
 }
 
 TEST_F(ContactsScreen, OnlySubscribedHidesUsersWithoutAPresenceSubscription) {

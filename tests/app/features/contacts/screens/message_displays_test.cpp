@@ -17,7 +17,7 @@
 namespace components {
 namespace {
 
-using corvala::test::ScreenFixture;
+using test_support::ScreenFixture;
 
 TEST(MessagesDisplay, NothingAtZeroTheCountInItsBadgeOtherwise) {
     ScreenFixture screen;

@@ -33,7 +33,7 @@ protected:
         QApplication::sendEvent(field, &dropped);
     }
 
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     SearchNumber* field = nullptr;
 };
 

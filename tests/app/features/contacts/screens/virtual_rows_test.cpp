@@ -13,6 +13,8 @@
 
 #include "tests/support/screen_fixture.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -15,6 +15,8 @@
 #include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 
@@ -140,7 +142,8 @@ TEST_F(FileTransferPageTest, StartAsksForTheStatusAndThePeer) {
     Contact ann;
     ann.displayName = "Ann Lee";
     link_.answers["findContactByName"] = ann.toJson();
-    auto* page = test_support::awaitTask(makeFileTransferPage(targetOf(FileTransferType::send), texts_, link_, nullptr));
+    auto* page =
+        test_support::awaitTask(makeFileTransferPage(targetOf(FileTransferType::send), texts_, link_, nullptr));
     std::unique_ptr<FileTransferPage> owned(page);
     EXPECT_EQ(link_.callsOf("findContactByName"), std::vector<std::string>{"102"});
     EXPECT_EQ(page->directionText().text(), "Sending file to Ann Lee");

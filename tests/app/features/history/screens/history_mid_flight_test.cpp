@@ -23,7 +23,7 @@ protected:
         entry.id = "1";
         entry.record = nimbo::CallHistory_Record{.id = recordId, .duration = 2};
         player = new corvala::PlayerControls(scope_, entry);
-        window = corvala::test::mountInWindow(player, QSize(420, 80));
+        window = test_support::mountInWindow(player, QSize(420, 80));
         platform::overlays::AlertHost::install(*window);
     }
     // A dialog of the player whose slider the user moves after the player went.

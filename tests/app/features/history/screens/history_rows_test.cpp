@@ -16,6 +16,8 @@
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -25,7 +25,7 @@ namespace historytest {
 class HistoryScreenTest : public HistoryTest {
 protected:
     void SetUp() override {
-        corvala::test::prepareProcessForScreens();
+        test_support::prepareProcessForScreens();
         HistoryTest::SetUp();
     }
     void TearDown() override { window.reset(); }
@@ -33,7 +33,7 @@ protected:
     corvala::HistoryScreen& show() {
         window.reset();
         screen = new corvala::HistoryScreen(scope_);
-        window = corvala::test::mountInWindow(new platform::overlays::ContextMenuHost(screen), QSize(420, 640));
+        window = test_support::mountInWindow(new platform::overlays::ContextMenuHost(screen), QSize(420, 640));
         platform::overlays::AlertHost::install(*window);
         return *screen;
     }

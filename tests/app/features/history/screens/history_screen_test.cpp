@@ -180,7 +180,7 @@ TEST_F(HistoryScreenTest, OneRowIsOpenAtATimeAndOnlyADomainUserOffersTheChat) {
 
     const auto menuOf = [&all](int row) {
         auto& rows = all.view();
-        return corvala::test::menuTextsAt(rows.viewport(), rows.headerRect(row).center());
+        return test_support::menuTextsAt(rows.viewport(), rows.headerRect(row).center());
     };
     EXPECT_EQ(menuOf(0), std::vector<QString>{"Chat"});
     EXPECT_TRUE(menuOf(1).empty());

@@ -33,7 +33,7 @@ protected:
         window.reset();
         player = new PlayerControls(scope_, entry);
         follow(player);
-        window = corvala::test::mountInWindow(player, QSize(420, 80));
+        window = test_support::mountInWindow(player, QSize(420, 80));
         platform::overlays::AlertHost::install(*window);
         return *player;
     }

@@ -24,7 +24,7 @@
 namespace components {
 namespace {
 
-using corvala::test::SignedIn;
+using test_support::SignedIn;
 using Settings = platform::state::AsyncValue<std::optional<nimbo::User>>;
 
 // What the user-settings fetch has delivered so far.
@@ -47,8 +47,8 @@ protected:
     platform::state::Scope& scope() { return screen.scope(); }
     NotificationBadge& badge() { return bar->userInfo().indicator().badge(); }
 
-    corvala::test::MainInstance main;
-    corvala::test::ScreenFixture screen;
+    test_support::MainInstance main;
+    test_support::ScreenFixture screen;
     CorvalaAppBar* bar = nullptr;
 };
 
@@ -125,7 +125,7 @@ TEST_F(AppBarTest, ThePinShowsDotsUntilTheSettingsArrive) {
 class LongNamedAppBar : public AppBarTest {
 protected:
     static std::shared_ptr<corvala::AuthorizationData> longNamed() {
-        auto session = corvala::test::ScreenFixture::session(SignedIn::user);
+        auto session = test_support::ScreenFixture::session(SignedIn::user);
         session->userDisplayName = "<b>Konstantin</b> Konstantinopolsky-Rimsky-Korsakov";
         session->userName = "konstantin.konstantinopolsky";
         session->domainName = "a-very-long-domain-name.example.test";
@@ -150,8 +150,8 @@ TEST_F(LongNamedAppBar, TheLoginIsCutAt225PxAndTheNameShownLiterallyInAtMost250)
 }
 
 TEST(AppBarRoute, TheHamburgerOpensTheSettings) {
-    corvala::test::MainInstance main;
-    corvala::test::ScreenFixture screen;
+    test_support::MainInstance main;
+    test_support::ScreenFixture screen;
     platform::router::Router router(corvala::getRoutes(screen.scope()));
     router.go("/");
     auto* bar = new CorvalaAppBar(screen.scope(), &router);

@@ -52,7 +52,7 @@ protected:
         column->setContentsMargins(0, 0, 0, 0);
         dialer = new Dialer(screen.scope());
         column->addWidget(dialer);
-        platform::overlays::AlertHost::install(screen.mount(page, QSize(corvala::test::mainColumnWidth, 275)));
+        platform::overlays::AlertHost::install(screen.mount(page, QSize(test_support::mainColumnWidth, 275)));
         journal().clear();
     }
 
@@ -94,7 +94,7 @@ protected:
     }
 
     test_support::RecordedLog log;
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     KeyRecordingPage* page = nullptr;
     Dialer* dialer = nullptr;
     bool realPace = false;

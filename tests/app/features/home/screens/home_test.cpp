@@ -46,7 +46,7 @@
 namespace corvala {
 namespace {
 
-using test::SignedIn;
+using test_support::SignedIn;
 using DomainState = platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>;
 using TokenState = platform::state::AsyncValue<std::optional<nimbo::SuccessfulAuthResponse>>;
 
@@ -68,7 +68,7 @@ protected:
         column->setContentsMargins(0, 0, 0, 0);
         home = new Home(screen.scope());
         column->addWidget(home);
-        platform::overlays::AlertHost::install(screen.mount(root, corvala::test::mainWindowSize));
+        platform::overlays::AlertHost::install(screen.mount(root, test_support::mainWindowSize));
     }
 
     // Records the call-control requests that reach it.
@@ -108,8 +108,8 @@ protected:
 
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
-    test::MainInstance main;
-    test::ScreenFixture screen;
+    test_support::MainInstance main;
+    test_support::ScreenFixture screen;
     IntentRecorder* root = nullptr;
     Home* home = nullptr;
 };
@@ -335,8 +335,8 @@ TEST(HomeRoute, SigningOutLeadsToTheSignInPage) {
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
     test_support::DeploymentFile deployment;
-    test::MainInstance main;
-    test::ScreenFixture screen(SignedIn::user);
+    test_support::MainInstance main;
+    test_support::ScreenFixture screen(SignedIn::user);
     platform::router::Router router(getRoutes(screen.scope()));
     router.go("/");
     QWidget* top = router.mounted().back();

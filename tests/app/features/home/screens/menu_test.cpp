@@ -25,14 +25,14 @@
 namespace corvala {
 namespace {
 
-using test::SignedIn;
+using test_support::SignedIn;
 
 // The menu of a signed-in window whose directories count their loads.
 class MenuTest : public ::testing::Test {
 protected:
     explicit MenuTest(SignedIn who = SignedIn::callOperator) : screen(who, "en", countedDirectories()) {
         menu = new Menu(screen.scope());
-        screen.mount(menu, QSize(test::mainColumnWidth, 48));
+        screen.mount(menu, QSize(test_support::mainColumnWidth, 48));
         main.window->journal.clear();
     }
 
@@ -55,8 +55,8 @@ protected:
     }
     void click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
 
-    test::MainInstance main;
-    test::ScreenFixture screen;
+    test_support::MainInstance main;
+    test_support::ScreenFixture screen;
     Menu* menu = nullptr;
     std::map<std::string, int> loads;
 };
@@ -160,7 +160,7 @@ protected:
 
 TEST_F(UserMenuTest, OnlyOperatorsOutsideFullScreenHaveThePanelControl) {
     EXPECT_TRUE(menu->rightPanel().isHidden()) << "a user who is not an operator";
-    screen.scope().set(authorizationDataProvider, test::ScreenFixture::session(SignedIn::callOperator));
+    screen.scope().set(authorizationDataProvider, test_support::ScreenFixture::session(SignedIn::callOperator));
     EXPECT_FALSE(menu->rightPanel().isHidden()) << "an operator";
     main.window->fire(WindowEvent::enterFullScreen);
     EXPECT_TRUE(menu->rightPanel().isHidden()) << "an operator in full screen";

@@ -52,7 +52,7 @@ protected:
         return image.icon({.color = utils::shiftLightness(colour, -0.3f), .height = 16}).pixmap(16).toImage();
     }
 
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     VolumeControl* control = nullptr;
 };
 

@@ -88,7 +88,7 @@ struct NotifyingWindow {
         test_support::waitUntil([&] { return scope().read(persistentContactsProvider)->size() == 3; });
     }
 
-    HookFakes hooks;
+    test_support::HookFakes hooks;
     store::test::TempFolder chatFolder;
     store::BoxStore chatStore{chatFolder.path()};
     std::shared_ptr<PresentedChatWindows> chatWindows = std::make_shared<PresentedChatWindows>();

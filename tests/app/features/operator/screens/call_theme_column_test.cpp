@@ -37,8 +37,8 @@ using corvala::CallThemeColumn;
 using corvala::CallThemePanelState;
 using corvala::callThemePanelProvider;
 using corvala::CreateNewCallTheme;
-using corvala::test::ScreenFixture;
-using corvala::test::SignedIn;
+using test_support::ScreenFixture;
+using test_support::SignedIn;
 using components::SearchableDropdown;
 using peers::FakePbx;
 
@@ -76,7 +76,7 @@ protected:
         column_ = new CallThemeColumn(scope());
         auto* layout = new QVBoxLayout(content);
         layout->addWidget(column_, 0, Qt::AlignRight);
-        QWidget& window = screen_->mount(content, {corvala::test::mainColumnWidth, 200});
+        QWidget& window = screen_->mount(content, {test_support::mainColumnWidth, 200});
         platform::overlays::AlertHost::install(window);
         pbx().clearRequests();
         setWord("op_aftercall");

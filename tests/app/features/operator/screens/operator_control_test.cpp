@@ -34,8 +34,8 @@ namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
-using test::ScreenFixture;
-using test::SignedIn;
+using test_support::ScreenFixture;
+using test_support::SignedIn;
 using Journal = std::vector<std::string>;
 
 constexpr int acdId = 3;
@@ -65,8 +65,7 @@ protected:
         anna.contact.displayName = "Anna Petrova";
         scope().set(callDetailsProvider(acdId), anna);
         panel = new OperatorControl(scope());
-        // 5 px under the column: at 425 the two buttons of a state differ by a pixel.
-        screen.mount(new platform::overlays::ContextMenuHost(panel), QSize(420, 260));
+        screen.mount(new platform::overlays::ContextMenuHost(panel), QSize(test_support::mainColumnWidth, 260));
     }
 
     platform::state::Scope& scope() { return screen.scope(); }
@@ -146,28 +145,32 @@ TEST_F(OperatorControlTest, TheStateTableGivesIconTextAndButtons) {
         {"op_connected", true, talking, "micro", "Anna Petrova", {"Transfer", "Stop call"}},
         {"op_aftercall", true, {}, "status_op_aftercall", "After Call Work", {"End", "Break"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.word ? c.word : "no presence");
-        setHub(c.word, c.ready, c.call);
-        EXPECT_EQ(panel->look().icon.path(), QString("assets/ovt/x16x16/%1.svg").arg(c.icon));
-        EXPECT_EQ(panel->look().text, c.text);
-        EXPECT_EQ(buttonTexts(), c.buttons);
-        if (c.buttons.size() == 1) {
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return panel->buttons().front()->width() == OperatorControl::singleButtonWidth; }))
-                << panel->buttons().front()->width();
-        }
-        if (c.buttons.size() == 2) {
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return panel->buttons()[0]->isVisible() &&
-                       panel->buttons()[0]->width() == panel->buttons()[1]->width();
-            }));
-            EXPECT_FALSE(panel->buttons()[0]->property("outlined").toBool());
-            EXPECT_TRUE(panel->buttons()[1]->property("outlined").toBool());
-        }
-        for (auto* button : panel->buttons()) {
-            auto* effect = qobject_cast<QGraphicsOpacityEffect*>(button->graphicsEffect());
-            EXPECT_EQ(effect ? effect->opacity() : 1.0, button->text() == "Ready for accept calls" ? 0.7 : 1.0);
+    // Beside the details panel the column is 16 px narrower.
+    for (const int width : {test_support::mainColumnWidth, test_support::columnBesideDetailsWidth}) {
+        screen.window()->setFixedWidth(width);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (c.word ? c.word : "no presence") << " at " << width << " px");
+            setHub(c.word, c.ready, c.call);
+            EXPECT_EQ(panel->look().icon.path(), QString("assets/ovt/x16x16/%1.svg").arg(c.icon));
+            EXPECT_EQ(panel->look().text, c.text);
+            EXPECT_EQ(buttonTexts(), c.buttons);
+            if (c.buttons.size() == 1) {
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return panel->buttons().front()->width() == OperatorControl::singleButtonWidth; }))
+                    << panel->buttons().front()->width();
+            }
+            if (c.buttons.size() == 2) {
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return panel->buttons()[0]->isVisible() &&
+                           panel->buttons()[0]->width() == panel->buttons()[1]->width();
+                }));
+                EXPECT_FALSE(panel->buttons()[0]->property("outlined").toBool());
+                EXPECT_TRUE(panel->buttons()[1]->property("outlined").toBool());
+            }
+            for (auto* button : panel->buttons()) {
+                auto* effect = qobject_cast<QGraphicsOpacityEffect*>(button->graphicsEffect());
+                EXPECT_EQ(effect ? effect->opacity() : 1.0, button->text() == "Ready for accept calls" ? 0.7 : 1.0);
+            }
         }
     }
 }
@@ -191,7 +194,7 @@ TEST_F(OperatorControlTest, ALongCallersNameIsCutWithAnEllipsisAndThePanelKeepsT
     }
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->shownText().endsWith(QStringLiteral("…"))) << state->shownText().toStdString();
-    EXPECT_LE(panel->minimumSizeHint().width(), corvala::test::mainColumnWidth);
+    EXPECT_LE(panel->minimumSizeHint().width(), test_support::mainColumnWidth);
     EXPECT_EQ(panel->width(), panel->window()->width()) << "not wider than its window";
 }
 

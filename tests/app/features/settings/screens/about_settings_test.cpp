@@ -17,9 +17,9 @@ namespace {
 TEST(AboutPage, ShowsTheVersionAndTheGplNoticeAndOpensTheApplicationDataFolder) {
     for (const char* lang : {"en", "ru"}) {
         SCOPED_TRACE(lang);
-        test::MainInstance main;
+        test_support::MainInstance main;
         auto launcher = std::make_shared<test::RecordingUrlLauncher>();
-        test::ScreenFixture screen(test::SignedIn::user, lang,
+        test_support::ScreenFixture screen(test_support::SignedIn::user, lang,
                                    {settings_pages::urlLauncherProvider.overrideWithValue(
                                        std::shared_ptr<settings_pages::UrlLauncher>(launcher))});
         auto* page = new settings_pages::AboutSettings(screen.scope());

@@ -50,8 +50,8 @@ protected:
     static void TearDownTestSuite() { test_support::stopSuitePbx(pbx_); }
 
     void SetUp() override {
-        screen_ = std::make_unique<test::ScreenFixture>(
-            test::SignedIn::user, "en",
+        screen_ = std::make_unique<test_support::ScreenFixture>(
+            test_support::SignedIn::user, "en",
             std::vector{settings_pages::urlLauncherProvider.overrideWithValue(
                 std::shared_ptr<settings_pages::UrlLauncher>(launcher_))});
         screen_->scope().set(endpointProvider, pbx_->endpoint());
@@ -63,9 +63,9 @@ protected:
     }
 
     static FakePbx* pbx_;
-    test::MainInstance main_;
+    test_support::MainInstance main_;
     std::shared_ptr<test::RecordingUrlLauncher> launcher_ = std::make_shared<test::RecordingUrlLauncher>();
-    std::unique_ptr<test::ScreenFixture> screen_;
+    std::unique_ptr<test_support::ScreenFixture> screen_;
     QWidget* page_ = nullptr;
 };
 

@@ -51,7 +51,7 @@ protected:
     platform::VirtualScheduler clock;
     platform::ScopedScheduler scheduled{clock};
     test::SettingsPageFakes fakes;
-    test::ScreenFixture screen{test::SignedIn::user, "en", fakes.overrides()};
+    test_support::ScreenFixture screen{test_support::SignedIn::user, "en", fakes.overrides()};
     AudioSettings* page = new AudioSettings(screen.scope());
 };
 

@@ -76,7 +76,7 @@ protected:
     }
 
     test::SettingsPageFakes fakes;
-    test::ScreenFixture screen{test::SignedIn::user, "en", fakes.overrides()};
+    test_support::ScreenFixture screen{test_support::SignedIn::user, "en", fakes.overrides()};
     Codecs* page = nullptr;
 };
 

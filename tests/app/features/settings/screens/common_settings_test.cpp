@@ -43,14 +43,14 @@ public:
     void become(NotificationCenterState next) { setState({next}); }
 };
 
-bool called(const test::CallLog& log, const std::string& call) {
+bool called(const test_support::CallLog& log, const std::string& call) {
     return std::find(log.calls.begin(), log.calls.end(), call) != log.calls.end();
 }
 
 TEST(CommonSettingsRows, EachRowReachesItsSetting) {
     platform::VirtualScheduler clock;
     platform::ScopedScheduler scheduled(clock);
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     auto* page = new CommonSettings(screen.scope());
     screen.mount(page, {425, 800});
     Settings& settings = screen.settings();
@@ -84,7 +84,7 @@ TEST(CommonSettingsRows, EachRowReachesItsSetting) {
 }
 
 TEST(CommonSettingsRows, ThePageFollowsTheLanguageAndTheNotificationCentreInPlace) {
-    test::ScreenFixture screen(test::SignedIn::user, "en",
+    test_support::ScreenFixture screen(test_support::SignedIn::user, "en",
                                {notificationCenterControllerProvider.overrideWith(
                                    [](platform::state::Ref& ref) { return std::make_shared<SettableCentre>(ref); })});
     auto* page = new CommonSettings(screen.scope());
@@ -114,10 +114,10 @@ TEST(CommonSettingsRows, ThePageFollowsTheLanguageAndTheNotificationCentreInPlac
 
 TEST(CommonSettingsRows, TheLanguageRowSwitchesThePageTheWindowTitleAndTheTray) {
     test_support::DeploymentFile deployment;
-    test::MainInstance main;
+    test_support::MainInstance main;
     main.instance->refreshLang("en");
     main.instance->followStoredLang();
-    main.instance->setAuthData(test::MainInstance::user(false));
+    main.instance->setAuthData(test_support::MainInstance::user(false));
     QWidget window;
     store::test::TempFolder documents;
     auto overrides = windowOverrides(*main.instance, window);
@@ -142,7 +142,8 @@ TEST(CommonSettingsRows, TheLanguageRowSwitchesThePageTheWindowTitleAndTheTray) 
     EXPECT_TRUE(test_support::waitUntil([&] { return main.window->title == QStringLiteral("Орванта НИМБО"); }));
     EXPECT_TRUE(trayTexts().contains(QStringLiteral("Выход"))) << trayTexts().join('|').toStdString();
     ASSERT_FALSE(page.isNull()) << "the page stays";
-    EXPECT_TRUE(test_support::waitUntil([&] { return row<DropdownSetting>(*page, QStringLiteral("Язык")) != nullptr; }));
+    EXPECT_TRUE(
+        test_support::waitUntil([&] { return row<DropdownSetting>(*page, QStringLiteral("Язык")) != nullptr; }));
     const auto titles = window.findChildren<QLabel*>();
     EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](const QLabel* label) {
         return label->text() == QStringLiteral("Настройки приложения");

@@ -38,7 +38,7 @@ int count(const std::vector<std::string>& calls, const std::string& call) {
 
 // A text row for "awaySecs" beside another field that takes the focus away.
 struct AwayRow {
-    explicit AwayRow(test::ScreenFixture& screen, const QString& initial) {
+    explicit AwayRow(test_support::ScreenFixture& screen, const QString& initial) {
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         row = new TextSetting(
@@ -80,7 +80,7 @@ TEST(SettingRows, ATextRowSavesAChangedNonEmptyNumberWhenItLosesTheFocus) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        test::ScreenFixture screen;
+        test_support::ScreenFixture screen;
         if (c.stored) screen.settings().setAwaySecs(*c.stored);
         AwayRow away(screen, QStringLiteral("320"));
         int writes = 0;
@@ -103,7 +103,7 @@ TEST(SettingRows, ATextRowSavesAChangedNonEmptyNumberWhenItLosesTheFocus) {
 }
 
 TEST(SettingRows, CheckBoxesAndDropDownsFollowAWriteMadeElsewhereAndWriteThroughTheirCallback) {
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     Settings& settings = screen.settings();
@@ -139,7 +139,7 @@ TEST(SettingRows, CheckBoxesAndDropDownsFollowAWriteMadeElsewhereAndWriteThrough
 }
 
 TEST(SettingRows, TheLogLevelSliderWritesTheStoreAndTheCoreAndCallsBackOnlyOnAChange) {
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     int callbacks = 0;
     auto* selector = new settings_pages::LogLevelSelector(screen.scope(), [&callbacks] { ++callbacks; });
     screen.mount(selector, {425, 80});
@@ -156,8 +156,9 @@ TEST(SettingRows, TheLogLevelSliderWritesTheStoreAndTheCoreAndCallsBackOnlyOnACh
 
 TEST(SettingRows, TheFolderPickerWritesTheChosenFolderAndACancelWritesNothing) {
     auto picker = std::make_shared<test::RecordingFolderPicker>();
-    test::ScreenFixture screen(test::SignedIn::user, "en", {settings_pages::folderPickerProvider.overrideWithValue(
-                                                               std::shared_ptr<settings_pages::FolderPicker>(picker))});
+    test_support::ScreenFixture screen(test_support::SignedIn::user, "en",
+                                       {settings_pages::folderPickerProvider.overrideWithValue(
+                                           std::shared_ptr<settings_pages::FolderPicker>(picker))});
     auto* chooser = new settings_pages::RecordsPathChooser(screen.scope());
     screen.mount(chooser, {425, 80});
     EXPECT_EQ(chooser->field().lineEdit().text(), "/engine/records") << "the core's folder while none is stored";
@@ -179,7 +180,7 @@ TEST(SettingRows, TheFolderPickerWritesTheChosenFolderAndACancelWritesNothing) {
 }
 
 TEST(CommonSettingsPage, DescribesTheStoredLevelAndScrollsToItWhenTheLevelChanges) {
-    test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     auto* page = new settings_pages::CommonSettings(screen.scope());
     screen.mount(page, {425, 500});
     auto description = [page] { return page->findChild<QLabel*>("logLevelDescription")->text(); };

@@ -38,9 +38,9 @@ struct SettingsWindow {
     void clickEntry(const QString& label) { test::clickSideMenuEntry(*router, label); }
 
     test_support::DeploymentFile deployment;
-    test::MainInstance main;
+    test_support::MainInstance main;
     test::SettingsPageFakes engine;
-    test::ScreenFixture screen{test::SignedIn::user, "en", engine.overrides()};
+    test_support::ScreenFixture screen{test_support::SignedIn::user, "en", engine.overrides()};
     platform::router::Router* router;
 };
 

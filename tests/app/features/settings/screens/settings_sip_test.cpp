@@ -39,7 +39,7 @@ protected:
         form.reset();  // the home screen replaces the login screen
         login_ = nullptr;
         router = new platform::router::Router(getRoutes(scope()));
-        screen = test::mountInWindow(router, {425, 700});
+        screen = test_support::mountInWindow(router, {425, 700});
         router->go(path);
         ASSERT_TRUE(test::arrivesAt(*router, path));
         pbx->clearRequests();
@@ -94,8 +94,9 @@ protected:
         });
     }
 
-    test::CallLog environmentCalls;
-    std::shared_ptr<test::FakeEnvironment> environment = std::make_shared<test::FakeEnvironment>(environmentCalls);
+    test_support::CallLog environmentCalls;
+    std::shared_ptr<test_support::FakeEnvironment> environment =
+        std::make_shared<test_support::FakeEnvironment>(environmentCalls);
     platform::router::Router* router = nullptr;
 };
 

@@ -26,7 +26,7 @@ protected:
     // A login view in its window, begun, once the engine has started.
     Login& mount(LoginPlace place) {
         login = new Login(scope(), place);
-        screen = corvala::test::mountInWindow(login, {360, 625});
+        screen = test_support::mountInWindow(login, {360, 625});
         use(login->notifier());
         EXPECT_TRUE(test_support::waitUntil([&] {
             const auto controller = scope().read(sipControllerProvider);

@@ -63,10 +63,10 @@ protected:
     std::string endpoint() { return screen.scope().read(endpointProvider); }
     int windowHeight() const { return main.window->windowSize.height(); }
 
-    corvala::test::MainInstance main;
+    test_support::MainInstance main;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
-    corvala::test::ScreenFixture screen;
+    test_support::ScreenFixture screen;
     store::test::TempFolder folder;
     std::string deploymentFile = (folder.path() / "deployment.json").string();
     test_support::ScopedEnv useDeployment{Deployment::fileVariable, deploymentFile};

@@ -59,7 +59,7 @@ protected:
     static void TearDownTestSuite() { test_support::stopSuitePbx(pbx); }
 
     SignInFixture() {
-        corvala::test::prepareProcessForScreens();
+        test_support::prepareProcessForScreens();
         std::ofstream(deploymentFile) << nlohmann::ordered_json{
             {"testDomains", nlohmann::ordered_json::array()}, {"testApiHost", "api-test.example.test"},
             {"productionApiHost", pbx->endpoint()}};
@@ -130,13 +130,13 @@ protected:
     store::test::TempFolder folder;
     std::string deploymentFile = (folder.path() / "deployment.json").string();
     test_support::ScopedEnv useDeployment{Deployment::fileVariable, deploymentFile};
-    corvala::test::BareMainInstance main;
+    test_support::BareMainInstance main;
     corvala::test::Console console;
-    corvala::test::HookFakes hooks;
+    test_support::HookFakes hooks;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", peers::FakePbx::kOperator.password}}};
     store::test::TempFolder documents;
     std::optional<corvala::test::ControllerWindow> window{
-        std::in_place, corvala::test::shippedDocumentsIn(documents.path()), [](corvala::test::HookFakes& fakes) {
+        std::in_place, corvala::test::shippedDocumentsIn(documents.path()), [](test_support::HookFakes& fakes) {
             auto handles = corvala::test::realCallControlOverrides(fakes);
             handles.push_back(subscriptionAccountProvider.overrideWith(
                 [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {

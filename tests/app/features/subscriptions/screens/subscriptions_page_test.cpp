@@ -26,6 +26,8 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/suite_pbx.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 
@@ -47,7 +49,7 @@ protected:
     void open(const FakePbx::Account& account = FakePbx::kOperator) {
         test_support::signInToPbx(scope, account);
         page = new NotificationSettings(scope, userSubs);
-        screen.mount(new platform::overlays::ContextMenuHost(page), corvala::test::mainWindowSize);
+        screen.mount(new platform::overlays::ContextMenuHost(page), test_support::mainWindowSize);
     }
     void leave() { delete page; }
 
@@ -114,7 +116,7 @@ TEST_F(SubscriptionsPage, ReturningClearsTheBoxAndTheQuery) {
     scope.set(searchQueryProvider, std::string("maria"));
     leave();
     page = new NotificationSettings(scope, userSubs);
-    screen.mount(page, corvala::test::mainWindowSize);
+    screen.mount(page, test_support::mainWindowSize);
     EXPECT_FALSE(page->tab().onlySubscribed().isChecked());
     EXPECT_FALSE(scope.read(onlySubscribedBuddiesProvider));
     EXPECT_EQ(scope.read(searchQueryProvider), "");

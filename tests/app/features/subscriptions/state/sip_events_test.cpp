@@ -17,6 +17,8 @@
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/suite_pbx.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -29,39 +29,40 @@ namespace corvala::test {
 
 class RecordingAccount final : public SubscriptionAccount {
 public:
-    explicit RecordingAccount(HookCalls& calls) : calls_(calls) {}
+    explicit RecordingAccount(test_support::HookCalls& calls) : calls_(calls) {}
     void subscribeTask(const std::string& uri, std::string_view event, bool subscribe) override {
-        calls_.push_back(callText(subscribe ? "subscribe" : "unsubscribe", std::string(event) + ", " + uri));
+        calls_.push_back(
+            test_support::callText(subscribe ? "subscribe" : "unsubscribe", std::string(event) + ", " + uri));
     }
 
 private:
-    HookCalls& calls_;
+    test_support::HookCalls& calls_;
 };
 
 class RecordingHub final : public SipEventsHub {
 public:
-    explicit RecordingHub(HookCalls& calls) : calls_(calls) {}
+    explicit RecordingHub(test_support::HookCalls& calls) : calls_(calls) {}
     std::optional<AppPresence> presence() const override { return current; }
-    void setOnline() override { calls_.push_back(callText("setOnline")); }
+    void setOnline() override { calls_.push_back(test_support::callText("setOnline")); }
     QCoro::Task<> logout() override {
-        calls_.push_back(callText("logout"));
+        calls_.push_back(test_support::callText("logout"));
         co_return;
     }
 
     std::optional<AppPresence> current;
 
 private:
-    HookCalls& calls_;
+    test_support::HookCalls& calls_;
 };
 
 class RecordingLoading final : public LoadingIndicator {
 public:
-    explicit RecordingLoading(HookCalls& calls) : calls_(calls) {}
-    void show(const std::string& status) override { calls_.push_back(callText("show", status)); }
-    void dismiss() override { calls_.push_back(callText("dismiss")); }
+    explicit RecordingLoading(test_support::HookCalls& calls) : calls_(calls) {}
+    void show(const std::string& status) override { calls_.push_back(test_support::callText("show", status)); }
+    void dismiss() override { calls_.push_back(test_support::callText("dismiss")); }
 
 private:
-    HookCalls& calls_;
+    test_support::HookCalls& calls_;
 };
 
 inline Contact domainUser(std::int64_t id, const std::string& name, const std::string& displayName,
@@ -141,8 +142,8 @@ protected:
     }
 
     test_support::RecordedLog log;
-    HookFakes hooks;
-    HookCalls& calls = hooks.calls;
+    test_support::HookFakes hooks;
+    test_support::HookCalls& calls = hooks.calls;
     std::shared_ptr<RecordingAccount> account = std::make_shared<RecordingAccount>(calls);
     std::shared_ptr<RecordingHub> hub = std::make_shared<RecordingHub>(calls);
     std::shared_ptr<RecordingLoading> loading = std::make_shared<RecordingLoading>(calls);

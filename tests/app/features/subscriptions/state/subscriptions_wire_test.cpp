@@ -20,6 +20,8 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/loopback_network.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

@@ -18,12 +18,12 @@ using namespace std::chrono_literals;
 TEST(CampaignPanel, FollowsTheMachineAndCancelsOnlyACallThatHasAnId) {
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock(clock);
-    test::ScreenFixture screen(test::SignedIn::callOperator);
+    test_support::ScreenFixture screen(test_support::SignedIn::callOperator);
     const Campaign renewals{7, "Renewals"};
     auto& machine = *screen.scope().notifier(campaignProvider(renewals));
     machine.init();
     auto* panel = new CampaignPanel(screen.scope(), renewals);
-    screen.mount(panel, QSize(corvala::test::mainColumnWidth, CampaignPanel::rowHeight));
+    screen.mount(panel, QSize(test_support::mainColumnWidth, CampaignPanel::rowHeight));
     const auto shows = [&](const char* view, const QString& text) {
         EXPECT_EQ(panel->stateView()->objectName(), view);
         EXPECT_EQ(panel->stateText(), text);

@@ -44,7 +44,7 @@ protected:
 
     Webview& mountView() {
         view_ = new Webview(scope());
-        screen_->mount(view_, {600, 500});
+        screen_->mount(view_, test_support::detailsPanelSize);
         return *view_;
     }
 
@@ -69,7 +69,8 @@ protected:
     platform::VirtualScheduler clock_;
     platform::ScopedScheduler useClock_{clock_};
     test_support::FakePanelWorld world_;
-    std::optional<test::ScreenFixture> screen_{std::in_place, test::SignedIn::callOperator, "en", overrides()};
+    std::optional<test_support::ScreenFixture> screen_{std::in_place, test_support::SignedIn::callOperator, "en",
+                                                       overrides()};
 
     // The operator card is a real panel: it starts only with a card address from the domain's settings.
     std::vector<platform::state::Override> overrides() {

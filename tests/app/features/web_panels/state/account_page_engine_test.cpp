@@ -48,6 +48,8 @@
 #include "tests/support/sipp.h"
 #include "tests/webpane/host/browser_world.h"
 
+using namespace test_support;
+
 namespace corvala::test {
 namespace {
 

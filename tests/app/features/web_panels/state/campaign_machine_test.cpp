@@ -113,7 +113,7 @@ protected:
     platform::VirtualScheduler clock_;
     platform::ScopedScheduler useClock_{clock_};
     ErrorLog errors_;
-    test::CallLog control_;
+    test_support::CallLog control_;
     platform::plugins::TextureRegistry textures_;
     platform::plugins::PluginHost host_{textures_, platform::postToGuiThread};
     test_support::FakeBrowserPlugin& plugin_ = test_support::FakeBrowserPlugin::registerWith(host_);
@@ -130,7 +130,7 @@ protected:
                 return hub_;
             }),
             callControlPortProvider.overrideWith([this](platform::state::Ref&) -> std::shared_ptr<CallControlPort> {
-                return std::make_shared<test::FakeCallControlPort>(control_);
+                return std::make_shared<test_support::FakeCallControlPort>(control_);
             }),
             accountUrlProvider.overrideWithValue("https://pbx.test/lk_new/#/user?corvala"),
         }};

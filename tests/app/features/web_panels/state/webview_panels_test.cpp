@@ -214,7 +214,7 @@ TEST_F(WebviewPanelsTest, ClearedCookiesReloadTheAccountPageThroughABlankPage) {
 
 TEST_F(WebviewPanelsTest, TheExitSaysOfflineToTheAccountPageThenClosesAccountThenInvitePanels) {
     log_.reset();  // the instance records the log itself
-    test::MainInstance main;
+    test_support::MainInstance main;
     const WebviewId invite = panels(WebviewUrlType::invite)->addWebview("https://crm.test/1");
     makeReady(invite);
     openAccount();
