@@ -155,7 +155,14 @@ private:
         fixture_->window()->repaint();
     }
 
-    VirtualRows& usersTab() const { return *tabs_->views().widget(0)->findChild<VirtualRows*>(); }
+    // The list in sight: the groups' list stays, hidden, while a search's is shown.
+    VirtualRows& usersTab() const {
+        QWidget* tab = tabs_->views().widget(0);
+        for (auto* rows : tab->findChildren<VirtualRows*>()) {
+            if (rows->isVisibleTo(tab)) return *rows;
+        }
+        return *tab->findChild<VirtualRows*>();
+    }
 
     int users_;
     peers::FakePbx pbx_;
