@@ -47,6 +47,7 @@
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/shown_list.h"
 
 using namespace corvala;
 
@@ -155,14 +156,7 @@ private:
         fixture_->window()->repaint();
     }
 
-    // The list in sight: the groups' list stays, hidden, while a search's is shown.
-    VirtualRows& usersTab() const {
-        QWidget* tab = tabs_->views().widget(0);
-        for (auto* rows : tab->findChildren<VirtualRows*>()) {
-            if (rows->isVisibleTo(tab)) return *rows;
-        }
-        return *tab->findChild<VirtualRows*>();
-    }
+    VirtualRows& usersTab() const { return *test_support::shownList(tabs_->views().widget(0)); }
 
     int users_;
     peers::FakePbx pbx_;

@@ -37,6 +37,7 @@
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/shown_list.h"
 #include "tests/support/suite_pbx.h"
 
 namespace corvala::test {
@@ -103,13 +104,7 @@ protected:
 
     void select(Tab tab) { tabs->tabBar().setCurrentIndex(tab); }
     QWidget* view(Tab tab) const { return tabs->views().widget(tab); }
-    // The list in sight: the groups' list stays, hidden, while a search's is shown.
-    VirtualRows* list(Tab tab) const {
-        for (auto* rows : view(tab)->findChildren<VirtualRows*>()) {
-            if (rows->isVisibleTo(view(tab))) return rows;
-        }
-        return nullptr;
-    }
+    VirtualRows* list(Tab tab) const { return test_support::shownList(view(tab)); }
 
     // The rows in sight: group headers as "# name", tiles by name, "+" when open.
     Names shown(Tab tab) const {
