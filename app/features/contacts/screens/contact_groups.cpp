@@ -94,6 +94,14 @@ void ContactGroups::showFound(SearchResult found, const QString& query) {
     rows_->rebindRows(rowsShown());
 }
 
+void ContactGroups::showGroups(ContactGroupList groups) {
+    groups_ = std::move(groups);
+    openGroup_.reset();
+    opened_ = OpenedContacts();
+    rows_->verticalScrollBar()->setValue(0);
+    rows_->rebindRows(rowsShown());
+}
+
 std::vector<VirtualRows::Row> ContactGroups::rowsShown() const {
     std::vector<VirtualRows::Row> rows;
     const bool filtered = subscribed_.has_value();
@@ -114,14 +122,20 @@ const Contact& ContactGroups::contactAt(std::uint64_t key) const {
     return (*groups_)[groupOf(key)].contacts[*contactOf(key)];
 }
 
+// A found group is copied with only its matching contacts, into reduced.
+const ContactGroup& ContactGroups::headerGroup(std::size_t group, ContactGroup& reduced) const {
+    if (!found_) return (*groups_)[group];
+    reduced = found_->groupOf(group);
+    return reduced;
+}
+
 QWidget* ContactGroups::makeRow(std::size_t index) {
     const std::uint64_t key = rows_->row(index).key;
     const std::size_t g = groupOf(key);
     if (!contactOf(key)) {
-        const QString query = query_.value_or(QString());
-        const auto onClick = [this, g] { toggle(g); };
-        if (found_) return new GroupHeader(scope_, found_->groupOf(g), query, selectable_, isOpen(g), onClick);
-        return new GroupHeader(scope_, (*groups_)[g], query, selectable_, isOpen(g), onClick);
+        ContactGroup reduced;
+        return new GroupHeader(scope_, headerGroup(g, reduced), query_.value_or(QString()), selectable_, isOpen(g),
+                               [this, g] { toggle(g); });
     }
     const Contact& contact = contactAt(key);
     return new ContactTile(scope_, contact, query_ || opened_.contains(contact.id), query_, selectable_,
@@ -130,8 +144,15 @@ QWidget* ContactGroups::makeRow(std::size_t index) {
 
 bool ContactGroups::reuseRow(QWidget* widget, std::size_t index) {
     const std::uint64_t key = rows_->row(index).key;
+    if (!contactOf(key)) {
+        auto* header = qobject_cast<GroupHeader*>(widget);
+        const std::size_t g = groupOf(key);
+        ContactGroup reduced;
+        return header &&
+               header->rebind(headerGroup(g, reduced), query_.value_or(QString()), isOpen(g), [this, g] { toggle(g); });
+    }
     auto* tile = qobject_cast<ContactTile*>(widget);
-    if (!tile || !contactOf(key)) return false;
+    if (!tile) return false;
     const Contact& contact = contactAt(key);
     return tile->rebind(contact, query_ || opened_.contains(contact.id), query_, opened_.follower(contact.id));
 }
@@ -196,20 +217,26 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
         hideFound();
         switch (groups.status) {
             case state::AsyncStatus::loading:
+                hideGroups();
                 place_->show(listLoadingView());
+                place_->setVisible(true);
                 break;
             case state::AsyncStatus::error:
+                hideGroups();
                 place_->show(listErrorView(scope_, [this] { refreshRequest(); }));
+                place_->setVisible(true);
                 break;
             case state::AsyncStatus::data:
-                place_->show(new ContactGroups(scope_, *groups.value, std::nullopt, selectable_));
+                place_->clear();
+                place_->hide();
+                showGroups(*groups.value);
                 break;
         }
     });
 }
 
 void ContactGroupsByType::showFound(const QString& query, SearchResult found, const std::string& language) {
-    // The groups' list is dropped meanwhile: after a reload it would hold the old directory.
+    hideGroups();
     place_->clear();
     place_->hide();
     if (searchList_ && searchLanguage_ != language) {
@@ -233,7 +260,24 @@ void ContactGroupsByType::hideFound() {
         searchList_->showFound(QString(), std::make_shared<const ContactSearchResult>());
         searchList_->hide();
     }
-    place_->setVisible(true);
+}
+
+void ContactGroupsByType::showGroups(const ContactGroupList& groups) {
+    if (!groupsList_) {
+        groupsList_ = new ContactGroups(scope_, groups, std::nullopt, selectable_);
+        layout()->addWidget(groupsList_);
+    } else {
+        groupsList_->showGroups(groups);
+    }
+    // Now rather than on the layout's later turn: a list makes its rows once shown.
+    groupsList_->show();
+}
+
+void ContactGroupsByType::hideGroups() {
+    if (!groupsList_ || groupsList_->isHidden()) return;
+    // Emptied, so that it holds no directory; its widgets wait for the next groups.
+    groupsList_->showGroups(sharedList<ContactGroup>());
+    groupsList_->hide();
 }
 
 void ContactGroupsByType::refreshRequest() {

@@ -39,6 +39,9 @@ public:
     VirtualRows& rows() const { return *rows_; }
     // Shows another search result in the widgets already made, from the top.
     void showFound(SearchResult found, const QString& query);
+    // Shows other groups (a reload) in the widgets already made, from the
+    // top, every group closed as in a new list.
+    void showGroups(ContactGroupList groups);
     // The group opened by hand, if any.
     std::optional<std::size_t> openGroup() const { return openGroup_; }
 
@@ -49,6 +52,7 @@ private:
     std::vector<VirtualRows::Row> rowsShown() const;
     void rebuild(bool remakeWidgets);
     QWidget* makeRow(std::size_t index);
+    const ContactGroup& headerGroup(std::size_t group, ContactGroup& reduced) const;
     bool reuseRow(QWidget* widget, std::size_t index);
     std::size_t groupCount() const;
     std::size_t contactCount(std::size_t group) const;
@@ -101,11 +105,16 @@ public:
 private:
     void showFound(const QString& query, SearchResult found, const std::string& language);
     void hideFound();
+    void showGroups(const ContactGroupList& groups);
+    void hideGroups();
 
     platform::state::Scope& scope_;
     ContactType type_;
     bool selectable_;
-    SwappedContent* place_;
+    SwappedContent* place_;  // the progress ring or the error note
+    // The groups' list outlives a reload and a search, empty and hidden
+    // meanwhile, so that the next groups take its widgets.
+    ContactGroups* groupsList_ = nullptr;
     ContactGroupsBySearch* searchList_ = nullptr;
     std::string searchLanguage_;
 };

@@ -44,7 +44,8 @@ NewGroupMessage::NewGroupMessage(platform::state::Scope& scope, const ContactGro
 
 GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& group, const QString& query,
                          bool selectable, bool open, std::function<void()> onClick, QWidget* parent)
-    : QWidget(parent), scope_(scope), selectable_(selectable), open_(open), onClick_(std::move(onClick)) {
+    : QWidget(parent), scope_(scope), look_(lookOf(group)), selectable_(selectable), open_(open),
+      onClick_(std::move(onClick)) {
     if (!selectable_ && group.groupPin) menuCall_ = CallDetails::group(group);
     const auto& colours = styles::DesignStorage::colors();
     setMinimumHeight(48);
@@ -58,10 +59,10 @@ GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& grou
     } else {
         row->addWidget(new icons::SvgIcon(icons::IconStorage::x16().main_menu_user_group(), {.height = 16}));
     }
-    auto* name = new components::SafeTileQueryString(query, QString::fromStdString(group.displayName));
-    name->setObjectName(QStringLiteral("name"));
-    name->setMaximumWidth(nameMaxWidth);
-    row->addWidget(name);
+    name_ = new components::SafeTileQueryString(query, QString::fromStdString(group.displayName));
+    name_->setObjectName(QStringLiteral("name"));
+    name_->setMaximumWidth(nameMaxWidth);
+    row->addWidget(name_);
     if (!selectable_) {
         auto* members = styles::plainLabel(QString::number(group.childNum));
         members->setObjectName(QStringLiteral("members"));
@@ -87,6 +88,24 @@ GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& grou
     } else {
         row->addStretch(1);
     }
+}
+
+GroupHeader::Look GroupHeader::lookOf(const ContactGroup& group) {
+    return {.id = group.id,
+            .contactType = group.contactType,
+            .displayName = group.displayName,
+            .childNum = group.childNum,
+            .domainName = group.domainName,
+            .groupPin = group.groupPin,
+            .users = GroupUserIds::of(group)};
+}
+
+bool GroupHeader::rebind(const ContactGroup& group, const QString& query, bool open, std::function<void()> onClick) {
+    if (lookOf(group) != look_) return false;
+    name_->setQuery(query);
+    onClick_ = std::move(onClick);
+    setOpen(open);
+    return true;
 }
 
 void GroupHeader::setOpen(bool open) {

@@ -3,15 +3,26 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "app/core/models/call_records.h"
 #include "app/core/models/contact_records.h"
+#include "app/features/chats/state/chats_notifier.h"
 #include "platform/state/scope.h"
 
 namespace corvala {
 
 class TurningArrow;
+
+}  // namespace corvala
+
+namespace components {
+class SafeTileQueryString;
+}  // namespace components
+
+namespace corvala {
 
 // The header of a group in the contact lists: the group icon and name (the
 // query highlighted) and, outside selectable mode, the number of members,
@@ -27,6 +38,10 @@ public:
 
     void setOpen(bool open);
     bool isOpen() const { return open_; }
+    // Shows another group that looks the same but for the query (its id,
+    // name, members, PIN, domain and users): a reload or the next search
+    // result costs no new widgets. False, and nothing changed, otherwise.
+    bool rebind(const ContactGroup& group, const QString& query, bool open, std::function<void()> onClick);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -34,7 +49,22 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // What the header shows of its group, the query apart.
+    struct Look {
+        std::int64_t id;
+        ContactType contactType;
+        std::string displayName;
+        std::int64_t childNum;
+        std::string domainName;
+        std::optional<std::int64_t> groupPin;
+        GroupUserIds users;
+        bool operator==(const Look&) const = default;
+    };
+    static Look lookOf(const ContactGroup& group);
+
     platform::state::Scope& scope_;
+    Look look_;
+    components::SafeTileQueryString* name_ = nullptr;
     // What the group's menu calls; none without a PIN or while selectable.
     std::optional<CallDetails> menuCall_;
     bool selectable_;

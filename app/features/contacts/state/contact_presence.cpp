@@ -17,7 +17,7 @@ nimbo::UserState presenceIn(const PresenceSeed& loaded, const PresenceSeed& noti
 }
 
 nimbo::UserState contactPresence(platform::state::Ref& ref, const Contact& contact) {
-    return presenceIn(ref.watch(presenceSeedProvider), ref.watch(notifiedPresenceProvider), contact);
+    return presenceIn(ref.watch(presenceSeedProvider).users, ref.watch(notifiedPresenceProvider), contact);
 }
 
 void setContactPresence(platform::state::Access& access, const Contact& contact, nimbo::UserState state) {

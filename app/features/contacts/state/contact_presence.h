@@ -14,10 +14,17 @@ namespace corvala {
 // A contact's line, from dialog notifications.
 enum class ContactBLF { confirmed, terminated };
 
-// The presence of the domain users as their last load reported it. One map
-// per load rather than a cell per user: a contact's presence is made only
-// when something asks for it, and the Online list reads the maps whole.
-inline const auto presenceSeedProvider = platform::state::cell(PresenceSeed(), {.name = "presenceSeedProvider"});
+// The presence of the domain users as their last load reported it, with
+// how many of them are not offline (counted on the load's worker, so that
+// the Online count costs the GUI thread nothing per user). One map per load
+// rather than a cell per user: a contact's presence is made only when
+// something asks for it, and the Online list reads the maps whole.
+struct LoadedPresence {
+    PresenceSeed users;
+    std::size_t present = 0;
+    friend bool operator==(const LoadedPresence&, const LoadedPresence&) = default;
+};
+inline const auto presenceSeedProvider = platform::state::cell(LoadedPresence(), {.name = "presenceSeedProvider"});
 
 // The presence notified since the last load (each load empties it).
 PresenceSeed noNotifiedPresence(platform::state::Ref& ref);

@@ -117,7 +117,7 @@ QCoro::Task<ReadDirectory> readDirectory(state::Ref& ref, const ContactType& typ
         logging::appLog().error(std::string("contactGroupsProvider: ") + error.what());
         throw;
     }
-    if (directory.presence) ref.set(presenceSeedProvider, directory.presence);
+    if (directory.presence) ref.set(presenceSeedProvider, LoadedPresence{directory.presence, directory.present});
     co_return directory;
 }
 

@@ -56,7 +56,7 @@ std::int64_t groupPin(const nimbo::ContactUsersGroup& group) {
     return pin;
 }
 
-ReadDirectory finish(std::vector<ContactGroup> groups, PresenceSeed presence = nullptr) {
+ReadDirectory finish(std::vector<ContactGroup> groups, PresenceSeed presence = nullptr, std::size_t present = 0) {
     for (ContactGroup& group : groups) sortByName(group.contacts);
     sortByName(groups);
     std::vector<Contact> contacts;
@@ -66,7 +66,7 @@ ReadDirectory finish(std::vector<ContactGroup> groups, PresenceSeed presence = n
             if (seen.insert(contact.id).second) contacts.push_back(contact);
         }
     }
-    return {bulkList(std::move(groups)), bulkList(std::move(contacts)), std::move(presence)};
+    return {bulkList(std::move(groups)), bulkList(std::move(contacts)), std::move(presence), present};
 }
 
 }  // namespace
@@ -110,7 +110,9 @@ ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups
         }
         out.push_back(std::move(read));
     }
-    return finish(std::move(out), platform::freedOnBulkThread(std::move(presence)));
+    const auto present = static_cast<std::size_t>(std::ranges::count_if(
+        presence, [](const auto& entry) { return entry.second != nimbo::UserState::offline; }));
+    return finish(std::move(out), platform::freedOnBulkThread(std::move(presence)), present);
 }
 
 }  // namespace corvala

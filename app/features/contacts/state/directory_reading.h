@@ -52,6 +52,7 @@ struct ReadDirectory {
     ContactGroupList groups = sharedList<ContactGroup>();
     ContactList contacts = sharedList<Contact>();
     PresenceSeed presence;  // domain users only
+    std::size_t present = 0;  // of them, how many are not offline
 
     friend bool operator==(const ReadDirectory&, const ReadDirectory&) = default;
 };

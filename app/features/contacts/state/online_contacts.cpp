@@ -18,7 +18,7 @@ bool isPresent(const PresenceSeed& loaded, const PresenceSeed& notified, const C
 QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
     auto loading = platform::state::loaded(ref, contactsProvider(ContactType::domainUsers));
     const ContactList users = co_await loading;
-    const PresenceSeed loaded = ref.watch(presenceSeedProvider);
+    const PresenceSeed loaded = ref.watch(presenceSeedProvider).users;
     const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
     auto listing = platform::onBulkWorker([users, loaded, notified] {
         // Each present user copied once, into its final place.
@@ -39,29 +39,22 @@ QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
     co_return co_await listing;
 }
 
-// Both maps hold only loaded users (the loaded one every one of them, the
-// notified one those a notification named since), so one walk over the two
-// side by side counts them, where a lookup per user in name order costs ten
-// times as much at 50,000.
+// The loaded count, corrected by each notified user: the notifications
+// since a load are few, so the count costs the same at any directory size.
 std::size_t presentCount(platform::state::Ref& ref) {
     const auto& users = ref.watch(contactsProvider(ContactType::domainUsers));
     if (users.status != platform::state::AsyncStatus::data) return 0;
-    const PresenceSeed loadedSeed = ref.watch(presenceSeedProvider);
-    const PresenceSeed notifiedSeed = ref.watch(notifiedPresenceProvider);
-    static const PresenceSeed::element_type none;
-    const auto& loaded = loadedSeed ? *loadedSeed : none;
-    const auto& notified = notifiedSeed ? *notifiedSeed : none;
-    std::size_t count = 0;
-    auto old = loaded.begin();
-    auto changed = notified.begin();
-    while (old != loaded.end() || changed != notified.end()) {
-        const bool takeOld = changed == notified.end() || (old != loaded.end() && old->first < changed->first);
-        if (takeOld) {
-            count += old++->second != nimbo::UserState::offline;
-            continue;
+    const LoadedPresence& loaded = ref.watch(presenceSeedProvider);
+    const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
+    std::size_t count = loaded.users ? loaded.present : 0;
+    if (!notified) return count;
+    for (const auto& [id, state] : *notified) {
+        if (loaded.users) {
+            if (const auto was = loaded.users->find(id); was != loaded.users->end()) {
+                count -= was->second != nimbo::UserState::offline;
+            }
         }
-        if (old != loaded.end() && old->first == changed->first) ++old;
-        count += changed++->second != nimbo::UserState::offline;
+        count += state != nimbo::UserState::offline;
     }
     return count;
 }

@@ -39,6 +39,7 @@
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/shown_list.h"
 
 using namespace corvala;
 
@@ -107,7 +108,7 @@ struct Screen {
             std::chrono::seconds(120));
     }
     platform::state::Scope& scope() { return fixture->scope(); }
-    VirtualRows& users() { return *tabs->views().widget(0)->findChild<VirtualRows*>(); }
+    VirtualRows& users() { return *test_support::shownList(tabs->views().widget(0)); }
     void settle() { test_support::waitUntil([] { return false; }, std::chrono::milliseconds(50)); }
 };
 

@@ -47,6 +47,7 @@
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/shown_list.h"
 
 using namespace corvala;
 
@@ -155,7 +156,7 @@ private:
         fixture_->window()->repaint();
     }
 
-    VirtualRows& usersTab() const { return *tabs_->views().widget(0)->findChild<VirtualRows*>(); }
+    VirtualRows& usersTab() const { return *test_support::shownList(tabs_->views().widget(0)); }
 
     int users_;
     peers::FakePbx pbx_;

@@ -37,6 +37,7 @@
 #include "tests/support/pbx_sign_in.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
+#include "tests/support/shown_list.h"
 #include "tests/support/suite_pbx.h"
 
 using namespace test_support;
@@ -105,7 +106,7 @@ protected:
 
     void select(Tab tab) { tabs->tabBar().setCurrentIndex(tab); }
     QWidget* view(Tab tab) const { return tabs->views().widget(tab); }
-    VirtualRows* list(Tab tab) const { return view(tab)->findChild<VirtualRows*>(); }
+    VirtualRows* list(Tab tab) const { return test_support::shownList(view(tab)); }
 
     // The rows in sight: group headers as "# name", tiles by name, "+" when open.
     Names shown(Tab tab) const {
@@ -217,6 +218,27 @@ TEST_F(ContactsScreen, AScreenClosedMidFlightDropsTheLateAnswerQuietly) {
          .answer = [&] { late.answer(); }},
     };
     test_support::runMidFlight(rows, log.lines);
+}
+
+// A reload shows the new directory in the rows already made: a group that
+// looks the same keeps its header, one that changed shows its new look.
+TEST_F(ContactsScreen, AReloadShowsTheChangedGroupsInTheRowsAlreadyMade) {
+    start();
+    select(domain);
+    ASSERT_TRUE(showsSoon(domain, {"# Partners", "# Services"}));
+    const GroupHeader* partners = header(domain, 0);
+    fakepbx::ScriptRule renamed;
+    renamed.method = "GET";
+    renamed.path = "/webapi/domain/contacts";
+    renamed.body =
+        R"([{"id":11,"name":"Partners","ownerType":"domaingroup","contacts":[)"
+        R"({"id":111,"groupId":11,"name":"Acme Freight","pin":105,"position":"","email":"","numbers":[]},)"
+        R"({"id":112,"groupId":11,"name":"Baltic Warehouses","pin":106,"position":"","email":"","numbers":[]}]},)"
+        R"({"id":12,"name":"Suppliers","ownerType":"domaingroup","contacts":[]}])";
+    pbx().addRule(renamed);
+    scope.invalidate(domainContactGroupsProvider);
+    EXPECT_TRUE(showsSoon(domain, {"# Partners", "# Suppliers"}));
+    EXPECT_EQ(header(domain, 0), partners);
 }
 
 TEST_F(ContactsScreen, ADirectoryWithoutGroupsIsAnEmptyTab) {

@@ -195,7 +195,7 @@ TEST_F(DirectoryTest, TheOnlineCountAgreesWithTheOnlineList) {
     setContactPresence(scope_, users->at(0), nimbo::UserState::offline);
     setContactPresence(scope_, users->back(), nimbo::UserState::online);
     EXPECT_TRUE(agree()) << "notified over loaded";
-    scope_.set(presenceSeedProvider, PresenceSeed());
+    scope_.set(presenceSeedProvider, LoadedPresence());
     setContactPresence(scope_, users->at(1), nimbo::UserState::opTalking);
     EXPECT_TRUE(agree()) << "notified alone";
     EXPECT_GE(scope_.read(onlineContactsCountProvider), 1u);
