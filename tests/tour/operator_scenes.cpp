@@ -90,6 +90,11 @@ QWidget* operatorConnectedTransfer(ScreenFixture& fixture) {
                              .isAcd = true});
 }
 
+QWidget* operatorConference(ScreenFixture& fixture) {
+    answeredAttendedTransfer(fixture, acdId, "200");
+    return operatorConnectedTransfer(fixture);
+}
+
 QWidget* operatorAftercall(ScreenFixture& fixture) { return panelIn(fixture, hubIn("op_aftercall", true, 21)); }
 
 }  // namespace tour

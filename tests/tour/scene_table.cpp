@@ -86,6 +86,7 @@ const std::vector<Scene>& scenes() {
         {"operator-away-not-ready", inColumn(160), operatorAwayNotReady, SignedIn::callOperator, operatorHub},
         {"operator-alerting", inColumn(200), operatorAlerting, SignedIn::callOperator, operatorHub},
         {"operator-connected-transfer", besideDetails(300), operatorConnectedTransfer, SignedIn::callOperator, operatorHub},
+        {"operator-conference", besideDetails(300), operatorConference, SignedIn::callOperator, operatorHub},
         {"operator-aftercall", inColumn(200), operatorAftercall, SignedIn::callOperator, operatorHubInAfterCallWork},
         {"contact-tile", inColumn(600), contactTiles, SignedIn::user, contactOverrides},
         {"contact-menu", inColumn(300), contactMenu},

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/core/models/app_enums.h"
@@ -96,6 +97,8 @@ QWidget* routeSettings(ScreenFixture& fixture);
 // The transfer input under a call's row in each of its modes (transfer_scenes.cpp).
 QWidget* transferNumberEntry(ScreenFixture& fixture);
 QWidget* transferConference(ScreenFixture& fixture);
+// Sets call `call` transferring, attended, to a target of that name that answered.
+void answeredAttendedTransfer(ScreenFixture& fixture, int call, const std::string& name);
 QWidget* transferBlindStatus(ScreenFixture& fixture);
 QWidget* transferBlindError(ScreenFixture& fixture);
 
@@ -140,6 +143,7 @@ QWidget* operatorBreak(ScreenFixture& fixture);
 QWidget* operatorAwayNotReady(ScreenFixture& fixture);
 QWidget* operatorAlerting(ScreenFixture& fixture);
 QWidget* operatorConnectedTransfer(ScreenFixture& fixture);
+QWidget* operatorConference(ScreenFixture& fixture);
 QWidget* operatorAftercall(ScreenFixture& fixture);
 
 // The contact tile: closed, open and selectable tiles, the tile's menu

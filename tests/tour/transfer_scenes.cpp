@@ -16,8 +16,8 @@ using enum telvox::PjsipInvState;
 constexpr int source = 1;
 constexpr int destination = 2;
 
-corvala::CallState transferringCall() {
-    return {.callId = source, .isTransferring = true, .hold = true, .state = pjsipInvStateConfirmed};
+corvala::CallState transferringCall(int call = source) {
+    return {.callId = call, .isTransferring = true, .hold = true, .state = pjsipInvStateConfirmed};
 }
 
 QWidget* transferField(ScreenFixture& fixture, const QString& situation) {
@@ -30,15 +30,15 @@ QWidget* transferField(ScreenFixture& fixture, const QString& situation) {
     return page(column);
 }
 
-// A running transfer of call 1 to the target of that name.
-void startTransfer(ScreenFixture& fixture, corvala::TransferType type, const std::string& name) {
+// A running transfer of the call to the target of that name.
+void startTransfer(ScreenFixture& fixture, corvala::TransferType type, const std::string& name, int call = source) {
     auto target = corvala::CallDetails::unknown("300", "example.test");
     target.contact.displayName = name;
     target.forTransfer = true;
-    fixture.scope().set(corvala::callStateProvider(source), transferringCall());
+    fixture.scope().set(corvala::callStateProvider(call), transferringCall(call));
     fixture.scope().set(corvala::transferringCallDetailsProvider, target);
     fixture.scope().set(corvala::transferTypeProvider, type);
-    fixture.scope().set(corvala::transferringCallProvider, std::optional(source));
+    fixture.scope().set(corvala::transferringCallProvider, std::optional(call));
 }
 
 QWidget* blindStatus(ScreenFixture& fixture, telvox::PjsipStatusCode code, const QString& situation) {
@@ -50,6 +50,13 @@ QWidget* blindStatus(ScreenFixture& fixture, telvox::PjsipStatusCode code, const
 
 }  // namespace
 
+void answeredAttendedTransfer(ScreenFixture& fixture, int call, const std::string& name) {
+    startTransfer(fixture, corvala::TransferType::attended, name, call);
+    fixture.scope().set(corvala::callStateProvider(destination),
+                        corvala::CallState{.callId = destination, .state = pjsipInvStateConfirmed});
+    fixture.scope().set(corvala::transferDestinationCallProvider, std::optional(destination));
+}
+
 QWidget* transferNumberEntry(ScreenFixture& fixture) {
     QWidget* scene = transferField(fixture, QStringLiteral("Number entry, 300 typed"));
     scene->findChild<QLineEdit*>()->setText(QStringLiteral("300"));
@@ -57,11 +64,7 @@ QWidget* transferNumberEntry(ScreenFixture& fixture) {
 }
 
 QWidget* transferConference(ScreenFixture& fixture) {
-    startTransfer(fixture, corvala::TransferType::attended,
-                  "Александра Константиновна Преображенская-Верхнеудинская");
-    fixture.scope().set(corvala::callStateProvider(destination),
-                        corvala::CallState{.callId = destination, .state = pjsipInvStateConfirmed});
-    fixture.scope().set(corvala::transferDestinationCallProvider, std::optional(destination));
+    answeredAttendedTransfer(fixture, source, "Александра Константиновна Преображенская-Верхнеудинская");
     return transferField(fixture, QStringLiteral("Conference, the target answered; a long name shrunk, then cut"));
 }
 

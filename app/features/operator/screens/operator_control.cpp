@@ -250,8 +250,9 @@ void OperatorControl::showTransferField(const std::optional<CallState>& call) {
     if (!call || !transferring) return;
     transferField_ = new components::TransferInputField(scope_, *call);
     // The window's style sheet gives line edits their colour, and labels
-    // under it do not take the panel's palette: say white here too.
-    transferField_->setStyleSheet(QStringLiteral("QLabel, QLineEdit { color: white; }"));
+    // under it, the target's name among them, do not take the panel's
+    // palette: say white here too.
+    transferField_->setStyleSheet(QStringLiteral("QLabel, QLineEdit, components--FitTextLabel { color: white; }"));
     transferSlot_->addWidget(transferField_);
 }
 
