@@ -12,15 +12,24 @@
 // - threads: its thread count at the end.
 // Arguments: generated users, then 1 to sign in as an operator (whose
 // account page runs unseen), 0 as the supervisor.
+//
+// BM_PeerSoftphoneIdle measures the same of a widely used softphone over the
+// same SIP core (Debian's linphone-desktop, `linphone`), registered to the
+// same demo as operator, for the ratio of the two; it is skipped when that
+// program is not installed. Run both interleaved
+// (--benchmark_enable_random_interleaving=true) so the ratio is pairwise.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,26 +120,59 @@ double descendantsMebibytes(qint64 pid) {
     return total;
 }
 
+// The demo peers on free ports, until destroyed.
+struct Demo {
+    explicit Demo(const std::string& users) {
+        std::set<int> ports;
+        while (ports.size() < 3) ports.insert(test_support::freePort());
+        auto port = ports.begin();
+        pbxPort = *port++;
+        sipPort = *port++;
+        const int peerPort = *port;
+        peers.emplace(CORVALA_SOURCE_DIR "/scripts/demo-peers",
+                      std::vector<std::string>{"--folder", folder.path().string(), "--pbx-port", std::to_string(pbxPort),
+                                               "--sip-port", std::to_string(sipPort), "--peer-port",
+                                               std::to_string(peerPort), "--fake-pbx", FAKE_PBX_PROGRAM,
+                                               "--directory-users", users},
+                      (folder.path() / "demo-peers.out").string());
+        ready = test_support::waitPolling(
+            [&] { return peers->output().find("demo peers ready") != std::string::npos; }, 60s);
+    }
+    store::test::TempFolder folder;
+    int pbxPort = 0;
+    int sipPort = 0;
+    std::optional<test_support::ChildProcess> peers;
+    bool ready = false;
+};
+
+// Lets the process settle, then measures it idle over `idleWindow`.
+void measureIdle(benchmark::State& state, qint64 pid) {
+    for (int step = 0; step < settleSteps; ++step) {
+        const double used = cpuSeconds(pid);
+        test_support::waitUntil([] { return false; }, settleStep);
+        const double percent = 100.0 * (cpuSeconds(pid) - used) / std::chrono::duration<double>(settleStep).count();
+        if (percent < settledPercent) break;
+    }
+    const double cpuBefore = cpuSeconds(pid);
+    const auto switchesBefore = switches(pid);
+    const auto start = std::chrono::steady_clock::now();
+    test_support::waitUntil([] { return false; }, idleWindow);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    state.counters["cpu_pct"] = 100.0 * (cpuSeconds(pid) - cpuBefore) / seconds;
+    state.counters["wakeups_per_s"] = switchesSince(switchesBefore, pid) / seconds;
+    state.counters["rss_MiB"] = residentMebibytes(pid);
+    state.counters["browser_rss_MiB"] = descendantsMebibytes(pid);
+    state.counters["threads"] = threadCount(pid);
+}
+
 void BM_SignedInIdle(benchmark::State& state) {
     const std::string users = std::to_string(state.range(0));
     const std::string user = state.range(1) ? "operator" : "supervisor";
     for (auto _ : state) {
-        store::test::TempFolder peersFolder;
-        std::set<int> ports;
-        while (ports.size() < 3) ports.insert(test_support::freePort());
-        auto port = ports.begin();
-        const int pbxPort = *port++;
-        const int sipPort = *port++;
-        const int peerPort = *port;
-        test_support::ChildProcess peers(
-            CORVALA_SOURCE_DIR "/scripts/demo-peers",
-            {"--folder", peersFolder.path().string(), "--pbx-port", std::to_string(pbxPort), "--sip-port",
-             std::to_string(sipPort), "--peer-port", std::to_string(peerPort), "--fake-pbx", FAKE_PBX_PROGRAM,
-             "--directory-users", users},
-            (peersFolder.path() / "demo-peers.out").string());
-        if (!test_support::waitPolling([&] { return peers.output().find("demo peers ready") != std::string::npos; },
-                                      60s)) {
-            state.SkipWithError(("the demo did not start: " + peers.output()).c_str());
+        Demo demo(users);
+        if (!demo.ready) {
+            state.SkipWithError(("the demo did not start: " + demo.peers->output()).c_str());
             return;
         }
         test_support::XServer x;
@@ -143,10 +185,10 @@ void BM_SignedInIdle(benchmark::State& state) {
                                   "click loginButton\n"
                                   "press dialNumber Escape\n")
                                   .arg(QString::fromStdString(user))
-                                  .arg(sipPort);
+                                  .arg(demo.sipPort);
         std::map<QString, QString> variables{
-            {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((peersFolder.path() / "ca.pem").string())},
-            {"CORVALA_DEPLOYMENT_FILE", QString::fromStdString((peersFolder.path() / "deployment.json").string())},
+            {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((demo.folder.path() / "ca.pem").string())},
+            {"CORVALA_DEPLOYMENT_FILE", QString::fromStdString((demo.folder.path() / "deployment.json").string())},
             {"CORVALA_TEST_INPUT", input},
             {"QT_QPA_PLATFORM", "xcb"},
             {"DISPLAY", x.display()}};
@@ -159,26 +201,9 @@ void BM_SignedInIdle(benchmark::State& state) {
             state.SkipWithError(("the program did not sign in: " + program.output()).c_str());
             return;
         }
-        // The directory loads and the program settles; the loop keeps reading
+        // The directory loads and the program settles; the wait keeps reading
         // what the program prints, so that it never blocks on a full pipe.
-        const qint64 pid = program.pid();
-        for (int step = 0; step < settleSteps; ++step) {
-            const double used = cpuSeconds(pid);
-            test_support::waitUntil([] { return false; }, settleStep);
-            const double percent = 100.0 * (cpuSeconds(pid) - used) / std::chrono::duration<double>(settleStep).count();
-            if (percent < settledPercent) break;
-        }
-        const double cpuBefore = cpuSeconds(pid);
-        const auto switchesBefore = switches(pid);
-        const auto start = std::chrono::steady_clock::now();
-        test_support::waitUntil([] { return false; }, idleWindow);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        state.counters["cpu_pct"] = 100.0 * (cpuSeconds(pid) - cpuBefore) / seconds;
-        state.counters["wakeups_per_s"] = switchesSince(switchesBefore, pid) / seconds;
-        state.counters["rss_MiB"] = residentMebibytes(pid);
-        state.counters["browser_rss_MiB"] = descendantsMebibytes(pid);
-        state.counters["threads"] = threadCount(pid);
+        measureIdle(state, program.pid());
     }
 }
 BENCHMARK(BM_SignedInIdle)
@@ -190,6 +215,59 @@ BENCHMARK(BM_SignedInIdle)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+
+// The peer's configuration: registered to the demo as operator, no video.
+std::string peerConfig(int sipPort) {
+    return "[sip]\nsip_port=-1\nsip_tcp_port=-1\ndefault_proxy=0\n"
+           "[video]\ncapture=0\ndisplay=0\nautomatically_initiate=0\nautomatically_accept=0\n"
+           "[proxy_0]\nreg_proxy=<sip:127.0.0.1:" +
+           std::to_string(sipPort) +
+           ";transport=udp>\n"
+           "reg_identity=\"operator\" <sip:operator@demo.pbx.test>\nreg_expires=3600\nreg_sendregister=1\npublish=0\n"
+           "[auth_info_0]\nusername=operator\npasswd=demo\nrealm=demo.pbx.test\ndomain=demo.pbx.test\n"
+           "[app]\nfirst_launch=0\n";
+}
+
+void BM_PeerSoftphoneIdle(benchmark::State& state) {
+    if (std::system("command -v linphone >/dev/null") != 0) {
+        state.SkipWithError("linphone is not installed (apt install linphone-desktop)");
+        return;
+    }
+    for (auto _ : state) {
+        Demo demo("0");
+        if (!demo.ready) {
+            state.SkipWithError(("the demo did not start: " + demo.peers->output()).c_str());
+            return;
+        }
+        test_support::XServer x;
+        store::test::TempFolder home;
+        std::filesystem::create_directories(home.path() / ".config" / "linphone");
+        std::filesystem::create_directories(home.path() / "runtime");
+        ::chmod((home.path() / "runtime").c_str(), 0700);
+        std::ofstream(home.path() / ".config" / "linphone" / "linphonerc") << peerConfig(demo.sipPort);
+        // It needs a session bus of its own and logs its registration with --verbose.
+        test_support::ChildProcess peer(
+            "/usr/bin/env",
+            {"HOME=" + home.path().string(), "XDG_RUNTIME_DIR=" + (home.path() / "runtime").string(),
+             "DISPLAY=" + x.display().toStdString(), "dbus-run-session", "--", "linphone", "--verbose"},
+            (home.path() / "linphone.out").string());
+        if (!test_support::waitPolling(
+                [&] { return peer.output().find("to [LinphoneRegistrationOk]") != std::string::npos; }, 120s)) {
+            state.SkipWithError(("the peer did not register: " + peer.output()).c_str());
+            return;
+        }
+        qint64 pid = 0;
+        for (const pid_t child : bench::descendantsOf(peer.pid())) {
+            if (contentOf("/proc/" + std::to_string(child) + "/comm") == "linphone\n") pid = child;
+        }
+        if (pid == 0) {
+            state.SkipWithError("the peer's process was not found");
+            return;
+        }
+        measureIdle(state, pid);
+    }
+}
+BENCHMARK(BM_PeerSoftphoneIdle)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
