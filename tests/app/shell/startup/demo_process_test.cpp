@@ -1,8 +1,8 @@
 // The local demo as its README walks it: scripts/demo-peers brings up the
 // PBX, the registrar and the answering peer 200; the real program signs in
 // through its form as the supervisor, calls 200 from the dialer's field,
-// hangs up, finds the call in History, signs out from there and signs in
-// as the operator.
+// hangs up and finds the call in History (signing out and the next user's
+// sign-in are the operator's day, tests/app/shell/journeys/).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,7 +40,7 @@ QString signInSteps(const std::string& user, const QString& displayName, const D
     return steps + "see " + displayName + "\n";
 }
 
-TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperatorSignsInAfter) {
+TEST(LocalDemo, TheSupervisorCallsTheTonePeerAndFindsTheCallInHistory) {
     DemoPeers peers;
     ASSERT_TRUE(peers.ready()) << peers.script->output();
     store::test::TempFolder home;
@@ -55,10 +55,7 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
                           "see 00:02\n"
                           "click hangUpButton\n"
                           "click menuHistory\n"
-                          "listed history 200\n"
-                          "click sideMenu\n"
-                          "click menuLogout\n" +
-                          signInSteps("operator", "Anna Smirnova", peers);
+                          "listed history 200\n";
     std::map<QString, QString> variables{
         {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((peers.folder.path() / "ca.pem").string())},
         {"CORVALA_DEPLOYMENT_FILE", QString::fromStdString((peers.folder.path() / "deployment.json").string())},
@@ -89,10 +86,6 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
     EXPECT_TRUE(std::regex_search(peers.kamailioLog(),
                                   std::regex("call history: supervisor to 200, answered true, [2-9] s")))
         << peers.kamailioLog();
-    // Signed out from the History's menu: the registrar sees the supervisor
-    // leave, and the operator signs in after.
-    ASSERT_TRUE(reached("see Anna Smirnova")) << contentOf(logs / "ui-main.log") << program.output();
-    EXPECT_TRUE(contains(peers.kamailioLog(), "REGISTER of supervisor over udp with Expires 0")) << peers.kamailioLog();
 }
 
 }  // namespace
