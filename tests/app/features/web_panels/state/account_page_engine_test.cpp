@@ -196,11 +196,6 @@ protected:
 
 // A page of another origin in the account panel's browser is not heard.
 TEST_F(AccountPageEngineTest, AStrangersPageChangesNothing) {
-#ifdef __SANITIZE_ADDRESS__
-    // Under the sanitizer the page of the second address loads (its messages
-    // are dropped) but its beacon that it listens never reaches the fake.
-    GTEST_SKIP() << "the page of the second address does not beacon under the sanitizer";
-#endif
     const std::string presenceBefore = word();
     navigate(world().otherOrigin(), world().pbx.secondEndpoint());
     strangerSends(beginOf(7, "Renewals"));
