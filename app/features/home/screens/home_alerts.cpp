@@ -23,10 +23,13 @@ using Texts = l10n::CorvalaLocalizations;
 void markReady(platform::state::Scope& scope) { scope.read(callControlPortProvider)->readyToRecieveCalls(true); }
 
 // Never while a screen is being built: the alert waits for the next turn.
+// Each of these tells of the signed-in session, so it closes with the home
+// page rather than staying over the sign-in form after a sign-out.
 void showLater(QWidget& page, platform::state::Scope& scope, components::AlertKind kind, const QString& title,
                const std::optional<QString>& description) {
     QTimer::singleShot(0, &page, [page = QPointer<QWidget>(&page), &scope, kind, title, description] {
-        if (page) components::simpleAlert(*page, scope.read(corvala::textsProvider), kind, title, description);
+        if (!page) return;
+        components::simpleAlert(*page, scope.read(corvala::textsProvider), kind, title, description).closeWith(page);
     });
 }
 

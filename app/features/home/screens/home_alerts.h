@@ -14,10 +14,10 @@ class Scope;
 }
 
 // What the home page tells the user of a call that was refused and of
-// missing sound devices, and an
-// operator about the domain's settings and the
+// missing sound devices, and an operator about the domain's settings and the
 // service-bus sign-in: each problem first marks the operator ready for calls
 // and then opens an error alert over `page` once the current work is done.
+// The alerts close with `page`.
 
 namespace corvala {
 

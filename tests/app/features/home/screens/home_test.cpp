@@ -264,6 +264,19 @@ TEST_F(UserHomeTest, MissingSoundDevicesAreToldOnceInTheUsersLanguage) {
     EXPECT_TRUE(alerts().empty());
 }
 
+// A sign-out replaces the home page with the sign-in form: what the home page
+// told of the session goes with it.
+TEST_F(UserHomeTest, TheHomePagesAlertsCloseWithIt) {
+    auto* host = platform::overlays::AlertHost::of(home);
+    screen.scope().set(missingSoundDeviceProvider, true);
+    screen.scope().set(failedCallProvider, FailedCall{"999", telvox::PjsipStatusCode::pjsipScBadRequest});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host->openAlerts().size(), 2u);
+    delete home;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host->openAlerts().empty());
+}
+
 TEST_F(HomeTest, PointerMovesBelowTheAppBarBringTheOperatorBackFromAway) {
     // The move, and what it asked of the port done by the hub, as the real port does.
     const auto moveOver = [&](QWidget& widget) {
