@@ -53,6 +53,14 @@ testing::AssertionResult eventArrives(PbxBrokerSide& pbx, std::initializer_list<
     return testing::AssertionFailure() << "the bus fell silent after:\n" << seen;
 }
 
+// The caller acknowledged the answer. The registrar holds the answer back
+// while it reports the call's start, and the program may already ask to
+// hold the call by then; a hold that overtakes the answer's acknowledgement
+// makes the caller's scenario fail, so a transfer starts only after it.
+bool answeredOnTheWire(const Sipp& caller) {
+    return waitPolling([&] { return contains(caller.messages(), "ACK sip:"); });
+}
+
 TEST(Journeys, AnOperatorsDay) {
     // The broker lives in the network the program and the peers will use.
     test_support::enterLoopbackNetwork();
@@ -166,6 +174,7 @@ TEST(Journeys, AnOperatorsDay) {
                         .fill("caller", "74951112244")
                         .fill("headers", queueHeaders(3)));
         ASSERT_TRUE(day.step("click acceptCall")) << day.tail() << caller.messages();
+        ASSERT_TRUE(answeredOnTheWire(caller)) << caller.messages();
         ASSERT_TRUE(day.step("click toggleTransfer")) << day.tail();
         ASSERT_TRUE(day.step("type transferNumber 200")) << day.tail();
         ASSERT_TRUE(day.step("click attendedTransfer")) << day.tail();
@@ -193,7 +202,7 @@ TEST(Journeys, AnOperatorsDay) {
                         .fill("caller", "74951112266")
                         .fill("headers", queueHeaders(3)));
         ASSERT_TRUE(day.step("click acceptCall")) << day.tail() << caller.messages();
-        ASSERT_TRUE(day.step("see Stop call")) << day.tail();
+        ASSERT_TRUE(answeredOnTheWire(caller)) << caller.messages();
         pbx.sendCommand(commands, R"({"payload":{"event":"LocalConferenceCall","number":"200","login":")" +
                                       operatorLogin + R"(","communicationId":"journey-9"}})");
         ASSERT_TRUE(day.step("see Cancel conference")) << day.tail();
