@@ -132,10 +132,14 @@ int FakePbx::stop() {
 }
 
 ordered_json FakePbx::control(const std::string& method, const std::string& what, const ordered_json& body) const {
-    const std::string& address = endpoint();
+    return controlFakePbx(endpoint(), caFile_, method, what, body);
+}
+
+ordered_json controlFakePbx(const std::string& address, const std::string& caFile, const std::string& method,
+                            const std::string& what, const ordered_json& body) {
     const size_t colon = address.rfind(':');
     httplib::SSLClient client(address.substr(0, colon), std::stoi(address.substr(colon + 1)));
-    client.set_ca_cert_path(caFile_.c_str());
+    client.set_ca_cert_path(caFile.c_str());
     client.enable_server_certificate_verification(true);
     client.set_read_timeout(kControlReadTimeout);
     const std::string path = "/_control/" + what;

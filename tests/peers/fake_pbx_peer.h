@@ -100,4 +100,12 @@ private:
     std::vector<std::string> endpoints_;
 };
 
+// One operation of the /_control endpoints (see control_routes.h) of a fake
+// PBX that runs at `endpoint` ("127.0.0.1:<port>") with the CA file
+// `caFile`, such as one the demo's peers started: its JSON answer. Throws
+// when the fake cannot be reached or refuses.
+nlohmann::ordered_json controlFakePbx(const std::string& endpoint, const std::string& caFile,
+                                      const std::string& method, const std::string& what,
+                                      const nlohmann::ordered_json& body = nullptr);
+
 }  // namespace peers

@@ -47,6 +47,7 @@ Reply ControlRoutes::handle(const Request& request) {
                 pbx_.setTokenLifetime(std::chrono::seconds(config["accessTokenLifetime"].get<long long>()));
             }
             if (config.contains("captchaRequired")) pbx_.setCaptchaRequired(config["captchaRequired"].get<bool>());
+            if (config.contains("accountPageRelay")) pbx_.pageRelay().enable(config["accountPageRelay"].get<bool>());
             if (config.contains("historyUtcOffsetMinutes")) {
                 pbx_.setHistoryUtcOffset(std::chrono::minutes(config["historyUtcOffsetMinutes"].get<int>()));
             }
@@ -62,6 +63,16 @@ Reply ControlRoutes::handle(const Request& request) {
             pbx_.expireTokens();
             return Reply::json(done);
         }
+        if (what == "POST page/hand-in") {
+            pbx_.pageRelay().handIn(ordered_json::parse(request.body));
+            return Reply::json(done);
+        }
+        if (what == "POST page/handed-in") return Reply::json(pbx_.pageRelay().takeHandedIn());
+        if (what == "POST page/reported") {
+            pbx_.pageRelay().report(ordered_json::parse(request.body));
+            return Reply::json(done);
+        }
+        if (what == "GET page/reported") return Reply::json(pbx_.pageRelay().reported());
         if (what == "GET captcha") return Reply::json(pbx_.captcha());
         if (what == "POST stop") {
             stop_();

@@ -22,7 +22,12 @@ namespace fakepbx {
 //   DELETE /_control/rules          drops every rule, releasing stalled requests
 //   POST   /_control/release        lets stalled requests go on
 //   PUT    /_control/config         {"accessTokenLifetime": seconds, "captchaRequired": bool,
-//                                   "historyUtcOffsetMinutes": minutes}, each optional
+//                                   "historyUtcOffsetMinutes": minutes, "accountPageRelay": bool}, each
+//                                   optional
+//   POST   /_control/page/hand-in   a JSON message the account page (relay on) posts to the program
+//   POST   /_control/page/handed-in the page takes the messages handed in since it last did
+//   POST   /_control/page/reported  the page reports a message the program posted into it
+//   GET    /_control/page/reported  every message the program posted into the page, oldest first
 //   POST   /_control/history        {"kind": n, "at": seconds since 1970}: adds a call-history entry of
 //                                   the demo's kind n (0 first) at that time (now without "at"), returns it
 //   POST   /_control/calls          {"from": user, "to": user, "answered": bool, "seconds": n,

@@ -100,6 +100,30 @@ std::string randomDigits(int count) {
     return digits;
 }
 
+// The account page's part of the go-between for tests: what the program
+// posts into the page goes back to the fake, and what a test handed in is
+// posted to the program once the program's bridge is there.
+std::string relayScript() {
+    return R"(<script>
+const relay = '/_control/page/';
+window.addEventListener('message', (event) => {
+  fetch(relay + 'reported', {method: 'POST', headers: {'Content-Type': 'application/json'},
+                             body: JSON.stringify(event.data)});
+});
+async function passHandedIn() {
+  try {
+    if (typeof window.postToCorvala === 'function') {
+      const messages = await (await fetch(relay + 'handed-in', {method: 'POST'})).json();
+      for (const message of messages) window.postToCorvala(JSON.stringify(message));
+    }
+  } finally {
+    setTimeout(passHandedIn, 200);
+  }
+}
+passHandedIn();
+</script>)";
+}
+
 }  // namespace
 
 PbxRoutes::PbxRoutes(DemoDomain domain, std::chrono::system_clock::time_point start,
@@ -430,11 +454,13 @@ Reply PbxRoutes::serviceBusSignIn(Call& call) {
 }
 
 Reply PbxRoutes::webPage(Call& call) {
-    const std::string title = call.request.path == "/s112/card" ? "Operator card" : "Personal account";
+    const bool card = call.request.path == "/s112/card";
+    const std::string title = card ? "Operator card" : "Personal account";
     return Reply{200,
                  {},
                  "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h1>" +
-                     title + "</h1><p>" + domain_.domainName() + "</p></body></html>",
+                     title + "</h1><p>" + domain_.domainName() + "</p>" +
+                     (!card && pageRelay_.enabled() ? relayScript() : std::string()) + "</body></html>",
                  "text/html; charset=utf-8"};
 }
 

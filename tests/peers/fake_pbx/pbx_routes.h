@@ -10,6 +10,7 @@
 #include "call_history_book.h"
 #include "call_theme_book.h"
 #include "demo_domain.h"
+#include "page_relay.h"
 #include "reply.h"
 #include "request.h"
 #include "token_store.h"
@@ -43,6 +44,8 @@ public:
     nlohmann::ordered_json recordCall(const nlohmann::ordered_json& request);
     void dropAddedHistory();
     void setHistoryUtcOffset(std::chrono::minutes offset);
+    // The account page's go-between for tests (its script only while enabled).
+    PageRelay& pageRelay() { return pageRelay_; }
 
 private:
     enum class Access { open, optionalBearer, bearer };
@@ -94,6 +97,7 @@ private:
     TokenStore tokens_;
     bool captchaRequired_ = false;
     std::string captchaAnswer_;
+    PageRelay pageRelay_;
 };
 
 }  // namespace fakepbx

@@ -195,6 +195,7 @@ QWidget* CampaignPanel::viewFor(const CampaignState& state) {
         },
         [this](const campaign::Calling& calling) -> QWidget* {
             auto* cancel = new QPushButton(scope_.read(textsProvider).campaignCancelCall());
+            cancel->setObjectName("cancelCampaignCall");
             connect(cancel, &QPushButton::clicked, this, [this, calling] {
                 platform::guarded(
                     [&] {

@@ -21,6 +21,7 @@
 #include "tests/app/shell/startup/corvala_process.h"
 #include "tests/app/shell/startup/demo_peers.h"
 #include "tests/support/notification_desktop.h"
+#include "tests/support/sipp.h"
 
 namespace test_support {
 
@@ -28,6 +29,16 @@ inline std::size_t countOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
+}
+
+// Registers `user` at the demo registrar with its calls going to `phone`.
+inline bool registerPhone(const DemoPeers& peers, const std::string& user, const Sipp& phone) {
+    Sipp registration(Sipp::Options("register_uac")
+                          .to(peers.registrar())
+                          .fill("user", user)
+                          .fill("password", "demo")
+                          .fill("contact_port", std::to_string(phone.port())));
+    return registration.passed();
 }
 
 class Journey {

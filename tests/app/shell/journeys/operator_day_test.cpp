@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "account_page.h"
 #include "journey.h"
 #include "pbx_broker_side.h"
 #include "tests/support/sipp.h"
@@ -23,6 +24,9 @@ std::string queueHeaders(int afterCall) {
            "\nX-AutobreakTime: 30\nX-CallGroupId: 500\nX-CallType: ACD";
 }
 
+using test_support::AccountPage;
+using test_support::countOf;
+using test_support::registerPhone;
 using test_support::Sipp;
 using test_support::contains;
 using test_support::DemoPeers;
@@ -49,6 +53,14 @@ testing::AssertionResult eventArrives(PbxBrokerSide& pbx, std::initializer_list<
     return testing::AssertionFailure() << "the bus fell silent after:\n" << seen;
 }
 
+// The caller acknowledged the answer. The registrar holds the answer back
+// while it reports the call's start, and the program may already ask to
+// hold the call by then; a hold that overtakes the answer's acknowledgement
+// makes the caller's scenario fail, so a transfer starts only after it.
+bool answeredOnTheWire(const Sipp& caller) {
+    return waitPolling([&] { return contains(caller.messages(), "ACK sip:"); });
+}
+
 TEST(Journeys, AnOperatorsDay) {
     // The broker lives in the network the program and the peers will use.
     test_support::enterLoopbackNetwork();
@@ -58,6 +70,7 @@ TEST(Journeys, AnOperatorsDay) {
     DemoPeers peers(brokerUrl(broker.dir()));
     ASSERT_TRUE(peers.ready()) << peers.script->output();
     Journey day("operator", peers);
+    const AccountPage page(peers);
     day.start();
 
     for (const std::string& line : test_support::signInLines("operator", peers.registrar())) {
@@ -161,6 +174,7 @@ TEST(Journeys, AnOperatorsDay) {
                         .fill("caller", "74951112244")
                         .fill("headers", queueHeaders(3)));
         ASSERT_TRUE(day.step("click acceptCall")) << day.tail() << caller.messages();
+        ASSERT_TRUE(answeredOnTheWire(caller)) << caller.messages();
         ASSERT_TRUE(day.step("click toggleTransfer")) << day.tail();
         ASSERT_TRUE(day.step("type transferNumber 200")) << day.tail();
         ASSERT_TRUE(day.step("click attendedTransfer")) << day.tail();
@@ -176,6 +190,91 @@ TEST(Journeys, AnOperatorsDay) {
     ASSERT_TRUE(day.step("see Total calls: 1")) << day.tail();
     ASSERT_TRUE(day.step("press dialNumber Escape")) << day.tail();
     ASSERT_TRUE(day.step("gone Total calls: 1")) << day.tail();
+    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+
+    // A queue call handed on to a colleague (200) at the PBX's word over the
+    // bus: the caller is held while the colleague is called, the panel
+    // completes the transfer, and the PBX hears how both went.
+    {
+        Sipp caller(Sipp::Options("uac_answered_transferred")
+                        .to(peers.registrar())
+                        .fill("callee", "operator")
+                        .fill("caller", "74951112266")
+                        .fill("headers", queueHeaders(3)));
+        ASSERT_TRUE(day.step("click acceptCall")) << day.tail() << caller.messages();
+        ASSERT_TRUE(answeredOnTheWire(caller)) << caller.messages();
+        pbx.sendCommand(commands, R"({"payload":{"event":"LocalConferenceCall","number":"200","login":")" +
+                                      operatorLogin + R"(","communicationId":"journey-9"}})");
+        ASSERT_TRUE(day.step("see Cancel conference")) << day.tail();
+        ASSERT_TRUE(day.shot("bus-transfer-consulting"));
+        EXPECT_TRUE(eventArrives(pbx, {"LocalConferenceCallResult", "journey-9"}));
+        ASSERT_TRUE(day.step("click completeTransfer")) << day.tail();
+        EXPECT_TRUE(caller.passed()) << caller.messages();
+        EXPECT_TRUE(eventArrives(pbx, {"LocalTransferAbonent", "journey-9"}));
+    }
+    ASSERT_TRUE(day.step("see After Call Work")) << day.tail();
+    ASSERT_TRUE(day.step("see Total calls: 1")) << day.tail();
+    ASSERT_TRUE(day.step("press dialNumber Escape")) << day.tail();
+    ASSERT_TRUE(day.step("gone Total calls: 1")) << day.tail();
+    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+
+    // A campaign from the account page: its client (registered as the
+    // campaign's outbound address) is called through the registrar, the
+    // operator cancels the call from the panel, the page hears the call
+    // ended and ends the campaign, and the operator is on break; the
+    // program places no call of its own after the cancel.
+    {
+        Sipp client(Sipp::Options("uas_answer").key("rtp_port", std::to_string(test_support::freePort())));
+        ASSERT_TRUE(registerPhone(peers, "outbound_41", client)) << peers.kamailioLog();
+        page.post({{"type", "campaign_begin"}, {"message", {{"id", 7}, {"name", "Spring renewals"}}}});
+        ASSERT_TRUE(day.step("see Spring renewals")) << day.tail();
+        ASSERT_TRUE(day.step("see Waiting for user action")) << day.tail();
+        EXPECT_TRUE(waitPolling([&] { return page.receivedOfType("campaign_beginned") == 1; })) << page.received();
+        page.post({{"type", "campaign_client_call"},
+                   {"message",
+                    {{"id", 41}, {"name", "Oleg Sidorov"}, {"info", "Renewal due"}, {"number0", "74951112255"},
+                     {"statusId", 1}}}});
+        ASSERT_TRUE(day.step("see Calling Oleg Sidorov")) << day.tail();
+        EXPECT_TRUE(waitPolling([&] { return contains(client.messages(), "ACK sip:"); })) << client.messages();
+        ASSERT_TRUE(day.shot("campaign-calling"));
+        ASSERT_TRUE(day.step("click cancelCampaignCall")) << day.tail();
+        EXPECT_TRUE(client.passed()) << client.messages();
+        EXPECT_TRUE(waitPolling([&] { return page.receivedOfType("campaign_client_call_end") == 1; }))
+            << page.received();
+        ASSERT_TRUE(day.step("see Waiting for user action")) << day.tail();
+        page.post({{"type", "campaign_end"}, {"message", {{"id", 7}}}});
+        ASSERT_TRUE(day.step("see Finished")) << day.tail();
+        ASSERT_TRUE(day.shot("campaign-finished"));
+        EXPECT_TRUE(eventArrives(pbx, {"StateOperator", operatorLogin, "\"op_break\""}));
+        ASSERT_TRUE(day.step("gone Spring renewals")) << day.tail();
+    }
+    EXPECT_EQ(countOf(peers.kamailioLog(), "operator to outbound_41, answered true, 0 s, ongoing true"), 1u)
+        << peers.kamailioLog();
+    ASSERT_TRUE(day.step("click endState")) << day.tail();
+    ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
+
+    // A missed queue call called back from the account page: the colleague
+    // is called at the domain's address, and the page hears the call-back
+    // start with the missed call's group.
+    {
+        Sipp colleague(Sipp::Options("uas_answer").key("rtp_port", std::to_string(test_support::freePort())));
+        ASSERT_TRUE(registerPhone(peers, "ivan", colleague)) << peers.kamailioLog();
+        page.post({{"type", "missed_call"}, {"message", {{"to", "sip:ivan@demo.pbx.test"}, {"group_id", 500}}}});
+        EXPECT_TRUE(waitPolling([&] { return contains(colleague.messages(), "ACK sip:"); })) << colleague.messages();
+        EXPECT_TRUE(contains(colleague.messages(), "To: <sip:ivan@demo.pbx.test>")) << colleague.messages();
+        EXPECT_TRUE(waitPolling([&] {
+            for (const auto& message : page.received()) {
+                const auto returned = message.value("message", nlohmann::ordered_json());
+                if (returned.is_object() && returned.value("action", "") == "del" && returned.value("group_id", 0) == 500) {
+                    return true;
+                }
+            }
+            return false;
+        })) << page.received();
+        ASSERT_TRUE(day.shot("missed-call-back"));
+        ASSERT_TRUE(day.step("click hangUpButton")) << day.tail();
+        EXPECT_TRUE(colleague.passed()) << colleague.messages();
+    }
     ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
 
     // Signing out: the registrar sees the operator leave, the form shows.

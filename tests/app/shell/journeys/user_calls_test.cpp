@@ -15,18 +15,9 @@ using test_support::contains;
 using test_support::countOf;
 using test_support::DemoPeers;
 using test_support::Journey;
+using test_support::registerPhone;
 using test_support::Sipp;
 using test_support::waitPolling;
-
-// Registers `user` at the demo registrar with its calls going to `phone`.
-bool registerPhone(const DemoPeers& peers, const std::string& user, const Sipp& phone) {
-    Sipp registration(Sipp::Options("register_uac")
-                          .to(peers.registrar())
-                          .fill("user", user)
-                          .fill("password", "demo")
-                          .fill("contact_port", std::to_string(phone.port())));
-    return registration.passed();
-}
 
 // The part of sipp's trace from its `n`th INVITE (1 the first) on.
 std::string fromInvite(const std::string& messages, std::size_t n) {
