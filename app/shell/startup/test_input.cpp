@@ -282,11 +282,14 @@ Outcome perform(const QString& step) {
         return isShown(step.section(' ', 1)) ? Outcome::done() : Outcome::waiting("no shown widget shows that text");
     }
     if (action == QLatin1String("gone")) {
-        return isShown(step.section(' ', 1)) ? Outcome::waiting("a shown widget still shows that text") : Outcome::done();
+        if (isShown(step.section(' ', 1))) return Outcome::waiting("a shown widget still shows that text");
+        return Outcome::done();
     }
     if (action == QLatin1String("shot")) {
         // Pictures are for looking at later: the walk goes on without them.
-        if (!saveShots(name)) logging::appLog().error("test input: cannot save the pictures of \"" + step.toStdString() + "\"");
+        if (!saveShots(name)) {
+            logging::appLog().error("test input: cannot save the pictures of \"" + step.toStdString() + "\"");
+        }
         return Outcome::done();
     }
     const QStringList acting{"choose", "click", "listed", "press", "type"};
@@ -294,7 +297,8 @@ Outcome perform(const QString& step) {
     if (action == QLatin1String("choose")) {
         QWidget* target = readyWidget(name);
         if (!target) return Outcome::waiting(unreadyWidgets(name));
-        return chooseFromMenu(*target, argument) ? Outcome::done() : Outcome::waiting("its context menu has no such entry");
+        if (chooseFromMenu(*target, argument)) return Outcome::done();
+        return Outcome::waiting("its context menu has no such entry");
     }
     const QString clickedText = action == QLatin1String("click") ? argument : QString();
     if (!clickedText.isEmpty()) {
@@ -349,7 +353,8 @@ public:
         if (outcome.kind != Outcome::Kind::done) {
             const std::string reason = outcome.kind == Outcome::Kind::failed ? "cannot carry out" : "gave up on";
             logging::appLog().error("test input: " + reason + " \"" + shown(step) + "\": " + outcome.why + "; " +
-                                    std::to_string(steps_.size() - 1) + " later step(s) and any further ones left undone");
+                                    std::to_string(steps_.size() - 1) +
+                                    " later step(s) and any further ones left undone");
             stopped_ = true;
             steps_.clear();
             return false;

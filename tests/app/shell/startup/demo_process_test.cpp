@@ -103,8 +103,10 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
     // session): the registrar sees the supervisor leave, and the operator
     // signs in after to the operator's panel, with nothing of the supervisor.
     ASSERT_TRUE(reached("see Anna Smirnova")) << report();
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.kamailioLog(), "REGISTER of supervisor over udp with Expires 0"); }))
-        << peers.kamailioLog();
+    const auto supervisorLeft = [&] {
+        return contains(peers.kamailioLog(), "REGISTER of supervisor over udp with Expires 0");
+    };
+    EXPECT_TRUE(waitPolling(supervisorLeft)) << peers.kamailioLog();
     ASSERT_TRUE(reached("see Awaiting for ACD call")) << report();
     EXPECT_TRUE(reached("gone Boris Ivanov")) << report();
 }

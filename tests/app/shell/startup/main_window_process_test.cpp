@@ -124,7 +124,7 @@ TEST(MainWindowProcess, TheTestInputStopsLoudlyAtAStepItCannotDo) {
         const char* logged;
     };
     const Case cases[] = {
-        {"type loginButton secret", "test input: cannot carry out \"type loginButton\": it holds no line or text edit"},
+        {"type loginButton qx7typed", "test input: cannot carry out \"type loginButton\": it holds no line or text edit"},
         {"press loginUsername NoSuchKey", "cannot carry out \"press loginUsername NoSuchKey\": no key is named that"},
         {"jump loginButton", "cannot carry out \"jump loginButton\": no such verb"},
         {"click noSuchButton", "gave up on \"click noSuchButton\": no widget is named noSuchButton"},
@@ -133,14 +133,14 @@ TEST(MainWindowProcess, TheTestInputStopsLoudlyAtAStepItCannotDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
         store::test::TempFolder home;
-        CorvalaProcess program(home.path(), {},
-                               {{"CORVALA_TEST_INPUT", QString(c.step) + "\nsee Login"}, {"CORVALA_TEST_INPUT_PATIENCE", "1"}},
-                               CORVALA_PROGRAM_WITH_TEST_HOOKS);
+        const std::map<QString, QString> variables{{"CORVALA_TEST_INPUT", QString(c.step) + "\nsee Login"},
+                                                   {"CORVALA_TEST_INPUT_PATIENCE", "1"}};
+        CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
         ASSERT_TRUE(program.waitForOutput(c.logged)) << program.output() << program.errors();
         EXPECT_THAT(program.output(), HasSubstr("1 later step(s) and any further ones left undone"));
         EXPECT_THAT(program.output(), testing::Not(HasSubstr("test input done")));
         // The typed text stays out of the log: it may be a password.
-        EXPECT_THAT(program.output(), testing::Not(HasSubstr("secret")));
+        EXPECT_THAT(program.output(), testing::Not(HasSubstr("qx7typed")));
     }
 }
 
