@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -18,8 +19,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/core/logging/app_log.h"
@@ -41,16 +44,40 @@ bool showsWithin(QWidget& widget, const QString& text) {
                        [&](QWidget* child) { return child->isVisible() && shownTexts(*child).contains(text); });
 }
 
-// The first visible and enabled widget of the name; with a text, the first
-// of them that shows it (itself or within).
+// Shown, enabled and laid out: a widget that has no size yet would drop
+// a click in its middle.
+bool isReady(const QWidget& widget) {
+    return widget.isVisible() && widget.isEnabled() && !widget.rect().isEmpty();
+}
+
+// The first ready widget of the name; with a text, the first of them that
+// shows it (itself or within).
 QWidget* readyWidget(const QString& name, const QString& text = {}) {
     for (QWidget* widget : QApplication::allWidgets()) {
-        if (widget->objectName() == name && widget->isVisible() && widget->isEnabled() &&
-            (text.isEmpty() || showsWithin(*widget, text))) {
+        if (widget->objectName() == name && isReady(*widget) && (text.isEmpty() || showsWithin(*widget, text))) {
             return widget;
         }
     }
     return nullptr;
+}
+
+// Why no widget of the name is ready, for the log.
+std::string unreadyWidgets(const QString& name) {
+    int count = 0, hidden = 0, disabled = 0, unsized = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() != name) continue;
+        ++count;
+        if (!widget->isVisible()) {
+            ++hidden;
+        } else if (!widget->isEnabled()) {
+            ++disabled;
+        } else if (widget->rect().isEmpty()) {
+            ++unsized;
+        }
+    }
+    if (count == 0) return "no widget is named " + name.toStdString();
+    return std::to_string(count) + " widget(s) named " + name.toStdString() + ": " + std::to_string(hidden) +
+           " hidden, " + std::to_string(disabled) + " disabled, " + std::to_string(unsized) + " without a size";
 }
 
 QWidget* editIn(QWidget& target) {
@@ -59,9 +86,10 @@ QWidget* editIn(QWidget& target) {
     return target.findChild<QPlainTextEdit*>();
 }
 
-void typeInto(QWidget& target, const QString& text) {
+// False when the widget holds no line or text edit.
+bool typeInto(QWidget& target, const QString& text) {
     QWidget* edit = editIn(target);
-    if (!edit) return;
+    if (!edit) return false;
     edit->setFocus(Qt::OtherFocusReason);
     QMetaObject::invokeMethod(edit, "selectAll");
     for (const QChar character : text) {
@@ -70,19 +98,22 @@ void typeInto(QWidget& target, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
         QCoreApplication::sendEvent(edit, &release);
     }
+    return true;
 }
 
 // Presses and releases the key (a name as in "Return" or "Escape") on the
 // widget; as from the keyboard, a key it leaves goes on to its parents.
-void pressKey(QWidget& target, const QString& keyName) {
+// False when the name is no key's.
+bool pressKey(QWidget& target, const QString& keyName) {
     const QKeySequence sequence = QKeySequence::fromString(keyName);
-    if (sequence.isEmpty()) return;
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown) return false;
     const QKeyCombination key = sequence[0];
     target.setFocus(Qt::OtherFocusReason);
     QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
     QCoreApplication::sendEvent(&target, &press);
     QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers());
     QCoreApplication::sendEvent(&target, &release);
+    return true;
 }
 
 // The left button pressed and released at the point, as a mouse would.
@@ -126,7 +157,9 @@ bool clickRow(QWidget& widget, const QString& text) {
     const auto [list, index] = rowOf(widget, text);
     if (!list) return false;
     list->scrollTo(index);
-    click(*list->viewport(), list->visualRect(index).center());
+    const QRect row = list->visualRect(index) & list->viewport()->rect();
+    if (row.isEmpty()) return false;  // not laid out yet
+    click(*list->viewport(), QRectF(row).center());
     return true;
 }
 
@@ -215,38 +248,132 @@ private:
     QByteArray pending_;
 };
 
-// True once the step is done; false while what it needs is not there yet.
-bool perform(const QString& step) {
+// What became of a step: done, still waiting for what it needs (and why),
+// or impossible (and why).
+struct Outcome {
+    enum class Kind { done, waiting, failed };
+    Kind kind;
+    std::string why{};
+
+    static Outcome done() { return {Kind::done}; }
+    static Outcome waiting(std::string why) { return {Kind::waiting, std::move(why)}; }
+    static Outcome failed(std::string why) { return {Kind::failed, std::move(why)}; }
+};
+
+Outcome performOn(QWidget& target, const QString& action, const QString& argument) {
+    if (action == QLatin1String("listed")) {
+        return rowOf(target, argument).first ? Outcome::done() : Outcome::waiting("no shown list has that row");
+    }
+    if (action == QLatin1String("type")) {
+        return typeInto(target, argument) ? Outcome::done() : Outcome::failed("it holds no line or text edit");
+    }
+    if (action == QLatin1String("press")) {
+        return pressKey(target, argument) ? Outcome::done() : Outcome::failed("no key is named that");
+    }
+    click(target);
+    return Outcome::done();
+}
+
+Outcome perform(const QString& step) {
     const QString action = step.section(' ', 0, 0);
     const QString name = step.section(' ', 1, 1);
-    if (action == QLatin1String("see")) return isShown(step.section(' ', 1));
-    if (action == QLatin1String("gone")) return !isShown(step.section(' ', 1));
-    if (action == QLatin1String("shot")) {
-        if (!saveShots(name)) logging::appLog().error("test input: cannot save the pictures of \"" + step.toStdString() + "\"");
-        return true;
+    const QString argument = step.section(' ', 2);
+    if (action == QLatin1String("see")) {
+        return isShown(step.section(' ', 1)) ? Outcome::done() : Outcome::waiting("no shown widget shows that text");
     }
+    if (action == QLatin1String("gone")) {
+        if (isShown(step.section(' ', 1))) return Outcome::waiting("a shown widget still shows that text");
+        return Outcome::done();
+    }
+    if (action == QLatin1String("shot")) {
+        // Pictures are for looking at later: the walk goes on without them.
+        if (!saveShots(name)) {
+            logging::appLog().error("test input: cannot save the pictures of \"" + step.toStdString() + "\"");
+        }
+        return Outcome::done();
+    }
+    const QStringList acting{"choose", "click", "listed", "press", "type"};
+    if (!acting.contains(action)) return Outcome::failed("no such verb");
     if (action == QLatin1String("choose")) {
         QWidget* target = readyWidget(name);
-        return target && chooseFromMenu(*target, step.section(' ', 2));
+        if (!target) return Outcome::waiting(unreadyWidgets(name));
+        if (chooseFromMenu(*target, argument)) return Outcome::done();
+        return Outcome::waiting("its context menu has no such entry");
     }
-    const QString clickedText = action == QLatin1String("click") ? step.section(' ', 2) : QString();
+    const QString clickedText = action == QLatin1String("click") ? argument : QString();
     if (!clickedText.isEmpty()) {
-        if (QWidget* holder = readyWidget(name); holder && clickRow(*holder, clickedText)) return true;
+        if (QWidget* holder = readyWidget(name); holder && clickRow(*holder, clickedText)) return Outcome::done();
     }
     QWidget* target = readyWidget(name, clickedText);
-    if (!target) return false;
-    if (action == QLatin1String("listed")) return rowOf(*target, step.section(' ', 2)).first != nullptr;
-    if (action == QLatin1String("type")) {
-        typeInto(*target, step.section(' ', 2));
-    } else if (action == QLatin1String("press")) {
-        pressKey(*target, step.section(' ', 2));
-    } else if (action == QLatin1String("click")) {
-        click(*target);
-    } else {
-        logging::appLog().error("test input: cannot carry out \"" + step.toStdString() + "\"");
+    if (!target) {
+        return Outcome::waiting(clickedText.isEmpty() ? unreadyWidgets(name)
+                                                      : unreadyWidgets(name) + ", or none shows that text");
     }
-    return true;
+    return performOn(*target, action, argument);
 }
+
+// How long a step may wait for what it needs: CORVALA_TEST_INPUT_PATIENCE
+// seconds, 120 without it. At a quarter of it the log says what it waits
+// for; at its end the step fails.
+std::chrono::milliseconds patience() {
+    bool valid = false;
+    const int seconds = qEnvironmentVariableIntValue("CORVALA_TEST_INPUT_PATIENCE", &valid);
+    return std::chrono::seconds(valid && seconds > 0 ? seconds : 120);
+}
+
+// Of a typing its verb and target only: a typed text may be a password.
+std::string shown(const QString& step) {
+    return (step.startsWith(QLatin1String("type ")) ? step.section(QLatin1Char(' '), 0, 1) : step).toStdString();
+}
+
+// The steps in order, each retried until done; a step that fails or waits
+// beyond the patience ends the input, loudly.
+class StepRunner {
+public:
+    explicit StepRunner(std::shared_ptr<InputFile> more) : more_(std::move(more)), patience_(patience()) {}
+
+    void add(const QString& step) { steps_.push_back(step); }
+    // False once nothing more will come.
+    bool tick() {
+        if (more_) {
+            for (const QString& line : more_->newLines()) add(line);
+        }
+        if (stopped_ || steps_.empty()) return !stopped_ && more_;
+        if (!waiting_.isValid()) waiting_.start();
+        const QString& step = steps_.front();
+        const Outcome outcome = perform(step);
+        const auto waited = std::chrono::milliseconds(waiting_.elapsed());
+        if (outcome.kind == Outcome::Kind::waiting && waited < patience_) {
+            if (!warned_ && waited >= patience_ / 4) {
+                warned_ = true;
+                logging::appLog().error("test input: still waiting for \"" + shown(step) + "\": " + outcome.why);
+            }
+            return true;
+        }
+        if (outcome.kind != Outcome::Kind::done) {
+            const std::string reason = outcome.kind == Outcome::Kind::failed ? "cannot carry out" : "gave up on";
+            logging::appLog().error("test input: " + reason + " \"" + shown(step) + "\": " + outcome.why + "; " +
+                                    std::to_string(steps_.size() - 1) +
+                                    " later step(s) and any further ones left undone");
+            stopped_ = true;
+            steps_.clear();
+            return false;
+        }
+        logging::appLog().error("test input done: " + shown(step));
+        steps_.pop_front();
+        waiting_.invalidate();
+        warned_ = false;
+        return !steps_.empty() || more_;
+    }
+
+private:
+    std::shared_ptr<InputFile> more_;
+    std::chrono::milliseconds patience_;
+    std::deque<QString> steps_;
+    QElapsedTimer waiting_;
+    bool warned_ = false;
+    bool stopped_ = false;
+};
 
 }  // namespace
 
@@ -257,22 +384,13 @@ void startTestInput(WindowType windowType) {
     const QString script = qEnvironmentVariable(variable.c_str());
     const QString inputFile = isMain ? qEnvironmentVariable("CORVALA_TEST_INPUT_FILE") : QString();
     if (script.isEmpty() && inputFile.isEmpty()) return;
-    auto steps = std::make_shared<std::deque<QString>>();
-    for (const QString& line : script.split('\n', Qt::SkipEmptyParts)) steps->push_back(line.trimmed());
     auto more = inputFile.isEmpty() ? nullptr : std::make_shared<InputFile>(inputFile);
+    auto runner = std::make_shared<StepRunner>(more);
+    for (const QString& line : script.split('\n', Qt::SkipEmptyParts)) runner->add(line.trimmed());
     auto* timer = new QTimer(qApp);
     timer->setInterval(retryMs);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, steps, more] {
-        if (more) {
-            for (const QString& line : more->newLines()) steps->push_back(line);
-        }
-        if (steps->empty() || !perform(steps->front())) return;
-        // Of a typing its verb and target only: a typed text may be a password.
-        const QString& step = steps->front();
-        const QString done = step.startsWith(QLatin1String("type ")) ? step.section(QLatin1Char(' '), 0, 1) : step;
-        logging::appLog().error("test input done: " + done.toStdString());
-        steps->pop_front();
-        if (steps->empty() && !more) timer->deleteLater();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, runner] {
+        if (!runner->tick()) timer->deleteLater();
     });
     timer->start();
 }

@@ -28,12 +28,18 @@ namespace corvala {
 //                      CORVALA_TEST_SHOTS names)
 //   listed NAME TEXT  (waits until a shown list in the widget named NAME, or
 //                      that widget itself, has a row TEXT)
-// the window carries them out in order, each as soon as a visible and
-// enabled widget of that object name exists, and logs at error level, which
-// every log level shows, "test input done: LINE" after each (of a type, its
-// verb and target only). CORVALA_TEST_INPUT_FILE (the main window) names a
-// file of such lines that the test keeps appending to: its lines follow the
-// variable's, as they come. Without either variable it does nothing.
+// the window carries them out in order, each as soon as a widget of that
+// object name is shown, enabled and laid out (a row to click, in sight), and
+// logs at error level, which every log level shows, "test input done: LINE"
+// after each (of a type, its verb and target only). A step still waiting
+// after CORVALA_TEST_INPUT_PATIENCE seconds (120 without it) is given up; a
+// step that cannot be done (an unknown verb, typing into a widget with no
+// edit, an unknown key) fails at once: either is logged at error level with
+// its reason, and the input ends there. A quarter of the way into the wait
+// the log says what the step is waiting for. CORVALA_TEST_INPUT_FILE (the
+// main window) names a file of such lines that the test keeps appending to:
+// its lines follow the variable's, as they come. Without either variable it
+// does nothing.
 void startTestInput(WindowType windowType);
 
 }  // namespace corvala

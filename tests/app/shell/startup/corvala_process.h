@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +36,15 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.string()));
+#if defined(__SANITIZE_ADDRESS__)
+        // Signed in, the program runs the web engine, whose own code frees
+        // some objects with another size than it allocated them with (as a
+        // page goes at a sign-out): under the sanitizer that one check is off
+        // for the program. Options already set come after and win.
+        QStringList sanitizerOptions{QStringLiteral("new_delete_type_mismatch=0")};
+        if (environment.contains("ASAN_OPTIONS")) sanitizerOptions << environment.value("ASAN_OPTIONS");
+        environment.insert("ASAN_OPTIONS", sanitizerOptions.join(':'));
+#endif
         for (const auto& [name, value] : variables) environment.insert(name, value);
         process_.setProcessEnvironment(environment);
         QObject::connect(&process_, &QProcess::readyReadStandardOutput,
@@ -58,6 +68,8 @@ public:
         return process_.exitCode();
     }
     bool isRunning() const { return process_.state() == QProcess::Running; }
+    // It could not start, or it ended (exited, crashed, stopped by a sanitizer).
+    bool hasEnded() const { return process_.state() == QProcess::NotRunning; }
     // Asks it to end, as a session's end or `kill` does (SIGTERM).
     void terminate() { process_.terminate(); }
     qint64 pid() const { return process_.processId(); }

@@ -1,8 +1,8 @@
 // The local demo as its README walks it: scripts/demo-peers brings up the
 // PBX, the registrar and the answering peer 200; the real program signs in
 // through its form as the supervisor, calls 200 from the dialer's field,
-// hangs up and finds the call in History (signing out and the next user's
-// sign-in are the operator's day, tests/app/shell/journeys/).
+// hangs up, finds the call in History, signs out from there and signs in
+// as the operator, whose home shows the operator's panel.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,7 +40,7 @@ QString signInSteps(const std::string& user, const QString& displayName, const D
     return steps + "see " + displayName + "\n";
 }
 
-TEST(LocalDemo, TheSupervisorCallsTheTonePeerAndFindsTheCallInHistory) {
+TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperatorSignsInAfter) {
     DemoPeers peers;
     ASSERT_TRUE(peers.ready()) << peers.script->output();
     store::test::TempFolder home;
@@ -55,7 +55,12 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerAndFindsTheCallInHistory) {
                           "see 00:02\n"
                           "click hangUpButton\n"
                           "click menuHistory\n"
-                          "listed history 200\n";
+                          "listed history 200\n"
+                          "click sideMenu\n"
+                          "click menuLogout\n" +
+                          signInSteps("operator", "Anna Smirnova", peers) +
+                          "see Awaiting for ACD call\n"
+                          "gone Boris Ivanov\n";
     std::map<QString, QString> variables{
         {"CORVALA_EXTRA_CA_CERTS", QString::fromStdString((peers.folder.path() / "ca.pem").string())},
         {"CORVALA_DEPLOYMENT_FILE", QString::fromStdString((peers.folder.path() / "deployment.json").string())},
@@ -69,12 +74,20 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerAndFindsTheCallInHistory) {
     CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
 
     const auto logs = home.path() / "corvala" / "logs";
+    const auto done = [&](const std::string& step) {
+        return contains(contentOf(logs / "ui-main.log"), "test input done: " + step);
+    };
+    // A program that ended does no further step: no use waiting for it.
     const auto reached = [&](const std::string& step) {
-        return waitPolling([&] { return contains(contentOf(logs / "ui-main.log"), "test input done: " + step); },
-                           std::chrono::seconds(90));
+        waitPolling([&] { return done(step) || program.hasEnded(); }, std::chrono::seconds(90));
+        return done(step);
+    };
+    // A sanitizer's report is in the error output.
+    const auto report = [&] {
+        return contentOf(logs / "ui-main.log") + program.output() + "\nerror output:\n" + program.errors();
     };
     // The whole program signs in and shows its home page first: slow under the sanitizers.
-    ASSERT_TRUE(reached("see 00:02")) << contentOf(logs / "ui-main.log") << program.output();
+    ASSERT_TRUE(reached("see 00:02")) << report();
     EXPECT_TRUE(contains(program.output(), "regdbgr -> code PjsipStatusCode.pjsipScOk"));
     EXPECT_TRUE(contains(peers.baresipLog(), "Call established")) << peers.baresipLog();
     // The engine logs each call's bandwidth every second; a download rate
@@ -82,10 +95,20 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerAndFindsTheCallInHistory) {
     EXPECT_TRUE(waitPolling([&] { return downloadedKbits(contentOf(logs / "pjsip_core.log")) > 50.0; }))
         << contentOf(logs / "pjsip_core.log");
 
-    ASSERT_TRUE(reached("listed history 200")) << contentOf(logs / "ui-main.log") << peers.kamailioLog();
+    ASSERT_TRUE(reached("listed history 200")) << report() << peers.kamailioLog();
     EXPECT_TRUE(std::regex_search(peers.kamailioLog(),
                                   std::regex("call history: supervisor to 200, answered true, [2-9] s")))
         << peers.kamailioLog();
+    // Signed out from the History's menu (the account page goes with the
+    // session): the registrar sees the supervisor leave, and the operator
+    // signs in after to the operator's panel, with nothing of the supervisor.
+    ASSERT_TRUE(reached("see Anna Smirnova")) << report();
+    const auto supervisorLeft = [&] {
+        return contains(peers.kamailioLog(), "REGISTER of supervisor over udp with Expires 0");
+    };
+    EXPECT_TRUE(waitPolling(supervisorLeft)) << peers.kamailioLog();
+    ASSERT_TRUE(reached("see Awaiting for ACD call")) << report();
+    EXPECT_TRUE(reached("gone Boris Ivanov")) << report();
 }
 
 }  // namespace

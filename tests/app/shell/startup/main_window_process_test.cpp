@@ -115,6 +115,35 @@ TEST(MainWindowProcess, OnlyTheBuildForTestsFollowsTheTestHooks) {
     }
 }
 
+// A step of the test input that cannot be done is never passed over in
+// silence: it is logged with its reason and the steps after it are not
+// taken, whether it is impossible or what it waits for never comes.
+TEST(MainWindowProcess, TheTestInputStopsLoudlyAtAStepItCannotDo) {
+    struct Case {
+        const char* step;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"type loginButton qx7typed", "test input: cannot carry out \"type loginButton\": it holds no line or text edit"},
+        {"press loginUsername NoSuchKey", "cannot carry out \"press loginUsername NoSuchKey\": no key is named that"},
+        {"jump loginButton", "cannot carry out \"jump loginButton\": no such verb"},
+        {"click noSuchButton", "gave up on \"click noSuchButton\": no widget is named noSuchButton"},
+        {"choose loginUsername No such entry", "gave up on \"choose loginUsername No such entry\": its context menu"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        store::test::TempFolder home;
+        const std::map<QString, QString> variables{{"CORVALA_TEST_INPUT", QString(c.step) + "\nsee Login"},
+                                                   {"CORVALA_TEST_INPUT_PATIENCE", "1"}};
+        CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
+        ASSERT_TRUE(program.waitForOutput(c.logged)) << program.output() << program.errors();
+        EXPECT_THAT(program.output(), HasSubstr("1 later step(s) and any further ones left undone"));
+        EXPECT_THAT(program.output(), testing::Not(HasSubstr("test input done")));
+        // The typed text stays out of the log: it may be a password.
+        EXPECT_THAT(program.output(), testing::Not(HasSubstr("qx7typed")));
+    }
+}
+
 // The SIP core keeps the session's SIP log and ZRTP secrets in a folder of
 // the temporary directory. A run ended by a signal removes it; a start
 // removes those of earlier runs whose process is gone (killed, crashed), and
