@@ -168,6 +168,15 @@ QStringList shownTexts(QWidget& widget) {
     return texts;
 }
 
+// Whether a shown widget of the name gives assistive technology the text as
+// its name.
+bool readsAloud(const QString& name, const QString& text) {
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [&](QWidget* widget) {
+        return widget->objectName() == name && widget->isVisible() && widget->accessibleName() == text;
+    });
+}
+
 bool isShown(const QString& text) {
     for (QWidget* widget : QApplication::allWidgets()) {
         if (!widget->isVisible()) continue;
@@ -221,6 +230,7 @@ bool perform(const QString& step) {
     const QString name = step.section(' ', 1, 1);
     if (action == QLatin1String("see")) return isShown(step.section(' ', 1));
     if (action == QLatin1String("gone")) return !isShown(step.section(' ', 1));
+    if (action == QLatin1String("reads")) return readsAloud(name, step.section(' ', 2));
     if (action == QLatin1String("shot")) {
         if (!saveShots(name)) logging::appLog().error("test input: cannot save the pictures of \"" + step.toStdString() + "\"");
         return true;

@@ -152,7 +152,12 @@ TEST_F(SubscriptionsWireTest, EachPackageIsSubscribedOnceWithItsEventAndItsNotif
 }
 
 TEST_F(SubscriptionsWireTest, AStartRestoresTheStoredSubscriptionsWhosePresenceAndLineReachTheContacts) {
-    Sipp published(Sipp::Options("publish_uac").to(registrar.address()).fill("user", "103").fill("note", "OP_BREAK"));
+    Sipp published(Sipp::Options("publish_uac")
+                       .to(registrar.address())
+                       .fill("user", "103")
+                       .fill("domain", domain)
+                       .fill("headers", "Expires: 3600")
+                       .fill("note", "OP_BREAK"));
     ASSERT_TRUE(published.passed()) << published.output();
     Sipp line(notifier(dialogInfo("Confirmed")));
     registerFarEnd(registrar, line);
