@@ -94,7 +94,7 @@ protected:
     bool directoryLoaded = true;
     std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path()), [this] {
                                                auto handles = hooks.overrides();
-                                               for (auto& o : directoryOverrides(users, groups, directoryLoaded)) {
+                                               for (auto& o : directoryOverrides(users, groups, directoryLoaded, directoryLoaded)) {
                                                    handles.push_back(std::move(o));
                                                }
                                                handles.push_back(subscriptionAccountProvider.overrideWith(
