@@ -3,7 +3,7 @@
 // refusing a call, a call to a colleague, a colleague's chat opened from its
 // notification and answered, a colleague's file accepted into the downloads,
 // Russian and back, and the next start signing in by itself with the chat
-// kept.
+// and the subscription kept.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -231,6 +231,9 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.shot("signed-in-again"));
     ASSERT_TRUE(day.step("click menuAddressBook")) << day.tail();
     ASSERT_TRUE(day.step("type contactSearch Petr")) << day.tail();
+    // The subscription was kept: the colleague is online as last published,
+    // not as the directory lists him.
+    ASSERT_TRUE(day.step("reads presence Online")) << day.tail();
     ASSERT_TRUE(day.step("choose header Chat")) << day.tail();
     EXPECT_TRUE(chatDone("shot chat-kept")) << day.log("chat");
 }

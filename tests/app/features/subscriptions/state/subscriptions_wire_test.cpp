@@ -165,7 +165,7 @@ TEST_F(SubscriptionsWireTest, AStartRestoresTheStoredSubscriptionsWhosePresenceA
     userSubs().put("101@127.0.0.1_dialog", store::Value(store::Value::TextList{"sip:102@127.0.0.1"}));
 
     installRestore();
-    scope().invalidate(domainUserContactGroupsProvider);  // the directory loads again: restored again, sent once
+    scope().invalidate(contactsProvider(ContactType::domainUsers));  // loaded again: restored again, sent once
     EXPECT_TRUE(waitUntil([&] { return scope().read(contactPresenceProvider(users[1])) == nimbo::UserState::opBreak; }))
         << registrar.log();
     EXPECT_TRUE(waitUntil([&] { return scope().read(contactBLFProvider(users[0])) == ContactBLF::confirmed; }));
