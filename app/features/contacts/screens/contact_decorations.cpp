@@ -61,10 +61,8 @@ void ContactStateIcon::follow(const Contact& contact) {
         const nimbo::UserState state = ref.watch(contactPresenceProvider(contact));
         const auto decor = utils::userStateDecor(state);
         present(decor.color, decor.icon.value_or(QString()));
-        // The colour's meaning in words, for screen readers and for a pointer resting on it.
-        const QString meaning = utils::userStateToString(ref.watch(textsProvider), state);
-        setAccessibleName(meaning);
-        setToolTip(meaning);
+        // The colour's meaning in words, for screen readers.
+        setAccessibleName(utils::userStateToString(ref.watch(textsProvider), state));
     });
 }
 

@@ -192,7 +192,6 @@ TEST_F(ContactTileTest, ThePresenceNamesItsStateInWordsInTheLanguageShown) {
         scope.set(langProvider, c.lang);
         setContactPresence(scope, domainUser(), c.state);
         EXPECT_EQ(presence->accessibleName(), c.words) << c.lang;
-        EXPECT_EQ(presence->toolTip(), c.words) << c.lang;
     }
 }
 
