@@ -201,6 +201,15 @@ QStringList shownTexts(QWidget& widget) {
     return texts;
 }
 
+// Whether a shown widget of the name gives assistive technology the text as
+// its name.
+bool readsAloud(const QString& name, const QString& text) {
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [&](QWidget* widget) {
+        return widget->objectName() == name && widget->isVisible() && widget->accessibleName() == text;
+    });
+}
+
 bool isShown(const QString& text) {
     for (QWidget* widget : QApplication::allWidgets()) {
         if (!widget->isVisible()) continue;
@@ -280,6 +289,10 @@ Outcome perform(const QString& step) {
     const QString argument = step.section(' ', 2);
     if (action == QLatin1String("see")) {
         return isShown(step.section(' ', 1)) ? Outcome::done() : Outcome::waiting("no shown widget shows that text");
+    }
+    if (action == QLatin1String("reads")) {
+        return readsAloud(name, argument) ? Outcome::done()
+                                          : Outcome::waiting("no shown widget of that name reads that text");
     }
     if (action == QLatin1String("gone")) {
         if (isShown(step.section(' ', 1))) return Outcome::waiting("a shown widget still shows that text");

@@ -28,6 +28,8 @@ namespace corvala {
 //                      CORVALA_TEST_SHOTS names)
 //   listed NAME TEXT  (waits until a shown list in the widget named NAME, or
 //                      that widget itself, has a row TEXT)
+//   reads NAME TEXT   (waits until a shown widget named NAME reads TEXT to
+//                      assistive technology: its accessible name)
 // the window carries them out in order, each as soon as a widget of that
 // object name is shown, enabled and laid out (a row to click, in sight), and
 // logs at error level, which every log level shows, "test input done: LINE"

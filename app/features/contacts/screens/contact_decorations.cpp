@@ -10,6 +10,7 @@
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/features/contacts/screens/message.h"
 #include "app/features/contacts/state/contact_presence.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
 #include "app/ui/styles/design.h"
@@ -45,6 +46,7 @@ QPixmap presenceDisc(const QColor& colour, qreal devicePixelRatio) {
 
 ContactStateIcon::ContactStateIcon(platform::state::Scope& scope, const Contact& contact, QWidget* parent)
     : QWidget(parent), scope_(scope), fade_(new QVariantAnimation(this)) {
+    setObjectName(QStringLiteral("presence"));
     setFixedSize(sizeHint());
     fade_->setStartValue(0.0);
     fade_->setEndValue(1.0);
@@ -56,8 +58,11 @@ void ContactStateIcon::follow(const Contact& contact) {
     isOperator_ = contact.isOperator;
     fresh_ = true;
     watching_ = scope_.watch([this, contact](platform::state::Ref& ref) {
-        const auto decor = utils::userStateDecor(ref.watch(contactPresenceProvider(contact)));
+        const nimbo::UserState state = ref.watch(contactPresenceProvider(contact));
+        const auto decor = utils::userStateDecor(state);
         present(decor.color, decor.icon.value_or(QString()));
+        // The colour's meaning in words, for screen readers.
+        setAccessibleName(utils::userStateToString(ref.watch(textsProvider), state));
     });
 }
 

@@ -26,7 +26,8 @@ private:
 
 // A domain user's presence: a 32 px circle in the presence colour holding
 // the headset (operators) or the user picture, and, for the states that have
-// one, the state's 16 px picture fading in at the circle's top right.
+// one, the state's 16 px picture fading in at the circle's top right. Its
+// accessible name names the state in the texts' language.
 class ContactStateIcon : public QWidget {
     Q_OBJECT
 public:

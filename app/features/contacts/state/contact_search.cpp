@@ -176,7 +176,10 @@ QCoro::Task<SearchResult> searchGroupsOnWorker(platform::state::Ref& ref, Contac
 }
 
 QCoro::Task<SearchResult> searchDirectory(platform::state::Ref& ref, const ContactType& type) {
-    const ContactGroupList groups = ref.read(persistentContactGroupsProvider);
+    ContactGroupList groups = ref.read(persistentContactGroupsProvider);
+    // A query typed before the directory came would otherwise find nothing
+    // until it changes.
+    if (groups->empty()) groups = ref.watch(persistentContactGroupsProvider);
     if (lookupsOf(groups)) return searchOnWorker(ref, [index = searchIndexOf(groups)] { return index; }, type);
     return searchOnWorker(
         ref, [cache = ref.read(searchIndexCacheProvider), groups] { return cache->indexOf(groups); }, type);

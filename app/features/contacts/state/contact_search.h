@@ -128,8 +128,9 @@ QCoro::Task<SearchResult> searchGroupsOnWorker(platform::state::Ref& ref, Contac
 
 // The search over one directory's groups of the persistent list, read (not
 // watched): a reload leaves the result as it is until the query changes. A
-// loaded list carries its index, so the first query after a load costs what
-// the next does.
+// search of the empty list (nothing loaded yet) is made again when the list
+// comes. A loaded list carries its index, so the first query after a load
+// costs what the next does.
 QCoro::Task<SearchResult> searchDirectory(platform::state::Ref& ref, const ContactType& type);
 inline const auto contactGroupsSearchProvider =
     platform::state::asyncFamily<ContactType>(searchDirectory, {.autoDispose = true});

@@ -70,11 +70,14 @@ void restoreStoredSubscriptions(platform::state::Ref& ref, const store::Box& use
 }
 
 void installSubscriptionRestore(platform::state::Ref& ref, const store::Box& userSubs) {
+    // The contacts, not the groups they are read from: the list's arrival
+    // also resets the presence the load reported, and a notification that
+    // came before it would be lost.
     ref.listen(
-        domainUserContactGroupsProvider,
-        [&ref, &userSubs](const platform::state::AsyncValue<UserGroupList>& groups) {
-            if (groups.status != platform::state::AsyncStatus::data || !groups.value || !*groups.value ||
-                (*groups.value)->empty()) {
+        contactsProvider(ContactType::domainUsers),
+        [&ref, &userSubs](const platform::state::AsyncValue<ContactList>& users) {
+            if (users.status != platform::state::AsyncStatus::data || !users.value || !*users.value ||
+                (*users.value)->empty()) {
                 return;
             }
             platform::guarded([&] { restoreStoredSubscriptions(ref, userSubs); }, "restoring the subscriptions");

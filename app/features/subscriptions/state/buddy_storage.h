@@ -83,8 +83,8 @@ std::size_t subscriptionLimit(SipNotificationType type);
 void restoreStoredSubscriptions(platform::state::Ref& ref, const store::Box& userSubs);
 
 // Restores the stored subscriptions whenever the domain-user directory has
-// loaded a non-empty list (at once when it already has). The box outlives
-// the scope.
+// loaded a non-empty list of contacts (at once when it already has), so that
+// their first notifications find the contacts. The box outlives the scope.
 void installSubscriptionRestore(platform::state::Ref& ref, const store::Box& userSubs);
 
 }  // namespace corvala

@@ -49,12 +49,18 @@ std::string userFormOf(Ref& ref, const std::string& uri) {
 }
 
 // The domain user an address names. Before the domain-user directory has
-// loaded nobody is known and nothing is logged.
+// loaded nobody is known and nothing is logged. The subscriptions are
+// restored once it has, and their first notifications may come before the
+// other directories, and so the merged list: that directory's own list
+// answers meanwhile.
 std::optional<Contact> domainUser(Ref& ref, const std::string& uri, std::string_view callback) {
-    if (!ref.read(contactsProvider(ContactType::domainUsers)).hasValue()) return std::nullopt;
+    const auto loaded = ref.read(contactsProvider(ContactType::domainUsers));
+    if (!loaded.hasValue()) return std::nullopt;
     const std::string user = userFormOf(ref, uri);
-    const auto users = ref.read(userContactsByNameProvider);
-    const Contact* found = users->find(user);
+    const ContactsByName merged = ref.read(userContactsByNameProvider);
+    const Contact* found = merged->find(user);
+    const ContactsByName own = found ? nullptr : usersByNameIn(*loaded.value);
+    if (own) found = own->find(user);
     if (!found) {
         appLog().error(std::string(callback) + ": could not find " + user);
         return std::nullopt;

@@ -36,8 +36,9 @@ inline std::vector<std::string> signInLines(const std::string& user, const std::
 }
 
 struct DemoPeers {
-    // `rabbitUrl`, when given, is the broker the domain settings name.
-    explicit DemoPeers(const std::string& rabbitUrl = {}) {
+    // `rabbitUrl`, when given, is the broker the domain settings name;
+    // `fileRelay` ("host:port"), the relay of file transfers the sessions name.
+    explicit DemoPeers(const std::string& rabbitUrl = {}, const std::string& fileRelay = {}) {
         std::set<int> ports;
         while (ports.size() < 3) ports.insert(test_support::freePort());
         auto port = ports.begin();
@@ -48,6 +49,7 @@ struct DemoPeers {
                                            "--sip-port", std::to_string(sipPort), "--peer-port", std::to_string(peerPort),
                                            "--fake-pbx", FAKE_PBX_PROGRAM};
         if (!rabbitUrl.empty()) arguments.insert(arguments.end(), {"--rabbit-url", rabbitUrl});
+        if (!fileRelay.empty()) arguments.insert(arguments.end(), {"--file-relay", fileRelay});
         script = std::make_unique<test_support::ChildProcess>(CORVALA_SOURCE_DIR "/scripts/demo-peers", arguments,
                                                               (folder.path() / "demo-peers.out").string());
     }

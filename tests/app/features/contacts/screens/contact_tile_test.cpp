@@ -29,6 +29,7 @@
 #include "app/hub/app_state_notifier.h"
 #include "app/hub/hub_parts.h"
 #include "app/services/sip/sip_state.h"
+#include "app/session/instance/instance_handles.h"
 #include "app/ui/components/copy_icon.h"
 #include "app/ui/components/fav_button.h"
 #include "app/ui/components/safe_string_with_query.h"
@@ -174,6 +175,24 @@ TEST_F(ContactTileTest, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutP
     EXPECT_NE(part<SubscriptionBox>("subscription"), nullptr);
     EXPECT_EQ(part("star"), nullptr);
     EXPECT_TRUE(tile->findChildren<components::TextOrIconWithAction*>(QStringLiteral("number")).isEmpty());
+}
+
+TEST_F(ContactTileTest, ThePresenceNamesItsStateInWordsInTheLanguageShown) {
+    show(domainUser());
+    auto* presence = part<ContactStateIcon>("presence");
+    ASSERT_NE(presence, nullptr);
+    struct Case {
+        std::string lang;
+        nimbo::UserState state;
+        QString words;
+    };
+    for (const Case& c : {Case{"en", nimbo::UserState::busy, "Busy"}, Case{"en", nimbo::UserState::online, "Online"},
+                          Case{"ru", nimbo::UserState::online, "Онлайн"}, Case{"ru", nimbo::UserState::busy, "Не доступен"},
+                          Case{"en", nimbo::UserState::opBreak, "Break"}}) {
+        scope.set(langProvider, c.lang);
+        setContactPresence(scope, domainUser(), c.state);
+        EXPECT_EQ(presence->accessibleName(), c.words) << c.lang;
+    }
 }
 
 TEST_F(ContactTileTest, TheNameIsNarrowerTheMoreNumbersTheContactHas) {
@@ -468,9 +487,9 @@ TEST_F(ContactTileTest, AReusedTileShowsItsNewContactAsANewTileWouldAndFollowsOn
 
     // Now showing Ivan: only his presence and favourite move it.
     setContactPresence(scope, boris, nimbo::UserState::online);
-    EXPECT_EQ(part<ContactStateIcon>("")->circleColour(), utils::userStateDecor(nimbo::UserState::offline).color);
+    EXPECT_EQ(part<ContactStateIcon>("presence")->circleColour(), utils::userStateDecor(nimbo::UserState::offline).color);
     setContactPresence(scope, ivan, nimbo::UserState::opBreak);
-    EXPECT_EQ(part<ContactStateIcon>("")->circleColour(), utils::userStateDecor(nimbo::UserState::opBreak).color);
+    EXPECT_EQ(part<ContactStateIcon>("presence")->circleColour(), utils::userStateDecor(nimbo::UserState::opBreak).color);
     tap(part("star"));
     EXPECT_EQ(scope.read(favouritesProvider(ContactType::domainUsers)), (std::vector<std::int64_t>{5, 6}));
     EXPECT_TRUE(part<components::FavButton>("star")->value());

@@ -116,5 +116,19 @@ TEST(ContactGroupsSearchProvider, PublishesOnlyTheLatestQueryAndKeepsItOverARelo
     EXPECT_EQ(published.back(), std::vector<std::string>{"5:"});
 }
 
+TEST(ContactGroupsSearchProvider, AQueryTypedBeforeTheDirectoryCameSearchesItWhenItComes) {
+    platform::state::Scope scope;
+    const auto search = contactGroupsSearchProvider(ContactType::domainUsers);
+    const auto subscription = scope.listen(search, [](const platform::state::AsyncValue<SearchResult>&) {});
+    const auto found = [&] {
+        EXPECT_TRUE(test_support::waitUntil([&] { return !scope.read(search).isLoading(); }));
+        return outline(sharedList((*scope.read(search).value)->toGroups()));
+    };
+    scope.set(searchQueryProvider, std::string("Max"));
+    EXPECT_EQ(found(), std::vector<std::string>{});
+    scope.set(persistentContactGroupsProvider, kDirectory);
+    EXPECT_EQ(found(), std::vector<std::string>{"4: 41"});
+}
+
 }  // namespace
 }  // namespace corvala

@@ -20,7 +20,10 @@ protected:
         scope().read(host);
         restoreHost_.emplace(host);
     }
-    void directoryChanged() { scope().invalidate(domainUserContactGroupsProvider); }
+    void directoryChanged() {
+        scope().invalidate(domainUserContactGroupsProvider);
+        scope().invalidate(contactsProvider(ContactType::domainUsers));
+    }
 
 private:
     std::optional<platform::state::DerivedHandle<bool>> restoreHost_;
@@ -43,15 +46,23 @@ TEST_F(BuddyStorageTest, ChangeContactSubStateTogglesTheContactOnTheAccountAndIn
                                    "subscribe(dialog, sip:103@example.test)"));
 }
 
-TEST_F(BuddyStorageTest, TheStoredListsAreRestoredOnEachNonEmptyDirectoryAndASignInEmptiesEverySetFirst) {
+TEST_F(BuddyStorageTest, TheStoredListsAreRestoredOnEachNonEmptyListOfContactsAndASignInEmptiesEverySetFirst) {
     userSubs().put("101@example.test_presence", store::Value(store::Value::TextList{"sip:102@example.test"}));
     userSubs().put("101@example.test_dialog",
                    store::Value(store::Value::TextList{"sip:103@example.test", "sip:102@example.test"}));
     userSubs().put("104@example.test_presence", store::Value(store::Value::TextList{"sip:105@example.test"}));
+    const std::vector<Contact> everyone = users;
+    users.clear();
     installRestore();
     EXPECT_TRUE(calls.empty()) << "an empty directory restores nothing";
 
+    // The groups come first; their contacts, read from them, after.
     groups = {nimbo::ContactUsersGroup{.id = 1, .name = "Sales"}};
+    directoryLoaded = false;
+    directoryChanged();
+    EXPECT_TRUE(calls.empty()) << "the contacts are not there yet";
+    users = everyone;
+    directoryLoaded = true;
     directoryChanged();
     const std::vector<std::string> restored{"subscribe(presence, sip:102@example.test)",
                                             "subscribe(dialog, sip:103@example.test)",

@@ -135,6 +135,17 @@ TEST_F(SipEventsTest, BeforeTheDirectoryHasLoadedNobodyIsFoundAndNothingIsLogged
     EXPECT_TRUE(errorsSince(0).empty());
 }
 
+// The subscriptions are restored as soon as the domain users have loaded,
+// and their first notifications may come before the other directories have.
+TEST_F(SipEventsTest, ANotificationBeforeTheMergedDirectoryFindsTheLoadedDomainUser) {
+    directoryMerged = false;
+    notify("presence", pidf("sip:103@example.test", "busy"), "sip:103@example.test");
+    EXPECT_EQ(presenceOf(users[1]), nimbo::UserState::busy);
+    notify("dialog", dialogInfo("confirmed"), "sip:102@example.test");
+    EXPECT_EQ(lineOf(users[0]), ContactBLF::confirmed);
+    EXPECT_TRUE(errorsSince(0).empty());
+}
+
 TEST_F(SipEventsTest, QueueStatusWithBareOrQuotedKeysCountsForTheUsersGroup) {
     scope().set(userGroupsProvider, sharedList(std::vector{nimbo::ContactUsersGroup{.id = 7}}));
     for (const std::string body : {"{group_id: 7, qlength: 3}\r\n", R"({"group_id": 7, "qlength": 3})"}) {

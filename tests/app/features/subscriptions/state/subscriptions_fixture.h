@@ -75,10 +75,11 @@ inline Contact domainUser(std::int64_t id, const std::string& name, const std::s
 }
 
 // A domain-user directory of `users` in `groups`, read when the providers
-// are (re)read; empty while `loaded` is false.
+// are (re)read; empty while `loaded` is false, and the users missing from the
+// merged list of all directories while `merged` is false.
 inline std::vector<platform::state::Override> directoryOverrides(const std::vector<Contact>& users,
                                                                  const std::vector<nimbo::ContactUsersGroup>& groups,
-                                                                 const bool& loaded) {
+                                                                 const bool& loaded, const bool& merged) {
     using Loaded = platform::state::AsyncValue<ContactList>;
     return {
         contactsProvider(ContactType::domainUsers).overrideWith([&](platform::state::Ref&) {
@@ -86,7 +87,9 @@ inline std::vector<platform::state::Override> directoryOverrides(const std::vect
         }),
         userContactsByNameProvider.overrideWith([&](platform::state::Ref&) {
             std::vector<std::pair<std::string, Contact>> byName;
-            for (const auto& user : users) byName.emplace_back(*user.name, user);
+            for (const auto& user : users) {
+                if (merged) byName.emplace_back(*user.name, user);
+            }
             return contactsByNameOf(std::move(byName));
         }),
         domainUserContactGroupsProvider.overrideWith([&](platform::state::Ref&) {
@@ -116,7 +119,7 @@ protected:
                 sipEventsHubProvider.overrideWith([this](Ref&) -> std::shared_ptr<SipEventsHub> { return hub; }));
             overrides.push_back(loadingIndicatorProvider.overrideWith(
                 [this](Ref&) -> std::shared_ptr<LoadingIndicator> { return loading; }));
-            for (auto& directory : directoryOverrides(users, groups, directoryLoaded)) {
+            for (auto& directory : directoryOverrides(users, groups, directoryLoaded, directoryMerged)) {
                 overrides.push_back(std::move(directory));
             }
             for (auto& extra : moreOverrides) overrides.push_back(std::move(extra));
@@ -149,6 +152,8 @@ protected:
     std::shared_ptr<RecordingLoading> loading = std::make_shared<RecordingLoading>(calls);
     std::vector<Contact> users{domainUser(12, "102", "Ann"), domainUser(13, "103", "Bob")};
     bool directoryLoaded = true;
+    // Whether the merged list of all directories holds the users yet.
+    bool directoryMerged = true;
     std::vector<nimbo::ContactUsersGroup> groups;
     std::vector<platform::state::Override> moreOverrides;
 

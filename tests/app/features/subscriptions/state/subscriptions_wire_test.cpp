@@ -94,7 +94,7 @@ protected:
     bool directoryLoaded = true;
     std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path()), [this] {
                                                auto handles = hooks.overrides();
-                                               for (auto& o : directoryOverrides(users, groups, directoryLoaded)) {
+                                               for (auto& o : directoryOverrides(users, groups, directoryLoaded, directoryLoaded)) {
                                                    handles.push_back(std::move(o));
                                                }
                                                handles.push_back(subscriptionAccountProvider.overrideWith(
@@ -152,7 +152,12 @@ TEST_F(SubscriptionsWireTest, EachPackageIsSubscribedOnceWithItsEventAndItsNotif
 }
 
 TEST_F(SubscriptionsWireTest, AStartRestoresTheStoredSubscriptionsWhosePresenceAndLineReachTheContacts) {
-    Sipp published(Sipp::Options("publish_uac").to(registrar.address()).fill("user", "103").fill("note", "OP_BREAK"));
+    Sipp published(Sipp::Options("publish_uac")
+                       .to(registrar.address())
+                       .fill("user", "103")
+                       .fill("domain", domain)
+                       .fill("headers", "Expires: 3600")
+                       .fill("note", "OP_BREAK"));
     ASSERT_TRUE(published.passed()) << published.output();
     Sipp line(notifier(dialogInfo("Confirmed")));
     registerFarEnd(registrar, line);
@@ -160,7 +165,7 @@ TEST_F(SubscriptionsWireTest, AStartRestoresTheStoredSubscriptionsWhosePresenceA
     userSubs().put("101@127.0.0.1_dialog", store::Value(store::Value::TextList{"sip:102@127.0.0.1"}));
 
     installRestore();
-    scope().invalidate(domainUserContactGroupsProvider);  // the directory loads again: restored again, sent once
+    scope().invalidate(contactsProvider(ContactType::domainUsers));  // loaded again: restored again, sent once
     EXPECT_TRUE(waitUntil([&] { return scope().read(contactPresenceProvider(users[1])) == nimbo::UserState::opBreak; }))
         << registrar.log();
     EXPECT_TRUE(waitUntil([&] { return scope().read(contactBLFProvider(users[0])) == ContactBLF::confirmed; }));
