@@ -72,7 +72,7 @@ struct World {
     static std::vector<platform::state::Override> overrides(const std::vector<Contact>& users) {
         const std::vector<nimbo::ContactUsersGroup> groups{{.id = 1}};
         const bool loaded = true;
-        auto all = test::directoryOverrides(users, groups, loaded);
+        auto all = test::directoryOverrides(users, groups, loaded, loaded);
         all.push_back(subscriptionAccountProvider.overrideWith(
             [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
                 return ref.read(sipControllerProvider);
