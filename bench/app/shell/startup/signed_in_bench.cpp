@@ -53,8 +53,8 @@ constexpr double settledPercent = 5.0;
 constexpr int settleSteps = 60;
 // Then a minute more before measuring: the threads the load woke end over
 // the next half minute (a QThreadPool ends a thread idle for 30 s), more of
-// them after a larger directory (14 at 200,000 users, 7 at none), which read
-// as idle cost growing with the directory.
+// them after a larger directory (14 at 200,000 users, 7 at none), and would
+// otherwise be counted as idle cost.
 constexpr auto loadAftermath = 60s;
 constexpr auto idleWindow = 30s;
 
