@@ -1,8 +1,8 @@
 // The real program signed in to the local demo (scripts/demo-peers) through
 // its form, on an X server of its own as a desktop runs it, with the demo's
 // directory and 50,000 and 200,000 generated users beside it. Once the
-// directory is in and the program has settled, it is left idle for 30 s and
-// measured:
+// directory is in and the program has settled and a minute more has passed,
+// it is left idle for 30 s and measured:
 // - rss_MiB: resident memory of the main window's process;
 // - browser_rss_MiB: resident memory of its descendants (the web engine's
 //   processes);
@@ -51,6 +51,11 @@ using namespace std::chrono_literals;
 constexpr auto settleStep = 5s;
 constexpr double settledPercent = 5.0;
 constexpr int settleSteps = 60;
+// Then a minute more before measuring: the threads the load woke end over
+// the next half minute (a QThreadPool ends a thread idle for 30 s), more of
+// them after a larger directory (14 at 200,000 users, 7 at none), and would
+// otherwise be counted as idle cost.
+constexpr auto loadAftermath = 60s;
 constexpr auto idleWindow = 30s;
 
 std::string contentOf(const std::filesystem::path& file) {
@@ -153,6 +158,7 @@ void measureIdle(benchmark::State& state, qint64 pid) {
         const double percent = 100.0 * (cpuSeconds(pid) - used) / std::chrono::duration<double>(settleStep).count();
         if (percent < settledPercent) break;
     }
+    test_support::waitUntil([] { return false; }, loadAftermath);
     const double cpuBefore = cpuSeconds(pid);
     const auto switchesBefore = switches(pid);
     const auto start = std::chrono::steady_clock::now();
