@@ -59,7 +59,10 @@ std::optional<Contact> domainUser(Ref& ref, const std::string& uri, std::string_
     const std::string user = userFormOf(ref, uri);
     const ContactsByName merged = ref.read(userContactsByNameProvider);
     const Contact* found = merged->find(user);
-    const ContactsByName own = found ? nullptr : usersByNameIn(*loaded.value);
+    // Made only while the merged list is still empty: a lookup of every
+    // domain user per notification of someone unknown would cost the GUI
+    // thread a sort of the whole directory each time.
+    const ContactsByName own = found || !merged->empty() ? nullptr : usersByNameIn(*loaded.value);
     if (own) found = own->find(user);
     if (!found) {
         appLog().error(std::string(callback) + ": could not find " + user);
