@@ -32,6 +32,24 @@ inline double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// A file's whole text; empty when it cannot be read.
+inline std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A number of a /proc status file ("VmRSS:" in KiB, "Threads:"...); 0 when
+// the file or the field is missing.
+inline double statusField(const std::filesystem::path& statusFile, const std::string& field) {
+    std::ifstream in(statusFile);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size()));
+    }
+    return 0;
+}
+
 // The processes below `root` (children, their children...), as /proc lists
 // them now; `root` itself not included.
 inline std::vector<pid_t> descendantsOf(pid_t root) {

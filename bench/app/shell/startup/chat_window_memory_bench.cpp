@@ -10,14 +10,13 @@
 #include <QCoreApplication>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/core/models/chat/chat_records.h"
 #include "app/core/models/contact_records.h"
 #include "app/session/instance/app_instance.h"
 #include "app/session/instance/new_engine_request.h"
+#include "bench/support/process_meters.h"
 #include "platform/multiwindow/window_host.h"
 #include "tests/app/core/box_store/store_test_support.h"
 #include "tests/support/event_loop.h"
@@ -31,29 +30,11 @@ using nlohmann::ordered_json;
 
 constexpr auto settled = 2s;
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-double statusField(const std::filesystem::path& process, const std::string& field) {
-    std::ifstream in(process / "status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size()));
-    }
-    return 0;
-}
-
-// The /proc folder of the chat window: this process's child on a child window's command line.
+// The /proc folder of the chat window: a process below this one with a child window's command line.
 std::filesystem::path chatWindowProcess() {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state;
-        long parent = 0;
-        if (!(stat >> pid >> name >> state >> parent) || parent != ::getpid()) continue;
-        if (readText(entry.path() / "cmdline").find("--child-window") != std::string::npos) return entry.path();
+    for (const pid_t pid : bench::descendantsOf(::getpid())) {
+        const std::filesystem::path process = "/proc/" + std::to_string(pid);
+        if (bench::fileText(process / "cmdline").find("--child-window") != std::string::npos) return process;
     }
     return {};
 }
@@ -93,11 +74,12 @@ void BM_ChatWindowResident(benchmark::State& state) {
             if (call.method != "findContactById") co_return ordered_json();
             co_return Contact{.id = 12, .contactType = ContactType::domainUsers, .displayName = "Petrov"}.toJson();
         });
-        const std::string request = NewEngineRequest::toJson(chatOf(static_cast<int>(state.range(0))), *parent, WindowType::chat).dump();
+        const std::string request =
+            NewEngineRequest::toJson(chatOf(static_cast<int>(state.range(0))), *parent, WindowType::chat).dump();
         const int id = test_support::awaitTask(host.createWindow("chat", request));
         const auto log = folders.appLogs / "ui-chat.log";
-        if (!test_support::waitPolling([&] { return readText(log).find("init is successfull") != std::string::npos; },
-                                     60s)) {
+        const auto started = [&] { return bench::fileText(log).find("init is successfull") != std::string::npos; };
+        if (!test_support::waitPolling(started, 60s)) {
             state.SkipWithError("the chat window did not start");
             return;
         }
@@ -105,8 +87,8 @@ void BM_ChatWindowResident(benchmark::State& state) {
         test_support::awaitTask(host.show(id));
         test_support::waitUntil([] { return false; }, settled);
         const auto child = chatWindowProcess();
-        state.counters["rss_MiB"] = statusField(child, "VmRSS:") / 1024.0;
-        state.counters["threads"] = statusField(child, "Threads:");
+        state.counters["rss_MiB"] = bench::statusField(child / "status", "VmRSS:") / 1024.0;
+        state.counters["threads"] = bench::statusField(child / "status", "Threads:");
         test_support::awaitTask(host.closeAll());
     }
 }

@@ -58,23 +58,8 @@ constexpr int settleSteps = 60;
 constexpr auto loadAftermath = 60s;
 constexpr auto idleWindow = 30s;
 
-std::string contentOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string procField(const std::string& file, const std::string& field) {
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(field, 0) == 0) return line.substr(field.size());
-    }
-    return "0";
-}
-
 double residentMebibytes(qint64 pid) {
-    return std::stod(procField("/proc/" + std::to_string(pid) + "/status", "VmRSS:")) / 1024.0;
+    return bench::statusField("/proc/" + std::to_string(pid) + "/status", "VmRSS:") / 1024.0;
 }
 
 // User plus system CPU time of the whole process, in seconds.
@@ -94,9 +79,9 @@ double cpuSeconds(qint64 pid) {
 std::map<std::string, double> switches(qint64 pid) {
     std::map<std::string, double> byThread;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-        const std::string status = (task.path() / "status").string();
-        byThread[task.path().filename().string()] = std::stod(procField(status, "voluntary_ctxt_switches:")) +
-                                                    std::stod(procField(status, "nonvoluntary_ctxt_switches:"));
+        const std::filesystem::path status = task.path() / "status";
+        byThread[task.path().filename().string()] = bench::statusField(status, "voluntary_ctxt_switches:") +
+                                                    bench::statusField(status, "nonvoluntary_ctxt_switches:");
     }
     return byThread;
 }
@@ -111,7 +96,7 @@ double switchesSince(const std::map<std::string, double>& before, qint64 pid) {
     return total;
 }
 
-double threadCount(qint64 pid) { return std::stod(procField("/proc/" + std::to_string(pid) + "/status", "Threads:")); }
+double threadCount(qint64 pid) { return bench::statusField("/proc/" + std::to_string(pid) + "/status", "Threads:"); }
 
 // Resident memory of every descendant of the process.
 double descendantsMebibytes(qint64 pid) {
@@ -202,8 +187,10 @@ void BM_SignedInIdle(benchmark::State& state) {
         test_support::CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
         const auto log = home.path() / "corvala" / "logs" / "ui-main.log";
         // The home screen's dial field takes a key once the program is signed in.
-        if (!test_support::waitPolling(
-                [&] { return contentOf(log).find("test input done: press dialNumber") != std::string::npos; }, 180s)) {
+        const auto signedIn = [&] {
+            return bench::fileText(log).find("test input done: press dialNumber") != std::string::npos;
+        };
+        if (!test_support::waitPolling(signedIn, 180s)) {
             state.SkipWithError(("the program did not sign in: " + program.output()).c_str());
             return;
         }
@@ -264,7 +251,7 @@ void BM_PeerSoftphoneIdle(benchmark::State& state) {
         }
         qint64 pid = 0;
         for (const pid_t child : bench::descendantsOf(peer.pid())) {
-            if (contentOf("/proc/" + std::to_string(child) + "/comm") == "linphone\n") pid = child;
+            if (bench::fileText("/proc/" + std::to_string(child) + "/comm") == "linphone\n") pid = child;
         }
         if (pid == 0) {
             state.SkipWithError("the peer's process was not found");
