@@ -101,12 +101,15 @@ TEST_F(KnownCallRulesFixture, OutgoingDetailsGoToTheFirstOutgoingCallOnly) {
     EXPECT_EQ(scope().read(callIdsProvider), (std::vector<int>{3, 4}));
 }
 
-TEST_F(KnownCallRulesFixture, CallBackToAMissedQueueCallTellsTheAccountPageAtEarlyOnly) {
+// Ringing (180) and then session progress (183) are both early: the page
+// hears the call-back once.
+TEST_F(KnownCallRulesFixture, CallBackToAMissedQueueCallTellsTheAccountPageOnceAtItsFirstEarly) {
     signIn(true);
     scope().notifier(webviewIdsProvider(WebviewUrlType::account))->addWebview(std::nullopt);
     CallDetails details = CallDetails::unknown("555");
     details.missingACDCallGroupId = 12;
     known(4, {.callId = 4, .callType = CallType::out, .state = pjsipInvStateCalling}, details);
+    report(reported(4, pjsipInvStateEarly));
     report(reported(4, pjsipInvStateEarly));
     report(reported(4, pjsipInvStateConfirmed));
     const std::string posted = "executeJavaScript(account, window.postMessage({type:'missed_call', message: "
