@@ -6,12 +6,15 @@
 // - rss_MiB: resident memory of the main window's process;
 // - browser_rss_MiB: resident memory of its descendants (the web engine's
 //   processes);
-// - cpu_pct: CPU time of the main process over the idle window, in percent
-//   of one core;
+// - cpu_pct: CPU time of the main process's threads over the idle window,
+//   in percent of one core;
 // - wakeups_per_s: context switches of all its threads over the window;
 // - threads: its thread count at the end.
 // Arguments: generated users, then 1 to sign in as an operator (whose
-// account page runs unseen), 0 as the supervisor.
+// account page runs unseen), 0 as the supervisor, then MiB of ballast: memory
+// the program is made to hold before it starts and never touches again
+// (bench/support/resident_ballast.cpp), to compare a large directory with
+// a program only as large.
 //
 // BM_PeerSoftphoneIdle measures the same of a widely used softphone over the
 // same SIP core (Debian's linphone-desktop, `linphone`), registered to the
@@ -62,7 +65,8 @@ double residentMebibytes(qint64 pid) {
     return bench::statusField("/proc/" + std::to_string(pid) + "/status", "VmRSS:") / 1024.0;
 }
 
-// User plus system CPU time of the whole process, in seconds.
+// User plus system CPU time of the whole process, in seconds, in clock
+// ticks (10 ms): enough to see whether it has settled.
 double cpuSeconds(qint64 pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -75,23 +79,40 @@ double cpuSeconds(qint64 pid) {
     return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// Context switches of each of the process's threads, by thread id.
-std::map<std::string, double> switches(qint64 pid) {
-    std::map<std::string, double> byThread;
+// What one thread has used so far: CPU time to the nanosecond (the
+// scheduler's own count; a 30-second window of an idle program is only a
+// few clock ticks) and context switches.
+struct ThreadUse {
+    double cpuSeconds = 0;
+    double switches = 0;
+};
+
+// Each of the process's threads, by thread id.
+std::map<std::string, ThreadUse> threadUse(qint64 pid) {
+    std::map<std::string, ThreadUse> byThread;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
         const std::filesystem::path status = task.path() / "status";
-        byThread[task.path().filename().string()] = bench::statusField(status, "voluntary_ctxt_switches:") +
-                                                    bench::statusField(status, "nonvoluntary_ctxt_switches:");
+        std::istringstream schedstat(bench::fileText(task.path() / "schedstat"));
+        double runNanoseconds = 0;
+        schedstat >> runNanoseconds;
+        byThread[task.path().filename().string()] = {
+            .cpuSeconds = runNanoseconds / 1e9,
+            .switches = bench::statusField(status, "voluntary_ctxt_switches:") +
+                        bench::statusField(status, "nonvoluntary_ctxt_switches:")};
     }
     return byThread;
 }
 
-// The switches since `before` of the threads alive now (a new thread's all count).
-double switchesSince(const std::map<std::string, double>& before, qint64 pid) {
-    double total = 0;
-    for (const auto& [thread, count] : switches(pid)) {
+// The use since `before` of the threads alive now (a new thread's all
+// counts; one that ended in between is missed, which is why the
+// measurement waits for the load's threads to end first).
+ThreadUse useSince(const std::map<std::string, ThreadUse>& before, qint64 pid) {
+    ThreadUse total;
+    for (const auto& [thread, use] : threadUse(pid)) {
         const auto earlier = before.find(thread);
-        total += count - (earlier == before.end() ? 0 : earlier->second);
+        const ThreadUse start = earlier == before.end() ? ThreadUse{} : earlier->second;
+        total.cpuSeconds += use.cpuSeconds - start.cpuSeconds;
+        total.switches += use.switches - start.switches;
     }
     return total;
 }
@@ -144,14 +165,14 @@ void measureIdle(benchmark::State& state, qint64 pid) {
         if (percent < settledPercent) break;
     }
     test_support::waitUntil([] { return false; }, loadAftermath);
-    const double cpuBefore = cpuSeconds(pid);
-    const auto switchesBefore = switches(pid);
+    const auto before = threadUse(pid);
     const auto start = std::chrono::steady_clock::now();
     test_support::waitUntil([] { return false; }, idleWindow);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
-    state.counters["cpu_pct"] = 100.0 * (cpuSeconds(pid) - cpuBefore) / seconds;
-    state.counters["wakeups_per_s"] = switchesSince(switchesBefore, pid) / seconds;
+    const ThreadUse used = useSince(before, pid);
+    state.counters["cpu_pct"] = 100.0 * used.cpuSeconds / seconds;
+    state.counters["wakeups_per_s"] = used.switches / seconds;
     state.counters["rss_MiB"] = residentMebibytes(pid);
     state.counters["browser_rss_MiB"] = descendantsMebibytes(pid);
     state.counters["threads"] = threadCount(pid);
@@ -160,6 +181,7 @@ void measureIdle(benchmark::State& state, qint64 pid) {
 void BM_SignedInIdle(benchmark::State& state) {
     const std::string users = std::to_string(state.range(0));
     const std::string user = state.range(1) ? "operator" : "supervisor";
+    const auto ballastMebibytes = state.range(2);
     for (auto _ : state) {
         Demo demo(users);
         if (!demo.ready) {
@@ -184,6 +206,10 @@ void BM_SignedInIdle(benchmark::State& state) {
             {"QT_QPA_PLATFORM", "xcb"},
             {"DISPLAY", x.display()}};
         if (::geteuid() == 0) variables.emplace("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (ballastMebibytes > 0) {
+            variables.emplace("LD_PRELOAD", RESIDENT_BALLAST);
+            variables.emplace("CORVALA_BENCH_BALLAST_MIB", QString::number(ballastMebibytes));
+        }
         test_support::CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
         const auto log = home.path() / "corvala" / "logs" / "ui-main.log";
         // The home screen's dial field takes a key once the program is signed in.
@@ -200,11 +226,12 @@ void BM_SignedInIdle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SignedInIdle)
-    ->ArgNames({"users", "operator"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({50000, 0})
-    ->Args({200000, 0})
+    ->ArgNames({"users", "operator", "ballast_MiB"})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({50000, 0, 0})
+    ->Args({200000, 0, 0})
+    ->Args({0, 0, 440})
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
