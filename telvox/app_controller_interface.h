@@ -63,6 +63,7 @@ public:
     // NotInitializedError before the step that sets them.
     Endpoint& endpoint() const;
     Account& account() const;
+    bool hasAccount() const { return account_ != nullptr; }
 
 private:
     void post(Task task, std::function<void(std::exception_ptr)> failed = {});

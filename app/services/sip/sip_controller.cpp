@@ -222,7 +222,8 @@ void SipController::modifyAccountConfig(const std::string& accountConfig) {
     account().modifyConfig(accountConfig);
 }
 void SipController::clearBuddies() {
-    account().clearBuddies();
+    // Before the first account nobody has been subscribed to.
+    if (hasAccount()) account().clearBuddies();
 }
 void SipController::setRegistration(bool renew) {
     account().setRegistration(renew);

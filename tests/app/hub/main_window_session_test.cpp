@@ -300,8 +300,8 @@ TEST_F(MainWindowSessionTest, SignOutWithoutAnAccountRunsEveryStepAndLogsEachOne
         if (line.starts_with("[E] sign-out: ")) failed.push_back(line.substr(0, line.find(" failed: ")));
     }
     // The core is loaded only when its engine starts: before that, neither the
-    // account nor the endpoint exists.
-    EXPECT_EQ(failed, (std::vector<std::string>{"[E] sign-out: clearing the buddies", "[E] sign-out: unregistering",
+    // account nor the endpoint exists (and no buddy is there to clear).
+    EXPECT_EQ(failed, (std::vector<std::string>{"[E] sign-out: unregistering",
                                                 "[E] sign-out: telling the engine it is not ready",
                                                 "[E] sign-out: stopping the OPTIONS pings"}));
 }
