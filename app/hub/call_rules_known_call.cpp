@@ -111,7 +111,9 @@ void CallRules::earlyReached(AppStateNotifier& hub, const telvox::CallInfo& info
                              const CallDetails& details) {
     const bool outgoing = state.callType == CallType::out;
     if (outgoing) hub.updatePresence(presenceWord(hub, "op_talking"));
-    if (details.missingACDCallGroupId && !state.earlyStarted) postMissedCallDelete(*details.missingACDCallGroupId, details);
+    if (details.missingACDCallGroupId && !state.earlyStarted) {
+        postMissedCallDelete(*details.missingACDCallGroupId, details);
+    }
     state.earlyStarted = true;
     const bool ringing = info.lastStatusCode == PjsipStatusCode::pjsipScRinging ||
                          info.lastStatusCode == PjsipStatusCode::pjsipScProgress;
