@@ -85,6 +85,8 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.step("click sideMenu")) << day.tail();
     ASSERT_TRUE(day.step("click menuSubscriptions")) << day.tail();
     ASSERT_TRUE(day.step("type contactSearch Petr")) << day.tail();
+    // The search runs on a worker: the list is Ivan alone once it says so.
+    ASSERT_TRUE(day.step("see Search results: 1 found")) << day.tail();
     ASSERT_TRUE(day.step("click subscription")) << day.tail();
     ASSERT_TRUE(day.step("see 1 of 60 buddies chosen")) << day.tail();
     EXPECT_TRUE(waitPolling([&] { return contains(peers.kamailioLog(), "SUBSCRIBE received for sip:ivan@demo.pbx.test"); }))
@@ -94,6 +96,7 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.step("click settingsBack")) << day.tail();
     ASSERT_TRUE(day.step("click menuAddressBook")) << day.tail();
     ASSERT_TRUE(day.step("type contactSearch Petr")) << day.tail();
+    ASSERT_TRUE(day.step("see Search results: 1 found")) << day.tail();
     const auto ivanPublishes = [&](const std::string& note, const std::string& headers) {
         Sipp publication(Sipp::Options("publish_uac")
                              .to(peers.registrar())
@@ -231,6 +234,7 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.shot("signed-in-again"));
     ASSERT_TRUE(day.step("click menuAddressBook")) << day.tail();
     ASSERT_TRUE(day.step("type contactSearch Petr")) << day.tail();
+    ASSERT_TRUE(day.step("see Search results: 1 found")) << day.tail();
     // The subscription was kept: the colleague is online as last published,
     // not as the directory lists him.
     ASSERT_TRUE(day.step("reads presence Online")) << day.tail();
