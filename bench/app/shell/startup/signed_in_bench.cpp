@@ -68,8 +68,7 @@ double residentMebibytes(qint64 pid) {
 // User plus system CPU time of the whole process, in seconds, in clock
 // ticks (10 ms): enough to see whether it has settled.
 double cpuSeconds(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = bench::fileText("/proc/" + std::to_string(pid) + "/stat");
     std::istringstream fields(text.substr(text.rfind(')') + 2));
     std::string skip;
     for (int field = 3; field < 14; ++field) fields >> skip;
