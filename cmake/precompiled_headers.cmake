@@ -1,8 +1,9 @@
 # Precompiled headers: the heavy, stable headers most units include (the
 # standard library, Qt's core, GUI and widget classes, QCoro's task,
 # nlohmann's JSON; GoogleTest and GoogleMock for tests) are compiled once per
-# tree and reused by every library, program and test that links Qt. Each of
-# a unity batch's sources would otherwise parse them again.
+# tree and reused by every library, program and test that links Qt, which
+# would otherwise parse them again for each source file (CORVALA_PCH is on
+# where sources are compiled one by one, not in unity batches).
 #
 # A precompiled header is used only with the macros it was made with: it is
 # made with those every Qt target has (QT_CORE_LIB, QT_NO_DEBUG), and the
