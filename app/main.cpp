@@ -1,3 +1,4 @@
+#include <QGuiApplication>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     platform::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvala"));
+    // corvala.desktop: the desktop ties the windows and notifications to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvala"));
 
     // Video textures live as long as the plugins that fill them, and the
     // plugins go before the application object.

@@ -4,6 +4,7 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QGuiApplication>
 
 namespace platform::notifications {
 namespace {
@@ -71,6 +72,9 @@ QCoro::Task<ServerProbe> DbusNotificationServer::probe() {
 void DbusNotificationServer::notify(const Notification& notification, ShownHandler shown) {
     QVariantMap hints = notification.hints;
     if (!notification.image.isNull()) hints.insert(QStringLiteral("image-data"), imageData(notification.image));
+    // The desktop shows the notification under the program's menu entry: its icon and name.
+    if (const QString entry = QGuiApplication::desktopFileName(); !entry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), entry);
     const auto call = serverCall(QStringLiteral("Notify"),
                                  {notification.appName, quint32{0}, QString(), notification.summary, notification.body,
                                   notification.actions, hints, qint32{notification.timeoutMs}});

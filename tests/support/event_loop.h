@@ -28,28 +28,30 @@ inline constexpr std::chrono::milliseconds safetyTimeout{60000};
 inline constexpr std::chrono::milliseconds safetyTimeout{20000};
 #endif
 
-// Runs the event loop until the condition holds; false when the safety time-out passed first.
+// Runs the event loop until the condition holds; false when the safety
+// time-out passed first. The condition is asked again after every event and
+// at least every 20 ms: what a peer writes (its log, its request list) or
+// another thread sets wakes no event here, and a wait that only events could
+// end would last until some unrelated timer fired (a REGISTER's 32 s
+// transaction time-out, say), making the outcome depend on which came first.
 inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {
+    constexpr qint64 pollMs = 20;
     QDeadlineTimer deadline(safety, Qt::PreciseTimer);
-    // Wakes the loop at the deadline even when nothing else happens. Armed
-    // afresh on every turn: a timer that fired a little early must not leave
-    // the loop waiting for events that never come.
+    // Armed afresh on every turn: a timer that fired a little early must not
+    // leave the loop waiting for events that never come.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
-        if (!wake.isActive()) wake.start(std::max<qint64>(1, deadline.remainingTime()));
+        if (!wake.isActive()) wake.start(std::clamp<qint64>(deadline.remainingTime(), 1, pollMs));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
 }
 
-// Like waitUntil, for a condition that only a peer can answer (its request
-// log, say): a short timer wakes the loop to ask again.
+// The same wait, named where a reader might expect only events to end it.
 inline bool waitPolling(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {
-    QTimer wake;
-    wake.start(20);
     return waitUntil(condition, safety);
 }
 

@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/peer_lifetime.h"
 #include "tests/support/x_server.h"
 
 namespace test_support {
@@ -98,6 +99,7 @@ private:
                   "<busconfig><type>session</type><listen>unix:path=" + socket + "</listen>"
                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+        endWithThisProcess(bus_);
         bus_.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + dir_.filePath("bus.conf")});
         busAddress_ = firstLine(bus_);
         if (busAddress_.isEmpty()) return;
@@ -123,6 +125,7 @@ private:
                                                 "    script = " + dir_.filePath("shown.sh") + "\n");
         dunst_.setProcessEnvironment(environment());
         dunst_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithThisProcess(dunst_);
         dunst_.start("dunst", {"-config", dir_.filePath("dunstrc")});
         auto bus = connection();
         waitPolling([&] {

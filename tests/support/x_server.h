@@ -7,12 +7,14 @@
 #include <QStringList>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/peer_lifetime.h"
 
 namespace test_support {
 
 class XServer {
 public:
     explicit XServer(const QString& screen = QStringLiteral("800x600x24")) {
+        endWithThisProcess(server_);
         server_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen});
         QByteArray output;
         waitUntil([&] {

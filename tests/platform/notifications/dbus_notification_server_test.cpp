@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QGuiApplication>
 #include <QSignalSpy>
 
 #include "platform/notifications/dbus_notification_server.h"
@@ -95,6 +96,7 @@ TEST(DbusNotificationServer, NotifyCarriesTheFreedesktopArgumentsAndTheImageAsPi
     ASSERT_TRUE(other.registerService("org.freedesktop.Notifications"));
 
     DbusNotificationServer server(desktop.connection());
+    QGuiApplication::setDesktopFileName("corvala");
     auto notification = callLike();
     notification.image = QImage(3, 2, QImage::Format_ARGB32);
     notification.image.fill(QColor(10, 20, 30, 40));
@@ -106,6 +108,7 @@ TEST(DbusNotificationServer, NotifyCarriesTheFreedesktopArgumentsAndTheImageAsPi
     EXPECT_EQ(call.arguments().at(3), "Incoming call");
     const auto hints = qdbus_cast<QVariantMap>(call.arguments().at(6));
     EXPECT_EQ(hints.value("urgency").value<uchar>(), 2);
+    EXPECT_EQ(hints.value("desktop-entry"), "corvala");
     const auto image = hints.value("image-data").value<QDBusArgument>();
     EXPECT_EQ(image.currentSignature(), "(iiibiiay)");
     int width = 0, height = 0, stride = 0, bits = 0, channels = 0;

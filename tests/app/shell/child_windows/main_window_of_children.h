@@ -35,6 +35,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/loopback_network.h"
 #include "tests/support/main_instance.h"
+#include "tests/support/peer_lifetime.h"
 
 namespace corvala::test {
 
@@ -60,6 +61,7 @@ protected:
     static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
 
     MainWindowOfChildren() {
+        test_support::endWithThisProcess(relay);
         relay.start(FILE_RELAY, {});
         QByteArray out;
         EXPECT_TRUE(test_support::waitUntil([&] {

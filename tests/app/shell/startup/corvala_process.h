@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/peer_lifetime.h"
 
 namespace test_support {
 
@@ -51,6 +52,7 @@ public:
                          [this] { output_ += process_.readAllStandardOutput().toStdString(); });
         QObject::connect(&process_, &QProcess::readyReadStandardError,
                          [this] { errors_ += process_.readAllStandardError().toStdString(); });
+        endWithThisProcess(process_);
         process_.start(program, arguments);
     }
     ~CorvalaProcess() {

@@ -29,6 +29,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
+#include "tests/support/peer_lifetime.h"
 
 namespace corvala {
 namespace {
@@ -63,6 +64,7 @@ struct RecordingOpener final : UrlOpener {
 class Relay {
 public:
     explicit Relay(const QStringList& options) {
+        test_support::endWithThisProcess(process_);
         process_.start(FILE_RELAY, options);
         QByteArray out;
         test_support::waitUntil([&] {

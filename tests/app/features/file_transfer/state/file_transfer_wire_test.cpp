@@ -22,6 +22,7 @@
 #include "tests/app/services/sip/registered_core.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/loopback_network.h"
+#include "tests/support/peer_lifetime.h"
 
 namespace corvala::test {
 namespace {
@@ -55,6 +56,7 @@ protected:
     static void SetUpTestSuite() { test_support::enterLoopbackNetwork(); }
 
     FileTransferWireTest() {
+        test_support::endWithThisProcess(relay);
         relay.start(FILE_RELAY, {});
         QByteArray out;
         EXPECT_TRUE(waitUntil([&] {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "tests/support/event_loop.h"
+#include "tests/support/peer_lifetime.h"
 
 namespace historytest {
 namespace {
@@ -19,6 +20,7 @@ void SoundServer::SetUp() {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
     daemon_.setProcessEnvironment(environment);
     daemon_.setProcessChannelMode(QProcess::MergedChannels);
+    test_support::endWithThisProcess(daemon_);
     daemon_.start(QStringLiteral("pulseaudio"),
                   {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"), QStringLiteral("-n"), QStringLiteral("--log-target=stderr"), QStringLiteral("-v"),
                    QStringLiteral("--load=module-null-sink sink_name=null"),

@@ -1,0 +1,1 @@
+// The precompiled headers are made by compiling this empty unit.

@@ -1,0 +1,2 @@
+// An angled include of a layer above.
+#include <app/hub/call_rules.h>
