@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/utils/addresses.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/invite_headers.h"
@@ -94,7 +95,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     const int id = info.id;
     const std::string domainName = ref_.read(domainProvider).domainName;
     const AppUser user = ref_.read(userProvider);
-    platform::printLine("dbgr incoming call from " + number);
+    platform::printLine("dbgr incoming call from " + logging::excerpt(number));
     const CallDetails details = searchCallDetails(number, *ref_.read(persistentContactsProvider), domainName);
     ref_.set(callDetailsProvider(id), details);
     const InviteHeaders headers = readInviteHeaders(call.invite());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/file_transfer/state/file_transfer_manager.h"
@@ -90,7 +91,7 @@ void FileTransferNotifier::sendFileTransferMessage(std::optional<std::string> me
     }
     const std::string xml = writeFileTransferMessage(
         {.type = type, .name = target_.file.name, .size = target_.file.size, .hash = target_.md5 + (sends() ? "1" : "0")});
-    appLog().debug(toString() + " sending message " + xml);
+    appLog().debug(toString() + " sending message " + logging::excerpt(xml));
     if (const auto sender = ref().read(chatEnvironmentProvider)->sender) {
         sender->sendMessage(target_.toId + "@" + ref().read(domainProvider).domainName, "application/file-transfer",
                             xml);
