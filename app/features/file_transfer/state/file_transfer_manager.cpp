@@ -183,14 +183,19 @@ void FileTransferManager::incomingTransferMessage(std::string peer, std::string 
                             .file = {.name = safeFileName(message.name), .size = message.size},
                             .transferType = FileTransferType::recieve,
                             .md5 = message.token()};
-    const bool canShow = canShowSingleFileTransferWindow();
-    add(target);
-    const auto transfer = ref().notifier(fileTransferProvider(target));
-    if (canShow) {
-        transfer->showWindow();
-    } else {
-        transfer->decline(true);
+    if (!canShowSingleFileTransferWindow()) {
+        declineOffer(target);
+        return;
     }
+    add(target);
+    ref().notifier(fileTransferProvider(target))->showWindow();
+}
+
+void FileTransferManager::declineOffer(const FileTarget& offer) {
+    const auto now = platform::scheduler().now();
+    std::erase_if(declined_, [&](const auto& sender) { return now - sender.second >= declineInterval; });
+    if (!declined_.try_emplace(offer.toId, now).second) return;
+    sendFileTransferMessage(ref(), offer, "decline");
 }
 
 FileTarget FileTransferManager::offerFile(const std::string& peer, const std::string& path) {
