@@ -164,6 +164,7 @@ void CallRules::reactToNewCall(int callId, CallType type) {
             window_->focus();
         }
         if (ref_.read(settingsProvider)->autoAnswerSecs() != -1) autoAnswer(callId);
+        limitRinging(callId);
     }
     if (!ref_.read(settingsProvider)->autoRecord()) {
         ref_.update(callStateProvider(callId), [](CallState state) {
@@ -180,6 +181,18 @@ void CallRules::autoAnswer(int callId) {
         if (state == PjsipInvState::pjsipInvStateIncoming || state == PjsipInvState::pjsipInvStateEarly) {
             answerCall(callId);
         }
+    });
+}
+
+void CallRules::limitRinging(int callId) {
+    const int seconds = ref_.read(settingsProvider)->ringLimitSecs();
+    ringLimits_[callId] = platform::scheduler().singleShot(std::chrono::seconds(seconds), [this, callId] {
+        const PjsipInvState state = ref_.read(callStateProvider(callId)).state;
+        if (state != PjsipInvState::pjsipInvStateIncoming && state != PjsipInvState::pjsipInvStateEarly) return;
+        platform::printLine("dbgr call " + std::to_string(callId) + " rang " + std::to_string(seconds) +
+                            " s unanswered, ending it as missed");
+        ref_.notifier(notificationCenterControllerProvider)->cancelCallNotificationsForCallId(callId);
+        ref_.read(sipControllerProvider)->hangupCall(callId, telvox::PjsipStatusCode::pjsipScTemporarilyUnavailable);
     });
 }
 
