@@ -132,23 +132,27 @@ TEST_F(MalformedInputTest, MalformedMessageBodiesAreAnsweredAndTheEngineServesOn
 
 // No MESSAGE through the PBX is larger than the bound; a larger one (straight
 // over TCP) is refused unread, so that no chat has to keep it.
-TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysAreRefusedUnread) {
+// So is a text with a NUL byte, which the core and the app would cut there
+// without a word.
+TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysOrHoldingANulAreRefusedUnread) {
     const struct {
-        std::size_t bytes;
+        std::string body;
         const char* code;
     } cases[] = {
-        {Messenger::kMaxBodyBytes, "200"},
-        {Messenger::kMaxBodyBytes + 1, "413"},
-        {4 * 1024 * 1024, "413"},
+        {std::string(Messenger::kMaxBodyBytes, 'a'), "200"},
+        {std::string(Messenger::kMaxBodyBytes + 1, 'a'), "413"},
+        {std::string(4 * 1024 * 1024, 'a'), "413"},
+        {std::string("seen\0unseen", 11), "400"},
     };
     const int port = engine_->listeningPort("tcp");
     for (const auto& c : cases) {
-        EXPECT_EQ(messageOverTcp(port, std::string(c.bytes, 'a')), c.code) << c.bytes;
+        EXPECT_EQ(messageOverTcp(port, c.body), c.code) << c.body.size();
         if (std::string(c.code) != "200") continue;
         auto reported = events_.next(Kind::InstantMessage);
-        ASSERT_TRUE(reported) << c.bytes;
-        EXPECT_EQ(reported->message.msgBody.size(), c.bytes);
+        ASSERT_TRUE(reported) << c.body.size();
+        EXPECT_EQ(reported->message.msgBody.size(), c.body.size());
     }
+    EXPECT_NE(coreLog().find("a MESSAGE whose body holds a NUL byte is refused"), std::string::npos);
     EXPECT_FALSE(events_.next(Kind::InstantMessage, std::chrono::milliseconds(0))) << "a refused message reached the app";
     expectACallIsServed();
 }

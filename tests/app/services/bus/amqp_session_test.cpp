@@ -1,17 +1,16 @@
 #include "app/services/bus/amqp_session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 
 #include "app/services/bus/amqp_connection.h"
 #include "app/services/bus/bus_messages.h"
 #include "pbx_broker_side.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/resident_memory.h"
 
 namespace corvala {
 namespace {
@@ -71,14 +70,6 @@ TEST_F(AmqpSessionTest, CommandsComeInAndEventsGoOutByteForByte) {
     EXPECT_TRUE(failures.empty());
 }
 
-std::int64_t residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    std::int64_t pages = 0;
-    std::int64_t resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // The operator signs in to a backlog of commands. They flow at the pace the
 // GUI thread takes them: at most a prefetch of them wait in its event queue
 // (a marker posted behind a delivery finds no more ahead of it), memory
@@ -91,7 +82,7 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
                std::to_string(i) + "}}";
     };
     pbx.fillQueue(queue, backlog, command);
-    const std::int64_t before = residentKiB();
+    const std::int64_t before = test_support::residentBytes();
 
     AmqpSession bus(PbxBrokerSide::address(), queue);
     int handled = 0;
@@ -118,7 +109,7 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
     EXPECT_EQ(handled, backlog);
     EXPECT_EQ(last.toStdString(), command(backlog - 1));
     EXPECT_LE(deepestQueue, AmqpConnection::prefetch);
-    EXPECT_LT(residentKiB() - before, 16 * 1024) << "KiB more after the backlog";
+    EXPECT_LT(test_support::residentBytes() - before, 16 << 20) << "bytes more after the backlog";
     EXPECT_EQ(pbx.nextEvent(), "presence during the backlog");
 }
 
