@@ -79,19 +79,7 @@ protected:
 
     std::string engineAddress() { return "127.0.0.1:" + std::to_string(engine_->listeningPort("udp")); }
 
-    void expectACallIsServed() {
-        RtpSink media;
-        Sipp caller(Sipp::Options("uac_call").to(engineAddress()).pause(200).key("rtp_port", std::to_string(media.port())));
-        auto incoming = events_.next([](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-        });
-        ASSERT_TRUE(incoming) << "no call after the malformed requests";
-        engine_->answer(incoming->id, engine_->defaultCallOpParam());
-        EXPECT_TRUE(events_.next([&](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.id == incoming->id && e.call.state == InvState::Disconnected;
-        }));
-        EXPECT_TRUE(caller.passed()) << caller.output();
-    }
+    void expectACallIsServed() { expectACallIsAnswered(engineAddress()); }
 };
 
 // Only the app's own types get through, bodies unchanged; liblinphone never
@@ -177,20 +165,7 @@ protected:
     }
 
     // The PBX's next call through kamailio rings, is answered and ends with its BYE.
-    void expectTheNextCallIsAnswered() {
-        RtpSink media;
-        Sipp caller(Sipp::Options("uac_call").to(registrar_.address()).pause(200).key("rtp_port", std::to_string(media.port())));
-        auto incoming = events_.next([](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-        });
-        ASSERT_TRUE(incoming) << "no call after the unwelcome request\n" << caller.messages();
-        engine_->answer(incoming->id, engine_->defaultCallOpParam());
-        EXPECT_TRUE(events_.next([&](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.id == incoming->id && e.call.state == InvState::Disconnected &&
-                   e.call.lastStatusCode == 200;
-        }));
-        EXPECT_TRUE(caller.passed()) << caller.messages();
-    }
+    void expectTheNextCallIsAnswered() { expectACallIsAnswered(registrar_.address()); }
 
     // The lines of the core log that hold `text`.
     size_t logLinesWith(const std::string& text) const {

@@ -14,16 +14,13 @@
 #include "telvox_core/engine/messenger.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/resident_memory.h"
-#include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
 
 namespace telvox_core::engine::testing {
 namespace {
 
-using Kind = EventRecorder::Kind;
 using test_support::Kamailio;
-using test_support::RtpSink;
 using test_support::Sipp;
 
 // Every message body starts with its number in the flood and ";".
@@ -54,18 +51,6 @@ protected:
         const bool passed = sender.passed(std::chrono::seconds(250));
         if (!passed) ADD_FAILURE() << sender.output().substr(0, 3000) << sender.errors().substr(0, 3000);
         return passed;
-    }
-
-    // A call through the registrar rings and is answered.
-    void expectACallIsAnswered() {
-        RtpSink media;
-        Sipp caller(Sipp::Options("uac_call").to(registrar.address()).pause(200).key("rtp_port", std::to_string(media.port())));
-        auto incoming = events_.next([](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-        });
-        ASSERT_TRUE(incoming) << "no call after the flood";
-        engine_->answer(incoming->id, engine_->defaultCallOpParam());
-        EXPECT_TRUE(caller.passed()) << caller.output();
     }
 
     Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
@@ -101,7 +86,7 @@ TEST_F(MessageFloodTest, LargeMessagesFromManySendersLeaveTheEngineAndItsLogBoun
                  flooded, static_cast<double>(held) / 1e6, static_cast<double>(atTheEnd) / 1e6,
                  static_cast<double>(test_support::residentBytes() - residentBefore) / 1e6);
     EXPECT_LT(held, 20'000'000);
-    expectACallIsAnswered();
+    expectACallIsAnswered(registrar.address());
 
     const platform::LogRotation bound;
     std::uintmax_t total = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <optional>
 
@@ -106,6 +107,8 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
     ASSERT_TRUE(waitUntil([&] { return handled >= backlog; }, std::chrono::seconds(150))) << handled << " handled";
     QCoreApplication::processEvents();
 
+    std::fprintf(stderr, "%d commands: at most %d queued ahead of a GUI event, resident %+.1f MB\n", handled,
+                 deepestQueue, static_cast<double>(test_support::residentBytes() - before) / 1e6);
     EXPECT_EQ(handled, backlog);
     EXPECT_EQ(last.toStdString(), command(backlog - 1));
     EXPECT_LE(deepestQueue, AmqpConnection::prefetch);
