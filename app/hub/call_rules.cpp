@@ -186,7 +186,7 @@ void CallRules::autoAnswer(int callId) {
 
 void CallRules::limitRinging(int callId) {
     const int seconds = ref_.read(settingsProvider)->ringLimitSecs();
-    ringLimits_[callId] = platform::scheduler().singleShot(std::chrono::seconds(seconds), [this, callId] {
+    ringLimits_[callId] = platform::scheduler().singleShot(std::chrono::seconds(seconds), [this, callId, seconds] {
         const PjsipInvState state = ref_.read(callStateProvider(callId)).state;
         if (state != PjsipInvState::pjsipInvStateIncoming && state != PjsipInvState::pjsipInvStateEarly) return;
         platform::printLine("dbgr call " + std::to_string(callId) + " rang " + std::to_string(seconds) +

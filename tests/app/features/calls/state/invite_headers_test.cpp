@@ -103,7 +103,7 @@ TEST(InviteHeaders, OverlongLinesAreLeftUnreadAndTheOthersRead) {
 TEST(InviteHeaders, HostileValuesAreQuotedShortAndWithoutControlBytes) {
     const std::string hostile = "\x1b[2J\x1b]0;pwned\x07" + std::string(16 * 1024 - 100, 'x');
     test_support::RecordedLog log;
-    readInviteHeaders(invite({"X-AftercallTime: " + hostile, "X-CallType: ACD"}));
+    readInviteHeaders(invite({"X-AftercallTime: " + hostile, "X-AutobreakTime: 15", "X-CallGroupId: 5", "X-CallType: ACD"}));
     readInviteHeaders(invite({"X-Greeting\x1b[2J: " + hostile + hostile}));
     invitePanelAddress("javascript:" + hostile, "101", "102");
     ASSERT_EQ(log.lines.size(), 3u);
