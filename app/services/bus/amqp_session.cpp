@@ -117,9 +117,11 @@ void AmqpSession::publish(std::string exchange, std::string body) {
 }
 
 void AmqpSession::deliver(std::uint64_t connectionNumber, std::uint64_t tag, const QByteArray& body) {
-    if (connectionNumber != worker_->connectionNumber.load()) return;
+    // A receiver may end the session (a sign-out); the worker outlives it.
+    const std::shared_ptr<Worker> worker = worker_;
+    if (connectionNumber != worker->connectionNumber.load()) return;
     emit delivered(body);
-    worker_->post([worker = worker_.get(), connectionNumber, tag](AmqpConnection* connection) {
+    worker->post([worker = worker.get(), connectionNumber, tag](AmqpConnection* connection) {
         if (connection && connectionNumber == worker->connectionNumber.load()) connection->ack(tag);
     });
 }
