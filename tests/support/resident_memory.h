@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 
@@ -20,11 +21,20 @@ inline std::int64_t residentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' allocator stands in for malloc's, whose statistics stay empty.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 // The bytes this process holds from malloc: what its code keeps, without what
 // the allocator kept of a peak to reuse (which resident memory counts).
 inline std::int64_t heapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+#endif
 }
 
 }  // namespace test_support
