@@ -1,5 +1,7 @@
 #include "platform/scheduler.h"
 
+#include <algorithm>
+
 #include "platform/core/guarded.h"
 #include "platform/qt_scheduler.h"
 
@@ -47,7 +49,7 @@ Scheduler::~Scheduler() = default;
 
 TimerHandle Scheduler::singleShot(Duration delay, std::function<void()> action) {
     auto state = std::make_shared<detail::TimerState>();
-    state->interval = std::max(delay, Duration::zero());
+    state->interval = std::clamp(delay, Duration::zero(), Scheduler::longestDelay);
     state->action = std::move(action);
     arm(state);
     return TimerHandle(state);
@@ -55,7 +57,7 @@ TimerHandle Scheduler::singleShot(Duration delay, std::function<void()> action) 
 
 TimerHandle Scheduler::periodic(Duration interval, std::function<void()> action) {
     auto state = std::make_shared<detail::TimerState>();
-    state->interval = std::max(interval, Duration(1));
+    state->interval = std::clamp(interval, Duration(1), Scheduler::longestDelay);
     state->repeating = true;
     state->action = std::move(action);
     arm(state);

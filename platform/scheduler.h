@@ -3,6 +3,7 @@
 #include <chrono>
 #include <coroutine>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace platform {
@@ -39,6 +40,12 @@ private:
 class Scheduler {
 public:
     virtual ~Scheduler();
+
+    // The longest wait a timer keeps (24.8 days, what Qt's timers count in an
+    // int of milliseconds); a longer one, which a peer can ask for (an
+    // INVITE's X-AutobreakTime in seconds), waits this long instead of
+    // wrapping round to a moment from now.
+    static constexpr Duration longestDelay{std::numeric_limits<int>::max()};
 
     virtual WallClock::time_point now() const = 0;
 

@@ -56,9 +56,9 @@ void AppControllerInterface::answerCall(int32_t callId) {
     post(AnswerTask{.callId = callId, .isAudio = true, .isVideo = false});
 }
 
-void AppControllerInterface::hangupCall(int32_t callId) {
+void AppControllerInterface::hangupCall(int32_t callId, PjsipStatusCode statusCode) {
     platform::printLine("dbgr hanging up " + std::to_string(callId));
-    post(TerminateTask{.callId = callId});
+    post(TerminateTask{.callId = callId, .statusCode = statusCode});
 }
 
 void AppControllerInterface::reinvite(int32_t callId, int32_t flag) {

@@ -55,7 +55,8 @@ public:
     void registerAccount(std::string_view config);
     void makeCall(std::string_view uri);
     void answerCall(int32_t callId);
-    void hangupCall(int32_t callId);
+    // `statusCode` answers a call that rings here (480: not answered).
+    void hangupCall(int32_t callId, PjsipStatusCode statusCode = PjsipStatusCode::pjsipScNull);
     void reinvite(int32_t callId, int32_t flag);
     void soundControl(SoundType soundType, bool silence);
     void controlVolume(bool isOutput, int32_t volume);

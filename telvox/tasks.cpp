@@ -32,7 +32,9 @@ void act(const AnswerTask& task) {
 void act(const TerminateTask& task) {
     const auto call = Call::lookupCall(task.callId);
     platform::printLine("dbgr hanging up call " + std::to_string(task.callId));
-    call->hangup(Call::defaultCallOpParam());
+    auto param = Call::defaultCallOpParam();
+    param.statusCode = task.statusCode;
+    call->hangup(param);
 }
 
 void act(const ReinviteTask& task) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <variant>
 
+#include "telvox/pjproject_binds/enums.h"
+
 namespace telvox {
 
 // ringing: the incoming-call ringing tone; beeping: the ring-back tone of an
@@ -29,6 +31,8 @@ struct AnswerTask {
 
 struct TerminateTask {
     int32_t callId = 0;
+    // The final answer to a call that rings here; none: the engine's own (603).
+    PjsipStatusCode statusCode = PjsipStatusCode::pjsipScNull;
 };
 
 struct ReinviteTask {

@@ -1,6 +1,7 @@
 #include "app/hub/bus_commands.h"
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/utils/addresses.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
@@ -88,7 +89,7 @@ void transferAcdCall(platform::state::Ref& ref, const nlohmann::json& payload) {
 }  // namespace
 
 void handleBusCommand(platform::state::Ref& ref, const QByteArray& body) {
-    logging::appLog().info("amqpdbgr receive " + body.toStdString());
+    logging::appLog().info("amqpdbgr receive " + logging::excerpt(body.toStdString()));
     try {
         const auto message = nlohmann::json::parse(body.toStdString());
         const auto payload = message.is_object() ? message.find("payload") : message.end();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/utils/addresses.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/invite_headers.h"
@@ -94,7 +95,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     const int id = info.id;
     const std::string domainName = ref_.read(domainProvider).domainName;
     const AppUser user = ref_.read(userProvider);
-    platform::printLine("dbgr incoming call from " + number);
+    platform::printLine("dbgr incoming call from " + logging::excerpt(number));
     const CallDetails details = searchCallDetails(number, *ref_.read(persistentContactsProvider), domainName);
     ref_.set(callDetailsProvider(id), details);
     const InviteHeaders headers = readInviteHeaders(call.invite());
@@ -163,6 +164,7 @@ void CallRules::reactToNewCall(int callId, CallType type) {
             window_->focus();
         }
         if (ref_.read(settingsProvider)->autoAnswerSecs() != -1) autoAnswer(callId);
+        limitRinging(callId);
     }
     if (!ref_.read(settingsProvider)->autoRecord()) {
         ref_.update(callStateProvider(callId), [](CallState state) {
@@ -179,6 +181,18 @@ void CallRules::autoAnswer(int callId) {
         if (state == PjsipInvState::pjsipInvStateIncoming || state == PjsipInvState::pjsipInvStateEarly) {
             answerCall(callId);
         }
+    });
+}
+
+void CallRules::limitRinging(int callId) {
+    const int seconds = ref_.read(settingsProvider)->ringLimitSecs();
+    ringLimits_[callId] = platform::scheduler().singleShot(std::chrono::seconds(seconds), [this, callId, seconds] {
+        const PjsipInvState state = ref_.read(callStateProvider(callId)).state;
+        if (state != PjsipInvState::pjsipInvStateIncoming && state != PjsipInvState::pjsipInvStateEarly) return;
+        platform::printLine("dbgr call " + std::to_string(callId) + " rang " + std::to_string(seconds) +
+                            " s unanswered, ending it as missed");
+        ref_.notifier(notificationCenterControllerProvider)->cancelCallNotificationsForCallId(callId);
+        ref_.read(sipControllerProvider)->hangupCall(callId, telvox::PjsipStatusCode::pjsipScTemporarilyUnavailable);
     });
 }
 

@@ -44,12 +44,14 @@ public:
     void callStateChanged(AppStateNotifier& hub, const std::shared_ptr<telvox::Call>& call,
                           const telvox::CallInfo& info);
     // For a new call that is not a PBX call-back: an incoming one restores a
-    // minimised window and arms the automatic answer ("autoAnswerSecs" not
-    // -1); with the engine's automatic recording off, the call is marked as
-    // not recording.
+    // minimised window, arms the automatic answer ("autoAnswerSecs" not -1)
+    // and bounds its ringing; with the engine's automatic recording off, the
+    // call is marked as not recording.
     void reactToNewCall(int callId, CallType type);
     // Answers the call after "autoAnswerSecs" seconds if it still rings then.
     void autoAnswer(int callId);
+    // Ends the call as missed (480) after "ringLimitSecs" if it still rings then.
+    void limitRinging(int callId);
     // Both remove the call's notification first.
     void answerCall(int callId);
     void hangupCall(int callId);
@@ -81,6 +83,7 @@ private:
     platform::state::Ref& ref_;
     WindowPort* window_;
     std::map<int, platform::TimerHandle> autoAnswers_;
+    std::map<int, platform::TimerHandle> ringLimits_;
     std::map<int, platform::TimerHandle> delayedResets_;
     platform::TimerHandle afterCallResend_;
     platform::TimerHandle transferReset_;

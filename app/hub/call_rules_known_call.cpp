@@ -207,6 +207,7 @@ void CallRules::ended(AppStateNotifier& hub, const telvox::CallInfo& info, const
     presenceAfterCall(hub, info, state, details, onlyActiveCall);
 
     autoAnswers_.erase(id);
+    ringLimits_.erase(id);
     const TransferType transfer = ref_.read(transferTypeProvider);
     if (ref_.read(transferringCallProvider) == id && transfer == TransferType::blind) {
         // The core still reports the transfer's progress on the source call.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/core/printable_text.h"
+
 namespace platform {
 namespace {
 
@@ -16,12 +18,14 @@ std::function<void(std::string_view)>& consoleSink() {
 }  // namespace
 
 void printLine(std::string_view line) {
+    // Console lines name callers, contacts and buddies as their peers wrote them.
+    const std::string printable = printableText(line);
     const std::lock_guard lock(consoleMutex);
     if (consoleSink()) {
-        consoleSink()(line);
+        consoleSink()(printable);
         return;
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fwrite(printable.data(), 1, printable.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }

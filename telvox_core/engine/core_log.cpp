@@ -1,12 +1,12 @@
 #include "telvox_core/engine/core_log.h"
 
-#include <unistd.h>
-
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <exception>
 
 #include "platform/core/ascii_text.h"
-#include "platform/core/private_file.h"
+#include "platform/core/printable_text.h"
 
 namespace telvox_core::engine {
 
@@ -24,26 +24,15 @@ std::string timestamp() {
     return text;
 }
 
-// For appending, readable by its owner only, since it holds SIP traffic and
-// chat texts.
-std::FILE* openPrivately(const std::string& path) {
-    const int fd = platform::openPrivateAppendFile(path);
-    if (fd < 0) return nullptr;
-    std::FILE* file = ::fdopen(fd, "a");
-    if (!file) ::close(fd);
-    return file;
-}
-
 }  // namespace
 
-CoreLog::~CoreLog() {
-    if (file_) std::fclose(file_);
-}
+CoreLog::~CoreLog() = default;
 
-void CoreLog::open(const std::string& path, unsigned level, bool sipTraffic) {
+void CoreLog::open(const std::string& path, unsigned level, bool sipTraffic, platform::LogRotation rotation) {
     std::lock_guard lock(mutex_);
-    if (file_) std::fclose(file_);
-    file_ = path.empty() ? nullptr : openPrivately(path);
+    file_.reset();
+    // Readable by its owner only: it holds SIP traffic and chat texts.
+    if (!path.empty()) file_ = std::make_unique<platform::RotatingFile>(path, rotation);
     level_ = level;
     sipTraffic_ = sipTraffic;
 }
@@ -80,13 +69,17 @@ std::string CoreLog::masked(std::string_view text) {
 
 void CoreLog::write(unsigned recordLevel, std::string_view domain, std::string_view text, bool isSipTraffic) {
     std::lock_guard lock(mutex_);
-    if (!file_ || recordLevel > level_ || (isSipTraffic && !sipTraffic_)) return;
+    if (!file_ || !file_->isOpen() || recordLevel > level_ || (isSipTraffic && !sipTraffic_)) return;
     // Any record may quote a SIP message (belle-sip's parse errors do, at
     // error level), so digest answers are masked whatever the level.
-    const std::string body = masked(text);
-    std::fprintf(file_, "%s %u %.*s: %s\n", timestamp().c_str(), recordLevel, static_cast<int>(domain.size()),
-                 domain.data(), body.c_str());
-    std::fflush(file_);
+    const std::string record = timestamp() + " " + std::to_string(recordLevel) + " " +
+                               platform::printableText(domain) + ": " +
+                               platform::printableText(masked(text), platform::LineBreaks::kept) + "\n";
+    try {
+        file_->append(record);
+    } catch (const std::exception&) {
+        // A full disk loses records, never the engine.
+    }
 }
 
 }  // namespace telvox_core::engine

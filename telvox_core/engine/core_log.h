@@ -1,15 +1,20 @@
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "platform/core/rotating_file.h"
 
 namespace telvox_core::engine {
 
 // The core's own log file, with pjsua's levels: 1 errors, 2 warnings, 3
 // information, 4 SIP traffic, 5 debug, 6 trace. SIP traffic stays out of the
-// file below level 4, and digest answers are masked in every record.
+// file below level 4, and digest answers are masked in every record. Records
+// quote what peers sent: their control bytes are escaped (line breaks stay,
+// a record may be a whole SIP message), and the file is rotated by size as
+// the windows' logs are, so a flood at the highest level fills no disk.
 class CoreLog {
 public:
     CoreLog() = default;
@@ -18,7 +23,7 @@ public:
     CoreLog& operator=(const CoreLog&) = delete;
 
     // Opens `path` for appending ("" closes the file).
-    void open(const std::string& path, unsigned level, bool sipTraffic);
+    void open(const std::string& path, unsigned level, bool sipTraffic, platform::LogRotation rotation = {});
     void setLevel(unsigned level);
     unsigned level() const;
 
@@ -29,7 +34,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<platform::RotatingFile> file_;
     unsigned level_ = 3;
     bool sipTraffic_ = true;
 };

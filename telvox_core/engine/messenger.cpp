@@ -2,6 +2,8 @@
 
 #include <linphone/core.h>
 
+#include <algorithm>
+
 #include "telvox_core/engine/core_callbacks.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
@@ -28,7 +30,7 @@ std::string Messenger::withoutParameters(const std::string& contentType) {
     return std::string(trimBlanks(contentType.substr(0, contentType.find(';'))));
 }
 
-Messenger::Messenger(LinphoneCore* core, EventSink& sink, const SipCapture& capture)
+Messenger::Messenger(LinphoneCore* core, EventSink& sink, SipCapture& capture)
     : core_(core), sink_(sink), capture_(capture), callbacks_(std::make_unique<CoreCallbacks>(core, this)) {
     // liblinphone answers 415 to every type it has not been told about.
     for (std::string_view type : kAppTypes) linphone_core_add_content_type_support(core_, std::string(type).c_str());
@@ -43,7 +45,7 @@ Messenger::Messenger(LinphoneCore* core, EventSink& sink, const SipCapture& capt
 // At the end the rooms are only let go: deleting them from liblinphone's
 // database as the core goes reads freed memory inside its SQL layer.
 Messenger::~Messenger() {
-    for (auto& [peer, room] : rooms_) linphone_chat_room_unref(room);
+    for (auto& [peer, own] : rooms_) linphone_chat_room_unref(own.room);
 }
 
 bool Messenger::send(LinphoneAccount* account, const std::string& destination, const std::string& contentType,
@@ -62,6 +64,7 @@ bool Messenger::send(LinphoneAccount* account, const std::string& destination, c
     if (!room) return false;
 
     LinphoneChatMessage* message = linphone_chat_room_create_empty_message(room);
+    linphone_chat_message_set_to_be_stored(message, FALSE);
     LinphoneContent* body = linphone_core_create_content(core_);
     linphone_content_set_type(body, type.substr(0, slash).c_str());
     linphone_content_set_subtype(body, type.substr(slash + 1).c_str());
@@ -77,7 +80,11 @@ LinphoneChatRoom* Messenger::roomFor(LinphoneAccount* account, LinphoneAddress* 
     char* key = linphone_address_as_string_uri_only(peer);
     const std::string peerUri = key;
     bctbx_free(key);
-    if (auto it = rooms_.find(peerUri); it != rooms_.end()) return it->second;
+    if (auto it = rooms_.find(peerUri); it != rooms_.end()) {
+        it->second.lastUsed = Clock::now();
+        return it->second.room;
+    }
+    dropIdleRooms();
     // A one-to-one "basic" room between the account's identity and the peer:
     // a plain MESSAGE, sent along the account's route, without CPIM or IMDN.
     const LinphoneAddress* local =
@@ -90,17 +97,41 @@ LinphoneChatRoom* Messenger::roomFor(LinphoneAccount* account, LinphoneAddress* 
     LinphoneChatRoom* room = linphone_core_create_chat_room_6(core_, params, local, participants);
     bctbx_list_free(participants);
     linphone_chat_room_params_unref(params);
-    if (room) rooms_[peerUri] = room;
+    if (room) rooms_[peerUri] = {room, Clock::now()};
     return room;
+}
+
+void Messenger::dropIdleRooms() {
+    if (rooms_.size() < kKeptRooms) return;
+    const auto idleSince = Clock::now() - kRoomIdleLimit;
+    std::erase_if(rooms_, [&](const auto& entry) {
+        if (entry.second.lastUsed > idleSince) return false;
+        linphone_core_delete_chat_room(core_, entry.second.room);
+        return true;
+    });
+}
+
+bool Messenger::isOwnRoom(const LinphoneChatRoom* room) const {
+    return std::any_of(rooms_.begin(), rooms_.end(), [room](const auto& entry) { return entry.second.room == room; });
 }
 
 void Messenger::reset() {
     // A room keeps the route of the account it was made with.
-    for (auto& [peer, room] : rooms_) linphone_core_delete_chat_room(core_, room);
+    for (auto& [peer, own] : rooms_) linphone_core_delete_chat_room(core_, own.room);
     rooms_.clear();
 }
 
-void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom*, LinphoneChatMessage* message) {
+// The room liblinphone made for the sender goes with the message; a room of
+// ours (this side wrote to the sender before) stays, without the message.
+void Messenger::forget(LinphoneChatRoom* room, LinphoneChatMessage* message) {
+    if (isOwnRoom(room)) {
+        linphone_chat_room_delete_message(room, message);
+    } else {
+        linphone_core_delete_chat_room(core_, room);
+    }
+}
+
+void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom* room, LinphoneChatMessage* message) {
     auto* self = CoreCallbacks::owner<Messenger>(core);
     OnInstantMessageParam param;
     param.fromUri = addressText(linphone_chat_message_get_from_address(message));
@@ -109,10 +140,11 @@ void Messenger::onReceived(LinphoneCore* core, LinphoneChatRoom*, LinphoneChatMe
     param.contentType = withoutParameters(type ? type : "");
     param.msgBody = std::string(body(message));
     if (const char* from = linphone_chat_message_get_custom_header(message, "From")) {
-        param.rdata.wholeMsg = self->capture_.message(SipCapture::tagOf(from));
+        param.rdata.wholeMsg = self->capture_.takeMessage(SipCapture::tagOf(from));
         param.rdata.info = param.rdata.wholeMsg.substr(0, param.rdata.wholeMsg.find("\r\n"));
     }
     self->sink_.onInstantMessage(param);
+    self->forget(room, message);
 }
 
 }  // namespace telvox_core::engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -20,7 +21,13 @@ class SipCapture;
 
 // SIP MESSAGE in both directions: sent with exactly the content type given,
 // received ones reported with "type/subtype" (parameters dropped), the sender
-// and the message as received. Nothing is stored. Engine thread only.
+// and the message as received. Nothing is stored: liblinphone would keep
+// every message in its database and make a room for every sender, all in the
+// engine's memory until exit and searched one by one for each message. A
+// sent message is not stored, a received one is dropped once the app has
+// it, and so is the room liblinphone made for its sender; the rooms this
+// side sends from are kept while in use, and those idle for a while go once
+// there are many. Engine thread only.
 class Messenger {
 public:
     // The largest body a received MESSAGE may have. No SIP message through
@@ -31,7 +38,7 @@ public:
     // The content types the app exchanges; RequestGate refuses the others.
     static constexpr std::string_view kAppTypes[] = {"text/plain", "application/file-transfer"};
 
-    Messenger(_LinphoneCore* core, EventSink& sink, const SipCapture& capture);
+    Messenger(_LinphoneCore* core, EventSink& sink, SipCapture& capture);
     ~Messenger();
     Messenger(const Messenger&) = delete;
     Messenger& operator=(const Messenger&) = delete;
@@ -45,15 +52,30 @@ public:
 
     static std::string withoutParameters(const std::string& contentType);
 
+    // Rooms to send from are kept up to this many; past it, those idle for
+    // kRoomIdleLimit go (longer than a MESSAGE's transaction lives).
+    static constexpr std::size_t kKeptRooms = 64;
+    static constexpr std::chrono::seconds kRoomIdleLimit{64};
+
 private:
+    using Clock = std::chrono::steady_clock;
+    struct OwnRoom {
+        _LinphoneChatRoom* room;  // the core owns it
+        Clock::time_point lastUsed;
+    };
+
     _LinphoneChatRoom* roomFor(_LinphoneAccount* account, _LinphoneAddress* peer);
+    void dropIdleRooms();
+    bool isOwnRoom(const _LinphoneChatRoom* room) const;
+    // The message has reached the app: nothing of it stays in the engine.
+    void forget(_LinphoneChatRoom* room, _LinphoneChatMessage* message);
     static void onReceived(_LinphoneCore* core, _LinphoneChatRoom* room, _LinphoneChatMessage* message);
 
     _LinphoneCore* core_;
     EventSink& sink_;
-    const SipCapture& capture_;
+    SipCapture& capture_;
     std::unique_ptr<CoreCallbacks> callbacks_;
-    std::map<std::string, _LinphoneChatRoom*> rooms_;  // by peer URI; the core owns them
+    std::map<std::string, OwnRoom> rooms_;  // by peer URI
 };
 
 }  // namespace telvox_core::engine

@@ -4,6 +4,7 @@
 #include <linphone/core.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,7 @@ namespace telvox_core::engine {
 
 namespace {
 
+constexpr int kBadRequest = 400;
 constexpr int kRequestEntityTooLarge = 413;
 constexpr int kUnsupportedMediaType = 415;
 constexpr int kNotAcceptableHere = 488;
@@ -85,6 +87,12 @@ std::optional<int> refusal(belle_sip_request_t* request) {
     if (method == "MESSAGE" && belle_sip_message_get_body_size(message) > Messenger::kMaxBodyBytes) {
         return kRequestEntityTooLarge;
     }
+    // liblinphone and the app take a text up to its first NUL: the rest would be lost unseen.
+    const char* body = belle_sip_message_get_body(message);
+    if (method == "MESSAGE" && body && std::memchr(body, 0, belle_sip_message_get_body_size(message))) {
+        LogTap::instance().write(2, "a MESSAGE whose body holds a NUL byte is refused: its text would end there");
+        return kBadRequest;
+    }
     if (method == "INVITE" && invitesIntoAChatRoom(message)) return kNotAcceptableHere;
     return std::nullopt;
 }
@@ -139,6 +147,10 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture)
         const std::string_view method = belle_sip_request_get_method(request);
         if (method == "MESSAGE" || method == "NOTIFY") gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
         forward(gate->layer_, &methods_belle_sip_listener_t::process_request_event, event);
+        // The layer has taken the message and answered it. Its transaction
+        // lives on for 32 s to absorb retransmissions, which needs no body: a
+        // flood of large messages would otherwise hold them all meanwhile.
+        if (method == "MESSAGE") belle_sip_message_set_body(BELLE_SIP_MESSAGE(request), nullptr, 0);
     };
     callbacks.process_response_event = [](void* self, const belle_sip_response_event_t* event) {
         forward(static_cast<RequestGate*>(self)->layer_, &methods_belle_sip_listener_t::process_response_event, event);

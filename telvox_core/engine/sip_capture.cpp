@@ -7,21 +7,24 @@ namespace telvox_core::engine {
 
 namespace {
 
-// Enough for every call and chat of a busy operator; older entries are the
-// ones of calls that ended long ago.
-constexpr size_t kMaxKept = 128;
+// Enough for every call of a busy operator; older entries are the ones of
+// calls that ended long ago.
+constexpr size_t kMaxSipfrags = 128;
+// A MESSAGE is taken as liblinphone hands it over, right after the gate kept
+// it; only those liblinphone refused stay, each up to 64 KiB.
+constexpr size_t kMaxMessages = 16;
 using Store = std::deque<std::pair<std::string, std::string>>;
 
 // Keeps the first text per key: the request that opened a dialog, not its retransmissions.
-void keepFirst(Store& store, std::string key, std::string text) {
+void keepFirst(Store& store, std::string key, std::string text, size_t bound) {
     for (const auto& entry : store) {
         if (entry.first == key) return;
     }
     store.emplace_back(std::move(key), std::move(text));
-    if (store.size() > kMaxKept) store.pop_front();
+    if (store.size() > bound) store.pop_front();
 }
 
-void keepLast(Store& store, std::string key, std::string text) {
+void keepLast(Store& store, std::string key, std::string text, size_t bound) {
     for (auto& entry : store) {
         if (entry.first == key) {
             entry.second = std::move(text);
@@ -29,7 +32,7 @@ void keepLast(Store& store, std::string key, std::string text) {
         }
     }
     store.emplace_back(std::move(key), std::move(text));
-    if (store.size() > kMaxKept) store.pop_front();
+    if (store.size() > bound) store.pop_front();
 }
 
 std::string find(const Store& store, const std::string& key) {
@@ -74,13 +77,13 @@ std::string SipCapture::tagOf(std::string_view value) {
 void SipCapture::received(std::string text) {
     if (text.starts_with("MESSAGE ")) {
         std::string tag = tagOf(headerValue(text, "From", "f"));
-        if (!tag.empty()) keepFirst(messages_, std::move(tag), std::move(text));
+        if (!tag.empty()) keepFirst(messages_, std::move(tag), std::move(text), kMaxMessages);
     } else if (text.starts_with("NOTIFY ")) {
         const size_t body = text.find("\r\n\r\n");
         if (body == std::string::npos || text.compare(body + 4, 8, "SIP/2.0 ") != 0) return;
         const size_t lineEnd = text.find_first_of("\r\n", body + 4);  // some agents end it with a bare LF
         std::string callId = headerValue(text, "Call-ID", "i");
-        if (!callId.empty()) keepLast(sipfrags_, std::move(callId), text.substr(body + 4, lineEnd - body - 4));
+        if (!callId.empty()) keepLast(sipfrags_, std::move(callId), text.substr(body + 4, lineEnd - body - 4), kMaxSipfrags);
     }
 }
 
@@ -88,8 +91,14 @@ std::string SipCapture::lastSipfrag(const std::string& callId) const {
     return find(sipfrags_, callId);
 }
 
-std::string SipCapture::message(const std::string& fromTag) const {
-    return find(messages_, fromTag);
+std::string SipCapture::takeMessage(const std::string& fromTag) {
+    for (auto entry = messages_.begin(); entry != messages_.end(); ++entry) {
+        if (entry->first != fromTag) continue;
+        std::string text = std::move(entry->second);
+        messages_.erase(entry);
+        return text;
+    }
+    return {};
 }
 
 }  // namespace telvox_core::engine

@@ -17,8 +17,9 @@ public:
     // A received request's whole text; other methods than MESSAGE and NOTIFY are not kept.
     void received(std::string text);
 
-    // The MESSAGE whose From tag is `fromTag`, or "".
-    std::string message(const std::string& fromTag) const;
+    // The MESSAGE whose From tag is `fromTag`, or "": taken out, since it is
+    // handed over once.
+    std::string takeMessage(const std::string& fromTag);
     // The status line ("SIP/2.0 180 Ringing") of the last transfer progress
     // NOTIFY (message/sipfrag) received in the dialog with this Call-ID, or "".
     std::string lastSipfrag(const std::string& callId) const;

@@ -10,6 +10,7 @@
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/null_sound_card.h"
+#include "telvox_core/engine/receive_buffer.h"
 
 namespace telvox_core::engine {
 
@@ -117,6 +118,10 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
         const auto orAny = [](int port) { return port > 0 ? port : LC_SIP_TRANSPORT_RANDOM; };
         if (used.udp <= 0 || used.tcp <= 0) listenOn(core_, {orAny(used.udp), orAny(used.tcp)});
     }
+    const int udpPort = listeningPort("udp");
+    const int granted = widenUdpReceiveBuffer(udpPort);
+    LogTap::instance().write(3, "SIP on UDP port " + std::to_string(udpPort) + " with a receive buffer of " +
+                                    std::to_string(granted) + " bytes");
     if (options.filter != RequestFilter::absent) {
         gate_ = std::make_unique<RequestGate>(core_, options.filter == RequestFilter::refusing, capture_);
     }

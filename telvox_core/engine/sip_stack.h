@@ -50,6 +50,7 @@ public:
     Ports listeningPorts() const;
     // What the gate kept of received MESSAGEs and NOTIFYs (nothing without a gate).
     const SipCapture& capture() const { return capture_; }
+    SipCapture& capture() { return capture_; }
 
     // A new keep-alive period, in force at once; 0 switches it off.
     void setKeepAlive(std::chrono::milliseconds period);

@@ -138,3 +138,34 @@ TEST(QtScheduler, RunsOneShotAndPeriodicTimersOnTheEventLoop) {
     QCoreApplication::processEvents();
     EXPECT_EQ(ticks, stopped);
 }
+
+// A peer names waits in seconds (an INVITE's X-AutobreakTime); one longer
+// than Qt's timers count must not wrap round to a moment from now.
+TEST(VirtualScheduler, AWaitLongerThanTimersCountWaitsTheLongestTheyCount) {
+    VirtualScheduler clock;
+    Recorder log(clock);
+    auto once = clock.singleShot(std::chrono::seconds(4'294'968), [&] { log.mark("once"); });
+    auto every = clock.periodic(std::chrono::hours(24 * 60), [&] { log.mark("every"); });
+    clock.advance(platform::Scheduler::longestDelay - 1ms);
+    EXPECT_TRUE(log.fired.empty());
+    clock.advance(1ms);
+    const long long longest = platform::Scheduler::longestDelay.count();
+    const decltype(log.fired) expected{{"once", longest}, {"every", longest}};
+    EXPECT_EQ(log.fired, expected);
+}
+
+TEST(QtScheduler, WaitsLongerThanTimersCountDoNotFireSoon) {
+    platform::QtScheduler scheduler;
+    // 4,294,968 s wrapped to 704 ms, 2^31 ms to a negative wait, 2^32 ms to none.
+    const Duration waits[] = {std::chrono::seconds(4'294'968), Duration(1LL << 31), Duration(1LL << 32)};
+    std::vector<platform::TimerHandle> timers;
+    int fired = 0;
+    for (const Duration wait : waits) timers.push_back(scheduler.singleShot(wait, [&] { ++fired; }));
+    QEventLoop loop;
+    auto past = scheduler.singleShot(1500ms, [&] { loop.quit(); });
+    QTimer::singleShot(10s, &loop, &QEventLoop::quit);  // safety net only
+    loop.exec();
+    EXPECT_FALSE(past.isActive()) << "the reference timer did not fire";
+    EXPECT_EQ(fired, 0);
+    for (const auto& timer : timers) EXPECT_TRUE(timer.isActive());
+}

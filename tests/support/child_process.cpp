@@ -7,11 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/loopback_network.h"
+#include "tests/support/peer_files.h"
 #include "tests/support/peer_lifetime.h"
 
 namespace test_support {
@@ -76,11 +75,6 @@ void ChildProcess::awaitListening(int port, std::chrono::milliseconds limit) {
     }
 }
 
-std::string ChildProcess::output() const {
-    std::ifstream in(outputFile_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ChildProcess::output() const { return fileText(outputFile_); }
 
 }  // namespace test_support

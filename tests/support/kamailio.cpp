@@ -1,7 +1,6 @@
 #include "tests/support/kamailio.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/loopback_network.h"
 #include "tests/support/peer_files.h"
@@ -18,10 +17,7 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 Kamailio::Kamailio(const std::string& config, std::map<std::string, std::string> values)
     : port_(values.contains("PORT") ? std::stoi(values.at("PORT")) : freePort()), folder_(makeTempFolder("kamailio")) {
-    std::ifstream in(peerFile("kamailio/" + config));
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string cfg = text.str();
+    std::string cfg = fileText(peerFile("kamailio/" + config));
     values["PORT"] = std::to_string(port_);
     for (const auto& [name, value] : values) replaceAll(cfg, "@" + name + "@", value);
     const std::string path = folder_ + "/kamailio.cfg";

@@ -1,7 +1,6 @@
 #include "tests/support/sipp.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/loopback_network.h"
 #include "tests/support/peer_files.h"
@@ -13,10 +12,7 @@ namespace {
 std::string scenarioFile(const Sipp::Options& options, const std::string& folder) {
     const std::string original = peerFile("sipp/" + options.scenario + ".xml");
     if (options.fills.empty()) return original;
-    std::ifstream in(original);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string scenario = text.str();
+    std::string scenario = fileText(original);
     for (const auto& [name, value] : options.fills) {
         const std::string marker = "@" + name + "@";
         for (size_t pos = 0; (pos = scenario.find(marker, pos)) != std::string::npos; pos += value.size()) {
@@ -38,10 +34,10 @@ Sipp::Sipp(Options options) : port_(options.port ? options.port : freePort()), f
         "-t", options.transport,
         "-m", std::to_string(options.calls),
         "-nostdin",
-        "-timeout", "60s",
-        "-trace_msg", "-message_file", folder_ + "/messages.log",
+        "-timeout", std::to_string(options.timeout.count()) + "s",
         "-trace_err", "-error_file", folder_ + "/errors.log",
     };
+    if (options.traced) args.insert(args.end(), {"-trace_msg", "-message_file", folder_ + "/messages.log"});
     if (options.callsPerSecond > 0) args.insert(args.end(), {"-r", std::to_string(options.callsPerSecond)});
     if (options.defaultPause > 0) args.insert(args.end(), {"-d", std::to_string(options.defaultPause)});
     for (const auto& [key, value] : options.keys) {
@@ -61,11 +57,8 @@ bool Sipp::passed(std::chrono::milliseconds timeout) {
     return code && *code == 0;
 }
 
-std::string Sipp::messages() const {
-    std::ifstream in(folder_ + "/messages.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string Sipp::messages() const { return fileText(folder_ + "/messages.log"); }
+
+std::string Sipp::errors() const { return fileText(folder_ + "/errors.log"); }
 
 }  // namespace test_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ public:
         Options& rate(int perSecond) { callsPerSecond = perSecond; return *this; }
         // sipp's default pause: what a bare <pause/> of the scenario waits.
         Options& pause(int milliseconds) { defaultPause = milliseconds; return *this; }
+        // For floods: no message trace (it would hold every body), and the
+        // run may last longer than the usual minute.
+        Options& flood(std::chrono::seconds lasting) { traced = false; timeout = lasting; return *this; }
 
         std::string scenario;            // file name without ".xml"
         int port = 0;                    // sipp's own SIP port; 0 picks a free one
@@ -36,6 +40,8 @@ public:
         int calls = 1;                   // -m
         int callsPerSecond = 0;          // -r; 0 keeps sipp's own
         int defaultPause = 0;            // -d, milliseconds; 0 keeps sipp's own
+        bool traced = true;              // -trace_msg into messages()
+        std::chrono::seconds timeout{60};  // -timeout: the whole run's
     };
 
     explicit Sipp(Options options);
@@ -47,6 +53,8 @@ public:
     // sipp's trace of the messages it sent and received.
     std::string messages() const;
     std::string output() const { return process_->output(); }
+    // What sipp found wrong: the unexpected messages it received.
+    std::string errors() const;
 
 private:
     int port_ = 0;

@@ -1,5 +1,7 @@
 #include "app/core/logging/app_log.h"
 
+#include "app/core/logging/excerpt.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -83,17 +85,11 @@ std::string LinePrinter::line(const LogEvent& event) const {
     text += " TIME: ";
     text += isoLocalTime(event.time);
     text += ' ';
-    // Messages quote outside text (SIP bodies, server replies): its line
-    // breaks are written as "\n" and "\r", so that one event stays one line.
-    for (const char c : event.message) {
-        if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\r') {
-            text += "\\r";
-        } else {
-            text += c;
-        }
-    }
+    // Messages quote outside text (SIP bodies, server replies): line breaks
+    // and other control bytes are escaped, so that one event stays one line
+    // and nothing in it reaches a terminal as a command; a message that
+    // quotes too much is cut.
+    text += excerpt(event.message, longestMessage);
     return text;
 }
 

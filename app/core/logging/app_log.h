@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -75,8 +76,13 @@ public:
 // without a zone, and the message, as in
 //   [E] TIME: 2024-03-01T09:15:02.123456 lang set to en
 // With colours the label is wrapped in an ANSI 256-colour sequence.
+// The message's control bytes are escaped (platform::printableText) and a
+// message longer than `longestMessage` bytes is cut as an excerpt: a line
+// that quotes a whole peer's text by mistake still stays a line.
 class LinePrinter {
 public:
+    static constexpr std::size_t longestMessage = 16 * 1024;
+
     explicit LinePrinter(bool colours) : colours_(colours) {}
 
     std::string line(const LogEvent& event) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/core/logging/app_log.h"
+#include "platform/core/rotating_file.h"
 
 // What the window's logger is built from: its filter by the stored level and
 // its output to the log file and the console.
@@ -45,20 +46,13 @@ private:
     std::atomic<int> logLevel_{defaultLogLevel};
 };
 
-// How far a window's log file grows: past `maxBytes` it is renamed
-// "<name>.log.1" (older ones move up to "<name>.log.<keptFiles>", the oldest
-// is dropped) and a new "<name>.log" is begun.
-struct LogRotation {
-    std::uintmax_t maxBytes = 8 * 1024 * 1024;
-    int keptFiles = 3;
-};
+// How far a window's log file grows (8 MiB, three kept).
+using platform::LogRotation;
 
-// The window's log file, "<name>.log" in the logs folder, and the console.
-// The file is opened for appending (readable by the user only, whatever mode
-// it had) and rotated by size. Each event is one write() of its lines, so
-// windows that append to the same file never split each other's lines; they
-// rotate it one at a time, and a window whose file another one rotated
-// follows it to the new file.
+// The window's log file, "<name>.log" in the logs folder, rotated by size
+// (platform::RotatingFile), and the console. Each event is one write() of its
+// lines, so windows that append to the same file never split each other's
+// lines.
 class LogStorageOutput final : public LogOutput {
 public:
     // A file that cannot be opened is reported on standard error and the
@@ -73,17 +67,13 @@ public:
     // joined by "|" to the console.
     void output(const std::vector<std::string>& lines) override;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return file_.path(); }
     bool isOpen() const;
 
 private:
-    void rotateWhenFull();
-
-    const std::filesystem::path path_;
     const int consoleFd_;
-    const LogRotation rotation_;
     mutable std::mutex mutex_;
-    int fd_ = -1;
+    platform::RotatingFile file_;
 };
 
 }  // namespace logging

@@ -129,8 +129,10 @@ void AmqpConnection::consume(const OperatorQueue& queue) {
     amqp_queue_bind(state_, commandChannel, bytes(queue.queue), bytes(queue.exchange), bytes(queue.routingKey),
                     amqp_empty_table);
     check("queue.bind", commandChannel);
+    amqp_basic_qos(state_, commandChannel, 0, prefetch, 0);
+    check("basic.qos", commandChannel);
     const auto* ok =
-        amqp_basic_consume(state_, commandChannel, bytes(queue.queue), amqp_empty_bytes, 0, 1, 0, amqp_empty_table);
+        amqp_basic_consume(state_, commandChannel, bytes(queue.queue), amqp_empty_bytes, 0, 0, 0, amqp_empty_table);
     check("basic.consume", commandChannel);
     consumerTag_ = text(ok->consumer_tag);
     events_.consuming(consumerTag_);
@@ -166,16 +168,27 @@ void AmqpConnection::tearDown(const OperatorQueue& queue) {
     closeChannel(eventChannel);
 }
 
+void AmqpConnection::ack(std::uint64_t tag) {
+    if (const int status = amqp_basic_ack(state_, commandChannel, tag, 0); status != AMQP_STATUS_OK) {
+        lost_ = true;
+        throw BrokerFailure(std::string("basic.ack: ") + amqp_error_string2(status));
+    }
+}
+
 void AmqpConnection::readArrived() {
-    while (!lost_) {
+    // Returns after a turn's worth, so that what the owner asked meanwhile (a
+    // presence to publish, acknowledgements) goes out between turns.
+    for (int handed = 0; !lost_ && handed < prefetch;) {
         amqp_maybe_release_buffers(state_);
         amqp_envelope_t envelope;
         timeval noWait{0, 0};
         const auto reply = amqp_consume_message(state_, &envelope, &noWait, 0);
         if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
             events_.delivered(QByteArray(static_cast<const char*>(envelope.message.body.bytes),
-                                         static_cast<qsizetype>(envelope.message.body.len)));
+                                         static_cast<qsizetype>(envelope.message.body.len)),
+                              envelope.delivery_tag);
             amqp_destroy_envelope(&envelope);
+            ++handed;
             continue;
         }
         if (reply.reply_type != AMQP_RESPONSE_LIBRARY_EXCEPTION) return;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <chrono>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -21,7 +22,8 @@ public:
 class SessionEvents {
 public:
     virtual void consuming(const std::string& consumerTag) = 0;
-    virtual void delivered(QByteArray body) = 0;
+    // `tag` is the delivery's tag on its connection, for AmqpConnection::ack.
+    virtual void delivered(QByteArray body, std::uint64_t tag) = 0;
     virtual void published(const std::string& exchange) = 0;
     virtual void failed(const std::string& error) = 0;
 
@@ -33,8 +35,14 @@ protected:
 // blocks until the broker answered, at most `answerLimit` for the connect,
 // the login and each call that awaits an answer; failures throw
 // BrokerFailure, and one that ran out of time leaves the connection lost.
+//
+// The broker hands over at most `prefetch` commands that are not yet
+// acknowledged: a backlog at sign-in waits in the broker's queue, not in the
+// program's memory nor in the GUI thread's event queue.
 class AmqpConnection {
 public:
+    static constexpr std::uint16_t prefetch = 32;
+
     AmqpConnection(const BrokerAddress& address, std::chrono::milliseconds answerLimit, SessionEvents& events);
     ~AmqpConnection();
     AmqpConnection(const AmqpConnection&) = delete;
@@ -43,7 +51,10 @@ public:
     void consume(const OperatorQueue& queue);
     void publish(const std::string& exchange, const std::string& body);
     void tearDown(const OperatorQueue& queue);
-    // Hands over the deliveries that arrived, without waiting for more.
+    // The delivery was handled; the broker may send the next one.
+    void ack(std::uint64_t tag);
+    // Hands over the deliveries that arrived, at most `prefetch`, without
+    // waiting for more.
     void readArrived();
 
     int socket() const;

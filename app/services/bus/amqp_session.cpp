@@ -4,7 +4,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <QMetaObject>
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -60,8 +63,18 @@ public:
     void consuming(const std::string& consumerTag) override {
         report([&](AmqpSession& owner) { emit owner.consuming(QString::fromStdString(consumerTag)); });
     }
-    void delivered(QByteArray body) override {
-        report([&](AmqpSession& owner) { emit owner.delivered(body); });
+    // Handed to the owner on its own thread, where the receivers of
+    // `delivered` run at once; acknowledged once they returned, so that the
+    // broker sends the next command only for one handled.
+    void delivered(QByteArray body, std::uint64_t tag) override {
+        report([&](AmqpSession& owner) {
+            QMetaObject::invokeMethod(
+                &owner,
+                [owner = &owner, body = std::move(body), connection = connectionNumber.load(), tag] {
+                    owner->deliver(connection, tag, body);
+                },
+                Qt::QueuedConnection);
+        });
     }
     void published(const std::string& exchange) override {
         report([&](AmqpSession& owner) { emit owner.published(QString::fromStdString(exchange)); });
@@ -72,6 +85,10 @@ public:
 
     const OperatorQueue& queue() const { return queue_; }
     bool wanted = true;  // the thread's own: false once torn down
+    // Counts the connections that ended (written by the thread only): a
+    // delivery of a connection that was lost meanwhile is neither handled nor
+    // acknowledged, since the broker hands it over again on the next one.
+    std::atomic<std::uint64_t> connectionNumber = 0;
 
 private:
     const BrokerAddress address_;
@@ -99,9 +116,20 @@ void AmqpSession::publish(std::string exchange, std::string body) {
     });
 }
 
+void AmqpSession::deliver(std::uint64_t connectionNumber, std::uint64_t tag, const QByteArray& body) {
+    // A receiver may end the session (a sign-out); the worker outlives it.
+    const std::shared_ptr<Worker> worker = worker_;
+    if (connectionNumber != worker->connectionNumber.load()) return;
+    emit delivered(body);
+    worker->post([worker = worker.get(), connectionNumber, tag](AmqpConnection* connection) {
+        if (connection && connectionNumber == worker->connectionNumber.load()) connection->ack(tag);
+    });
+}
+
 void AmqpSession::tearDown() {
     worker_->post([worker = worker_.get()](AmqpConnection* connection) {
         worker->wanted = false;
+        ++worker->connectionNumber;  // no command is taken any more
         try {
             if (connection) connection->tearDown(worker->queue());
         } catch (const BrokerFailure& failure) {
@@ -150,6 +178,7 @@ void AmqpSession::Worker::run() {
             connection->readArrived();
             if (connection->lost()) {
                 connection.reset();
+                ++connectionNumber;
                 waitMs = static_cast<int>(firstRetry.count());
                 retry = firstRetry * 2;
                 continue;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,14 @@ struct OperatorQueue {
 // through another, so an events exchange that is missing cannot close the
 // channel the commands come in on. Everything the thread learns reaches the
 // object's thread as queued signals, one message at a time.
+//
+// Commands flow at the pace the object's thread takes them: each is
+// acknowledged once the receivers of `delivered` returned, and the broker
+// holds back all but AmqpConnection::prefetch unacknowledged ones, so a
+// backlog of any size costs a few queued events, and events to publish go
+// out between deliveries. A command handed over but not yet handled when the
+// connection is lost is dropped here: the broker hands it over again on the
+// next connection.
 //
 // No wait on the broker lasts longer than answerLimit: the connect, the
 // login and every call that awaits the broker's answer fail after it, which
@@ -64,6 +73,9 @@ signals:
 
 private:
     class Worker;
+    // Emits `delivered` and acknowledges the command once its receivers returned.
+    void deliver(std::uint64_t connectionNumber, std::uint64_t tag, const QByteArray& body);
+
     std::shared_ptr<Worker> worker_;
 };
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/subscriptions/state/sip_events.h"
 #include "app/services/sip/call_sounds.h"
@@ -142,7 +143,8 @@ void SipController::onVideoFormatChanged(int32_t, const telvox::MediaFmtChangedE
 
 void SipController::onBuddyStateChange(const telvox::BuddyInfo& info) {
     const telvox::PresenceStatus& presence = info.presStatus;
-    platform::printLine("BUDDYINFO: " + presence.note + ", " + presence.statusText + ", " + info.uri + ": " +
+    platform::printLine("BUDDYINFO: " + logging::excerpt(presence.note) + ", " + logging::excerpt(presence.statusText) + ", " +
+                        info.uri + ": " +
                          platform::enumText(info.subState) + ", " + platform::enumText(presence.status) + ", " +
                          platform::enumText(presence.activity));
 }

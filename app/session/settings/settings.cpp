@@ -204,6 +204,7 @@ void Settings::setDownloadsPath(const std::string& path) { put(setting::download
 int Settings::afterCallTimeAfterOutgoing() const { return get(setting::afterCallTimeAfterOutgoing); }
 
 int Settings::autoAnswerSecs() const { return get(setting::autoAnswerSecs); }
+int Settings::ringLimitSecs() const { return get(setting::ringLimitSecs); }
 void Settings::setAutoAnswerSecs(int seconds) { put(setting::autoAnswerSecs.key, seconds); }
 
 bool Settings::jumpInviteTabs() const { return get(setting::jumpInviteTabs); }

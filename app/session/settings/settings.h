@@ -75,6 +75,7 @@ public:
     void setDownloadsPath(const std::string& path);
     int afterCallTimeAfterOutgoing() const;
     int autoAnswerSecs() const;
+    int ringLimitSecs() const;
     void setAutoAnswerSecs(int seconds);
     bool jumpInviteTabs() const;
     void setJumpInviteTabs(bool enabled);

@@ -48,6 +48,10 @@ inline const Setting<std::string> accountUrl{"accountUrl", Computed::accountPage
 inline const Setting<std::string> downloadsPath{"downloadsPath", Computed::engineDownloadsPath};
 inline const Setting<int> afterCallTimeAfterOutgoing{"afterCallTimeAfterOutgoing", 600};
 inline const Setting<int> autoAnswerSecs{"autoAnswerSecs", -1};
+// How long an incoming call may ring before it ends as missed: the caller's
+// CANCEL may be lost, and a call from the same address is refused while one
+// rings.
+inline const Setting<int> ringLimitSecs{"ringLimitSecs", 180};
 inline const Setting<bool> jumpInviteTabs{"jumpInviteTabs", false};
 inline const Setting<std::string> recordsPath{"recordsPath", Computed::engineRecordsPath};
 inline const Setting<int> rtpPortRage{"rtpPortRage", AccountDocumentValue{config_path::rtpPortRange}};

@@ -86,10 +86,12 @@ protected:
     CallRules& rules() { return *scope().read(callRulesProvider); }
     std::string word() { return hub().state().appPresence ? hub().state().appPresence->statusText : "(none)"; }
 
-    // The PBX calling 101 from `from` with the header lines (one a line).
+    // The PBX calling 101 from `from` with the header lines (one a line);
+    // it takes the refusal `refusal`.
     std::unique_ptr<Sipp> call(const std::string& headers, const std::string& from = "pbx",
-                               const std::string& contact = "pbx") {
-        return callingInThrough(registrar, media.port(), {.from = from, .contact = contact, .headers = headers});
+                               const std::string& contact = "pbx", const std::string& refusal = "603") {
+        return callingInThrough(registrar, media.port(),
+                                {.from = from, .contact = contact, .headers = headers, .refusal = refusal});
     }
 
     // The id of the next call the rules list.
@@ -291,6 +293,28 @@ TEST_F(CallRulesSessionTest, AutomaticAnswerTakesEachCallAfterItsOwnSecondsUnles
     ASSERT_TRUE(waitUntil([&] { return stateOf(secondId) == pjsipInvStateConfirmed; }));
     rules().hangupCall(secondId);
     EXPECT_TRUE(second->passed()) << second->output();
+}
+
+// The caller's CANCEL was lost: the call rings for "ringLimitSecs" (three
+// minutes unless set) and then ends as missed (480, not the user's 603), and
+// the caller's next call, refused meanwhile as a second call from the same
+// address, rings.
+TEST_F(CallRulesSessionTest, ACallStillRingingAtTheLimitEndsAsMissed) {
+    auto lost = call("X-Info: cancel lost", "pbx", "pbx", "480");
+    const int id = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(id); }));
+    clock.advance(std::chrono::seconds(179));
+    EXPECT_TRUE(ringing(id));
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(lost->passed()) << lost->output();
+    EXPECT_NE(lost->messages().find("SIP/2.0 480"), std::string::npos);
+    ASSERT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
+
+    auto next = call("X-Info: again");
+    const int nextId = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(nextId); }));
+    rules().hangupCall(nextId);
+    EXPECT_TRUE(next->passed()) << next->output();
 }
 
 TEST_F(CallRulesSessionTest, PbxCallBackRaisesNoNotificationArmsNoAutomaticAnswerAndIsAnsweredAtEarly) {

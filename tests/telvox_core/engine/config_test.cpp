@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "telvox_core/engine/core_log.h"
 #include "telvox_core/engine/ep_config.h"
@@ -100,13 +102,44 @@ TEST(CoreLogTest, TheLogFileIsReadableByItsOwnerOnlyWhateverItsModeWas) {
     std::filesystem::remove(path);
 }
 
-TEST(SipCaptureTest, KeepsMessagesByFromTag) {
+// Records quote what peers sent: a SIP message keeps its lines, but nothing
+// in it reaches a terminal that shows the file as a command; and the file is
+// rotated by size, so a flood at the highest level fills no disk.
+TEST(CoreLogTest, RecordsKeepTheirLinesEscapeControlBytesAndTheFileIsRotated) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "core_log_rotation";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "pjsip_core.log";
+    CoreLog log;
+    log.open(path.string(), 6, true, {.maxBytes = 300, .keptFiles = 2});
+    const std::string message = "MESSAGE sip:101@pbx SIP/2.0\r\nSubject: \x1b[2J\x1b]0;x\x07\r\n\r\nhi\rthere";
+    for (int i = 0; i < 20; ++i) log.write(4, "belle-sip", message, true);
+    log.open("", 0, false);
+
+    std::stringstream newest;
+    newest << std::ifstream(path).rdbuf();
+    EXPECT_NE(newest.str().find(": MESSAGE sip:101@pbx SIP/2.0\r\nSubject: \\x1b[2J\\x1b]0;x\\x07\r\n\r\nhi\\rthere\n"),
+              std::string::npos)
+        << newest.str();
+    EXPECT_EQ(newest.str().find('\x1b'), std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        files.push_back(entry.path().filename().string());
+        EXPECT_LE(entry.file_size(), 300u + 200u) << entry.path() << ": the bound and one record";
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"pjsip_core.log", "pjsip_core.log.1", "pjsip_core.log.2"}));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(SipCaptureTest, KeepsMessagesByFromTagUntilTaken) {
     const std::string message =
         "MESSAGE sip:101@pbx SIP/2.0\r\nf: \"Ann\" <sip:102@pbx>;tag=t-77;x=y\r\ni: m1\r\nl: 2\r\n\r\nhi";
     SipCapture capture;
     capture.received(message);
-    EXPECT_EQ(capture.message("t-77"), message);
-    EXPECT_EQ(capture.message("other"), "");
+    EXPECT_EQ(capture.takeMessage("other"), "");
+    EXPECT_EQ(capture.takeMessage("t-77"), message);
+    EXPECT_EQ(capture.takeMessage("t-77"), "") << "handed over once, then not kept";
 }
 
 TEST(SipCaptureTest, KeepsTheStatusLineOfTheLastSipfragWithoutItsLineEnd) {

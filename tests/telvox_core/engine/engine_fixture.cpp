@@ -9,6 +9,8 @@
 
 #include "tests/support/loopback_network.h"
 #include "tests/support/peer_files.h"
+#include "tests/support/rtp_sink.h"
+#include "tests/support/sipp.h"
 
 namespace telvox_core::engine::testing {
 
@@ -55,6 +57,22 @@ void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLev
     if (const char* level = std::getenv("TELVOX_TEST_LOG_LEVEL")) logLevel = static_cast<unsigned>(std::atoi(level));
     engine.init(endpointDocument(logLevel));
     ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady, kStartSafety)) << "no endpointReady";
+}
+
+void EngineFixture::expectACallIsAnswered(const std::string& address) {
+    test_support::RtpSink media;
+    test_support::Sipp caller(
+        test_support::Sipp::Options("uac_call").to(address).pause(200).key("rtp_port", std::to_string(media.port())));
+    auto incoming = events_.next([](const EventRecorder::Event& e) {
+        return e.kind == EventRecorder::Kind::CallState && e.call.state == InvState::Incoming;
+    });
+    ASSERT_TRUE(incoming) << "no call\n" << caller.messages();
+    engine_->answer(incoming->id, engine_->defaultCallOpParam());
+    EXPECT_TRUE(events_.next([&](const EventRecorder::Event& e) {
+        return e.kind == EventRecorder::Kind::CallState && e.id == incoming->id &&
+               e.call.state == InvState::Disconnected && e.call.lastStatusCode == 200;
+    }));
+    EXPECT_TRUE(caller.passed()) << caller.messages();
 }
 
 std::string EngineFixture::coreLog() const {

@@ -45,6 +45,9 @@ protected:
         std::string calleeUri;
     };
     DirectPeers startDirectPeers(Engine& callee, EventRecorder& calleeEvents);
+    // The PBX's next call, sent to `address` (the engine's own, or the
+    // registrar's), rings, is answered and ends with the caller's BYE.
+    void expectACallIsAnswered(const std::string& address);
     // What the engines of the test wrote to their core log so far.
     std::string coreLog() const;
     // Waits for the next registration outcome of the account.

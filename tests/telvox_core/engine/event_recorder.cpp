@@ -123,9 +123,28 @@ void EventRecorder::onCallMediaTransportState(const CallInfo& info, const OnCall
 }
 
 void EventRecorder::onInstantMessage(const OnInstantMessageParam& param) {
+    {
+        std::lock_guard lock(mutex_);
+        if (headBytes_) {
+            heads_.push_back(param.msgBody.substr(0, *headBytes_));
+            added_.notify_all();
+            return;
+        }
+    }
     Event e = make(Kind::InstantMessage);
     e.message = param;
     add(std::move(e));
+}
+
+void EventRecorder::keepMessageHeads(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    headBytes_ = bytes;
+}
+
+std::vector<std::string> EventRecorder::messageHeads(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    added_.wait_for(lock, timeout, [&] { return heads_.size() >= count; });
+    return heads_;
 }
 
 }  // namespace telvox_core::engine::testing

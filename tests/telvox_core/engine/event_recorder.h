@@ -58,13 +58,23 @@ public:
     void onCallMediaTransportState(const CallInfo& info, const OnCallMediaTransportStateParam& param) override;
     void onInstantMessage(const OnInstantMessageParam& param) override;
 
+    // From now on a received message is kept only as the first `bytes` of its
+    // body, not as an event: a flood of large messages would otherwise fill
+    // the test's own memory.
+    void keepMessageHeads(std::size_t bytes);
+    // The heads kept so far, in the order the messages came, once there are
+    // at least `count` of them; what came within the time-out otherwise.
+    std::vector<std::string> messageHeads(std::size_t count, std::chrono::milliseconds timeout) const;
+
 private:
     void add(Event event);
 
     mutable std::mutex mutex_;
-    std::condition_variable added_;
+    mutable std::condition_variable added_;
     std::vector<Event> events_;
     std::vector<bool> taken_;
+    std::optional<std::size_t> headBytes_;
+    std::vector<std::string> heads_;
 };
 
 }  // namespace telvox_core::engine::testing

@@ -79,19 +79,7 @@ protected:
 
     std::string engineAddress() { return "127.0.0.1:" + std::to_string(engine_->listeningPort("udp")); }
 
-    void expectACallIsServed() {
-        RtpSink media;
-        Sipp caller(Sipp::Options("uac_call").to(engineAddress()).pause(200).key("rtp_port", std::to_string(media.port())));
-        auto incoming = events_.next([](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-        });
-        ASSERT_TRUE(incoming) << "no call after the malformed requests";
-        engine_->answer(incoming->id, engine_->defaultCallOpParam());
-        EXPECT_TRUE(events_.next([&](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.id == incoming->id && e.call.state == InvState::Disconnected;
-        }));
-        EXPECT_TRUE(caller.passed()) << caller.output();
-    }
+    void expectACallIsServed() { expectACallIsAnswered(engineAddress()); }
 };
 
 // Only the app's own types get through, bodies unchanged; liblinphone never
@@ -132,23 +120,27 @@ TEST_F(MalformedInputTest, MalformedMessageBodiesAreAnsweredAndTheEngineServesOn
 
 // No MESSAGE through the PBX is larger than the bound; a larger one (straight
 // over TCP) is refused unread, so that no chat has to keep it.
-TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysAreRefusedUnread) {
+// So is a text with a NUL byte, which the core and the app would cut there
+// without a word.
+TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysOrHoldingANulAreRefusedUnread) {
     const struct {
-        std::size_t bytes;
+        std::string body;
         const char* code;
     } cases[] = {
-        {Messenger::kMaxBodyBytes, "200"},
-        {Messenger::kMaxBodyBytes + 1, "413"},
-        {4 * 1024 * 1024, "413"},
+        {std::string(Messenger::kMaxBodyBytes, 'a'), "200"},
+        {std::string(Messenger::kMaxBodyBytes + 1, 'a'), "413"},
+        {std::string(4 * 1024 * 1024, 'a'), "413"},
+        {std::string("seen\0unseen", 11), "400"},
     };
     const int port = engine_->listeningPort("tcp");
     for (const auto& c : cases) {
-        EXPECT_EQ(messageOverTcp(port, std::string(c.bytes, 'a')), c.code) << c.bytes;
+        EXPECT_EQ(messageOverTcp(port, c.body), c.code) << c.body.size();
         if (std::string(c.code) != "200") continue;
         auto reported = events_.next(Kind::InstantMessage);
-        ASSERT_TRUE(reported) << c.bytes;
-        EXPECT_EQ(reported->message.msgBody.size(), c.bytes);
+        ASSERT_TRUE(reported) << c.body.size();
+        EXPECT_EQ(reported->message.msgBody.size(), c.body.size());
     }
+    EXPECT_NE(coreLog().find("a MESSAGE whose body holds a NUL byte is refused"), std::string::npos);
     EXPECT_FALSE(events_.next(Kind::InstantMessage, std::chrono::milliseconds(0))) << "a refused message reached the app";
     expectACallIsServed();
 }
@@ -173,20 +165,7 @@ protected:
     }
 
     // The PBX's next call through kamailio rings, is answered and ends with its BYE.
-    void expectTheNextCallIsAnswered() {
-        RtpSink media;
-        Sipp caller(Sipp::Options("uac_call").to(registrar_.address()).pause(200).key("rtp_port", std::to_string(media.port())));
-        auto incoming = events_.next([](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-        });
-        ASSERT_TRUE(incoming) << "no call after the unwelcome request\n" << caller.messages();
-        engine_->answer(incoming->id, engine_->defaultCallOpParam());
-        EXPECT_TRUE(events_.next([&](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.id == incoming->id && e.call.state == InvState::Disconnected &&
-                   e.call.lastStatusCode == 200;
-        }));
-        EXPECT_TRUE(caller.passed()) << caller.messages();
-    }
+    void expectTheNextCallIsAnswered() { expectACallIsAnswered(registrar_.address()); }
 
     // The lines of the core log that hold `text`.
     size_t logLinesWith(const std::string& text) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 
 namespace corvala {
 namespace {
@@ -101,7 +102,7 @@ Integer headerNumber(std::string_view value, std::string_view header) {
         if (error == std::errc() && stop == end) return number;
     }
     logging::appLog().warning("INVITE header " + std::string(header) + " is not a whole number: \"" +
-                              std::string(value) + "\"; taken as 0");
+                              logging::excerpt(value) + "\"; taken as 0");
     return 0;
 }
 
@@ -146,7 +147,7 @@ InviteHeaders readInviteHeaders(std::string_view invite) {
         std::string names;
         for (const std::string_view name : lines.unreadNames) names += (names.empty() ? "" : ", ") + std::string(name);
         logging::appLog().warning("INVITE lines longer than " + std::to_string(longestReadLine) +
-                                  " bytes left unread: " + names);
+                                  " bytes left unread: " + logging::excerpt(names));
     }
     return headers;
 }
@@ -158,7 +159,7 @@ std::optional<std::string> invitePanelAddress(std::string refUrl, std::string_vi
     if (address.isValid() && (address.scheme() == "http" || address.scheme() == "https") && !address.host().isEmpty()) {
         return refUrl;
     }
-    logging::appLog().warning("X-RefUrl " + refUrl + " is not an http or https address; no invite panel");
+    logging::appLog().warning("X-RefUrl " + logging::excerpt(refUrl) + " is not an http or https address; no invite panel");
     return std::nullopt;
 }
 

@@ -90,7 +90,13 @@ QCoro::Task<bool> ChatStateNotifier::sendMessageToWindow(std::int64_t seq) {
     const ChatMessage& message = state().messageHistory.at(realPosition(seq));
     const auto& push = window_methods::chatMessageRequest;
     auto pushed = environment_->windows->invoke(*state().windowController, push.wireName(), push.encodeArg(message));
-    co_await std::move(pushed);
+    // A window that closes as the message arrives never shows it: the message
+    // is then unread, as one that came with no window.
+    try {
+        co_await std::move(pushed);
+    } catch (const platform::multiwindow::WindowError&) {
+        co_return false;
+    }
     co_return true;
 }
 

@@ -7,6 +7,7 @@
 #include <openssl/rand.h>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/features/file_transfer/state/file_transfer_notifier.h"
@@ -156,7 +157,7 @@ bool FileTransferManager::canShowSingleFileTransferWindow() {
 void FileTransferManager::incomingTransferMessage(std::string peer, std::string body) {
     const auto users = ref().read(userContactsByNameProvider);
     if (!users->contains(peer)) {
-        appLog().debug("FileTransferManagerNotifier: a file-transfer message from " + peer +
+        appLog().debug("FileTransferManagerNotifier: a file-transfer message from " + logging::excerpt(peer) +
                        ", who is no domain user, is dropped");
         return;
     }
@@ -164,13 +165,14 @@ void FileTransferManager::incomingTransferMessage(std::string peer, std::string 
     try {
         message = readFileTransferMessage(body);
     } catch (const FileTransferMessageError& error) {
-        appLog().debug("FileTransferManagerNotifier: a file-transfer message from " + peer + " is dropped: " +
-                       error.what());
+        appLog().debug("FileTransferManagerNotifier: a file-transfer message from " + logging::excerpt(peer) +
+                       " is dropped: " + error.what());
         return;
     }
     const auto role = message.roleDigit() == '1' ? FileTransferType::recieve : FileTransferType::send;
     const auto found = findFileTarget(peer, message.token(), role);
-    appLog().debug("FileTransferManagerNotifier: new transfer message -> " + writeFileTransferMessage(message) +
+    appLog().debug("FileTransferManagerNotifier: new transfer message -> " +
+                   logging::excerpt(writeFileTransferMessage(message)) +
                    ", goes to " + (found ? found->toString() : std::string("null")));
     if (found) {
         ref().notifier(fileTransferProvider(*found))->processFileTransferMessage(message);
@@ -181,14 +183,19 @@ void FileTransferManager::incomingTransferMessage(std::string peer, std::string 
                             .file = {.name = safeFileName(message.name), .size = message.size},
                             .transferType = FileTransferType::recieve,
                             .md5 = message.token()};
-    const bool canShow = canShowSingleFileTransferWindow();
-    add(target);
-    const auto transfer = ref().notifier(fileTransferProvider(target));
-    if (canShow) {
-        transfer->showWindow();
-    } else {
-        transfer->decline(true);
+    if (!canShowSingleFileTransferWindow()) {
+        declineOffer(target);
+        return;
     }
+    add(target);
+    ref().notifier(fileTransferProvider(target))->showWindow();
+}
+
+void FileTransferManager::declineOffer(const FileTarget& offer) {
+    const auto now = platform::scheduler().now();
+    std::erase_if(declined_, [&](const auto& sender) { return now - sender.second >= declineInterval; });
+    if (!declined_.try_emplace(offer.toId, now).second) return;
+    sendFileTransferMessage(ref(), offer, "decline");
 }
 
 FileTarget FileTransferManager::offerFile(const std::string& peer, const std::string& path) {

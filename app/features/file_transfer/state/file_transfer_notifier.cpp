@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/file_transfer/state/file_transfer_manager.h"
@@ -36,6 +37,11 @@ qsizetype noticeTail(const QByteArray& data) {
     return 0;
 }
 
+std::string describe(const FileTarget& target) {
+    return platform::enumText(target.transferType) + " " + target.file.toString() + ", md5: " + target.md5 + " -> " +
+           target.toId;
+}
+
 }  // namespace
 
 FileTransferNotifier::FileTransferNotifier(platform::state::Ref& ref, const FileTarget& target)
@@ -43,10 +49,17 @@ FileTransferNotifier::FileTransferNotifier(platform::state::Ref& ref, const File
 
 FileTransferNotifier::~FileTransferNotifier() { clearSockets(); }
 
-std::string FileTransferNotifier::toString() const {
-    return platform::enumText(target_.transferType) + " " + target_.file.toString() + ", md5: " + target_.md5 +
-           " -> " + target_.toId;
+void sendFileTransferMessage(platform::state::Ref& ref, const FileTarget& target, const std::string& type) {
+    const bool sends = target.transferType == FileTransferType::send;
+    const std::string xml = writeFileTransferMessage(
+        {.type = type, .name = target.file.name, .size = target.file.size, .hash = target.md5 + (sends ? "1" : "0")});
+    appLog().debug(describe(target) + " sending message " + logging::excerpt(xml));
+    if (const auto sender = ref.read(chatEnvironmentProvider)->sender) {
+        sender->sendMessage(target.toId + "@" + ref.read(domainProvider).domainName, "application/file-transfer", xml);
+    }
 }
+
+std::string FileTransferNotifier::toString() const { return describe(target_); }
 
 void FileTransferNotifier::setStatus(FileTransferState state, std::optional<std::string> error) {
     auto next = this->state();
@@ -88,13 +101,7 @@ void FileTransferNotifier::sendFileTransferMessage(std::optional<std::string> me
             case FileTransferState::error: type = "error"; break;
         }
     }
-    const std::string xml = writeFileTransferMessage(
-        {.type = type, .name = target_.file.name, .size = target_.file.size, .hash = target_.md5 + (sends() ? "1" : "0")});
-    appLog().debug(toString() + " sending message " + xml);
-    if (const auto sender = ref().read(chatEnvironmentProvider)->sender) {
-        sender->sendMessage(target_.toId + "@" + ref().read(domainProvider).domainName, "application/file-transfer",
-                            xml);
-    }
+    corvala::sendFileTransferMessage(ref(), target_, type);
 }
 
 void FileTransferNotifier::startSipNegotiation() {
@@ -124,7 +131,7 @@ void FileTransferNotifier::processFileTransferMessage(const FileTransferMessage&
             notify();
             showWindow();
         } else {
-            sendFileTransferMessage("decline");
+            ref().notifier(fileTransferManagerProvider)->declineOffer(target_);
         }
     }
 }

@@ -84,6 +84,11 @@ private:
     platform::TimerHandle noticeTimer_;
 };
 
+// Tells the transfer's peer `type` ("request", "decline", ...) about it in the
+// SIP account's MESSAGE; also for an offer that is refused and never becomes
+// a transfer.
+void sendFileTransferMessage(platform::state::Ref& ref, const FileTarget& target, const std::string& type);
+
 // Where received files go: the "downloadsPath" setting, read when a receive
 // starts.
 inline const auto downloadsFolderProvider = platform::state::derived(

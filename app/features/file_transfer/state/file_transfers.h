@@ -33,6 +33,8 @@ public:
     // No transfer has its window open: a new offer may open one (at most
     // one transfer window exists at a time).
     virtual bool canShowSingleFileTransferWindow() { return true; }
+    // Answers an offer that no window may take now with "decline".
+    virtual void declineOffer(const FileTarget& /*offer*/) {}
 
 protected:
     FileTransferManagerNotifier(platform::state::Ref& ref, FileTransferManagerStatus initial)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/design.h"
 
@@ -35,7 +36,7 @@ CallTypeIcon getCallTypeIcon(const nimbo::CallHistory& entry) {
     if (has("конференция")) {
         return {x16.history_conference(), isSuccessFull(entry) ? colours.darkBlue() : failed};
     }
-    logging::appLog().debug("History: unknown direction string -> " + title.toStdString());
+    logging::appLog().debug("History: unknown direction string -> " + logging::excerpt(title.toStdString()));
     return {x16.number_unknown(), colours.nearBlack()};
 }
 

@@ -72,7 +72,7 @@ std::optional<Contact> domainUser(Ref& ref, const std::string& uri, std::string_
 }
 
 void postFromNotify(Ref& ref, const std::string& script, const std::string& uri) {
-    appLog().debug("notify event: sending " + script + " to acc webview from " + uri);
+    appLog().debug("notify event: sending " + logging::excerpt(script) + " to acc webview from " + uri);
     postToAccountPage(ref, script);
 }
 
@@ -92,7 +92,8 @@ void queueStatus(Ref& ref, const std::string& uri, const std::string& body) {
         appLog().error("notify event: could not read queue status " + logging::excerpt(body) + " from " + uri);
         return;
     }
-    appLog().debug("notify event: queue status " + notify_bodies::objectLiteral(body)->dump() + " from " + uri);
+    appLog().debug("notify event: queue status " + logging::excerpt(notify_bodies::objectLiteral(body)->dump()) + " from " +
+                   uri);
     ref.notifier(operatorGroupQueuesSumProvider)->newQueueStatusForGroup(status->groupId, status->qlength);
 }
 
@@ -176,7 +177,7 @@ void handleBuddyNotify(Ref& ref, const telvox::BuddyInfo& buddy, const telvox::O
                        " is too large to read");
         return;
     }
-    appLog().debug("notify recieved: " + body);
+    appLog().debug("notify recieved: " + logging::excerpt(body));
     using enum SipNotificationType;
     const auto type = sipNotificationTypeTable.fromWire(buddy.event);
     if (type == operatorMessages) {
@@ -190,12 +191,13 @@ void handleBuddyNotify(Ref& ref, const telvox::BuddyInfo& buddy, const telvox::O
     } else if (type == presence) {
         corvala::presence(ref, buddy.uri, body);
     } else {
-        appLog().debug("notify event: unknown message " + body + " from " + buddy.uri);
+        appLog().debug("notify event: unknown message " + logging::excerpt(body) + " from " + buddy.uri);
     }
 }
 
 void handleInstantMessage(Ref& ref, const telvox::OnInstantMessageParam& param) {
-    appLog().debug("message event: message " + param.msgBody + " (whole message " + param.rdata.wholeMsg + ")");
+    appLog().debug("message event: message " + logging::excerpt(param.msgBody) + " (whole message " +
+                   logging::excerpt(param.rdata.wholeMsg) + ")");
     const std::string sender = userFormOf(ref, param.fromUri);
     const auto hub = ref.read(sipEventsHubProvider);
     const auto current = hub->presence();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/features/web_panels/state/operator_card_gateway.h"
 #include "app/session/account/domain.h"
 #include "app/session/account/token_notifier.h"
@@ -35,7 +36,7 @@ WebViewCardStateNotifier::WebViewCardStateNotifier(platform::state::Ref& ref, co
     ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::webMessage,
                                              [this](const webpane::Json& message) { onPageMessage(message); }));
     ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::titleChanged, [this](const std::string& title) {
-        if (mounted()) logging::appLog().debug(kLogPrefix + "change title to " + title);
+        if (mounted()) logging::appLog().debug(kLogPrefix + "change title to " + logging::excerpt(title));
     }));
     ownListeners_.push_back(
         QObject::connect(browser, &CefWebviewController::loadingStateChanged, [this](CefPageLoadingState loading) {
@@ -161,7 +162,7 @@ QCoro::Task<> WebViewCardStateNotifier::onServiceBusToken(std::optional<std::str
 
 void WebViewCardStateNotifier::onPageMessage(const webpane::Json& message) {
     if (!mounted()) return;
-    logging::appLog().debug(kLogPrefix + "event " + message.dump());
+    logging::appLog().debug(kLogPrefix + "event " + logging::excerpt(message.dump()));
     const auto event = message.find("internalEvent");
     if (event == message.end()) return;
     if (!event->is_string()) {

@@ -125,13 +125,26 @@ TEST(LinePrinter, LineBreaksInTheMessageStayOnItsLine) {
     EXPECT_THAT(LinePrinter(false).line(event), testing::EndsWith(" got <a>\\r\\n</a>\\nend"));
 }
 
-TEST(Excerpt, CutsLongTextsBeforeACharacterAndNamesTheirSize) {
+// Nor does anything in it reach a terminal as a command, and a message that
+// quotes a whole body by mistake is cut.
+TEST(LinePrinter, ControlBytesAreEscapedAndAnOverlongMessageCut) {
+    const LogEvent hostile{.level = Level::warning, .message = "X-Info \x1b[2J\x1b]0;t\x07 \xe2\x80\xae"};
+    EXPECT_THAT(LinePrinter(true).line(hostile), testing::EndsWith(" X-Info \\x1b[2J\\x1b]0;t\\x07 \\u202e"));
+    const LogEvent whole{.level = Level::debug, .message = std::string(1 << 20, 'b')};
+    const std::string line = LinePrinter(false).line(whole);
+    EXPECT_LT(line.size(), LinePrinter::longestMessage + 100);
+    EXPECT_THAT(line, testing::EndsWith("... (1048576 bytes)"));
+}
+
+TEST(Excerpt, CutsLongTextsBeforeACharacterNamesTheirSizeAndEscapesControls) {
     const std::string cyrillic = "\xD0\xB4\xD0\xB0";  // "да", two bytes a letter
     const std::pair<std::string, std::string> cases[] = {
         {"four", "four"},
         {"abcdef", "abcd... (6 bytes)"},
         {"x" + cyrillic, "x\xD0\xB4... (5 bytes)"},
         {cyrillic + "x", cyrillic + "... (5 bytes)"},
+        {"\x1b[2J!", "\\x1b[2J... (5 bytes)"},
+        {"a\nb", "a\\nb"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(excerpt(text, 4), expected) << text;
 }

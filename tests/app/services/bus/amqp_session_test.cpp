@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdint>
+#include <optional>
+
+#include "app/services/bus/amqp_connection.h"
 #include "app/services/bus/bus_messages.h"
 #include "pbx_broker_side.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/resident_memory.h"
 
 namespace corvala {
 namespace {
@@ -62,6 +69,51 @@ TEST_F(AmqpSessionTest, CommandsComeInAndEventsGoOutByteForByte) {
     bus->publish(qvtEventsExchange, event);
     EXPECT_EQ(pbx.nextEvent(), event);
     EXPECT_TRUE(failures.empty());
+}
+
+// The operator signs in to a backlog of commands. They flow at the pace the
+// GUI thread takes them: at most a prefetch of them wait in its event queue
+// (a marker posted behind a delivery finds no more ahead of it), memory
+// stays flat, an event published meanwhile goes out, and the last command
+// is handled, each once.
+TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
+    constexpr int backlog = 100'000;
+    const auto command = [](int i) {
+        return R"({"headers":{"process":"k"},"payload":{"event":"LocalSetState","state":"op_break","n":)" +
+               std::to_string(i) + "}}";
+    };
+    pbx.fillQueue(queue, backlog, command);
+    const std::int64_t before = test_support::residentBytes();
+
+    AmqpSession bus(PbxBrokerSide::address(), queue);
+    int handled = 0;
+    QByteArray last;
+    std::optional<int> markerAfter;
+    int deepestQueue = 0;
+    QObject::connect(&bus, &AmqpSession::delivered, &receiver, [&](const QByteArray& body) {
+        ++handled;
+        last = body;
+        if (handled == 1) bus.publish(qvtEventsExchange, "presence during the backlog");
+        if (markerAfter) return;
+        markerAfter = handled;
+        QMetaObject::invokeMethod(
+            &receiver,
+            [&] {
+                deepestQueue = std::max(deepestQueue, handled - *markerAfter);
+                markerAfter.reset();
+            },
+            Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(waitUntil([&] { return handled >= backlog; }, std::chrono::seconds(150))) << handled << " handled";
+    QCoreApplication::processEvents();
+
+    std::fprintf(stderr, "%d commands: at most %d queued ahead of a GUI event, resident %+.1f MB\n", handled,
+                 deepestQueue, static_cast<double>(test_support::residentBytes() - before) / 1e6);
+    EXPECT_EQ(handled, backlog);
+    EXPECT_EQ(last.toStdString(), command(backlog - 1));
+    EXPECT_LE(deepestQueue, AmqpConnection::prefetch);
+    EXPECT_LT(test_support::residentBytes() - before, 16 << 20) << "bytes more after the backlog";
+    EXPECT_EQ(pbx.nextEvent(), "presence during the backlog");
 }
 
 TEST_F(AmqpSessionTest, AMissingEventsExchangeLeavesTheCommandsFlowing) {

@@ -87,6 +87,15 @@ void PbxBrokerSide::sendCommand(const std::string& routingKey, const std::string
                        bytes(body));
 }
 
+void PbxBrokerSide::fillQueue(const corvala::OperatorQueue& queue, int count,
+                              const std::function<std::string(int)>& bodyOf) {
+    amqp_queue_declare(state_, 1, bytes(queue.queue), 0, 0, 0, 0, amqp_empty_table);
+    expectOk("queue.declare");
+    amqp_queue_bind(state_, 1, bytes(queue.queue), bytes(queue.exchange), bytes(queue.routingKey), amqp_empty_table);
+    expectOk("queue.bind");
+    for (int i = 0; i < count; ++i) sendCommand(queue.routingKey, bodyOf(i));
+}
+
 std::optional<std::string> PbxBrokerSide::nextEvent() {
     amqp_envelope_t envelope;
     timeval safety{20, 0};

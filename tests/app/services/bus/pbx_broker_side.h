@@ -3,9 +3,11 @@
 #include <amqp.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
+#include "app/services/bus/amqp_session.h"
 #include "app/services/bus/broker_address.h"
 
 namespace test_support {
@@ -26,6 +28,10 @@ public:
     static void broker(const std::string& action, const std::string& brokerDir = runBrokerDir);
 
     void sendCommand(const std::string& routingKey, const std::string& body);
+    // Declares the operator's queue as the app does, binds it and fills it
+    // with `count` commands, bodyOf(0) first: a backlog that waits for the
+    // app's sign-in.
+    void fillQueue(const corvala::OperatorQueue& queue, int count, const std::function<std::string(int)>& bodyOf);
     // The next event published to the events exchange; nothing after the
     // safety time-out.
     std::optional<std::string> nextEvent();

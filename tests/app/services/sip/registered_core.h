@@ -49,13 +49,14 @@ inline void sendMessageThrough(const test_support::Kamailio& registrar, const st
 
 // sipp calling 101 through the registrar from `from` (its Contact user
 // `contact`), with the header lines (one a line), its media to `rtpPort`; it
-// waits for the answer and the BYE, or takes a refusal.
+// waits for the answer and the BYE, or takes the refusal `refusal`.
 struct IncomingCall {
     std::string from = "pbx";
     std::string contact = "pbx";
     std::string headers;  // may name [keys] below
     Transport transport = Transport::udp;
     std::vector<std::pair<std::string, std::string>> keys = {};
+    std::string refusal = "603";
 };
 inline std::unique_ptr<test_support::Sipp> callingInThrough(const test_support::Kamailio& registrar, int rtpPort,
                                                             const IncomingCall& call) {
@@ -64,6 +65,7 @@ inline std::unique_ptr<test_support::Sipp> callingInThrough(const test_support::
                                               .fill("from", call.from)
                                               .fill("contact", call.contact)
                                               .fill("headers", call.headers)
+                                              .fill("refusal", call.refusal)
                                               .key("rtp_port", std::to_string(rtpPort));
     for (const auto& [name, value] : call.keys) options.key(name, value);
     if (call.transport == Transport::tcp) options.tcp();

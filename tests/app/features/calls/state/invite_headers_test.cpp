@@ -98,6 +98,22 @@ TEST(InviteHeaders, OverlongLinesAreLeftUnreadAndTheOthersRead) {
         << "a line of the longest length read is read whole";
 }
 
+// What a caller writes into a header is quoted in a warning (on by default):
+// short, and with nothing in it that a terminal showing the log acts on.
+TEST(InviteHeaders, HostileValuesAreQuotedShortAndWithoutControlBytes) {
+    const std::string hostile = "\x1b[2J\x1b]0;pwned\x07" + std::string(16 * 1024 - 100, 'x');
+    test_support::RecordedLog log;
+    readInviteHeaders(invite({"X-AftercallTime: " + hostile, "X-AutobreakTime: 15", "X-CallGroupId: 5", "X-CallType: ACD"}));
+    readInviteHeaders(invite({"X-Greeting\x1b[2J: " + hostile + hostile}));
+    invitePanelAddress("javascript:" + hostile, "101", "102");
+    ASSERT_EQ(log.lines.size(), 3u);
+    for (const std::string& line : log.lines) {
+        EXPECT_LT(line.size(), 300u) << line.substr(0, 300);
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
+        EXPECT_EQ(line.find('\x07'), std::string::npos) << line;
+    }
+}
+
 TEST(InviteHeaders, PanelAddressTakesTheUserAndNumberEncodedAndOnlyWebSchemes) {
     struct Case {
         const char* refUrl;

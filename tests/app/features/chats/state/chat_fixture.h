@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ struct Recorder final : ChatWindows, ChatSender, UnreadChatNotification {
     int lastId = 0;
     // Set: a window's start ends only when the test completes it.
     std::shared_ptr<platform::Completion<bool>> startsHeld;
+    // Set: a call into a window is answered only when the test completes it,
+    // and fails as the real link does when the window closed meanwhile.
+    std::shared_ptr<platform::Completion<bool>> invokesHeld;
 
     QCoro::Task<int> open(std::string chatStateJson) override {
         const int id = ++lastId;
@@ -53,6 +57,10 @@ struct Recorder final : ChatWindows, ChatSender, UnreadChatNotification {
     std::vector<int> openWindowIds() const override { return openIds; }
     QCoro::Task<nlohmann::ordered_json> invoke(int windowId, std::string method, std::string arg) override {
         calls.push_back(method + " " + std::to_string(windowId) + " " + arg);
+        if (const auto held = invokesHeld) co_await *held;
+        if (std::ranges::find(openIds, windowId) == openIds.end()) {
+            throw platform::multiwindow::WindowError("window " + std::to_string(windowId) + " closed");
+        }
         co_return nlohmann::ordered_json();
     }
     void sendMessage(const std::string& address, const std::string& contentType,

@@ -6,6 +6,8 @@
 #include "app/features/contacts/state/directory.h"
 #include "tests/app/features/chats/state/chat_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/mid_flight.h"
+#include "tests/support/recorded_log.h"
 
 namespace chatstest {
 namespace {
@@ -78,6 +80,39 @@ TEST_F(ChatFixture, ShowingAChatOpensOneWindowResetsTheCountAndForwardsLaterMess
     EXPECT_THAT(recorder_->take(), ElementsAre("notify 12 1"));
     test_support::awaitTask(chats()->showChat(ann()));
     EXPECT_THAT(recorder_->take()[0], HasSubstr("open 2 "));
+}
+
+// A message arrives just as its chat's window closes: the push to the window
+// fails, and the message counts as unread and is notified, as one that came
+// with no window, with nothing in the log.
+TEST_F(ChatFixture, AMessageWhoseWindowClosesMidPushCountsAsUnread) {
+    test_support::RecordedLog log;
+    const std::vector<test_support::MidFlightRow> rows = {
+        {.name = "message pushed to a closing window",
+         .open =
+             [&] {
+                 test_support::awaitTask(chats()->showChat(ann()));
+                 recorder_->take();
+                 recorder_->invokesHeld = std::make_shared<platform::Completion<bool>>();
+             },
+         .start =
+             [&] {
+                 receive("as it closes");
+                 ASSERT_THAT(recorder_->calls, ElementsAre(HasSubstr("chatMessageRequest 1 ")));
+             },
+         .close = [&] { recorder_->openIds.clear(); },
+         .answer =
+             [&] {
+                 recorder_->invokesHeld->complete(true);
+                 test_support::waitUntil([&] { return recorder_->calls.size() > 1; });
+             },
+         .kept =
+             [&] {
+                 return unreadOfAnn() == 1 && recorder_->calls.back() == "notify 12 1" &&
+                        chat("12")->state().messageHistory.front().messageForUI.text == "as it closes";
+             }},
+    };
+    test_support::runMidFlight(rows, log.lines);
 }
 
 // A double click on the unread mark, or the tile and a notification.

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -357,18 +358,33 @@ TEST_F(FileTransferTest, ARepeatedOfferDuringAReceiveIsDeclinedAndTheReceiveGoes
     EXPECT_TRUE(saved.readAll() == data);
 }
 
-TEST_F(FileTransferTest, OffersMeetTheOpenWindowAndEarlierDeclines) {
+// Offers while a transfer's window is open are declined and kept nowhere; a
+// sender that floods them with fresh tokens gets one answer per interval.
+TEST_F(FileTransferTest, OffersMeetTheOpenWindowAndAFloodIsAnsweredOncePerInterval) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler useClock(clock);
     signIn("127.0.0.1:9");
     manager()->incomingTransferMessage("102", offer("request", "a.txt", 1, "ffff" + std::string("1")));
     ASSERT_EQ(recorder_->open.size(), 1u);
-    // A second offer while that window is open.
     manager()->incomingTransferMessage("102", offer("request", "report.pdf", 1, token + "1"));
-    EXPECT_EQ(transfer()->state().transferState, declined);
     EXPECT_EQ(recorder_->messages, std::vector{message("decline", "report.pdf", 1, '0')});
+    for (int forged = 0; forged < 1000; ++forged) {
+        char fresh[33];
+        std::snprintf(fresh, sizeof fresh, "%032x", forged);
+        manager()->incomingTransferMessage("102", offer("request", "x.bin", 1, fresh + std::string("1")));
+    }
+    EXPECT_EQ(recorder_->messages.size(), 1u);
+    EXPECT_EQ(manager()->state().transfers.size(), 1u) << "a refused offer is kept";
+    EXPECT_FALSE(manager()->findFileTarget("102", token, FileTransferType::recieve));
     // A role digit 0 is matched against sends only: nothing here.
     manager()->incomingTransferMessage("102", offer("accept", "report.pdf", 1, token + "0"));
     EXPECT_EQ(recorder_->messages.size(), 1u);
-    EXPECT_EQ(manager()->state().transfers.size(), 2u);
+
+    clock.advance(FileTransferManager::declineInterval);
+    manager()->incomingTransferMessage("102", offer("request", "report.pdf", 1, token + "1"));
+    EXPECT_EQ(recorder_->messages.size(), 2u);
+    EXPECT_EQ(recorder_->messages.back(), message("decline", "report.pdf", 1, '0'));
+    EXPECT_EQ(recorder_->open.size(), 1u);
 }
 
 TEST_F(FileTransferTest, ASendGoesOutOnReadAndAnswersLateAccepts) {

@@ -207,6 +207,26 @@ TEST_F(SipEventsTest, AnOversizedOrMalformedBodyLogsOneLineAndChangesNothing) {
     EXPECT_EQ(scope().read(operatorGroupQueuesSumProvider), 0);
 }
 
+// A peer's NOTIFY or MESSAGE is as large as the engine lets through and holds
+// terminal commands; the lines that quote it are short and hold none.
+TEST_F(SipEventsTest, EveryLineQuotingAHostileBodyIsShortAndPrintable) {
+    openAccountPanel();
+    const std::string hostile = "\x1b[2J\x1b]0;pwned\x07\xe2\x80\xae" + std::string(60 * 1024, 'x');
+    const std::size_t logged = log.lines.size();
+    for (const char* event : {"presence", "dialog", "x-lostcalls", "x-queuestatus", "x-operatormessages", "x-other"}) {
+        notify(event, hostile, "sip:102@example.test");
+    }
+    for (const char* type : {"text/plain", "application/file-transfer", "application/json"}) {
+        message("sip:102@example.test", type, hostile);
+    }
+    ASSERT_GT(log.lines.size(), logged);
+    for (auto line = log.lines.begin() + static_cast<std::ptrdiff_t>(logged); line != log.lines.end(); ++line) {
+        EXPECT_LT(line->size(), 600u) << line->substr(0, 200);
+        EXPECT_EQ(line->find_first_of("\x1b\x07"), std::string::npos) << line->substr(0, 200);
+        EXPECT_EQ(line->find("\xe2\x80\xae"), std::string::npos) << line->substr(0, 200);
+    }
+}
+
 TEST_F(SipEventsTest, MessagesGoToTheChatOrTheTransfersAndAnEmptyOneEndsTheAfterCallWork) {
     struct Case {
         std::string presence;
