@@ -1,6 +1,7 @@
 #include "app/hub/bus_commands.h"
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/core/utils/addresses.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
@@ -14,6 +15,7 @@
 #include "app/services/bus/bus_messages.h"
 #include "app/session/account/domain.h"
 #include "platform/core/guarded.h"
+#include "platform/core/outside_json.h"
 
 namespace corvala {
 namespace {
@@ -88,13 +90,16 @@ void transferAcdCall(platform::state::Ref& ref, const nlohmann::json& payload) {
 }  // namespace
 
 void handleBusCommand(platform::state::Ref& ref, const QByteArray& body) {
-    logging::appLog().info("amqpdbgr receive " + body.toStdString());
+    const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
+    logging::appLog().info("amqpdbgr receive " + logging::excerpt(text));
     try {
-        const auto message = nlohmann::json::parse(body.toStdString());
+        const auto message = platform::parseOutsideJson<nlohmann::json>(text, maxCommandBytes);
         const auto payload = message.is_object() ? message.find("payload") : message.end();
         if (!message.is_object() || payload == message.end()) return;
         if (!payload->is_object()) throw BusMessageError("payload is not an object");
-        const auto event = payload->value("event", nlohmann::json());
+        const auto found = payload->find("event");
+        const std::string_view event =
+            found != payload->end() && found->is_string() ? std::string_view(found->get_ref<const std::string&>()) : "";
         if (event == "LocalMakeCall") {
             makeCardCall(ref, *payload);
         } else if (event == "LocalCallTerminated") {

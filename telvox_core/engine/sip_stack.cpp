@@ -118,7 +118,8 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
         if (used.udp <= 0 || used.tcp <= 0) listenOn(core_, {orAny(used.udp), orAny(used.tcp)});
     }
     if (options.filter != RequestFilter::absent) {
-        gate_ = std::make_unique<RequestGate>(core_, options.filter == RequestFilter::refusing, capture_);
+        gate_ = std::make_unique<RequestGate>(core_, options.filter == RequestFilter::refusing, capture_,
+                                              config.trustedHosts);
     }
     linphone_core_set_network_reachable(core_, TRUE);
     if (nullAudio) linphone_core_reload_sound_devices(core_);

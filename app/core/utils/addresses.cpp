@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace utils {
 
@@ -60,11 +61,13 @@ DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrig
     return {.uri = sipUri(user, host), .refusal = {}};
 }
 
-QString toGuiUri(const QString& text, const QString& domain) {
-    static const QRegularExpression quotedDisplayName(QStringLiteral("\"(.+)\".+<sip:"));
-    static const QString sipScheme = QStringLiteral("sip:");
+namespace {
 
-    // The address in angle brackets, or the one after the display name.
+const QString sipScheme = QStringLiteral("sip:");
+
+// The address of a URI or header without its scheme: the one in angle
+// brackets, or the one after the display name.
+QString bareAddress(const QString& text) {
     QString address = text;
     if (const qsizetype open = text.lastIndexOf(u'<'); open >= 0) {
         const qsizetype close = text.indexOf(u'>', open);
@@ -73,13 +76,30 @@ QString toGuiUri(const QString& text, const QString& domain) {
         address = text.mid(from);
     }
     if (address.startsWith(sipScheme)) address.remove(0, sipScheme.size());
-    // The host is compared whole: a user of another host (or of the domain
-    // with a port or parameters) is not the domain's user of that name.
-    QString shown = address;
-    if (const qsizetype at = address.lastIndexOf(u'@');
-        at >= 0 && address.mid(at + 1).compare(domain, Qt::CaseInsensitive) == 0) {
-        shown = address.left(at);
-    }
+    return address;
+}
+
+// Where the host of a bare address starts, when it is the domain; the host
+// is compared whole: a user of another host (or of the domain with a port or
+// parameters) is not the domain's user of that name.
+std::optional<qsizetype> domainAt(const QString& address, const QString& domain) {
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at < 0 || address.mid(at + 1).compare(domain, Qt::CaseInsensitive) != 0) return std::nullopt;
+    return at;
+}
+
+}  // namespace
+
+bool inDomain(const QString& text, const QString& domain) {
+    return !domain.isEmpty() && domainAt(bareAddress(text), domain).has_value();
+}
+
+QString toGuiUri(const QString& text, const QString& domain) {
+    static const QRegularExpression quotedDisplayName(QStringLiteral("\"(.+)\".+<sip:"));
+
+    const QString address = bareAddress(text);
+    const auto at = domainAt(address, domain);
+    QString shown = at ? address.left(*at) : address;
     if (shown == QLatin1String("__callback")) {
         if (const auto match = quotedDisplayName.match(text); match.hasMatch()) {
             shown = match.captured(1);

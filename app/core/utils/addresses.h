@@ -41,6 +41,10 @@ DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrig
 // quoted display name.
 QString toGuiUri(const QString& text, const QString& domain);
 
+// Whether a SIP URI or a From/To header names an address in the domain (its
+// host is the domain, nothing more), whatever its display name says.
+bool inDomain(const QString& text, const QString& domain);
+
 // A 24-character identifier for chat messages: 16 random bytes from the
 // system's cryptographic source, in URL-safe base64 with padding, so it
 // always ends in "==".

@@ -4,14 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/core/outside_json.h"
+
 namespace corvala {
 namespace {
 
 nlohmann::json jwtPart(const QString& part) {
     const auto bytes = QByteArray::fromBase64(part.toLatin1(), QByteArray::Base64UrlEncoding);
-    auto json = nlohmann::json::parse(bytes.toStdString(), nullptr, false);
-    if (!json.is_object()) throw BusMessageError("invalid token");
-    return json;
+    auto json = platform::readOutsideJson<nlohmann::json>(bytes.toStdString(), maxCommandBytes);
+    if (!json || !json->is_object()) throw BusMessageError("invalid token");
+    return std::move(*json);
 }
 
 }  // namespace

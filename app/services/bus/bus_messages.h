@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ inline constexpr auto qvtEventsExchange = "exch.qvt.events";
 // login: "user@domain".
 std::string operatorQueueName(const std::string& login);
 std::string operatorRoutingKey(const std::string& login);
+
+// Larger commands are refused unread, as the other peers' bodies are.
+inline constexpr std::size_t maxCommandBytes = 64 * 1024;
 
 class BusMessageError : public platform::Error {
 public:

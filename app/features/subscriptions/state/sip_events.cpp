@@ -176,7 +176,7 @@ void handleBuddyNotify(Ref& ref, const telvox::BuddyInfo& buddy, const telvox::O
                        " is too large to read");
         return;
     }
-    appLog().debug("notify recieved: " + body);
+    appLog().debug("notify recieved: " + logging::excerpt(body));
     using enum SipNotificationType;
     const auto type = sipNotificationTypeTable.fromWire(buddy.event);
     if (type == operatorMessages) {
@@ -190,12 +190,21 @@ void handleBuddyNotify(Ref& ref, const telvox::BuddyInfo& buddy, const telvox::O
     } else if (type == presence) {
         corvala::presence(ref, buddy.uri, body);
     } else {
-        appLog().debug("notify event: unknown message " + body + " from " + buddy.uri);
+        appLog().debug("notify event: unknown message " + logging::excerpt(body) + " from " + buddy.uri);
     }
 }
 
 void handleInstantMessage(Ref& ref, const telvox::OnInstantMessageParam& param) {
-    appLog().debug("message event: message " + param.msgBody + " (whole message " + param.rdata.wholeMsg + ")");
+    appLog().debug("message event: message " + logging::excerpt(param.msgBody) + " (whole message " +
+                   logging::excerpt(param.rdata.wholeMsg) + ")");
+    // Only a colleague speaks for the PBX's rules and chats: the domain is
+    // checked before any of them reads the message, whatever its display name.
+    if (!utils::inDomain(QString::fromStdString(param.fromUri),
+                         QString::fromStdString(ref.read(domainProvider).domainName))) {
+        appLog().warning("message event: dropped a message from " + logging::excerpt(param.fromUri) +
+                         ", who is not of the domain");
+        return;
+    }
     const std::string sender = userFormOf(ref, param.fromUri);
     const auto hub = ref.read(sipEventsHubProvider);
     const auto current = hub->presence();
