@@ -77,7 +77,7 @@ Json wholePixels(double first, double second) {
 }
 
 Json createArguments(bool isHTML, std::string startUrl, BrowserOptions options) {
-    return Json::object({
+    Json arguments = Json::object({
         {"startUrl", std::move(startUrl)},
         {"webMessageFunction", "postToCorvala"},
         {"isHTML", isHTML},
@@ -85,6 +85,8 @@ Json createArguments(bool isHTML, std::string startUrl, BrowserOptions options) 
         {"accessToken", std::move(options.accessToken)},
         {"allowedOrigins", std::move(options.allowedOrigins)},
     });
+    if (options.ownProfile) arguments["ownProfile"] = true;
+    return arguments;
 }
 
 void toStandardOutput(std::string_view line) {

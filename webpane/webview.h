@@ -28,6 +28,9 @@ struct BrowserOptions {
     std::string accessToken;
     // The origins whose pages may post messages to the app.
     std::vector<std::string> allowedOrigins;
+    // Pages of sites other than the PBX's (the invite panels' addresses) get
+    // a profile of their own: none of the PBX's cookies, cache or storage.
+    bool ownProfile = false;
 };
 
 // One browser that the browser plugin runs off screen, as the app drives it.

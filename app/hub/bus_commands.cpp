@@ -15,7 +15,6 @@
 #include "app/services/bus/bus_messages.h"
 #include "app/session/account/domain.h"
 #include "platform/core/guarded.h"
-#include "platform/core/outside_json.h"
 
 namespace corvala {
 namespace {
@@ -93,21 +92,16 @@ void handleBusCommand(platform::state::Ref& ref, const QByteArray& body) {
     const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
     logging::appLog().info("amqpdbgr receive " + logging::excerpt(text));
     try {
-        const auto message = platform::parseOutsideJson<nlohmann::json>(text, maxCommandBytes);
-        const auto payload = message.is_object() ? message.find("payload") : message.end();
-        if (!message.is_object() || payload == message.end()) return;
-        if (!payload->is_object()) throw BusMessageError("payload is not an object");
-        const auto found = payload->find("event");
-        const std::string_view event =
-            found != payload->end() && found->is_string() ? std::string_view(found->get_ref<const std::string&>()) : "";
-        if (event == "LocalMakeCall") {
-            makeCardCall(ref, *payload);
-        } else if (event == "LocalCallTerminated") {
+        const auto command = BusCommand::read(text);
+        if (!command) return;
+        if (command->event == "LocalMakeCall") {
+            makeCardCall(ref, command->payload);
+        } else if (command->event == "LocalCallTerminated") {
             endCardCall(ref);
-        } else if (event == "StateOperator") {
-            comeBackOnline(ref, *payload);
-        } else if (event == "LocalConferenceCall") {
-            transferAcdCall(ref, *payload);
+        } else if (command->event == "StateOperator") {
+            comeBackOnline(ref, command->payload);
+        } else if (command->event == "LocalConferenceCall") {
+            transferAcdCall(ref, command->payload);
         }
     } catch (const std::exception&) {
         platform::reportException(std::current_exception(), "amqpdbgr command");

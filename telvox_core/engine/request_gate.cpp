@@ -147,7 +147,11 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture,
             return;
         }
         const std::string_view method = belle_sip_request_get_method(request);
-        if (method == "MESSAGE" || method == "NOTIFY") gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
+        // A transfer's outcome is taken only from a NOTIFY of its own dialog.
+        const bool inDialog = belle_sip_request_event_get_dialog(event) != nullptr;
+        if (method == "MESSAGE" || (method == "NOTIFY" && inDialog)) {
+            gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
+        }
         forward(gate->layer_, &methods_belle_sip_listener_t::process_request_event, event);
     };
     callbacks.process_response_event = [](void* self, const belle_sip_response_event_t* event) {

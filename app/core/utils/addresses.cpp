@@ -39,11 +39,24 @@ std::string_view withoutBlanks(std::string_view text) {
 
 DialAddress refused(std::string reason) { return {.uri = {}, .refusal = std::move(reason)}; }
 
-std::string sipUri(std::string_view user, std::string_view host) {
-    return std::string(scheme) + std::string(user) + "@" + std::string(host);
+// Why a user part is none a user has; empty when it is one.
+std::string_view userRefusal(std::string_view user) {
+    if (user.empty()) return "there is no number";
+    if (user.size() > kMaxUserBytes) return "the number is longer than any number";
+    if (!std::ranges::all_of(user, userCharacter)) return "the number holds a character no number holds";
+    return {};
+}
+
+DialAddress sipUri(std::string_view user, std::string_view host) {
+    return {.uri = std::string(scheme) + *userAddress(user, host), .refusal = {}};
 }
 
 }  // namespace
+
+std::optional<std::string> userAddress(std::string_view user, std::string_view host) {
+    if (!userRefusal(user).empty()) return std::nullopt;
+    return std::string(user) + "@" + std::string(host);
+}
 
 DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrigin origin) {
     std::string_view address = withoutBlanks(text);
@@ -51,14 +64,13 @@ DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrig
     const auto at = address.find('@');
     const std::string_view user = address.substr(0, at);
     const std::string_view host = at == std::string_view::npos ? std::string_view() : address.substr(at + 1);
-    if (user.empty()) return refused("there is no number");
-    if (!std::ranges::all_of(user, userCharacter)) return refused("the number holds a character no number holds");
+    if (const auto why = userRefusal(user); !why.empty()) return refused(std::string(why));
     if (!std::ranges::all_of(host, hostCharacter)) {
         return refused("the host is more than a name (a port, parameters, headers or a second address)");
     }
-    if (host.empty() || sameHost(host, domain)) return {.uri = sipUri(user, domain), .refusal = {}};
+    if (host.empty() || sameHost(host, domain)) return sipUri(user, domain);
     if (origin == DialOrigin::outside) return refused("a number from outside names a host other than the domain");
-    return {.uri = sipUri(user, host), .refusal = {}};
+    return sipUri(user, host);
 }
 
 namespace {

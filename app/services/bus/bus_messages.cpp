@@ -18,6 +18,16 @@ nlohmann::json jwtPart(const QString& part) {
 
 }  // namespace
 
+std::optional<BusCommand> BusCommand::read(std::string_view body) {
+    auto message = platform::parseOutsideJson<nlohmann::json>(body, maxCommandBytes);
+    const auto payload = message.is_object() ? message.find("payload") : message.end();
+    if (payload == message.end()) return std::nullopt;
+    if (!payload->is_object()) throw BusMessageError("payload is not an object");
+    const auto event = payload->find("event");
+    std::string name = event != payload->end() && event->is_string() ? event->get<std::string>() : std::string();
+    return BusCommand{.event = std::move(name), .payload = std::move(*payload)};
+}
+
 std::string operatorQueueName(const std::string& login) {
     return "mq.notify.corvala." + login;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/error.h"
 
@@ -22,6 +23,18 @@ inline constexpr std::size_t maxCommandBytes = 64 * 1024;
 class BusMessageError : public platform::Error {
 public:
     using platform::Error::Error;
+};
+
+// One message of the operator's command queue: its event's name ("" when it
+// names none in text) and its payload. None for a message without a payload;
+// throws platform::OutsideJsonError for a body over maxCommandBytes, nested
+// deeper than outside JSON may be or no JSON, and BusMessageError for a
+// payload that is no object.
+struct BusCommand {
+    std::string event;
+    nlohmann::json payload;
+
+    static std::optional<BusCommand> read(std::string_view body);
 };
 
 // "LocalMakeCall" or "LocalConferenceCall": a call the operator card asks

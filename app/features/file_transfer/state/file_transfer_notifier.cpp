@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
+#include "app/core/utils/addresses.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/file_transfer/state/file_transfer_manager.h"
@@ -91,9 +93,12 @@ void FileTransferNotifier::sendFileTransferMessage(std::optional<std::string> me
     const std::string xml = writeFileTransferMessage(
         {.type = type, .name = target_.file.name, .size = target_.file.size, .hash = target_.md5 + (sends() ? "1" : "0")});
     appLog().debug(toString() + " sending message " + xml);
-    if (const auto sender = ref().read(chatEnvironmentProvider)->sender) {
-        sender->sendMessage(target_.toId + "@" + ref().read(domainProvider).domainName, "application/file-transfer",
-                            xml);
+    const auto sender = ref().read(chatEnvironmentProvider)->sender;
+    if (!sender) return;
+    if (const auto address = utils::userAddress(target_.toId, ref().read(domainProvider).domainName)) {
+        sender->sendMessage(*address, "application/file-transfer", xml);
+    } else {
+        appLog().warning(toString() + " not sent to " + logging::excerpt(target_.toId) + ", whose name is no SIP user's");
     }
 }
 
