@@ -351,10 +351,13 @@ TEST_F(OperatorCardTest, TheCardsCallerIsAnAddressOfTheOneBuilder) {
         SCOPED_TRACE(c.number.substr(0, 30));
         pbx_->clearRequests();
         answerQueueCall(++callId, c.number);
-        ASSERT_TRUE(test_support::waitUntil([&] { return !loading(); }));
-        const auto requests = pbx_->requests();
-        const auto request = std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path);
-        ASSERT_NE(request, requests.end());
+        std::vector<fakepbx::Request> requests;
+        auto request = requests.end();
+        ASSERT_TRUE(test_support::waitUntil([&] {
+            requests = pbx_->requests();
+            request = std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path);
+            return request != requests.end();
+        }));
         EXPECT_EQ(nlohmann::json::parse(request->body).value("from", nlohmann::json()), c.from);
     }
 }

@@ -286,7 +286,7 @@ TEST_F(EventBusTest, CommandsNestedTooDeepOrTooLargeAreRefusedInOneLineEach) {
         {"30,000 levels within the bound", event(std::string(30'000, '[') + std::string(30'000, ']')),
          "nested deeper than 64 levels"},
         {"a long command", event(R"("LocalMakeCall","number":"201","login":"l","communicationId":")" +
-                                 std::string(maxCommandBytes, 'c') + """),
+                                 std::string(maxCommandBytes, 'c') + "\""),
          "larger than 65536 bytes"},
     };
     for (const auto& c : cases) {

@@ -94,7 +94,7 @@ TEST_F(TransferTest, AFailedTransferReportsTheFinalNotifysCodeWhateverBytesItCar
 // carries the call's Call-ID from outside it says nothing of the transfer.
 TEST_F(TransferTest, ANotifyOutsideTheCallsDialogSetsNoOutcome) {
     RtpSink media;
-    Sipp transferee(Sipp::Options("uas_refer_refused").key("rtp_port", std::to_string(media.port())).fill("notify_code", "481"));
+    Sipp transferee(Sipp::Options("uas_refer_refused").key("rtp_port", std::to_string(media.port())).fill("notify_code", "200"));
     const int call = connectedCall(*engine_, events_, at(transferee.port(), "102"));
     engine_->xfer(call, "sip:300@127.0.0.1", engine_->defaultCallOpParam());
     const auto outcome = events_.next([=](const EventRecorder::Event& e) {
