@@ -11,6 +11,10 @@
 # RULE=plain_labels  The app makes its labels with styles::plainLabel, so a
 #                label shows text from outside as it stands unless it says
 #                otherwise: app/ui/styles/plain_text.cpp alone makes a QLabel.
+# RULE=outside_json  JSON is parsed by platform/core/outside_json.h, which
+#                bounds size and nesting, except in the files that read only
+#                the program's own JSON (its store, its shipped documents, its
+#                windows' frames and arguments, the app's documents to the core).
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -24,6 +28,21 @@ list(JOIN program_folders "|" project_folders_regex)
 string(APPEND project_folders_regex "|tests|bench")
 set(root_header platform/core/error.h)
 set(label_maker app/ui/styles/plain_text.cpp)
+set(own_json_readers
+    platform/core/outside_json.h
+    platform/core/log_mask.cpp
+    platform/multiwindow/wire.cpp
+    platform/multiwindow/host_link.cpp
+    app/core/window_protocol/window_methods.h
+    app/core/models/chat/chat_json_reader.cpp
+    app/core/models/chat/chat_json_writer.cpp
+    app/session/instance/window_type.cpp
+    app/session/instance/new_engine_request.cpp
+    app/session/settings/sip_config_documents.cpp
+    app/shell/startup/child_window.cpp
+    app/features/sign_in/state/deployment.cpp
+    telvox_core/engine/account_config.cpp
+    telvox_core/engine/ep_config.cpp)
 
 function(sources_under folder out)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}
@@ -106,8 +125,22 @@ elseif(RULE STREQUAL "plain_labels")
       list(APPEND offences "${file}: ${line} (make it with styles::plainLabel)")
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "outside_json")
+  foreach(folder IN LISTS program_folders)
+    sources_under(${folder} files)
+    foreach(file IN LISTS files)
+      if(file IN_LIST own_json_readers)
+        continue()
+      endif()
+      file(STRINGS ${SOURCE_DIR}/${file} parsed REGEX "[Jj]son::(sax_)?parse[ \t]*\\(")
+      foreach(line IN LISTS parsed)
+        string(STRIP "${line}" line)
+        list(APPEND offences "${file}: ${line} (read outside JSON with platform::parseOutsideJson)")
+      endforeach()
+    endforeach()
+  endforeach()
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root or plain_labels, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels or outside_json, not '${RULE}'")
 endif()
 
 if(offences)

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/ascii_text.h"
+#include "platform/core/outside_json.h"
 
 namespace nimbo {
 
@@ -49,10 +50,10 @@ ApiReturnedCodeWithDetailsException::ApiReturnedCodeWithDetailsException(int sta
 
 std::exception_ptr ApiReturnedCodeWithDetailsException::fromReply(std::string_view body, int statusCode) {
     const auto plain = [statusCode] { return std::make_exception_ptr(ApiReturnedCodeException(statusCode)); };
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(body, nullptr, false);
-    if (!json.is_object()) return plain();
-    const auto errors = json.find("errors");
-    if (errors == json.end() || !errors->is_object()) return plain();
+    const auto json = platform::readOutsideJson<nlohmann::ordered_json>(body, kMaxBodyBytes);
+    if (!json || !json->is_object()) return plain();
+    const auto errors = json->find("errors");
+    if (errors == json->end() || !errors->is_object()) return plain();
 
     std::vector<FieldErrors> fields;
     std::vector<ErrorData> others;

@@ -4,6 +4,7 @@
 // fails with an ApiException or a RequestInternalError (see Api); the
 // readers' JsonTypeError becomes a RequestInternalError on the way.
 
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <string>
@@ -62,8 +63,11 @@ class ApiReturnedCodeWithDetailsException : public ApiReturnedCodeException {
 public:
     // This exception when the body is a JSON object whose "errors" is an
     // object of the shape above, otherwise ApiReturnedCodeException: never a
-    // details exception with only part of the entries.
+    // details exception with only part of the entries, nor one read from a
+    // body over kMaxBodyBytes or nested deeper than outside JSON may be.
     static std::exception_ptr fromReply(std::string_view body, int statusCode);
+    // An error map with a captcha picture is tens of kilobytes.
+    static constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
 
     const std::vector<FieldErrors>& fieldErrors() const { return fieldErrors_; }
     const std::vector<ErrorData>& otherErrors() const { return otherErrors_; }

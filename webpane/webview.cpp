@@ -10,6 +10,7 @@
 #include "platform/core/error.h"
 #include "platform/core/guarded.h"
 #include "platform/core/log_mask.h"
+#include "platform/core/outside_json.h"
 #include "platform/plugins/method_task.h"
 #include "webpane/cursor.h"
 
@@ -76,7 +77,7 @@ Json wholePixels(double first, double second) {
 }
 
 Json createArguments(bool isHTML, std::string startUrl, BrowserOptions options) {
-    return Json::object({
+    Json arguments = Json::object({
         {"startUrl", std::move(startUrl)},
         {"webMessageFunction", "postToCorvala"},
         {"isHTML", isHTML},
@@ -84,6 +85,8 @@ Json createArguments(bool isHTML, std::string startUrl, BrowserOptions options) 
         {"accessToken", std::move(options.accessToken)},
         {"allowedOrigins", std::move(options.allowedOrigins)},
     });
+    if (options.ownProfile) arguments["ownProfile"] = true;
+    return arguments;
 }
 
 void toStandardOutput(std::string_view line) {
@@ -333,10 +336,15 @@ void CefWebviewController::onCursorChanged(const std::string& name) {
 }
 
 void CefWebviewController::onWebMessage(const std::string& text) {
-    Json message = Json::parse(text, nullptr, false);
-    if (message.is_discarded()) {
-        emit webMessageError("the page's message is not JSON");
-    } else if (!message.is_object()) {
+    Json message;
+    try {
+        message = platform::parseOutsideJson<Json>(text, kMaxPageMessageBytes);
+    } catch (const platform::OutsideJsonError& error) {
+        emit webMessageError(error.notJson() ? std::string("the page's message is not JSON")
+                                             : std::string("the page's message is ") + error.what());
+        return;
+    }
+    if (!message.is_object()) {
         emit webMessageError("the page's message is not a JSON object");
     } else {
         emit webMessage(message);

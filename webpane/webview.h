@@ -28,6 +28,9 @@ struct BrowserOptions {
     std::string accessToken;
     // The origins whose pages may post messages to the app.
     std::vector<std::string> allowedOrigins;
+    // Pages of sites other than the PBX's (the invite panels' addresses) get
+    // a profile of their own: none of the PBX's cookies, cache or storage.
+    bool ownProfile = false;
 };
 
 // One browser that the browser plugin runs off screen, as the app drives it.
@@ -50,6 +53,9 @@ public:
     // Where the browser's view lies in its window (logical pixels), or
     // nothing while it is not shown.
     using ViewOrigin = std::function<std::optional<QPointF>()>;
+    // A page's message is no longer: the page bridge keeps longer ones in
+    // the page (webpane/host/page_bridge.h).
+    static constexpr std::size_t kMaxPageMessageBytes = 64 * 1024;
 
     // `host` must outlive the controller.
     explicit CefWebviewController(platform::plugins::PluginHost& host, QObject* parent = nullptr);
@@ -121,7 +127,8 @@ signals:
     void statusChanged(webpane::CefWebviewStatus status);
     // A message that the page posted, a JSON object.
     void webMessage(const webpane::Json& message);
-    // A message that the page posted which is not a JSON object.
+    // A message that the page posted which is not a JSON object, or larger
+    // than kMaxPageMessageBytes or nested deeper than outside JSON may be.
     void webMessageError(const std::string& error);
     void browserEvent(webpane::CefWebviewEvent event);
 

@@ -89,21 +89,19 @@ void transferAcdCall(platform::state::Ref& ref, const nlohmann::json& payload) {
 }  // namespace
 
 void handleBusCommand(platform::state::Ref& ref, const QByteArray& body) {
-    logging::appLog().info("amqpdbgr receive " + logging::excerpt(body.toStdString()));
+    const std::string_view text(body.constData(), static_cast<std::size_t>(body.size()));
+    logging::appLog().info("amqpdbgr receive " + logging::excerpt(text));
     try {
-        const auto message = nlohmann::json::parse(body.toStdString());
-        const auto payload = message.is_object() ? message.find("payload") : message.end();
-        if (!message.is_object() || payload == message.end()) return;
-        if (!payload->is_object()) throw BusMessageError("payload is not an object");
-        const auto event = payload->value("event", nlohmann::json());
-        if (event == "LocalMakeCall") {
-            makeCardCall(ref, *payload);
-        } else if (event == "LocalCallTerminated") {
+        const auto command = BusCommand::read(text);
+        if (!command) return;
+        if (command->event == "LocalMakeCall") {
+            makeCardCall(ref, command->payload);
+        } else if (command->event == "LocalCallTerminated") {
             endCardCall(ref);
-        } else if (event == "StateOperator") {
-            comeBackOnline(ref, *payload);
-        } else if (event == "LocalConferenceCall") {
-            transferAcdCall(ref, *payload);
+        } else if (command->event == "StateOperator") {
+            comeBackOnline(ref, command->payload);
+        } else if (command->event == "LocalConferenceCall") {
+            transferAcdCall(ref, command->payload);
         }
     } catch (const std::exception&) {
         platform::reportException(std::current_exception(), "amqpdbgr command");

@@ -12,9 +12,11 @@ namespace corvala {
 //                          that an attended transfer of it will complete;
 //   "LocalCallTerminated"  ends the card's call while it runs;
 //   "StateOperator"        with state "online" brings the operator back online.
-// Other events are ignored. A body that is not JSON, a command that is not
-// well formed or a number the dialling rule refuses for numbers from outside
-// (app/features/calls/state/dialling.h) is reported and changes nothing.
+// Other events are ignored. A body that is not JSON (or larger than
+// maxCommandBytes, or nested deeper than outside JSON may be), a command that
+// is not well formed or a number the dialling rule refuses for numbers from
+// outside (app/features/calls/state/dialling.h) is reported in one line and
+// changes nothing. The body is logged as an excerpt.
 void handleBusCommand(platform::state::Ref& ref, const QByteArray& body);
 
 }  // namespace corvala

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/logging/app_log.h"
+#include "app/core/utils/addresses.h"
 #include "app/features/calls/state/call_events.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/failed_call.h"
@@ -75,6 +76,15 @@ bool wasRefused(const telvox::CallInfo& info, const CallState& state, const Call
     const auto code = static_cast<std::uint32_t>(info.lastStatusCode);
     return state.callType == CallType::out && !details.forTransfer && !wasConnected(info) && code >= 300 &&
            info.lastStatusCode != PjsipStatusCode::pjsipScRequestTerminated;
+}
+
+// The card's caller as a SIP address: the number in the caller's domain, or
+// the address an unknown caller's number already names; none for a number
+// no address can hold (logged).
+std::optional<std::string> callerAddress(const CallDetails& details) {
+    const auto address = utils::dialAddress(details.number.number, details.contact.domainName, utils::DialOrigin::user);
+    if (!address.accepted()) logging::appLog().warning("operator card: the caller is no address (" + address.refusal + ")");
+    return address.accepted() ? std::optional(address.uri) : std::nullopt;
 }
 
 }  // namespace
@@ -158,7 +168,7 @@ QCoro::Task<> CallRules::createOperatorCard(const CallDetails& details, std::opt
     const auto api = ref_.read(apiProvider);
     nimbo::PushS112RedirectCommandRequest request{
         .function = nimbo::PushS112RedirectCommandRequestFunction::createcard,
-        .from = "sip:" + details.number.number + "@" + details.contact.domainName,
+        .from = callerAddress(details),
         .sessionId = std::move(sessionId)};
     std::string failure;
     try {

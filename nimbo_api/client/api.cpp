@@ -102,15 +102,16 @@ QCoro::Task<T> Api::executor(std::string name, std::function<HttpRequest()> buil
         }
         HttpRequest request = build();
         const bool onWorker = request.carriesDirectory;
+        const std::size_t maxBytes = limitsFor(request).maxReplyBytes;
         auto sending = service == Service::nimbo ? sendNimbo(std::move(request)) : sendPellix(std::move(request));
         HttpReply reply = co_await sending;
         std::optional<T> result;
         if (onWorker) {
             auto reading =
-                platform::onBulkWorker([reply = std::move(reply), read] { return read(decodeReplyBody(reply)); });
+                platform::onBulkWorker([reply = std::move(reply), read, maxBytes] { return read(decodeReplyBody(reply, maxBytes)); });
             result.emplace(co_await reading);
         } else {
-            result.emplace(read(decodeReplyBody(reply)));
+            result.emplace(read(decodeReplyBody(reply, maxBytes)));
         }
         logCompletion(name, false);
         co_return std::move(*result);

@@ -22,8 +22,10 @@ public:
 // UTF-8 when the content type is exactly "application/json" or
 // "application/vnd.api+json", else text in the charset the content type
 // names. A text that is no JSON stays the body, as a JSON string; the parse
-// error is logged without quoting the text.
-std::optional<Json> decodeReplyBody(const HttpReply& reply);
+// error is logged without quoting the text. A body over `maxBytes` or nested
+// deeper than platform::kOutsideJsonDepth throws platform::OutsideJsonError
+// before it is read.
+std::optional<Json> decodeReplyBody(const HttpReply& reply, std::size_t maxBytes);
 
 // One record read from a JSON object; `record` names it in errors.
 template <class Record>

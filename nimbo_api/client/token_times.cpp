@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/core/outside_json.h"
+
 namespace nimbo {
 
 Json jwtPayload(const std::string& token) {
@@ -16,9 +18,9 @@ Json jwtPayload(const std::string& token) {
     const auto decoded = QByteArray::fromBase64Encoding(
         QByteArray::fromStdString(token.substr(first + 1, second - first - 1)),
         QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals | QByteArray::AbortOnBase64DecodingErrors);
-    Json claims = decoded ? Json::parse((*decoded).toStdString(), nullptr, false) : Json();
-    if (!claims.is_object()) throw std::invalid_argument("the access token has no readable claims");
-    return claims;
+    auto claims = decoded ? platform::readOutsideJson<Json>((*decoded).toStdString(), kMaxClaimsBytes) : std::nullopt;
+    if (!claims || !claims->is_object()) throw std::invalid_argument("the access token has no readable claims");
+    return std::move(*claims);
 }
 
 platform::WallClock::time_point jwtExpiry(const std::string& token) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "nimbo_api/json.h"
@@ -8,8 +9,11 @@
 namespace nimbo {
 
 // The claims of a JWT: its payload, base64url-decoded and read as JSON.
-// Throws std::invalid_argument when there is no readable JSON object.
+// Throws std::invalid_argument when there is no readable JSON object within
+// kMaxClaimsBytes and the depth of outside JSON.
 Json jwtPayload(const std::string& token);
+// Far more than any PBX's claims; a token travels in every request's header.
+inline constexpr std::size_t kMaxClaimsBytes = 64 * 1024;
 
 // The instant of the access token's "exp" claim (seconds since 1970, truncated).
 // Throws std::invalid_argument when the token has no readable payload or claim.

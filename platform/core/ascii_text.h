@@ -1,9 +1,11 @@
 #pragma once
 
 // Letter case of protocol words (header names, charsets, codec and box names):
-// only ASCII letters change, every other byte passes through as it is.
+// only ASCII letters change, every other byte passes through as it is. And
+// the bounding of outside text without splitting a character.
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,15 @@ constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 constexpr bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// At most `limit` bytes of UTF-8 text, cut before a character's first byte
+// (continuation bytes are 10xxxxxx), for bounding outside text kept or shown.
+constexpr std::string_view utf8Prefix(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
 }
 
 }  // namespace platform

@@ -40,12 +40,6 @@ std::string remoteUserOf(LinphoneCall* call) {
     return user ? user : "";
 }
 
-// "SIP/2.0 180 Ringing" as a code and a reason.
-std::pair<int, std::string> statusLine(const std::string& line) {
-    if (line.size() < 11) return {0, {}};
-    return {std::atoi(line.c_str() + 8), line.size() > 12 ? line.substr(12) : std::string()};
-}
-
 }  // namespace
 
 Calls::Calls(LinphoneCore* core, EngineLoop& loop, EventSink& sink, Accounts& accounts, const SipCapture& capture,
@@ -475,7 +469,8 @@ void Calls::onTransferState(LinphoneCall* call, int state) {
     CallEntry* entry = find(call);
     if (!entry) return;
     OnCallTransferStatusParam param;
-    const auto [sipfragCode, sipfragReason] = statusLine(capture_.lastSipfrag(entry->callId));
+    const StatusLine sipfrag = capture_.lastSipfrag(entry->callId).value_or(StatusLine{});
+    const auto& [sipfragCode, sipfragReason] = sipfrag;
     switch (state) {
         case LinphoneCallOutgoingProgress:
             param.statusCode = sipfragCode > 100 && sipfragCode < 200 ? static_cast<uint32_t>(sipfragCode) : 100;

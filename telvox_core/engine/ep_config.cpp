@@ -35,6 +35,7 @@ EpConfig EpConfig::fromJson(const Json& json) {
         const std::string path = "EpConfig.CoreConfig";
         read(*core, "audioDevices", path, config.audioDevices);
         read(*core, "sipPort", path, config.sipPort);
+        read(*core, "trustedHosts", path, config.trustedHosts);
         if (config.audioDevices != "system" && config.audioDevices != "null") {
             throw json_fields::ConfigError(path + ".audioDevices: expected \"system\" or \"null\"");
         }
@@ -53,18 +54,21 @@ Json EpConfig::toJson() const {
     ep["UaConfig"] = {{"userAgent", userAgent}, {"maxCalls", maxCalls}, {"stunServer", stunServer}};
     ep["LogConfig"] = {{"level", logLevel}, {"msgLogging", msgLogging}, {"filename", logFilename}};
     ep["MediaConfig"] = {{"ecTailLen", ecTailLen}, {"noVad", noVad}};
-    ep["CoreConfig"] = {{"audioDevices", audioDevices}, {"sipPort", sipPort}};
+    ep["CoreConfig"] = {{"audioDevices", audioDevices}, {"sipPort", sipPort}, {"trustedHosts", trustedHosts}};
     return Json{{"EpConfig", ep}};
 }
 
 std::string EpConfig::toString() const {
-    std::string servers;
-    for (const auto& s : stunServer) servers += (servers.empty() ? "" : ", ") + s;
-    return "EpConfig(userAgent: " + userAgent + ", maxCalls: " + std::to_string(maxCalls) + ", stunServer: [" + servers +
+    const auto list = [](const std::vector<std::string>& values) {
+        std::string text;
+        for (const auto& value : values) text += (text.empty() ? "" : ", ") + value;
+        return text;
+    };
+    return "EpConfig(userAgent: " + userAgent + ", maxCalls: " + std::to_string(maxCalls) + ", stunServer: [" + list(stunServer) +
            "], logLevel: " + std::to_string(logLevel) + ", msgLogging: " + std::to_string(msgLogging) +
            ", logFilename: " + logFilename + ", ecTailLen: " + std::to_string(ecTailLen) +
            ", noVad: " + (noVad ? "true" : "false") + ", audioDevices: " + audioDevices +
-           ", sipPort: " + std::to_string(sipPort) + ")";
+           ", sipPort: " + std::to_string(sipPort) + ", trustedHosts: [" + list(trustedHosts) + "])";
 }
 
 }  // namespace telvox_core::engine

@@ -25,6 +25,9 @@ struct EpConfig {
     // own silent devices (machines without a sound card: CI, servers).
     std::string audioDevices = "system";
     int sipPort = -1;  // UDP and TCP listening port; -1 picks a free one
+    // Hosts (addresses or names) whose requests outside a dialog are taken
+    // besides those of the accounts' registrars and proxies; any port.
+    std::vector<std::string> trustedHosts;
 
     friend bool operator==(const EpConfig&, const EpConfig&) = default;
 

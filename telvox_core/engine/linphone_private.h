@@ -22,4 +22,14 @@ void* linphone_call_params_get_custom_headers(const LinphoneCallParams* params);
 // belle-sip's table of an object's methods for an interface; null when the
 // object does not implement it.
 void* belle_sip_object_get_interface_methods(belle_sip_object_t* object, belle_sip_interface_id_t id);
+
+// belle-sip's connections (one per UDP peer address, one per TCP connection)
+// and the next hop of a request, as its stack keeps them.
+typedef struct belle_sip_channel belle_sip_channel_t;
+belle_sip_hop_t* belle_sip_hop_new(const char* transport, const char* cname, const char* host, int port);
+// The listening point's channel to a hop, by the hop's name or its numeric address; null when none.
+belle_sip_channel_t* belle_sip_listening_point_get_channel(belle_sip_listening_point_t* point, const belle_sip_hop_t* hop);
+// The address the channel's peer has (UDP) or is connected from (TCP).
+const struct addrinfo* belle_sip_channel_get_peer(belle_sip_channel_t* channel);
+const char* belle_sip_channel_get_transport_name(const belle_sip_channel_t* channel);
 }

@@ -13,6 +13,7 @@
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/messenger.h"
 #include "telvox_core/engine/received_invite.h"
+#include "telvox_core/engine/request_origin.h"
 #include "telvox_core/engine/sip_capture.h"
 
 namespace telvox_core::engine {
@@ -125,13 +126,15 @@ void forward(belle_sip_listener_t* layer, LayerMethod<Event> method, Event* even
 
 }  // namespace
 
-RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture)
+RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture,
+                         const std::vector<std::string>& trustedHosts)
     : refusing_(refusing), capture_(capture) {
     const auto parts = layerParts(core);
-    if (!parts) {
+    if (!parts || !RequestOrigin::watchDeliveries(parts->provider)) {
         LogTap::instance().write(1, "the SIP layer is not laid out as expected: received requests reach it unfiltered");
         return;
     }
+    if (refusing) origin_ = std::make_unique<RequestOrigin>(core, parts->provider, trustedHosts);
     provider_ = parts->provider;
     layer_ = parts->listener;
     belle_sip_object_ref(layer_);
@@ -140,12 +143,23 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture)
     callbacks.process_request_event = [](void* self, const belle_sip_request_event_t* event) {
         auto* gate = static_cast<RequestGate*>(self);
         belle_sip_request_t* request = belle_sip_request_event_get_request(event);
+        if (gate->origin_ && !belle_sip_request_event_get_dialog(event)) {
+            if (const auto refused = gate->origin_->refusal(request)) {
+                LogTap::instance().write(2, refused->why);
+                refuse(gate->provider_, request, refused->code);
+                return;
+            }
+        }
         if (const auto code = gate->refusing_ ? refusal(request) : std::nullopt) {
             refuse(gate->provider_, request, *code);
             return;
         }
         const std::string_view method = belle_sip_request_get_method(request);
-        if (method == "MESSAGE" || method == "NOTIFY") gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
+        // A transfer's outcome is taken only from a NOTIFY of its own dialog.
+        const bool inDialog = belle_sip_request_event_get_dialog(event) != nullptr;
+        if (method == "MESSAGE" || (method == "NOTIFY" && inDialog)) {
+            gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
+        }
         forward(gate->layer_, &methods_belle_sip_listener_t::process_request_event, event);
         // The layer has taken the message and answered it. Its transaction
         // lives on for 32 s to absorb retransmissions, which needs no body: a

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 struct _LinphoneCore;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct structbelle_sip_listener_t belle_sip_listener_t;
 
 namespace telvox_core::engine {
 
+class RequestOrigin;
 class SipCapture;
 
 // How received messages reach liblinphone's SIP layer. Only tests choose
@@ -17,8 +22,10 @@ enum class RequestFilter {
 };
 
 // Stands where belle-sip hands received messages to liblinphone's SIP layer.
-// It answers, before liblinphone reads a word of them, the requests that the
-// layer cannot take whole and this softphone has no use for:
+// It answers, before liblinphone reads a word of them, the requests outside a
+// dialog that do not come from the PBX (403) or are not for its account (404)
+// as RequestOrigin decides, and the requests that the layer cannot take whole
+// and this softphone has no use for:
 // - MESSAGEs of other types than the app's ("text/plain",
 //   "application/file-transfer"): 415. liblinphone parses several others
 //   itself (typing and delivery notifications, CPIM, multipart, its file
@@ -37,7 +44,8 @@ class RequestGate {
 public:
     // Installs the gate; when the SIP layer is not laid out as expected it
     // stays out (logged), and messages reach the layer as liblinphone has it.
-    RequestGate(_LinphoneCore* core, bool refusing, SipCapture& capture);
+    // `trustedHosts`: see RequestOrigin; only a refusing gate checks origins.
+    RequestGate(_LinphoneCore* core, bool refusing, SipCapture& capture, const std::vector<std::string>& trustedHosts);
     ~RequestGate();
     RequestGate(const RequestGate&) = delete;
     RequestGate& operator=(const RequestGate&) = delete;
@@ -45,6 +53,7 @@ public:
 private:
     bool refusing_;
     SipCapture& capture_;
+    std::unique_ptr<RequestOrigin> origin_;
     belle_sip_provider_t* provider_ = nullptr;
     belle_sip_listener_t* layer_ = nullptr;  // the SIP layer's own listener, one reference held
     belle_sip_listener_t* gate_ = nullptr;

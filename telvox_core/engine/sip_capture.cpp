@@ -13,10 +13,11 @@ constexpr size_t kMaxSipfrags = 128;
 // A MESSAGE is taken as liblinphone hands it over, right after the gate kept
 // it; only those liblinphone refused stay, each up to 64 KiB.
 constexpr size_t kMaxMessages = 16;
-using Store = std::deque<std::pair<std::string, std::string>>;
+template <class Value>
+using Store = std::deque<std::pair<std::string, Value>>;
 
 // Keeps the first text per key: the request that opened a dialog, not its retransmissions.
-void keepFirst(Store& store, std::string key, std::string text, size_t bound) {
+void keepFirst(Store<std::string>& store, std::string key, std::string text, size_t bound) {
     for (const auto& entry : store) {
         if (entry.first == key) return;
     }
@@ -24,22 +25,24 @@ void keepFirst(Store& store, std::string key, std::string text, size_t bound) {
     if (store.size() > bound) store.pop_front();
 }
 
-void keepLast(Store& store, std::string key, std::string text, size_t bound) {
+template <class Value>
+void keepLast(Store<Value>& store, std::string key, Value value, size_t bound) {
     for (auto& entry : store) {
         if (entry.first == key) {
-            entry.second = std::move(text);
+            entry.second = std::move(value);
             return;
         }
     }
-    store.emplace_back(std::move(key), std::move(text));
+    store.emplace_back(std::move(key), std::move(value));
     if (store.size() > bound) store.pop_front();
 }
 
-std::string find(const Store& store, const std::string& key) {
+template <class Value>
+std::optional<Value> find(const Store<Value>& store, const std::string& key) {
     for (const auto& entry : store) {
         if (entry.first == key) return entry.second;
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -80,14 +83,13 @@ void SipCapture::received(std::string text) {
         if (!tag.empty()) keepFirst(messages_, std::move(tag), std::move(text), kMaxMessages);
     } else if (text.starts_with("NOTIFY ")) {
         const size_t body = text.find("\r\n\r\n");
-        if (body == std::string::npos || text.compare(body + 4, 8, "SIP/2.0 ") != 0) return;
-        const size_t lineEnd = text.find_first_of("\r\n", body + 4);  // some agents end it with a bare LF
+        auto status = body == std::string::npos ? std::nullopt : statusLineOf(std::string_view(text).substr(body + 4));
         std::string callId = headerValue(text, "Call-ID", "i");
-        if (!callId.empty()) keepLast(sipfrags_, std::move(callId), text.substr(body + 4, lineEnd - body - 4), kMaxSipfrags);
+        if (status && !callId.empty()) keepLast(sipfrags_, std::move(callId), std::move(*status), kMaxSipfrags);
     }
 }
 
-std::string SipCapture::lastSipfrag(const std::string& callId) const {
+std::optional<StatusLine> SipCapture::lastSipfrag(const std::string& callId) const {
     return find(sipfrags_, callId);
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "telvox_core/engine/status_line.h"
+
 namespace telvox_core::engine {
 
-// Keeps the text of received MESSAGE requests and transfer progress NOTIFYs
-// as the stack parsed them (RequestGate hands each over before liblinphone
-// reads it): liblinphone gives no access to a received request's text. The
-// MESSAGEs are kept by the tag of their From header, the sipfrag status lines
-// by Call-ID; a bounded number of each. Engine thread only.
+// Keeps the text of received MESSAGE requests and the status lines of
+// transfer progress NOTIFYs as the stack parsed them (RequestGate hands over
+// MESSAGEs it takes and NOTIFYs of a dialog before liblinphone reads them):
+// liblinphone gives no access to a received request's text. The MESSAGEs are
+// kept by the tag of their From header, the status lines by Call-ID; a
+// bounded number of each. Engine thread only.
 class SipCapture {
 public:
     // A received request's whole text; other methods than MESSAGE and NOTIFY are not kept.
@@ -20,9 +24,9 @@ public:
     // The MESSAGE whose From tag is `fromTag`, or "": taken out, since it is
     // handed over once.
     std::string takeMessage(const std::string& fromTag);
-    // The status line ("SIP/2.0 180 Ringing") of the last transfer progress
-    // NOTIFY (message/sipfrag) received in the dialog with this Call-ID, or "".
-    std::string lastSipfrag(const std::string& callId) const;
+    // The status line of the last transfer progress NOTIFY (message/sipfrag)
+    // received in the dialog with this Call-ID, if any.
+    std::optional<StatusLine> lastSipfrag(const std::string& callId) const;
 
     // The value of a header in a message text (first occurrence, compact form
     // accepted), or "".
@@ -31,7 +35,7 @@ public:
 
 private:
     std::deque<std::pair<std::string, std::string>> messages_;
-    std::deque<std::pair<std::string, std::string>> sipfrags_;
+    std::deque<std::pair<std::string, StatusLine>> sipfrags_;
 };
 
 }  // namespace telvox_core::engine

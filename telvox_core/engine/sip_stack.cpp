@@ -123,7 +123,8 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
     LogTap::instance().write(3, "SIP on UDP port " + std::to_string(udpPort) + " with a receive buffer of " +
                                     std::to_string(granted) + " bytes");
     if (options.filter != RequestFilter::absent) {
-        gate_ = std::make_unique<RequestGate>(core_, options.filter == RequestFilter::refusing, capture_);
+        gate_ = std::make_unique<RequestGate>(core_, options.filter == RequestFilter::refusing, capture_,
+                                              config.trustedHosts);
     }
     linphone_core_set_network_reachable(core_, TRUE);
     if (nullAudio) linphone_core_reload_sound_devices(core_);

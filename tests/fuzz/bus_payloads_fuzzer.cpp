@@ -1,6 +1,7 @@
 // libFuzzer target over what the app reads from the message bus. The first
 // input byte picks how the rest is used:
-//   even: a message of the operator's command queue, read as a call command;
+//   even: a message of the operator's command queue, read as the dispatcher
+//         reads it, its payload as a call command;
 //   odd:  the service-bus token whose kid heads the events the app sends.
 #include "app/services/bus/bus_messages.h"
 #include "tests/fuzz/fuzz_input.h"
@@ -8,9 +9,10 @@
 namespace {
 
 void command(std::string_view body) {
-    const auto message = fuzz::json<nlohmann::json>(body);
-    if (!message || !message->is_object() || !message->contains("payload")) return;
-    corvala::CardCallCommand::fromJson((*message)["payload"], "LocalMakeCallPayload");
+    const auto command = corvala::BusCommand::read(body);
+    if (!command) return;
+    command->payload.dump();
+    corvala::CardCallCommand::fromJson(command->payload, "LocalMakeCallPayload");
 }
 
 }  // namespace

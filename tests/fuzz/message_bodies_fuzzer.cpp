@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (data[0] % 3) {
             case 0: fileTransfer(input); break;
             case 1:
-                if (fuzz::json(input)) corvala::ChatMessage::fromJsonText(input);
+                if (fuzz::json(input, 64 * 1024)) corvala::ChatMessage::fromJsonText(input);
                 break;
             default: chatText(input);
         }

@@ -29,7 +29,7 @@ std::string scenarioFile(const Sipp::Options& options, const std::string& folder
 Sipp::Sipp(Options options) : port_(options.port ? options.port : freePort()), folder_(makeTempFolder("sipp")) {
     std::vector<std::string> args = {
         "-sf", scenarioFile(options, folder_),
-        "-i", "127.0.0.1",
+        "-i", options.localAddress,
         "-p", std::to_string(port_),
         "-t", options.transport,
         "-m", std::to_string(options.calls),

@@ -9,7 +9,8 @@
 
 namespace test_support {
 
-// One sipp run of a scenario from tests/peers/sipp, bound to 127.0.0.1.
+// One sipp run of a scenario from tests/peers/sipp, bound to 127.0.0.1 (or
+// another loopback address).
 // Everything sipp sent and received is kept in its message trace.
 class Sipp {
 public:
@@ -18,6 +19,8 @@ public:
         // The party a UAC scenario talks to ("host:port").
         Options& to(std::string hostPort) { remote = std::move(hostPort); return *this; }
         Options& tcp() { transport = "t1"; return *this; }
+        // The loopback address sipp sends from (any of 127.0.0.0/8).
+        Options& from(std::string address) { localAddress = std::move(address); return *this; }
         Options& key(std::string name, std::string value) { keys.emplace_back(std::move(name), std::move(value)); return *this; }
         // Replaces "@name@" in the scenario before sipp reads it, for the places
         // where sipp takes no [key] (a response's status code).
@@ -35,6 +38,7 @@ public:
         int port = 0;                    // sipp's own SIP port; 0 picks a free one
         std::string remote;
         std::string transport = "u1";    // sipp's -t: "u1" UDP, "t1" TCP
+        std::string localAddress = "127.0.0.1";  // sipp's -i
         std::vector<std::pair<std::string, std::string>> keys;   // [key] values of the scenario
         std::vector<std::pair<std::string, std::string>> fills;  // @name@ values of the scenario
         int calls = 1;                   // -m

@@ -249,6 +249,9 @@ TEST_F(WebviewTest, EventsBecomeSignalsAndAMalformedOneIsReportedAndDropped) {
         event("webMessage", R"({"event":"callClient","number":"101"})"),
         event("webMessage", "[1,2]"),
         event("webMessage", "{not json"),
+        // Made to exhaust the stack of whatever copies or dumps the message.
+        event("webMessage", std::string(30'000, '[') + std::string(30'000, ']')),
+        event("webMessage", std::string(100'000, '[') + std::string(100'000, ']')),
         event("somethingNew", 1),
         event("titleChanged", 5),
         Json::object({{"type", "popupSize"}, {"x", 10}}),
@@ -273,6 +276,8 @@ TEST_F(WebviewTest, EventsBecomeSignalsAndAMalformedOneIsReportedAndDropped) {
                                R"(webMessage {"event":"callClient","number":"101"})",
                                "webMessageError the page's message is not a JSON object",
                                "webMessageError the page's message is not JSON",
+                               "webMessageError the page's message is nested deeper than 64 levels (at byte 64)",
+                               "webMessageError the page's message is larger than 65536 bytes (200000)",
                                "url https://pbx.example/b",
                            }));
     EXPECT_EQ(console, (std::vector<std::string>{"webview cursorChanged -> text !!!!",

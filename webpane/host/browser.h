@@ -40,6 +40,7 @@ struct BrowserStart {
     QString token;
     QString accessToken;
     AllowedOrigins allowedOrigins;
+    bool ownProfile = false;  // apart from the PBX's pages
 };
 
 // One browser: a page of the process's profile and the view that shows it,

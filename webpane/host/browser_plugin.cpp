@@ -35,6 +35,10 @@ BrowserStart startOf(const Json& arguments) {
     if (const auto found = arguments.find("allowedOrigins"); found != arguments.end()) {
         origins = found->get<std::vector<std::string>>();
     }
+    const auto ownProfile = arguments.find("ownProfile");
+    if (ownProfile != arguments.end() && !ownProfile->is_boolean()) {
+        throw std::invalid_argument("createBrowser: \"ownProfile\" is not a bool");
+    }
     return BrowserStart{
         .startUrl = textOf(arguments, "startUrl"),
         .isHTML = isHTML.get<bool>(),
@@ -42,6 +46,7 @@ BrowserStart startOf(const Json& arguments) {
         .token = textOf(arguments, "token"),
         .accessToken = textOf(arguments, "accessToken"),
         .allowedOrigins = AllowedOrigins(origins),
+        .ownProfile = ownProfile != arguments.end() && ownProfile->get<bool>(),
     };
 }
 
@@ -72,6 +77,7 @@ BrowserPlugin::~BrowserPlugin() {
     if (currentPlugin == this) currentPlugin = nullptr;
     browsers_.clear();
     profile_.reset();
+    outsideProfile_.reset();
 }
 
 QWidget* BrowserPlugin::view(int64_t browserId) const {
@@ -79,9 +85,10 @@ QWidget* BrowserPlugin::view(int64_t browserId) const {
     return found == browsers_.end() ? nullptr : found->second->view();
 }
 
-QWebEngineProfile& BrowserPlugin::profile() {
-    if (!profile_) profile_ = std::make_unique<QWebEngineProfile>();
-    return *profile_;
+QWebEngineProfile& BrowserPlugin::profile(bool outside) {
+    auto& made = outside ? outsideProfile_ : profile_;
+    if (!made) made = std::make_unique<QWebEngineProfile>();
+    return *made;
 }
 
 void BrowserPlugin::createBrowser(const MethodCall& call, MethodResult& result) {
@@ -93,9 +100,9 @@ void BrowserPlugin::createBrowser(const MethodCall& call, MethodResult& result) 
         return;
     }
     const bool signsIn = !start.token.isEmpty();
+    QWebEngineProfile& pages = profile(start.ownProfile);
     const int64_t id = ++lastBrowserId_;
-    auto& browser = browsers_[id] =
-        std::make_unique<Browser>(id, std::move(start), profile(), trust_, messenger_, debugLog_);
+    auto& browser = browsers_[id] = std::make_unique<Browser>(id, std::move(start), pages, trust_, messenger_, debugLog_);
     messenger_.setMethodCallHandler(browserChannel(id), [this, id](const MethodCall& call,
                                                                     std::unique_ptr<MethodResult> result) {
         if (call.method == "closeBrowser") {

@@ -16,8 +16,9 @@ class QWidget;
 namespace webpane::host {
 
 // The browser plugin over Qt WebEngine. It serves the global channel
-// "webpane" (createBrowser, shutdown) and one channel per browser, all
-// browsers in one off-the-record profile, so nothing reaches the disk.
+// "webpane" (createBrowser, shutdown) and one channel per browser. The PBX's
+// pages share one off-the-record profile, so nothing reaches the disk; pages
+// of other sites (ownProfile) share another, apart from the PBX's cookies.
 // Browser ids start at 1 and are never reused. GUI thread only.
 class BrowserPlugin final : public platform::plugins::Plugin {
 public:
@@ -35,12 +36,14 @@ private:
     void createBrowser(const platform::plugins::MethodCall& call, platform::plugins::MethodResult& result);
     void shutdown();
     void close(int64_t browserId);
-    QWebEngineProfile& profile();
+    // The PBX's pages' profile, or with `outside` the other sites'.
+    QWebEngineProfile& profile(bool outside = false);
 
     platform::plugins::Messenger& messenger_;
     DebugLog debugLog_;
     const CertificateTrust trust_;
     std::unique_ptr<QWebEngineProfile> profile_;
+    std::unique_ptr<QWebEngineProfile> outsideProfile_;
     std::map<int64_t, std::unique_ptr<Browser>> browsers_;
     int64_t lastBrowserId_ = 0;
 };

@@ -91,4 +91,23 @@ WebviewMessage WebviewMessage::fromWebview(const Json& map) {
     return WebviewMessage{.body = bodyFrom(kindNamed(map["type"]), map["message"])};
 }
 
+bool MissedCallBack::isOne(const Json& page) {
+    const auto type = page.find("type");
+    return type != page.end() && *type == "missed_call";
+}
+
+MissedCallBack MissedCallBack::fromPage(const Json& page) {
+    static const Json absent;
+    const auto message = page.find("message");
+    const JsonFields fields(message != page.end() ? *message : absent, "missed_call.message");
+    return {.to = fields.text("to"), .groupId = fields.optionalInteger("group_id")};
+}
+
+std::optional<std::string> cardInternalEvent(const Json& message) {
+    const auto event = message.find("internalEvent");
+    if (event == message.end()) return std::nullopt;
+    if (!event->is_string()) throw PageMessageError("internalEvent is not text but " + std::string(event->type_name()));
+    return event->get<std::string>();
+}
+
 }  // namespace corvala

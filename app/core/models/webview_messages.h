@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -98,6 +99,20 @@ struct WebviewMessage {
 
     friend bool operator==(const WebviewMessage&, const WebviewMessage&) = default;
 };
+
+// The account page's "missed_call": whom to call back and the group of the
+// missed queue call. Throws RecordJsonError for a missing or mistyped key.
+struct MissedCallBack {
+    std::string to;
+    std::optional<std::int64_t> groupId;
+
+    static bool isOne(const nlohmann::ordered_json& page);
+    static MissedCallBack fromPage(const nlohmann::ordered_json& page);
+};
+
+// The operator card's "internalEvent": none when the message has none;
+// throws PageMessageError when it is no text.
+std::optional<std::string> cardInternalEvent(const nlohmann::ordered_json& message);
 
 }  // namespace corvala
 

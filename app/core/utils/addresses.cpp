@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 namespace utils {
 
@@ -38,11 +39,24 @@ std::string_view withoutBlanks(std::string_view text) {
 
 DialAddress refused(std::string reason) { return {.uri = {}, .refusal = std::move(reason)}; }
 
-std::string sipUri(std::string_view user, std::string_view host) {
-    return std::string(scheme) + std::string(user) + "@" + std::string(host);
+// Why a user part is none a user has; empty when it is one.
+std::string_view userRefusal(std::string_view user) {
+    if (user.empty()) return "there is no number";
+    if (user.size() > kMaxUserBytes) return "the number is longer than any number";
+    if (!std::ranges::all_of(user, userCharacter)) return "the number holds a character no number holds";
+    return {};
+}
+
+DialAddress sipUri(std::string_view user, std::string_view host) {
+    return {.uri = std::string(scheme) + *userAddress(user, host), .refusal = {}};
 }
 
 }  // namespace
+
+std::optional<std::string> userAddress(std::string_view user, std::string_view host) {
+    if (!userRefusal(user).empty()) return std::nullopt;
+    return std::string(user) + "@" + std::string(host);
+}
 
 DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrigin origin) {
     std::string_view address = withoutBlanks(text);
@@ -50,21 +64,22 @@ DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrig
     const auto at = address.find('@');
     const std::string_view user = address.substr(0, at);
     const std::string_view host = at == std::string_view::npos ? std::string_view() : address.substr(at + 1);
-    if (user.empty()) return refused("there is no number");
-    if (!std::ranges::all_of(user, userCharacter)) return refused("the number holds a character no number holds");
+    if (const auto why = userRefusal(user); !why.empty()) return refused(std::string(why));
     if (!std::ranges::all_of(host, hostCharacter)) {
         return refused("the host is more than a name (a port, parameters, headers or a second address)");
     }
-    if (host.empty() || sameHost(host, domain)) return {.uri = sipUri(user, domain), .refusal = {}};
+    if (host.empty() || sameHost(host, domain)) return sipUri(user, domain);
     if (origin == DialOrigin::outside) return refused("a number from outside names a host other than the domain");
-    return {.uri = sipUri(user, host), .refusal = {}};
+    return sipUri(user, host);
 }
 
-QString toGuiUri(const QString& text, const QString& domain) {
-    static const QRegularExpression quotedDisplayName(QStringLiteral("\"(.+)\".+<sip:"));
-    static const QString sipScheme = QStringLiteral("sip:");
+namespace {
 
-    // The address in angle brackets, or the one after the display name.
+const QString sipScheme = QStringLiteral("sip:");
+
+// The address of a URI or header without its scheme: the one in angle
+// brackets, or the one after the display name.
+QString bareAddress(const QString& text) {
     QString address = text;
     if (const qsizetype open = text.lastIndexOf(u'<'); open >= 0) {
         const qsizetype close = text.indexOf(u'>', open);
@@ -73,13 +88,30 @@ QString toGuiUri(const QString& text, const QString& domain) {
         address = text.mid(from);
     }
     if (address.startsWith(sipScheme)) address.remove(0, sipScheme.size());
-    // The host is compared whole: a user of another host (or of the domain
-    // with a port or parameters) is not the domain's user of that name.
-    QString shown = address;
-    if (const qsizetype at = address.lastIndexOf(u'@');
-        at >= 0 && address.mid(at + 1).compare(domain, Qt::CaseInsensitive) == 0) {
-        shown = address.left(at);
-    }
+    return address;
+}
+
+// Where the host of a bare address starts, when it is the domain; the host
+// is compared whole: a user of another host (or of the domain with a port or
+// parameters) is not the domain's user of that name.
+std::optional<qsizetype> domainAt(const QString& address, const QString& domain) {
+    const qsizetype at = address.lastIndexOf(u'@');
+    if (at < 0 || address.mid(at + 1).compare(domain, Qt::CaseInsensitive) != 0) return std::nullopt;
+    return at;
+}
+
+}  // namespace
+
+bool inDomain(const QString& text, const QString& domain) {
+    return !domain.isEmpty() && domainAt(bareAddress(text), domain).has_value();
+}
+
+QString toGuiUri(const QString& text, const QString& domain) {
+    static const QRegularExpression quotedDisplayName(QStringLiteral("\"(.+)\".+<sip:"));
+
+    const QString address = bareAddress(text);
+    const auto at = domainAt(address, domain);
+    QString shown = at ? address.left(*at) : address;
     if (shown == QLatin1String("__callback")) {
         if (const auto match = quotedDisplayName.match(text); match.hasMatch()) {
             shown = match.captured(1);

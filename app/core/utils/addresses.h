@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,15 +25,24 @@ struct DialAddress {
     bool accepted() const { return refusal.empty(); }
 };
 
+// The one builder of the SIP addresses the program makes for users (dialled
+// numbers, chat and file-transfer targets, subscriptions, the operator card's
+// caller): "<user>@<host>", or none when the user part is empty, longer than
+// kMaxUserBytes or holds anything but letters, digits and + * # . _ - (a ";",
+// "?", ">" or "@" would add parameters, headers or a second address). The
+// host is the caller's to vouch for.
+inline constexpr std::size_t kMaxUserBytes = 128;
+std::optional<std::string> userAddress(std::string_view user, std::string_view host);
+
 // The one rule by which a dialled text becomes the address of a call:
 //   "101", "101@" and "sip:101"       -> sip:101@<domain>
 //   "101@<domain>", "sip:101@<domain>" -> sip:101@<domain>
 //   "101@host", "sip:101@host"        -> sip:101@host, for the user only:
 //                                        an outside number stays in the domain
-// Blanks around the text are dropped. The user part holds letters, digits and
-// + * # . _ - only, and a host is a bare name: a port, URI parameters,
-// headers, a display name or any other character would steer the call, so
-// such a text is refused, as is an empty one.
+// Blanks around the text are dropped. The user part is one userAddress
+// takes, and a host is a bare name: a port, URI parameters, headers, a
+// display name or any other character would steer the call, so such a text
+// is refused, as is an empty one.
 DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrigin origin);
 
 // A SIP URI or a From/To header as a user should see it: the user part when
@@ -40,6 +51,10 @@ DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrig
 // A call-back call of the PBX (user "__callback") shows the number from its
 // quoted display name.
 QString toGuiUri(const QString& text, const QString& domain);
+
+// Whether a SIP URI or a From/To header names an address in the domain (its
+// host is the domain, nothing more), whatever its display name says.
+bool inDomain(const QString& text, const QString& domain);
 
 // A 24-character identifier for chat messages: 16 random bytes from the
 // system's cryptographic source, in URL-safe base64 with padding, so it

@@ -4,17 +4,29 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/core/outside_json.h"
+
 namespace corvala {
 namespace {
 
 nlohmann::json jwtPart(const QString& part) {
     const auto bytes = QByteArray::fromBase64(part.toLatin1(), QByteArray::Base64UrlEncoding);
-    auto json = nlohmann::json::parse(bytes.toStdString(), nullptr, false);
-    if (!json.is_object()) throw BusMessageError("invalid token");
-    return json;
+    auto json = platform::readOutsideJson<nlohmann::json>(bytes.toStdString(), maxCommandBytes);
+    if (!json || !json->is_object()) throw BusMessageError("invalid token");
+    return std::move(*json);
 }
 
 }  // namespace
+
+std::optional<BusCommand> BusCommand::read(std::string_view body) {
+    auto message = platform::parseOutsideJson<nlohmann::json>(body, maxCommandBytes);
+    const auto payload = message.is_object() ? message.find("payload") : message.end();
+    if (payload == message.end()) return std::nullopt;
+    if (!payload->is_object()) throw BusMessageError("payload is not an object");
+    const auto event = payload->find("event");
+    std::string name = event != payload->end() && event->is_string() ? event->get<std::string>() : std::string();
+    return BusCommand{.event = std::move(name), .payload = std::move(*payload)};
+}
 
 std::string operatorQueueName(const std::string& login) {
     return "mq.notify.corvala." + login;

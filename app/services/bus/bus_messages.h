@@ -1,8 +1,10 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/error.h"
 
@@ -15,9 +17,24 @@ inline constexpr auto qvtEventsExchange = "exch.qvt.events";
 std::string operatorQueueName(const std::string& login);
 std::string operatorRoutingKey(const std::string& login);
 
+// Larger commands are refused unread, as the other peers' bodies are.
+inline constexpr std::size_t maxCommandBytes = 64 * 1024;
+
 class BusMessageError : public platform::Error {
 public:
     using platform::Error::Error;
+};
+
+// One message of the operator's command queue: its event's name ("" when it
+// names none in text) and its payload. None for a message without a payload;
+// throws platform::OutsideJsonError for a body over maxCommandBytes, nested
+// deeper than outside JSON may be or no JSON, and BusMessageError for a
+// payload that is no object.
+struct BusCommand {
+    std::string event;
+    nlohmann::json payload;
+
+    static std::optional<BusCommand> read(std::string_view body);
 };
 
 // "LocalMakeCall" or "LocalConferenceCall": a call the operator card asks

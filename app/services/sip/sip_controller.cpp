@@ -1,5 +1,6 @@
 #include "app/services/sip/sip_controller.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/core/logging/app_log.h"
@@ -33,6 +34,19 @@ std::string_view trimmed(std::string_view text) {
 
 std::string onOff(bool on) {
     return on ? "on" : "off";
+}
+
+// The hosts of the setting, separated by commas or blanks.
+nlohmann::ordered_json hostList(std::string_view text) {
+    auto hosts = nlohmann::ordered_json::array();
+    constexpr std::string_view separators = ", \t\r\n";
+    for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;
+         at = text.find_first_not_of(separators, at)) {
+        const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
+        hosts.push_back(std::string(text.substr(at, end - at)));
+        at = end;
+    }
+    return hosts;
 }
 
 }  // namespace
@@ -74,10 +88,14 @@ QCoro::Task<> SipController::startEngine() {
     const auto config = ref_.read(sipConfigProvider);
     co_await initTaskExecutor();
     config->set(config_path::logFilename, (setup_.logsFolder / "pjsip_core.log").string());
+    const auto settings = ref_.read(settingsProvider);
+    if (auto hosts = hostList(settings->get(setting::trustedSipHosts)); !hosts.empty()) {
+        // The core's own entry, which the shipped document leaves out.
+        config->at(config_path::endpoint)["CoreConfig"]["trustedHosts"] = std::move(hosts);
+    }
     auto starting = configureEndpoint(config->text());
     co_await std::move(starting);
     loadDefaultCodecs(setup_.codecs, *this);
-    const auto settings = ref_.read(settingsProvider);
     controlVolume(true, settings->outVolume());
     controlVolume(false, settings->inVolume());
 }

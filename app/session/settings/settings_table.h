@@ -86,6 +86,10 @@ inline const Setting<bool> autoVolume{"autoVolume", true};
 // Who the app is on the event bus's broker when the broker URL names nobody.
 inline const Setting<std::string> busUser{"busUser", "tovik"};
 inline const Setting<std::string> busPassword{"busPassword", "tovik"};
+// Hosts, apart from the account's registrar and proxy, whose SIP requests the
+// engine takes as the PBX's (names or addresses, separated by commas or
+// blanks); read when the engine starts.
+inline const Setting<std::string> trustedSipHosts{"trustedSipHosts", ""};
 
 }  // namespace setting
 

@@ -15,6 +15,7 @@ namespace corvala {
 // The paths of the two documents that the app reads or writes; everything
 // else in the shipped documents goes to the engine as it stands.
 namespace config_path {
+inline constexpr std::string_view endpoint = "EpConfig";
 inline constexpr std::string_view userAgent = "EpConfig.UaConfig.userAgent";
 inline constexpr std::string_view logFilename = "EpConfig.LogConfig.filename";
 inline constexpr std::string_view idUri = "AccountConfig.idUri";

@@ -293,11 +293,11 @@ protected:
     // The scope's timers run on this fixture's clock.
     ~OperatorCardTest() override { scope_.reset(); }
 
-    // A queue call from 555 with the session "s-1" answered.
-    void answerQueueCall(int callId) {
+    // A queue call from `number` (555) with the session "s-1" answered.
+    void answerQueueCall(int callId, const std::string& number = "555") {
         known(callId, {.callId = callId, .callType = CallType::inc, .sessionId = "s-1", .state = pjsipInvStateEarly,
                        .isAcd = true},
-              CallDetails::unknown("555", "demo.pbx.test"));
+              CallDetails::unknown(number, "demo.pbx.test"));
         report(reported(callId, pjsipInvStateConfirmed));
     }
     std::optional<WebViewProviderCardNewCardLoadingState> loading() {
@@ -331,6 +331,35 @@ TEST_F(OperatorCardTest, AnsweredQueueCallAsksForTheCardAndShowsTheWaitThenClear
     ASSERT_TRUE(test_support::waitUntil([&] { return loading() && loading()->isError; }));
     EXPECT_TRUE(loading()->text.starts_with("Error creating card: ")) << loading()->text;
     EXPECT_EQ(scope().read(callStateProvider(5)).state, pjsipInvStateConfirmed) << "the call goes on";
+}
+
+// The card names the caller by the one address builder: an unknown caller's
+// number that holds its own host keeps it, and one that no address can hold
+// is not sent.
+TEST_F(OperatorCardTest, TheCardsCallerIsAnAddressOfTheOneBuilder) {
+    const struct {
+        std::string number;
+        nlohmann::json from;
+    } cases[] = {
+        {"555@other.example", "sip:555@other.example"},
+        {"555;maddr=127.0.0.1", nullptr},
+        {"555>,<sip:999@127.0.0.1", nullptr},
+        {std::string(1 << 20, '5'), nullptr},
+    };
+    int callId = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.substr(0, 30));
+        pbx_->clearRequests();
+        answerQueueCall(++callId, c.number);
+        std::vector<fakepbx::Request> requests;
+        auto request = requests.end();
+        ASSERT_TRUE(test_support::waitUntil([&] {
+            requests = pbx_->requests();
+            request = std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path);
+            return request != requests.end();
+        }));
+        EXPECT_EQ(nlohmann::json::parse(request->body).value("from", nlohmann::json()), c.from);
+    }
 }
 
 }  // namespace

@@ -158,12 +158,13 @@ protected:
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
     store::test::TempFolder documents;
+    const int sipPort = test_support::freePort();
     Console console;
     HookFakes hooks;
     Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
     std::optional<ControllerWindow> window{
-        std::in_place, shippedDocumentsIn(documents.path()),
+        std::in_place, shippedDocumentsIn(documents.path(), sipPort),
         [this] {
             auto handles = hooks.overrides();
             handles.push_back(hubPartsProvider.overrideWith([this](platform::state::Ref& ref) {
@@ -271,6 +272,34 @@ TEST_F(CallRulesSessionTest, ReadyOperatorsQueueCallAlertsAndFallsToBreakWithA60
     ASSERT_TRUE(pbx->passed()) << pbx->output();
     EXPECT_NE(pbx->messages().find("SIP/2.0 603"), std::string::npos);
     EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
+}
+
+// Only the PBX speaks for the PBX: a queue call that would put the ready
+// operator on break a second later, sent straight to the operator's own port
+// from loopback (where the registrar is too), is refused there and changes
+// nothing; the same call through the registrar is a queue call.
+TEST_F(CallRulesSessionTest, AQueueCallStraightToTheOperatorsPortIsRefusedAndTheSameThroughTheRegistrarRings) {
+    hub().readyToRecieveCalls(true);
+    const std::string breakAtOnce = "X-AftercallTime: 0\nX-AutobreakTime: 1\nX-CallGroupId: 5\nX-CallType: ACD";
+    Sipp straight(Sipp::Options("uac_refused")
+                      .to("127.0.0.1:" + std::to_string(sipPort))
+                      .fill("callee", "101")
+                      .fill("caller", "pbx")
+                      .fill("headers", breakAtOnce)
+                      .fill("code", "403"));
+    ASSERT_TRUE(straight.passed()) << straight.messages();
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_EQ(word(), "Online");
+    EXPECT_TRUE(scope().read(callIdsProvider).empty());
+
+    auto pbx = call(breakAtOnce);
+    const int id = nextListed();
+    ASSERT_TRUE(waitUntil([&] { return ringing(id); }));
+    EXPECT_TRUE(scope().read(callStateProvider(id)).isAcd);
+    EXPECT_EQ(word(), "op_alerting");
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(word(), "op_break");
+    ASSERT_TRUE(pbx->passed()) << pbx->output();
 }
 
 TEST_F(CallRulesSessionTest, AutomaticAnswerTakesEachCallAfterItsOwnSecondsUnlessItEndedBefore) {

@@ -18,6 +18,7 @@
 #include "app/session/account/token_notifier.h"
 #include "hub_fixture.h"
 #include "pbx_broker_side.h"
+#include "tests/support/error_log.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_call_control_port.h"
 
@@ -267,6 +268,33 @@ TEST_F(EventBusTest, CardCallsCarryTheCardAndTheConferenceSetsUpTheTransfer) {
     EXPECT_TRUE(card.fromCard);
     EXPECT_FALSE(card.forTransfer);
     EXPECT_EQ(card.communicationId, "c-7");
+}
+
+// Bodies made to exhaust the window's stack (nlohmann copies and dumps a value
+// one stack frame per level) or its memory are refused before anything reads
+// them, each in one line, and the next command is carried out.
+TEST_F(EventBusTest, CommandsNestedTooDeepOrTooLargeAreRefusedInOneLineEach) {
+    signInWithBroker(brokerUrl("guest:guest@"));
+    ASSERT_TRUE(consuming());
+    const auto event = [](const std::string& value) { return R"({"payload":{"event":)" + value + "}}"; };
+    const struct {
+        const char* name;
+        std::string body;
+        const char* refusal;
+    } cases[] = {
+        {"100,000 levels", event(std::string(100'000, '[') + std::string(100'000, ']')), "larger than 65536 bytes"},
+        {"30,000 levels within the bound", event(std::string(30'000, '[') + std::string(30'000, ']')),
+         "nested deeper than 64 levels"},
+        {"a long command", event(R"("LocalMakeCall","number":"201","login":"l","communicationId":")" +
+                                 std::string(maxCommandBytes, 'c') + "\""),
+         "larger than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        ErrorLog errors;
+        EXPECT_EQ(callsFor(c.body), std::vector<std::string>{}) << c.name;
+        ASSERT_EQ(errors.messages.size(), 1u) << c.name;
+        EXPECT_NE(errors.messages.front().find(c.refusal), std::string::npos) << errors.messages.front();
+    }
 }
 
 TEST_F(EventBusTest, EventsGoOutByteExactHeadedByTheTokensKidAndNotWithoutOne) {

@@ -225,6 +225,58 @@ TEST_F(ApiTest, RepliesMapToResultsAndExceptions) {
     }
 }
 
+// A reply made to exhaust the window's stack (copying and dumping a value
+// recurse once per level) is refused before it is read, in one line, and the
+// next reply is read.
+TEST_F(ApiTest, RepliesNestedTooDeepAreRefusedAndTheNextIsRead) {
+    signIn();
+    const std::string deep = R"({"url":)" + std::string(100'000, '[') + std::string(100'000, ']') + "}";
+    const auto refusedAs = [](int code) {
+        return [code](std::exception_ptr failure) {
+            try {
+                if (failure) std::rethrow_exception(failure);
+            } catch (const nimbo::ApiReturnedCodeWithDetailsException&) {
+                return false;
+            } catch (const nimbo::ApiReturnedCodeException& error) {
+                return error.statusCode() == code;
+            } catch (...) {
+            }
+            return false;
+        };
+    };
+    const Operation address = [](Api& api) { return discard(api.getUrl()); };
+    const Operation settings = [](Api& api) { return discard(api.domainSettings()); };
+    const struct {
+        const char* name;
+        const char* method;
+        const char* path;
+        int status;
+        Operation run;
+        std::function<bool(std::exception_ptr)> expect;
+        std::size_t refusals;  // log lines that name the depth
+    } cases[] = {
+        {"an address", "GET", "/webapi/domain/tools/iframe_url", 200, address,
+         failsWith<nimbo::RequestInternalError>, 1},
+        {"an untyped reply", "DELETE", "/webapi/auth", 200, [](Api& api) { return api.logout(); },
+         failsWith<nimbo::RequestInternalError>, 1},
+        {"a record", "GET", "/webapi/domain/settings", 200, settings, failsWith<nimbo::RequestInternalError>, 1},
+        {"an error record", "GET", "/webapi/domain/settings", 400, settings, refusedAs(400), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::LogCapture log;
+        pbx().addRule(reply(c.method, c.path, c.status, deep));
+        EXPECT_TRUE(c.expect(failureOf(c.run(*api_))));
+        std::size_t refusals = 0;
+        for (const std::string& line : log.texts()) refusals += line.find("nested deeper than 64 levels") != std::string::npos;
+        EXPECT_EQ(refusals, c.refusals);
+        pbx().clearRules();
+        pbx().addRule(reply("GET", "/webapi/domain/settings", 200, "{}"));
+        EXPECT_EQ(failureOf(api_->domainSettings()), nullptr);
+        pbx().clearRules();
+    }
+}
+
 TEST_F(ApiTest, ErrorBodyBecomesDetailsInOrder) {
     pbx().addRule(reply("POST", "/webapi/auth", 400,
                         R"({"errors": {"password": {"invalid": "Wrong", "short": "Too short"},

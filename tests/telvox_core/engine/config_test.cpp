@@ -12,6 +12,7 @@
 #include "telvox_core/engine/ep_config.h"
 #include "telvox_core/engine/json_fields.h"
 #include "telvox_core/engine/sip_capture.h"
+#include "telvox_core/engine/status_line.h"
 
 namespace telvox_core::engine {
 namespace {
@@ -154,8 +155,32 @@ TEST(SipCaptureTest, KeepsTheStatusLineOfTheLastSipfragWithoutItsLineEnd) {
                                    std::to_string(std::strlen(body)) + "\r\n\r\n" + body;
         SipCapture capture;
         capture.received(notify);
-        EXPECT_EQ(capture.lastSipfrag("x-1"), "SIP/2.0 404 Not Found") << name;
+        EXPECT_EQ(capture.lastSipfrag("x-1"), (StatusLine{404, "Not Found"})) << name;
     }
+}
+
+TEST(StatusLineTest, OnlyAStatusLineWithACodeOfThreeDigitsIsReadAndItsReasonIsBounded) {
+    const std::string longReason(1 << 20, 'r');
+    const struct {
+        std::string text;
+        std::optional<StatusLine> read;
+    } cases[] = {
+        {"SIP/2.0 180 Ringing\r\nContent-Length: 0", StatusLine{180, "Ringing"}},
+        {"SIP/2.0 200", StatusLine{200, ""}},
+        {"SIP/2.0 603 " + longReason, StatusLine{603, std::string(kMaxReasonBytes, 'r')}},
+        {"SIP/2.0 486 \xd0\x97" + std::string(kMaxReasonBytes, 'x'), StatusLine{486, "\xd0\x97" + std::string(kMaxReasonBytes - 2, 'x')}},
+        {"SIP/2.0 486 " + std::string(kMaxReasonBytes - 1, 'x') + "\xd0\x97", StatusLine{486, std::string(kMaxReasonBytes - 1, 'x')}},
+        {"SIP/2.0 99999999999999999999 Overflow", std::nullopt},
+        {"SIP/2.0 2000 OK", std::nullopt},
+        {"SIP/2.0 -12 Negative", std::nullopt},
+        {"SIP/2.0 099 Low", std::nullopt},
+        {"SIP/2.0 700 High", std::nullopt},
+        {"SIP/2.0 1a0 Letters", std::nullopt},
+        {"SIP/2.0 18", std::nullopt},
+        {"SIP/1.0 180 Ringing", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(statusLineOf(c.text), c.read) << c.text.substr(0, 40);
 }
 
 }  // namespace

@@ -43,19 +43,20 @@ void EngineFixture::TearDown() {
     }
 }
 
-std::string EngineFixture::endpointDocument(unsigned logLevel) const {
+std::string EngineFixture::endpointDocument(unsigned logLevel, const std::vector<std::string>& trustedHosts) const {
     nlohmann::ordered_json doc = {
         {"EpConfig",
          {{"UaConfig", {{"maxCalls", 4}, {"userAgent", "corvala-windows-9.8.7"}, {"stunServer", nlohmann::json::array()}}},
           {"LogConfig", {{"msgLogging", 1}, {"level", logLevel}, {"consoleLevel", 0}, {"filename", logFile_.string()}}},
           {"MedConfig", {{"ecTailLen", 0}, {"noVad", false}}},
-          {"CoreConfig", {{"audioDevices", "null"}}}}}};
+          {"CoreConfig", {{"audioDevices", "null"}, {"trustedHosts", trustedHosts}}}}}};
     return doc.dump();
 }
 
-void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLevel) {
+void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLevel,
+                          const std::vector<std::string>& trustedHosts) {
     if (const char* level = std::getenv("TELVOX_TEST_LOG_LEVEL")) logLevel = static_cast<unsigned>(std::atoi(level));
-    engine.init(endpointDocument(logLevel));
+    engine.init(endpointDocument(logLevel, trustedHosts));
     ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady, kStartSafety)) << "no endpointReady";
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "telvox_core/engine/account_config.h"
 #include "telvox_core/engine/engine.h"
@@ -23,11 +24,16 @@ protected:
     void TearDown() override;
 
     // The endpoint document of the shipped form with the test's own choices.
-    std::string endpointDocument(unsigned logLevel = 3) const;
+    // The tests' peers talk to the engine straight from loopback, so the
+    // engine trusts them as it would the PBX's proxy, unless a test (of who
+    // may speak for the PBX) names other trusted hosts.
+    std::string endpointDocument(unsigned logLevel = 3, const std::vector<std::string>& trustedHosts = kLoopback) const;
     // Starts `engine` and waits for endpointReady. The first start in a process
     // loads liblinphone's media libraries, which under ThreadSanitizer on a
     // busy machine has taken longer than the usual safety bound.
-    void start(Engine& engine, EventRecorder& events, unsigned logLevel = 3);
+    void start(Engine& engine, EventRecorder& events, unsigned logLevel = 3,
+               const std::vector<std::string>& trustedHosts = kLoopback);
+    static inline const std::vector<std::string> kLoopback{"127.0.0.1"};
     static constexpr std::chrono::seconds kStartSafety{60};
 
     static constexpr const char* kPassword = "s3cret";

@@ -90,6 +90,24 @@ TEST_F(TransferTest, AFailedTransferReportsTheFinalNotifysCodeWhateverBytesItCar
     }
 }
 
+// The outcome is read only from NOTIFYs of the call's own dialog: one that
+// carries the call's Call-ID from outside it says nothing of the transfer.
+TEST_F(TransferTest, ANotifyOutsideTheCallsDialogSetsNoOutcome) {
+    RtpSink media;
+    Sipp transferee(Sipp::Options("uas_refer_refused").key("rtp_port", std::to_string(media.port())).fill("notify_code", "200"));
+    const int call = connectedCall(*engine_, events_, at(transferee.port(), "102"));
+    engine_->xfer(call, "sip:300@127.0.0.1", engine_->defaultCallOpParam());
+    const auto outcome = events_.next([=](const EventRecorder::Event& e) {
+        return e.kind == Kind::TransferStatus && e.id == call && e.transfer.finalNotify;
+    });
+    ASSERT_TRUE(outcome) << transferee.messages();
+    EXPECT_EQ(outcome->transfer.statusCode, 500u);
+    EXPECT_EQ(outcome->transfer.reason, "Server Internal Error");
+    engine_->hangup(call, engine_->defaultCallOpParam());
+    ASSERT_TRUE(nextState(events_, call, InvState::Disconnected));
+    EXPECT_TRUE(transferee.passed()) << transferee.messages();
+}
+
 TEST_F(TransferTest, AnAttendedTransferRefersWithReplaces) {
     RtpSink media;
     Sipp source(Sipp::Options("uas_refer_replaces").key("rtp_port", std::to_string(media.port())));

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
+#include "app/core/utils/addresses.h"
 #include "app/core/window_protocol/window_methods.h"
 #include "app/features/chats/state/chat_archive.h"
 #include "app/features/chats/state/chat_environment.h"
@@ -182,7 +185,13 @@ QCoro::Task<> ChatStateNotifier::showChatWindow(Contact contact) {
 
 std::vector<std::string> convertIdsToFullUsernames(platform::state::Ref& ref, const std::vector<std::string>& names) {
     std::vector<std::string> addresses;
-    for (const auto& name : names) addresses.push_back(name + "@" + ref.read(domainProvider).domainName);
+    for (const auto& name : names) {
+        if (auto address = utils::userAddress(name, ref.read(domainProvider).domainName)) {
+            addresses.push_back(std::move(*address));
+        } else {
+            logging::appLog().warning("no message to " + logging::excerpt(name) + ", whose name is no SIP user's");
+        }
+    }
     return addresses;
 }
 

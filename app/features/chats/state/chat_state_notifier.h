@@ -72,7 +72,8 @@ private:
 inline const auto chatStateProvider = platform::state::notifierFamily<std::string, ChatStateNotifier>(
     {.notify = platform::state::Notify::always, .name = "chatStateProvider"});
 
-// name@domain for each name, with the signed-in user's domain.
+// name@domain for each name, with the signed-in user's domain; a name that no
+// SIP user has (utils::userAddress) is left out with a log line.
 std::vector<std::string> convertIdsToFullUsernames(platform::state::Ref& ref, const std::vector<std::string>& names);
 
 }  // namespace corvala

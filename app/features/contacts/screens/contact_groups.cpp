@@ -67,8 +67,7 @@ ContactGroups::ContactGroups(state::Scope& scope, ContactGroupList groups, std::
 }
 
 bool ContactGroups::hides(const Contact& contact) const {
-    return subscribed_ &&
-           !subscribed_->contains(BuddyStorageNotifier::getFullUsernameForContact(contact, domainName_));
+    return subscribed_ && !BuddyStorageNotifier::holds(*subscribed_, contact, domainName_);
 }
 
 std::size_t ContactGroups::groupCount() const {

@@ -25,7 +25,7 @@ SubscriptionBox::SubscriptionBox(platform::state::Scope& scope, const Contact& c
         const SipNotificationType kind = ref.watch(notificationTabProvider);
         const BuddySet& subscribed = ref.watch(buddyStorageProvider(kind));
         const std::string& domain = ref.watch(domainProvider).domainName;
-        const bool checked = subscribed.contains(BuddyStorageNotifier::getFullUsernameForContact(contact_, domain));
+        const bool checked = BuddyStorageNotifier::holds(subscribed, contact_, domain);
         setChecked(checked);
         setEnabled(checked || domainSubscriptionCount(subscribed, domain) < subscriptionLimit(kind));
     });

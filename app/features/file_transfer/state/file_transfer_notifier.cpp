@@ -5,6 +5,7 @@
 
 #include "app/core/logging/app_log.h"
 #include "app/core/logging/excerpt.h"
+#include "app/core/utils/addresses.h"
 #include "app/core/models/file_transfer/safe_file_name.h"
 #include "app/features/chats/state/chat_environment.h"
 #include "app/features/file_transfer/state/file_transfer_manager.h"
@@ -54,8 +55,12 @@ void sendFileTransferMessage(platform::state::Ref& ref, const FileTarget& target
     const std::string xml = writeFileTransferMessage(
         {.type = type, .name = target.file.name, .size = target.file.size, .hash = target.md5 + (sends ? "1" : "0")});
     appLog().debug(describe(target) + " sending message " + logging::excerpt(xml));
-    if (const auto sender = ref.read(chatEnvironmentProvider)->sender) {
-        sender->sendMessage(target.toId + "@" + ref.read(domainProvider).domainName, "application/file-transfer", xml);
+    const auto sender = ref.read(chatEnvironmentProvider)->sender;
+    if (!sender) return;
+    if (const auto address = utils::userAddress(target.toId, ref.read(domainProvider).domainName)) {
+        sender->sendMessage(*address, "application/file-transfer", xml);
+    } else {
+        appLog().warning(describe(target) + " not sent to " + logging::excerpt(target.toId) + ", whose name is no SIP user's");
     }
 }
 

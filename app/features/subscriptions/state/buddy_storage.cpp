@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
+#include "app/core/utils/addresses.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/session/account/user.h"
 #include "app/session/instance/instance_handles.h"
@@ -29,17 +32,28 @@ void BuddyStorageNotifier::buddyAction(const std::string& uri, bool subscribe) {
     setState(std::move(next));
 }
 
-std::string BuddyStorageNotifier::getFullUsernameForContact(const Contact& contact, const std::string& domainName) {
-    return contact.name.value_or("") + "@" + domainName;
+std::optional<std::string> BuddyStorageNotifier::getFullUsernameForContact(const Contact& contact,
+                                                                           const std::string& domainName) {
+    return utils::userAddress(contact.name.value_or(""), domainName);
+}
+
+bool BuddyStorageNotifier::holds(const BuddySet& set, const Contact& contact, const std::string& domainName) {
+    const auto uri = getFullUsernameForContact(contact, domainName);
+    return uri && set.contains(*uri);
 }
 
 bool BuddyStorageNotifier::checkIfContactSubscribed(const Contact& contact) {
-    return state().contains(getFullUsernameForContact(contact, ref().read(domainProvider).domainName));
+    return holds(state(), contact, ref().read(domainProvider).domainName);
 }
 
 void BuddyStorageNotifier::changeContactSubState(const Contact& contact) {
-    buddyAction(getFullUsernameForContact(contact, ref().read(domainProvider).domainName),
-                !checkIfContactSubscribed(contact));
+    const auto uri = getFullUsernameForContact(contact, ref().read(domainProvider).domainName);
+    if (!uri) {
+        logging::appLog().warning("no subscription to " + logging::excerpt(contact.name.value_or("")) +
+                                  ", whose name is no SIP user's");
+        return;
+    }
+    buddyAction(*uri, !checkIfContactSubscribed(contact));
 }
 
 bool isInDomain(std::string_view uri, std::string_view domainName) {

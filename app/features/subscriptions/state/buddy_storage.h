@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,11 @@ public:
     // Asks the account to subscribe or to end the subscription, then notes
     // the address in or out of the set, whatever the core makes of it.
     void buddyAction(const std::string& uri, bool subscribe);
-    // "<SIP user name>@<domain>".
-    static std::string getFullUsernameForContact(const Contact& contact, const std::string& domainName);
+    // "<SIP user name>@<domain>"; none for a name that no SIP user has
+    // (utils::userAddress).
+    static std::optional<std::string> getFullUsernameForContact(const Contact& contact, const std::string& domainName);
+    // Whether the set holds the contact's address.
+    static bool holds(const BuddySet& set, const Contact& contact, const std::string& domainName);
     bool checkIfContactSubscribed(const Contact& contact);
     // Subscribes a contact that is not subscribed and unsubscribes one that is.
     void changeContactSubState(const Contact& contact);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/outside_json.h"
+
 namespace corvala::notify_bodies {
 namespace {
 
@@ -62,8 +64,9 @@ bool readXml(std::string_view body, const std::function<void(QXmlStreamReader&)>
 
 std::optional<nlohmann::ordered_json> objectLiteral(std::string_view text) {
     if (text.size() > maxBodySize) return std::nullopt;
-    auto json = nlohmann::ordered_json::parse(quotedKeys(text), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    // Quoting the keys at most doubles the text.
+    auto json = platform::readOutsideJson<nlohmann::ordered_json>(quotedKeys(text), 2 * maxBodySize);
+    if (!json || !json->is_object()) return std::nullopt;
     return json;
 }
 

@@ -15,7 +15,8 @@ namespace corvala::notify_bodies {
 inline constexpr std::size_t maxBodySize = 64 * 1024;
 
 // An object written as a script value, whose keys may be bare words
-// ({group_id: 7, qlength: 3}) or quoted, as a JSON object.
+// ({group_id: 7, qlength: 3}) or quoted, as a JSON object; none when nested
+// deeper than outside JSON may be.
 std::optional<nlohmann::ordered_json> objectLiteral(std::string_view text);
 
 // "x-queuestatus": how many calls wait in a group's queue.

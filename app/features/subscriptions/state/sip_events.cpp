@@ -198,6 +198,14 @@ void handleBuddyNotify(Ref& ref, const telvox::BuddyInfo& buddy, const telvox::O
 void handleInstantMessage(Ref& ref, const telvox::OnInstantMessageParam& param) {
     appLog().debug("message event: message " + logging::excerpt(param.msgBody) + " (whole message " +
                    logging::excerpt(param.rdata.wholeMsg) + ")");
+    // Only a colleague speaks for the PBX's rules and chats: the domain is
+    // checked before any of them reads the message, whatever its display name.
+    if (!utils::inDomain(QString::fromStdString(param.fromUri),
+                         QString::fromStdString(ref.read(domainProvider).domainName))) {
+        appLog().warning("message event: dropped a message from " + logging::excerpt(param.fromUri) +
+                         ", who is not of the domain");
+        return;
+    }
     const std::string sender = userFormOf(ref, param.fromUri);
     const auto hub = ref.read(sipEventsHubProvider);
     const auto current = hub->presence();

@@ -40,9 +40,11 @@ inline const auto sipEventsHubProvider = platform::state::derived(
 void handleBuddyNotify(platform::state::Ref& ref, const telvox::BuddyInfo& buddy,
                        const telvox::OnBuddyNotifyParam& param);
 
-// One incoming MESSAGE: an empty one ends the after-call work, text from a
-// domain user goes to that contact's chat, a file-transfer offer to the
-// transfers; anything else is dropped.
+// One incoming MESSAGE. One whose sender is not of the account's domain is
+// dropped with a log line before anything reads it; of the others, an empty
+// one ends the after-call work, text from a domain user goes to that
+// contact's chat, a file-transfer offer to the transfers; anything else is
+// dropped.
 void handleInstantMessage(platform::state::Ref& ref, const telvox::OnInstantMessageParam& param);
 
 }  // namespace corvala

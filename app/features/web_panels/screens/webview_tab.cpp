@@ -47,6 +47,7 @@ WebviewTab::~WebviewTab() { delete browser_; }
 
 void WebviewTab::setActive(bool active) {
     active_ = active;
+    if (active) scope_.notifier(webviewStateProvider(id_))->shown();
     rebuild();
 }
 

@@ -15,23 +15,20 @@ namespace {
 
 // The group id is read before anything is set, so a bad one changes nothing.
 void callBackMissedCall(platform::state::Access& ref, const Json& page) {
-    static const Json absent;
-    const JsonFields fields(page.contains("message") ? page["message"] : absent, "missed_call.message");
-    const std::string to = fields.text("to");
-    const std::optional<std::int64_t> groupId = fields.optionalInteger("group_id");
+    const MissedCallBack missed = MissedCallBack::fromPage(page);
     const std::string domainName = ref.read(domainProvider).domainName;
     const std::string number =
-        utils::toGuiUri(QString::fromStdString(to), QString::fromStdString(domainName)).toStdString();
+        utils::toGuiUri(QString::fromStdString(missed.to), QString::fromStdString(domainName)).toStdString();
     if (number.empty()) return;
     CallDetails details = searchCallDetails(number, *ref.read(persistentContactsProvider), domainName);
-    details.missingACDCallGroupId = groupId;
+    details.missingACDCallGroupId = missed.groupId;
     components::dialDetails(ref, details, utils::DialOrigin::outside);
 }
 
 }  // namespace
 
 void handleAccountPageMessage(platform::state::Access& ref, const Json& message) {
-    if (message.is_object() && message.value("type", Json()) == "missed_call") {
+    if (MissedCallBack::isOne(message)) {
         callBackMissedCall(ref, message);
         return;
     }

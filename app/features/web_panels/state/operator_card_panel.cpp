@@ -6,6 +6,7 @@
 
 #include "app/core/logging/app_log.h"
 #include "app/core/logging/excerpt.h"
+#include "app/core/models/webview_messages.h"
 #include "app/features/web_panels/state/operator_card_gateway.h"
 #include "app/session/account/domain.h"
 #include "app/session/account/token_notifier.h"
@@ -163,13 +164,11 @@ QCoro::Task<> WebViewCardStateNotifier::onServiceBusToken(std::optional<std::str
 void WebViewCardStateNotifier::onPageMessage(const webpane::Json& message) {
     if (!mounted()) return;
     logging::appLog().debug(kLogPrefix + "event " + logging::excerpt(message.dump()));
-    const auto event = message.find("internalEvent");
-    if (event == message.end()) return;
-    if (!event->is_string()) {
-        platform::reportError("operator card: internalEvent is not text: " + event->dump());
-        return;
+    try {
+        if (cardInternalEvent(message) == "ready") setReady(true);
+    } catch (const PageMessageError& error) {
+        platform::reportError(std::string("operator card: ") + error.what());
     }
-    if (event->get<std::string>() == "ready") setReady(true);
 }
 
 void WebViewCardStateNotifier::onNavigationCompleted() {

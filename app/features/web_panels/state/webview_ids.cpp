@@ -31,6 +31,10 @@ WebviewId WebViewIdsNotifier::addWebview(std::optional<std::string> initialUrl) 
     }
     WebviewId id{std::move(initialUrl), type_};
     if (std::find(state().begin(), state().end(), id) != state().end()) return id;
+    if (type_ == WebviewUrlType::invite && state().size() >= kMaxInvitePanels) {
+        const WebviewId oldest = state().front();
+        removeWebviewById(oldest);
+    }
     // A state left from an earlier panel with this id is not the new panel's.
     ref().invalidate(webviewStateProvider(id));
     auto open = state();

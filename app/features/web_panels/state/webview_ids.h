@@ -3,6 +3,7 @@
 // The open web panels: a registry per panel kind and the list of all.
 
 #include <QCoroTask>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@ namespace corvala {
 
 // The open panels of one kind, in the order they were opened. Opening an id
 // that is not open drops any panel state left from an earlier panel with that
-// id; closing one tells the hub first and disposes the panel's browser.
+// id; closing one tells the hub first and disposes the panel's browser. Every
+// caller's X-RefUrl opens an invite panel: beyond kMaxInvitePanels the oldest
+// is closed.
 class WebViewIdsNotifier : public platform::state::Notifier<std::vector<WebviewId>> {
 public:
     WebViewIdsNotifier(platform::state::Ref& ref, WebviewUrlType type) : Notifier(ref), type_(type) {}
@@ -35,6 +38,7 @@ public:
     virtual QCoro::Task<> closeAll();
 
     static constexpr platform::Duration closingMessageLimit{2000};
+    static constexpr std::size_t kMaxInvitePanels = 5;
 
 private:
     QCoro::Task<> sayOffline(const WebviewId& id);

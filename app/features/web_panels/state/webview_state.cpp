@@ -7,6 +7,7 @@
 #include "app/features/web_panels/state/browser_host.h"
 #include "app/features/web_panels/state/operator_card_panel.h"
 #include "app/features/web_panels/state/webview_ids.h"
+#include "platform/core/ascii_text.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/guarded.h"
 
@@ -48,7 +49,7 @@ WebViewStateNotifier::WebViewStateNotifier(platform::state::Ref& ref, const Webv
     listeners_.push_back(QObject::connect(browser, &webpane::CefWebviewController::titleChanged,
                                           [this](const std::string& title) {
                                               WebviewState next = state();
-                                              next.currentTitle = title;
+                                              next.currentTitle = std::string(platform::utf8Prefix(title, kMaxTitleBytes));
                                               setState(std::move(next));
                                           }));
     ref.onDispose([this] { destroyListeners(); });
@@ -84,13 +85,21 @@ WebViewInviteUrlStateNotifier::WebViewInviteUrlStateNotifier(platform::state::Re
     setUrl(*id.initialUrl);
 }
 
+webpane::BrowserOptions WebViewInviteUrlStateNotifier::browserOptions() const {
+    webpane::BrowserOptions options;
+    options.ownProfile = true;
+    return options;
+}
+
+void WebViewInviteUrlStateNotifier::shown() {
+    if (!browserRequested()) runUnawaited(initialize(), "invite webview");
+}
+
 std::shared_ptr<WebViewStateNotifier> makeWebviewState(platform::state::Ref& ref, const WebviewId& id) {
     switch (id.type) {
         case WebviewUrlType::invite: {
             if (!id.initialUrl) throw std::invalid_argument("cannot create invite webview without initial url!");
-            auto panel = std::make_shared<WebViewInviteUrlStateNotifier>(ref, id);
-            runUnawaited(panel->initialize(), "invite webview");
-            return panel;
+            return std::make_shared<WebViewInviteUrlStateNotifier>(ref, id);
         }
         case WebviewUrlType::account:
             return std::make_shared<WebViewAccountStateNotifier>(ref, id);

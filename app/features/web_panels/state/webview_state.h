@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QMetaObject>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,11 @@ public:
     void destroyListeners();
     // True once initialize asked for the browser, which then needs disposing.
     bool browserRequested() const { return browserRequested_; }
+    // The panel's tab is shown: a panel whose browser waits for that starts it.
+    virtual void shown() {}
+
+    // A page's title is kept (and shown) up to this many bytes.
+    static constexpr std::size_t kMaxTitleBytes = 256;
 
     // Runs the script in the panel's page while its browser is ready;
     // otherwise drops it.
@@ -71,15 +77,20 @@ private:
     std::vector<QMetaObject::Connection> listeners_;
 };
 
-// An invite panel: its page is the id's address, loaded from the start.
+// An invite panel: its page is the id's address, an outside site's that any
+// caller names, so its browser starts only once its tab is shown, in a profile
+// apart from the PBX's pages.
 class WebViewInviteUrlStateNotifier : public WebViewStateNotifier {
 public:
     WebViewInviteUrlStateNotifier(platform::state::Ref& ref, const WebviewId& id);
+    void shown() override;
+
+protected:
+    webpane::BrowserOptions browserOptions() const override;
 };
 
 // The panel state of an id, made at its first read: an invite panel (which
-// needs an address and starts its browser at once), the account panel, or
-// the operator card.
+// needs an address), the account panel, or the operator card.
 std::shared_ptr<WebViewStateNotifier> makeWebviewState(platform::state::Ref& ref, const WebviewId& id);
 
 inline const auto webviewStateProvider =

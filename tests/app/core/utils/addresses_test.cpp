@@ -46,12 +46,60 @@ TEST(DialAddress, OneRuleForWhatTheUserDialsAndWhatComesFromOutside) {
         {"sip:", user, ""},
         {"@acme.example", outside, ""},
     };
+    const std::string longest(kMaxUserBytes, '7');
+    const std::string megabyte(1 << 20, '7');
+    EXPECT_EQ(dialAddress(longest, "acme.example", DialOrigin::outside).uri, "sip:" + longest + "@acme.example");
+    EXPECT_FALSE(dialAddress(longest + "7", "acme.example", DialOrigin::user).accepted());
+    EXPECT_FALSE(dialAddress(megabyte, "acme.example", DialOrigin::user).accepted());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialled);
         const DialAddress address = dialAddress(c.dialled, "acme.example", c.origin);
         EXPECT_EQ(address.uri, c.uri);
         EXPECT_EQ(address.accepted(), !std::string(c.uri).empty()) << address.refusal;
     }
+}
+
+// Every address the program makes for a user (a chat's, a subscription's, a
+// file offer's, the operator card's caller) comes from one builder.
+TEST(UserAddress, OnlyANumberOrAUserNameOfBoundedLengthBecomesAnAddress) {
+    const struct {
+        std::string user;
+        std::optional<std::string> address;
+    } cases[] = {
+        {"101", "101@acme.example"},
+        {"ann.lee_2-b", "ann.lee_2-b@acme.example"},
+        {"+7901*#", "+7901*#@acme.example"},
+        {std::string(kMaxUserBytes, 'a'), std::string(kMaxUserBytes, 'a') + "@acme.example"},
+        {std::string(kMaxUserBytes + 1, 'a'), std::nullopt},
+        {std::string(1 << 20, '7'), std::nullopt},
+        {"101;transport=tcp", std::nullopt},
+        {"101?X-Injected=yes", std::nullopt},
+        {"101>,<sip:999", std::nullopt},
+        {"101@other.example", std::nullopt},
+        {"101 ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(userAddress(c.user, "acme.example"), c.address) << c.user.substr(0, 40);
+}
+
+// Only the host says whose an address is; a display name or a longer host does not.
+TEST(InDomain, TheHostAloneIsTheDomain) {
+    const struct {
+        const char* text;
+        bool inDomain;
+    } cases[] = {
+        {R"("Anna Petrova" <sip:101@acme.example>)", true},
+        {"sip:101@ACME.EXAMPLE", true},
+        {"101@acme.example", true},
+        {R"("sip:ann@acme.example" <sip:ann@other.example>)", false},
+        {"<sip:ann@acme.example.other>", false},
+        {"<sip:ann@acme.example:5070>", false},
+        {"sip:ann@acme.example;transport=tcp", false},
+        {"101", false},
+        {"sip:x@evil.example", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(inDomain(QString::fromUtf8(c.text), kDomain), c.inDomain) << c.text;
+    EXPECT_FALSE(inDomain(QStringLiteral("sip:101@"), QString()));
 }
 
 TEST(ToGuiUri, ShowsTheUserPartOnlyForAnAddressOfTheDomainInEveryForm) {

@@ -28,13 +28,13 @@
 namespace corvala::test {
 
 // The shipped documents copied into `folder`, the endpoint's on the null
-// sound card (no sound server here).
-inline SipConfigSources shippedDocumentsIn(const std::filesystem::path& folder) {
+// sound card (no sound server here), listening on `sipPort` when one is given.
+inline SipConfigSources shippedDocumentsIn(const std::filesystem::path& folder, int sipPort = -1) {
     const std::filesystem::path shipped = std::filesystem::path(CORVALA_ASSET_DIR) / "pjsip";
     std::filesystem::create_directories(folder / "pjsip");
     std::ifstream in(shipped / "config.json");
     auto endpoint = nlohmann::ordered_json::parse(in);
-    endpoint["EpConfig"]["CoreConfig"] = {{"audioDevices", "null"}};
+    endpoint["EpConfig"]["CoreConfig"] = {{"audioDevices", "null"}, {"sipPort", sipPort}};
     std::ofstream(folder / "pjsip" / "config.json") << endpoint.dump();
     std::filesystem::copy_file(shipped / "account.json", folder / "pjsip" / "account.json");
     return {folder, "9.9.9"};

@@ -40,6 +40,7 @@ TEST_F(SipControllerTest, StartsTheEngineOnceWithItsLogInTheLogsFolderThenGivesI
     const auto config = nlohmann::json::parse(std::get<std::string>(init[0].arguments[2]));
     EXPECT_EQ(config["EpConfig"]["LogConfig"]["filename"], (window.folders.appLogs / "pjsip_core.log").string());
     EXPECT_EQ(config["EpConfig"]["UaConfig"]["userAgent"], "corvala-windows-9.9.9") << "the shipped document, loaded";
+    EXPECT_FALSE(config["EpConfig"].contains("CoreConfig")) << "no trusted hosts beside the account's registrar";
     EXPECT_EQ(scope().read(sipConfigProvider)->at(config_path::logFilename),
               config["EpConfig"]["LogConfig"]["filename"])
         << "the window's document keeps the change";
@@ -59,6 +60,20 @@ TEST_F(SipControllerTest, StartsTheEngineOnceWithItsLogInTheLogsFolderThenGivesI
     EXPECT_EQ(fake::calls(symbolOf("Endpoint_init__String_String")).size(), 1u) << "never a second engine";
     EXPECT_THAT(window.log.lines,
                 Contains("[E] sip-controller: the SIP engine starts once per run; this second start is refused"));
+}
+
+// The engine takes requests outside a dialog from the account's registrar
+// or proxy only, and from the hosts this setting names (none by default: the
+// first test's document names none).
+TEST_F(SipControllerTest, TheTrustedHostsOfTheSettingReachTheEngine) {
+    window.boxes->settings().put("trustedSipHosts", store::Value(std::string(" 10.0.0.7, pbx2.example\tpbx3.example ,")));
+    start();
+    drainWorker();
+    const auto init = fake::calls(symbolOf("Endpoint_init__String_String"));
+    ASSERT_EQ(init.size(), 1u);
+    const auto config = nlohmann::json::parse(std::get<std::string>(init[0].arguments[2]));
+    EXPECT_EQ(config["EpConfig"]["CoreConfig"]["trustedHosts"],
+              nlohmann::json::array({"10.0.0.7", "pbx2.example", "pbx3.example"}));
 }
 
 TEST_F(SipControllerTest, AnEngineThatDidNotStartGetsNeitherCodecsNorVolumes) {

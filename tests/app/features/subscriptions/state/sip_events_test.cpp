@@ -227,6 +227,35 @@ TEST_F(SipEventsTest, EveryLineQuotingAHostileBodyIsShortAndPrintable) {
     }
 }
 
+// Bodies made to exhaust the stack (the lost calls are written again for the
+// page, and every copy or dump of a value recurses once per level) are refused
+// in one line each, and the next body is read.
+TEST_F(SipEventsTest, BodiesNestedTooDeepAreRefusedInOneLineAndTheNextIsRead) {
+    openAccountPanel();
+    const auto nested = [](std::size_t levels) { return "{a: " + std::string(levels, '[') + std::string(levels, ']') + "}"; };
+    const struct {
+        const char* event;
+        std::string body;
+        std::string error;  // the start of the one error line
+    } cases[] = {
+        {"x-lostcalls", nested(100'000), "[E] notify event: a body of 200005 bytes"},
+        {"x-lostcalls", nested(30'000), "[E] notify event: could not read lost calls {a: [[["},
+        {"x-queuestatus", nested(30'000), "[E] notify event: could not read queue status {a: [[["},
+    };
+    for (const auto& c : cases) {
+        calls.clear();
+        const std::size_t logged = log.lines.size();
+        notify(c.event, c.body);
+        const auto errors = errorsSince(logged);
+        ASSERT_EQ(errors.size(), 1u) << c.event << " " << c.body.size();
+        EXPECT_EQ(errors[0].substr(0, c.error.size()), c.error);
+        notify("x-lostcalls", "{a: [1]}");
+        EXPECT_THAT(calls, ElementsAre("executeJavaScript(account, window.postMessage({type:'missed_call', message: "
+                                       "{\"a\":[1]}}))"));
+    }
+}
+
+// A message of someone outside the domain reaches no rule, chat or transfer.
 TEST_F(SipEventsTest, MessagesGoToTheChatOrTheTransfersAndAnEmptyOneEndsTheAfterCallWork) {
     struct Case {
         std::string presence;
@@ -240,13 +269,17 @@ TEST_F(SipEventsTest, MessagesGoToTheChatOrTheTransfersAndAnEmptyOneEndsTheAfter
         {"Online", "sip:199@example.test", "text/plain", "hello", {}},
         // A display name does not make a user of another domain one of ours.
         {"Online", R"("Ann" <sip:102@other.example>)", "text/plain", "hello", {}},
-        {"Online", R"("Ann" <sip:102@other.example>)", "application/file-transfer", "<file/>",
-         {"incomingTransferMessage(102@other.example, <file/>)"}},
+        {"Online", R"("Ann" <sip:102@other.example>)", "application/file-transfer", "<file/>", {}},
+        {"Online", "<sip:102@example.test.other.example>", "application/file-transfer", "<file/>", {}},
         {"Online", "sip:102@example.test", "application/file-transfer", "<file/>",
          {"incomingTransferMessage(102, <file/>)"}},
         {"Online", "sip:102@example.test", "application/json", "{}", {}},
         {"op_aftercall", "sip:102@example.test", "application/file-transfer", " \r\n", {"setOnline()"}},
         {"op_aftercall", "sip:102@example.test", "text/plain", "hello", {"newChatMessage(12, hello)"}},
+        // Only a colleague's empty message ends the after-call work.
+        {"op_aftercall", "sip:x@evil.example", "text/plain", "", {}},
+        {"op_aftercall", R"("Ann" <sip:102@evil.example>)", "text/plain", "", {}},
+        {"op_aftercall", "<sip:102@example.test:5099>", "text/plain", "", {}},
     };
     for (const Case& c : cases) {
         hub->current = AppPresence{.statusText = c.presence};

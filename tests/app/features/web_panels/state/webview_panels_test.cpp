@@ -79,7 +79,9 @@ protected:
         return id;
     }
 
+    // Shows the panel (an invite panel starts its browser then) and makes its browser ready.
     void makeReady(const WebviewId& id) {
+        panel(id)->shown();
         const auto browser = panel(id)->state().controller;
         EXPECT_TRUE(test_support::waitUntil([&] { return browser->browserId() != 0; }));
         send(id, {{"type", "browserState"}, {"value", 1}});
@@ -123,15 +125,48 @@ TEST_F(WebviewPanelsTest, InvitePanelsOpenOncePerWebAddressAndOnlyForWebAddresse
         EXPECT_THROW(invites->addWebview(refused), std::invalid_argument) << refused;
     }
     EXPECT_EQ(scope_->read(allWebviewsProvider), (Ids{first, second}));
-    // Each invite panel starts its own browser at its address when its state
-    // is first read, with nothing to post back to.
-    panel(first);
-    panel(second);
+    // Each invite panel starts its own browser at its address once its tab
+    // is shown, with nothing to post back to, apart from the PBX's pages.
+    panel(first)->shown();
+    panel(second)->shown();
     const auto created = waitForCalls("createBrowser", 2);
     ASSERT_EQ(created.size(), 2u);
     EXPECT_EQ(created[0]["startUrl"], "https://crm.test/1");
     EXPECT_EQ(created[1]["startUrl"], "http://crm.test/2");
     EXPECT_EQ(created[0]["token"], "");
+    EXPECT_EQ(created[0]["ownProfile"], true);
+}
+
+// Any caller's X-RefUrl opens an invite panel: beyond the bound the oldest
+// panel goes with its browser, and a panel whose tab was never shown runs no
+// browser at all; the account page's browser keeps the PBX's profile.
+TEST_F(WebviewPanelsTest, FiftyCallersKeepABoundedNumberOfInvitePanelsAndBrowsers) {
+    const WebviewId account = openAccount();
+    auto invites = panels(WebviewUrlType::invite);
+    constexpr int callers = 50;
+    for (int caller = 0; caller < callers; ++caller) {
+        const WebviewId id = invites->addWebview("https://crm.test/" + std::to_string(caller));
+        if (caller % 2 == 0) panel(id)->shown();
+    }
+    ASSERT_EQ(invites->state().size(), WebViewIdsNotifier::kMaxInvitePanels);
+    EXPECT_EQ(invites->state().front().initialUrl, "https://crm.test/" + std::to_string(callers - 5));
+    const auto created = waitForCalls("createBrowser", 1 + callers / 2);
+    ASSERT_EQ(created.size(), 1u + callers / 2);
+    EXPECT_FALSE(created[0].contains("ownProfile")) << "the account page";
+    for (std::size_t at = 1; at < created.size(); ++at) EXPECT_EQ(created[at]["ownProfile"], true);
+    // Of the shown panels' browsers, those of the panels still open run on.
+    EXPECT_TRUE(test_support::waitUntil([&] { return plugin_.callsOf("closeBrowser").size() == callers / 2 - 2; }))
+        << plugin_.callsOf("closeBrowser").size();
+    EXPECT_EQ(scope_->read(allWebviewsProvider).front(), account);
+}
+
+// A page's title is outside text: kept and shown up to a bound.
+TEST_F(WebviewPanelsTest, APagesTitleIsKeptUpToItsBound) {
+    const WebviewId invite = panels(WebviewUrlType::invite)->addWebview("https://crm.test/1");
+    makeReady(invite);
+    send(invite, {{"type", "titleChanged"}, {"value", std::string(1 << 20, 't')}});
+    EXPECT_TRUE(test_support::waitUntil([&] { return panel(invite)->state().currentTitle.has_value(); }));
+    EXPECT_EQ(panel(invite)->state().currentTitle, std::string(WebViewStateNotifier::kMaxTitleBytes, 't'));
 }
 
 TEST_F(WebviewPanelsTest, RemovingTellsTheHubWhileStillListedThenDisposesTheBrowser) {
