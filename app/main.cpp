@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
     // Every log line also goes to standard output; a reader that went away
     // must not end the app.
     std::signal(SIGPIPE, SIG_IGN);
+    webpane::leaveOpenGLUnloaded();
     platform::GuardedApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvala"));
     // corvala.desktop: the desktop ties the windows and notifications to the menu entry.

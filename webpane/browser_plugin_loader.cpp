@@ -1,6 +1,6 @@
 #include "webpane/browser_plugin_loader.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <memory>
 #include <stdexcept>
@@ -32,19 +32,17 @@ void dropShareContext() {
     shareContext = nullptr;
 }
 
-// The web engine draws with OpenGL contexts that share with one the
-// application holds. Made here rather than by the application at its start
-// (Qt::AA_ShareOpenGLContexts), so that a window that never shows a page pays
-// nothing for it: under a software renderer a context costs tens of MiB and a
-// dozen threads. The engine, loaded after this, finds the context and uses it.
-void shareOpenGLContexts() {
+// The web engine draws without OpenGL (the plugin makes it so: no GPU in a
+// page, Qt Quick's software scene graph for the view), but Qt WebEngine 6.4
+// still reads the format of the global share context as it starts (for its
+// start-up log, which Qt shows by default) and crashes when there is none;
+// and it warns at its load that it may lack one. So there is a context,
+// never created: no GL driver is loaded, which under a software renderer
+// would cost tens of MiB and a dozen threads.
+void standInForTheShareContext() {
     if (QOpenGLContext::globalShareContext()) return;
     shareContext = new QOpenGLContext;
-    shareContext->setFormat(QSurfaceFormat::defaultFormat());
-    shareContext->create();
     qt_gl_set_global_share_context(shareContext);
-    // Widgets that draw with OpenGL look for the attribute.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     qAddPostRoutine(dropShareContext);
 }
 
@@ -63,6 +61,10 @@ void answer(const MethodReply& reply, MethodResult& result) {
 }
 
 }  // namespace
+
+void leaveOpenGLUnloaded() {
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
 
 BrowserPluginLoader& BrowserPluginLoader::registerWith(platform::plugins::PluginHost& host, QString libraryPath,
                                                        DebugLog debugLog) {
@@ -107,7 +109,7 @@ void BrowserPluginLoader::handle(const MethodCall& call, std::unique_ptr<MethodR
 }
 
 void BrowserPluginLoader::load() {
-    shareOpenGLContexts();
+    standInForTheShareContext();
     if (!library_.load()) throw std::runtime_error("the browser plugin could not be loaded: " + library_.errorString().toStdString());
     const auto registerPlugin =
         reinterpret_cast<CorvalaWebpaneRegisterWithRegistrarFunction>(library_.resolve("CorvalaWebpaneRegisterWithRegistrar"));

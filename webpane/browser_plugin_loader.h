@@ -13,11 +13,18 @@
 
 namespace webpane {
 
+// Before the application object: on X11, Qt is given no OpenGL integration
+// (unless QT_XCB_GL_INTEGRATION names one). Nothing in the program draws
+// with OpenGL, pages included, but the web engine asks the platform whether
+// OpenGL may be used from several threads as it starts, and on X11 that
+// question makes a GL context, which loads the GL driver: under the usual
+// software renderer (llvmpipe) some 50 MiB for the rest of the run.
+void leaveOpenGLUnloaded();
+
 // Stands in for the browser plugin on the channel "webpane" until the app
 // asks for its first browser, and only then loads the plugin library
 // (libcorvala_webpane.so), which brings in the web engine: a window that
-// shows no page never maps it, nor makes the OpenGL context that the
-// engine's contexts share (made just before the library loads). The library's plugin takes the channel over
+// shows no page never maps it. The library's plugin takes the channel over
 // and answers that first createBrowser; a "shutdown" before it answers at
 // once, as there is nothing to end. The loader is a plugin of the host, so
 // it goes after the plugin it loaded. GUI thread only.

@@ -3,15 +3,19 @@
 // What a benchmark reads of its own process and the processes it started:
 // memory, CPU time, descendants.
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace bench {
@@ -48,6 +52,53 @@ inline double statusField(const std::filesystem::path& statusFile, const std::st
         if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size()));
     }
     return 0;
+}
+
+// The physical memory a group of processes holds, in MiB, each page counted
+// once however many of them map it: the distinct page frames behind their
+// present pages, read from /proc/PID/pagemap. Summed resident sizes count a
+// page shared by two of them (a library, what a forked process shares with
+// its parent) twice; summed proportional sizes count it in part when a
+// process outside the group maps it too. Frame numbers are shown only to a
+// privileged reader: elsewhere this throws. Inaccessible reserved ranges are
+// skipped unread (the web engine's processes reserve terabytes).
+inline double distinctResidentMebibytes(const std::vector<pid_t>& processes) {
+    constexpr uint64_t present = uint64_t{1} << 63;
+    constexpr uint64_t frameMask = (uint64_t{1} << 55) - 1;
+    const auto pageSize = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+    std::unordered_set<uint64_t> frames;
+    std::vector<uint64_t> entries;
+    for (const pid_t pid : processes) {
+        const std::string folder = "/proc/" + std::to_string(pid);
+        std::ifstream maps(folder + "/maps");
+        const int pagemap = ::open((folder + "/pagemap").c_str(), O_RDONLY | O_CLOEXEC);
+        if (pagemap < 0) continue;
+        for (std::string line; std::getline(maps, line);) {
+            std::istringstream fields(line);
+            uint64_t start = 0;
+            uint64_t end = 0;
+            char dash = 0;
+            std::string permissions;
+            fields >> std::hex >> start >> dash >> end >> permissions;
+            if (permissions.rfind("---", 0) == 0) continue;
+            entries.resize((end - start) / pageSize);
+            const auto bytes = static_cast<ssize_t>(entries.size() * sizeof(uint64_t));
+            if (::pread(pagemap, entries.data(), static_cast<size_t>(bytes),
+                        static_cast<off_t>(start / pageSize * sizeof(uint64_t))) != bytes) {
+                continue;
+            }
+            for (const uint64_t entry : entries) {
+                if (!(entry & present)) continue;
+                if ((entry & frameMask) == 0) {
+                    ::close(pagemap);
+                    throw std::runtime_error("page frame numbers need a privileged reader");
+                }
+                frames.insert(entry & frameMask);
+            }
+        }
+        ::close(pagemap);
+    }
+    return static_cast<double>(frames.size() * pageSize) / (1024.0 * 1024.0);
 }
 
 // The processes below `root` (children, their children...), as /proc lists

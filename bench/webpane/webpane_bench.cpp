@@ -2,8 +2,8 @@
 // offscreen platform: from a process's first createBrowser (loading the
 // browser plugin and starting the web engine) to the browser's ready and to
 // its page's navigationCompleted, the same for a second browser, and the
-// memory (proportional set size of the process and the engine's processes)
-// that each adds.
+// memory (the physical pages of the process and the engine's processes,
+// each counted once) that each adds.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,9 +13,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -42,18 +39,11 @@ const std::string pageText =
     "<!DOCTYPE html><html><head><title>Account</title></head><body><h1>Orvanta Nimbo</h1>"
     "<p>Queue: 3 waiting</p><script>postToCorvala('{\"ready\":true}')</script></body></html>";
 
-// Proportional set size in KiB of a process and all its descendants.
-double treeKibibytes(pid_t root) {
-    double total = 0;
+// The physical memory of a process and all its descendants, each page once.
+double treeMebibytes(pid_t root) {
     std::vector<pid_t> tree = bench::descendantsOf(root);
     tree.push_back(root);
-    for (const pid_t pid : tree) {
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        for (std::string line; std::getline(rollup, line);) {
-            if (line.rfind("Pss:", 0) == 0) total += std::stod(line.substr(4));
-        }
-    }
-    return total;
+    return bench::distinctResidentMebibytes(tree);
 }
 
 double msSince(Clock::time_point start) {
@@ -81,7 +71,7 @@ Opened openBrowser(webpane::CefWebviewController& controller) {
 }
 
 // The measured process: prints "first ready, first loaded, second ready,
-// second loaded (ms), memory before, after the first, after the second (KiB)".
+// second loaded (ms), memory before, after the first, after the second (MiB)".
 int probe(int argc, char** argv) {
     const test_support::WebEngineProcess engineProcess;
     QApplication application(argc, argv);
@@ -92,11 +82,11 @@ int probe(int argc, char** argv) {
     webpane::CefWebviewController second(host);
     for (auto* controller : {&first, &second}) controller->setConsole([](std::string_view) {});
 
-    const double before = treeKibibytes(getpid());
+    const double before = treeMebibytes(getpid());
     const Opened firstOpened = openBrowser(first);
-    const double withFirst = treeKibibytes(getpid());
+    const double withFirst = treeMebibytes(getpid());
     const Opened secondOpened = openBrowser(second);
-    const double withSecond = treeKibibytes(getpid());
+    const double withSecond = treeMebibytes(getpid());
     std::printf("%f %f %f %f %f %f %f\n", firstOpened.readyMs, firstOpened.navigatedMs, secondOpened.readyMs,
                 secondOpened.navigatedMs, before, withFirst, withSecond);
     test_support::awaitTask(webpane::shutdownCEF(host));
@@ -104,7 +94,7 @@ int probe(int argc, char** argv) {
 }
 
 struct Sample {
-    double firstReadyMs, firstNavigatedMs, secondReadyMs, secondNavigatedMs, beforeKib, firstKib, secondKib;
+    double firstReadyMs, firstNavigatedMs, secondReadyMs, secondNavigatedMs, beforeMib, firstMib, secondMib;
 };
 
 Sample runProbe() {
@@ -131,7 +121,7 @@ Sample runProbe() {
     Sample sample{};
     std::istringstream line(output);
     if (!(line >> sample.firstReadyMs >> sample.firstNavigatedMs >> sample.secondReadyMs >> sample.secondNavigatedMs >>
-          sample.beforeKib >> sample.firstKib >> sample.secondKib)) {
+          sample.beforeMib >> sample.firstMib >> sample.secondMib)) {
         throw std::runtime_error("the probe printed no figures: " + output);
     }
     return sample;
@@ -151,8 +141,8 @@ void BM_FirstAndSecondBrowser(benchmark::State& state) {
     state.counters["first_navigated_ms"] = mean(&Sample::firstNavigatedMs);
     state.counters["second_ready_ms"] = mean(&Sample::secondReadyMs);
     state.counters["second_navigated_ms"] = mean(&Sample::secondNavigatedMs);
-    state.counters["first_adds_MiB"] = (mean(&Sample::firstKib) - mean(&Sample::beforeKib)) / 1024.0;
-    state.counters["second_adds_MiB"] = (mean(&Sample::secondKib) - mean(&Sample::firstKib)) / 1024.0;
+    state.counters["first_adds_MiB"] = mean(&Sample::firstMib) - mean(&Sample::beforeMib);
+    state.counters["second_adds_MiB"] = mean(&Sample::secondMib) - mean(&Sample::firstMib);
 }
 BENCHMARK(BM_FirstAndSecondBrowser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

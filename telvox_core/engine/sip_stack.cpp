@@ -3,6 +3,7 @@
 #include <linphone/core.h>
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -67,6 +68,13 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
     linphone_factory_set_data_dir(factory, dir.c_str());
     linphone_factory_set_config_dir(factory, dir.c_str());
     linphone_factory_set_download_dir(factory, dir.c_str());
+    // mediastreamer loads every plugin of the folder it is given, by default
+    // the system's, whose Qt OpenGL display links Qt 5 into the process. The
+    // core uses none: its video display is its own filter and its codecs are
+    // built in. So its plugin folder is an empty one of its own.
+    const std::filesystem::path plugins = folder_.path() / "media-plugins";
+    std::filesystem::create_directory(plugins);
+    linphone_factory_set_msplugins_dir(factory, plugins.c_str());
 
     // liblinphone reads most of its configuration while it makes the core
     // (not when the core starts), so the settings go in first.

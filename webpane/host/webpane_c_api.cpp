@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "webpane/host/browser_plugin.h"
+#include "webpane/host/lean_engine.h"
 
 void CorvalaWebpaneRegisterWithRegistrar(PluginRegistrarRef ref, CorvalaWebpaneDebugLog debugLog,
                                          void* debugLogContext) {
+    webpane::host::startEngineLean();
     platform::plugins::PluginRegistrar& registrar = platform::plugins::fromRef(ref);
     registrar.addPlugin(std::make_unique<webpane::host::BrowserPlugin>(
         registrar.messenger(), [debugLog, debugLogContext](const QString& line) {

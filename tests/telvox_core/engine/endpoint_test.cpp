@@ -1,9 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "telvox_core/engine/null_sound_card.h"
 #include "tests/support/kamailio.h"
+#include "tests/support/process_maps.h"
 #include "tests/support/keep_alive_listener.h"
 #include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
@@ -13,6 +15,8 @@ namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 using EndpointTest = EngineFixture;
 
@@ -28,6 +32,13 @@ TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
     EXPECT_FALSE(engine_->running());
     EXPECT_TRUE(std::filesystem::is_empty(home_)) << "liblinphone wrote under HOME";
     EXPECT_TRUE(std::filesystem::is_empty(tmp_)) << "the work folder was left behind";
+}
+
+TEST_F(EndpointTest, LoadsNoneOfTheSystemsMediaPlugins) {
+    start(*engine_, events_);
+    // Debian's Qt OpenGL video display, which would bring Qt 5 into a Qt 6 process.
+    EXPECT_THAT(test_support::mapsOf(), Not(HasSubstr("/libmsqogl.so")));
+    EXPECT_THAT(test_support::mapsOf(), Not(HasSubstr("/libQt5")));
 }
 
 TEST_F(EndpointTest, AnUnusableDocumentIsRefusedWithTheReasonItLogsAndNoReadyFollows) {

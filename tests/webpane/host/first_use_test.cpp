@@ -1,25 +1,20 @@
-// The web engine, and the OpenGL context its contexts share, come into the
-// process with the first browser, not before. This file's test must run
-// first in the binary (it is the first source).
+// The web engine comes into the process with the first browser, not before,
+// and draws without OpenGL: the share context it asks for stands in, never
+// created. This file's test must run first in the binary (it is the first
+// source).
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QOpenGLContext>
 
-#include <fstream>
-#include <sstream>
-
+#include "tests/support/process_maps.h"
 #include "tests/support/task_outcome.h"
 #include "tests/webpane/host/browser_world.h"
 
 namespace {
 
 bool mapsWebEngine() {
-    std::ifstream maps("/proc/self/maps");
-    std::stringstream text;
-    text << maps.rdbuf();
-    return text.str().find("libQt6WebEngineCore") != std::string::npos;
+    return test_support::mapsOf().find("libQt6WebEngineCore") != std::string::npos;
 }
 
 TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtOnce) {
@@ -36,8 +31,8 @@ TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtO
     browser.open(world.origin() + "/first/page");
     EXPECT_TRUE(world.loader.isLoaded());
     EXPECT_TRUE(mapsWebEngine());
-    EXPECT_NE(QOpenGLContext::globalShareContext(), nullptr);
-    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_FALSE(QOpenGLContext::globalShareContext()->isValid());
 }
 
 }  // namespace

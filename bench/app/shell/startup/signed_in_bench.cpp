@@ -4,8 +4,9 @@
 // directory is in and the program has settled and a minute more has passed,
 // it is left idle for 30 s and measured:
 // - rss_MiB: resident memory of the main window's process;
-// - browser_rss_MiB: resident memory of its descendants (the web engine's
-//   processes);
+// - tree_MiB: the physical memory of that process and its descendants (the
+//   web engine's processes) together, each page counted once however many
+//   of them map it (bench::distinctResidentMebibytes);
 // - cpu_pct: CPU time of the main process's threads over the idle window,
 //   in percent of one core;
 // - wakeups_per_s: context switches of all its threads over the window;
@@ -16,17 +17,20 @@
 // (bench/support/resident_ballast.cpp), to compare a large directory with
 // a program only as large.
 //
-// BM_PeerSoftphoneIdle measures the same of a widely used softphone over the
-// same SIP core (Debian's linphone-desktop, `linphone`), registered to the
-// same demo as operator, for the ratio of the two; it is skipped when that
-// program is not installed. Run both interleaved
-// (--benchmark_enable_random_interleaving=true) so the ratio is pairwise.
+// BM_BesideThePeer runs a widely used softphone over the same SIP core
+// (Debian's linphone-desktop, `linphone`) registered to the same demo as
+// operator, beside the program signed in, both on one X server, and measures
+// both over the same idle window: the peer's figures carry the prefix
+// "peer_", and tree_vs_peer is the ratio of the two trees. Three repetitions,
+// with their median and worst ("max"). It is skipped when that program is not
+// installed.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +41,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/support/process_meters.h"
 #include "tests/app/core/box_store/store_test_support.h"
@@ -118,16 +123,11 @@ ThreadUse useSince(const std::map<std::string, ThreadUse>& before, qint64 pid) {
 
 double threadCount(qint64 pid) { return bench::statusField("/proc/" + std::to_string(pid) + "/status", "Threads:"); }
 
-// Resident memory of every descendant of the process.
-double descendantsMebibytes(qint64 pid) {
-    double total = 0;
-    for (const pid_t child : bench::descendantsOf(static_cast<pid_t>(pid))) {
-        try {
-            total += residentMebibytes(child);
-        } catch (const std::exception&) {
-        }
-    }
-    return total;
+// The physical memory of the process and its descendants, each page once.
+double treeMebibytes(qint64 pid) {
+    std::vector<pid_t> tree = bench::descendantsOf(static_cast<pid_t>(pid));
+    tree.push_back(static_cast<pid_t>(pid));
+    return bench::distinctResidentMebibytes(tree);
 }
 
 // The demo peers on free ports, until destroyed.
@@ -155,40 +155,47 @@ struct Demo {
     bool ready = false;
 };
 
-// Lets the process settle, then measures it idle over `idleWindow`.
-void measureIdle(benchmark::State& state, qint64 pid) {
+// A process to measure, and the prefix of its counters.
+struct Measured {
+    qint64 pid;
+    std::string prefix;
+};
+
+// Lets the process settle: a step in which it used under `settledPercent`.
+void settle(qint64 pid) {
     for (int step = 0; step < settleSteps; ++step) {
         const double used = cpuSeconds(pid);
         test_support::waitUntil([] { return false; }, settleStep);
         const double percent = 100.0 * (cpuSeconds(pid) - used) / std::chrono::duration<double>(settleStep).count();
-        if (percent < settledPercent) break;
+        if (percent < settledPercent) return;
     }
+}
+
+// Lets the processes settle, then measures them idle over one `idleWindow`.
+void measureIdle(benchmark::State& state, const std::vector<Measured>& processes) {
+    for (const Measured& process : processes) settle(process.pid);
     test_support::waitUntil([] { return false; }, loadAftermath);
-    const auto before = threadUse(pid);
+    std::vector<std::map<std::string, ThreadUse>> before;
+    for (const Measured& process : processes) before.push_back(threadUse(process.pid));
     const auto start = std::chrono::steady_clock::now();
     test_support::waitUntil([] { return false; }, idleWindow);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
-    const ThreadUse used = useSince(before, pid);
-    state.counters["cpu_pct"] = 100.0 * used.cpuSeconds / seconds;
-    state.counters["wakeups_per_s"] = used.switches / seconds;
-    state.counters["rss_MiB"] = residentMebibytes(pid);
-    state.counters["browser_rss_MiB"] = descendantsMebibytes(pid);
-    state.counters["threads"] = threadCount(pid);
+    for (size_t i = 0; i < processes.size(); ++i) {
+        const auto& [pid, prefix] = processes[i];
+        const ThreadUse used = useSince(before[i], pid);
+        state.counters[prefix + "cpu_pct"] = 100.0 * used.cpuSeconds / seconds;
+        state.counters[prefix + "wakeups_per_s"] = used.switches / seconds;
+        state.counters[prefix + "rss_MiB"] = residentMebibytes(pid);
+        state.counters[prefix + "tree_MiB"] = treeMebibytes(pid);
+        state.counters[prefix + "threads"] = threadCount(pid);
+    }
 }
 
-void BM_SignedInIdle(benchmark::State& state) {
-    const std::string users = std::to_string(state.range(0));
-    const std::string user = state.range(1) ? "operator" : "supervisor";
-    const auto ballastMebibytes = state.range(2);
-    for (auto _ : state) {
-        Demo demo(users);
-        if (!demo.ready) {
-            state.SkipWithError(("the demo did not start: " + demo.peers->output()).c_str());
-            return;
-        }
-        test_support::XServer x;
-        store::test::TempFolder home;
+// The program signed in to the demo through its form, until destroyed.
+struct SignedInProgram {
+    SignedInProgram(const Demo& demo, const test_support::XServer& x, const std::string& user,
+                    int64_t ballastMebibytes = 0) {
         const QString input = QStringLiteral(
                                   "type loginDomain demo.pbx.test\n"
                                   "type loginUsername %1\n"
@@ -209,19 +216,35 @@ void BM_SignedInIdle(benchmark::State& state) {
             variables.emplace("LD_PRELOAD", RESIDENT_BALLAST);
             variables.emplace("CORVALA_BENCH_BALLAST_MIB", QString::number(ballastMebibytes));
         }
-        test_support::CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
+        program.emplace(home.path(), QStringList{}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
         const auto log = home.path() / "corvala" / "logs" / "ui-main.log";
         // The home screen's dial field takes a key once the program is signed in.
-        const auto signedIn = [&] {
-            return bench::fileText(log).find("test input done: press dialNumber") != std::string::npos;
-        };
-        if (!test_support::waitPolling(signedIn, 180s)) {
-            state.SkipWithError(("the program did not sign in: " + program.output()).c_str());
+        signedIn = test_support::waitPolling(
+            [&] { return bench::fileText(log).find("test input done: press dialNumber") != std::string::npos; }, 180s);
+    }
+    store::test::TempFolder home;
+    std::optional<test_support::CorvalaProcess> program;
+    bool signedIn = false;
+};
+
+void BM_SignedInIdle(benchmark::State& state) {
+    const std::string users = std::to_string(state.range(0));
+    const std::string user = state.range(1) ? "operator" : "supervisor";
+    for (auto _ : state) {
+        Demo demo(users);
+        if (!demo.ready) {
+            state.SkipWithError(("the demo did not start: " + demo.peers->output()).c_str());
+            return;
+        }
+        test_support::XServer x;
+        SignedInProgram signedIn(demo, x, user, state.range(2));
+        if (!signedIn.signedIn) {
+            state.SkipWithError(("the program did not sign in: " + signedIn.program->output()).c_str());
             return;
         }
         // The directory loads and the program settles; the wait keeps reading
         // what the program prints, so that it never blocks on a full pipe.
-        measureIdle(state, program.pid());
+        measureIdle(state, {{signedIn.program->pid(), ""}});
     }
 }
 BENCHMARK(BM_SignedInIdle)
@@ -247,11 +270,38 @@ std::string peerConfig(int sipPort) {
            "[app]\nfirst_launch=0\n";
 }
 
-void BM_PeerSoftphoneIdle(benchmark::State& state) {
+// The peer registered to the demo, on its own session bus, until destroyed.
+struct RegisteredPeer {
+    RegisteredPeer(const Demo& demo, const test_support::XServer& x) {
+        std::filesystem::create_directories(home.path() / ".config" / "linphone");
+        std::filesystem::create_directories(home.path() / "runtime");
+        ::chmod((home.path() / "runtime").c_str(), 0700);
+        std::ofstream(home.path() / ".config" / "linphone" / "linphonerc") << peerConfig(demo.sipPort);
+        // It logs its registration with --verbose.
+        process.emplace("/usr/bin/env",
+                        std::vector<std::string>{"HOME=" + home.path().string(),
+                                                 "XDG_RUNTIME_DIR=" + (home.path() / "runtime").string(),
+                                                 "DISPLAY=" + x.display().toStdString(), "dbus-run-session", "--",
+                                                 "linphone", "--verbose"},
+                        (home.path() / "linphone.out").string());
+        registered = test_support::waitPolling(
+            [&] { return process->output().find("to [LinphoneRegistrationOk]") != std::string::npos; }, 120s);
+        for (const pid_t child : bench::descendantsOf(process->pid())) {
+            if (bench::fileText("/proc/" + std::to_string(child) + "/comm") == "linphone\n") pid = child;
+        }
+    }
+    store::test::TempFolder home;
+    std::optional<test_support::ChildProcess> process;
+    bool registered = false;
+    qint64 pid = 0;
+};
+
+void BM_BesideThePeer(benchmark::State& state) {
     if (std::system("command -v linphone >/dev/null") != 0) {
         state.SkipWithError("linphone is not installed (apt install linphone-desktop)");
         return;
     }
+    const std::string user = state.range(0) ? "operator" : "supervisor";
     for (auto _ : state) {
         Demo demo("0");
         if (!demo.ready) {
@@ -259,34 +309,31 @@ void BM_PeerSoftphoneIdle(benchmark::State& state) {
             return;
         }
         test_support::XServer x;
-        store::test::TempFolder home;
-        std::filesystem::create_directories(home.path() / ".config" / "linphone");
-        std::filesystem::create_directories(home.path() / "runtime");
-        ::chmod((home.path() / "runtime").c_str(), 0700);
-        std::ofstream(home.path() / ".config" / "linphone" / "linphonerc") << peerConfig(demo.sipPort);
-        // It needs a session bus of its own and logs its registration with --verbose.
-        test_support::ChildProcess peer(
-            "/usr/bin/env",
-            {"HOME=" + home.path().string(), "XDG_RUNTIME_DIR=" + (home.path() / "runtime").string(),
-             "DISPLAY=" + x.display().toStdString(), "dbus-run-session", "--", "linphone", "--verbose"},
-            (home.path() / "linphone.out").string());
-        if (!test_support::waitPolling(
-                [&] { return peer.output().find("to [LinphoneRegistrationOk]") != std::string::npos; }, 120s)) {
-            state.SkipWithError(("the peer did not register: " + peer.output()).c_str());
+        RegisteredPeer peer(demo, x);
+        if (!peer.registered || peer.pid == 0) {
+            state.SkipWithError(("the peer did not register: " + peer.process->output()).c_str());
             return;
         }
-        qint64 pid = 0;
-        for (const pid_t child : bench::descendantsOf(peer.pid())) {
-            if (bench::fileText("/proc/" + std::to_string(child) + "/comm") == "linphone\n") pid = child;
-        }
-        if (pid == 0) {
-            state.SkipWithError("the peer's process was not found");
+        SignedInProgram signedIn(demo, x, user);
+        if (!signedIn.signedIn) {
+            state.SkipWithError(("the program did not sign in: " + signedIn.program->output()).c_str());
             return;
         }
-        measureIdle(state, pid);
+        measureIdle(state, {{signedIn.program->pid(), ""}, {peer.pid, "peer_"}});
+        state.counters["tree_vs_peer"] = state.counters["tree_MiB"].value / state.counters["peer_tree_MiB"].value;
     }
 }
-BENCHMARK(BM_PeerSoftphoneIdle)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BesideThePeer)
+    ->ArgName("operator")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("max", [](const std::vector<double>& values) {
+        return *std::max_element(values.begin(), values.end());
+    });
 
 }  // namespace
 

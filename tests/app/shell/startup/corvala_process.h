@@ -4,23 +4,14 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "tests/support/event_loop.h"
 #include "tests/support/peer_lifetime.h"
+#include "tests/support/process_maps.h"
 
 namespace test_support {
-
-// The files a process has mapped, one mapping a line (/proc/<pid>/maps).
-inline std::string mapsOf(qint64 pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // What the SIP core brings into a process: the core and the engine under it.
 inline constexpr const char* kSipCoreLibraries = "/(libtelvox_core|liblinphone)\\.so";

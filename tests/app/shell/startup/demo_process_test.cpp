@@ -95,6 +95,15 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
     EXPECT_TRUE(waitPolling([&] { return downloadedKbits(contentOf(logs / "pjsip_core.log")) > 50.0; }))
         << contentOf(logs / "pjsip_core.log");
 
+    // Signed in, the account page runs: the web engine is in the process,
+    // drawing without OpenGL, so no GL driver came with it; nor did a
+    // second Qt come with the SIP core's media plugins.
+    EXPECT_TRUE(waitPolling([&] { return contains(test_support::mapsOf(program.pid()), "/libQt6WebEngineCore.so"); }));
+    const std::string maps = test_support::mapsOf(program.pid());
+    for (const char* unwanted : {"/libGLX_mesa.so", "_dri.so", "/libLLVM", "/libQt5Core.so"}) {
+        EXPECT_FALSE(contains(maps, unwanted)) << unwanted;
+    }
+
     ASSERT_TRUE(reached("listed history 200")) << report() << peers.kamailioLog();
     EXPECT_TRUE(std::regex_search(peers.kamailioLog(),
                                   std::regex("call history: supervisor to 200, answered true, [2-9] s")))
