@@ -73,8 +73,8 @@ TEST_F(AmqpSessionTest, CommandsComeInAndEventsGoOutByteForByte) {
 
 // The operator signs in to a backlog of commands. They flow at the pace the
 // GUI thread takes them: at most a prefetch of them wait in its event queue
-// (a marker posted behind a delivery finds no more ahead of it), memory
-// stays flat, an event published meanwhile goes out, and the last command
+// (a marker posted behind a delivery finds no more ahead of it), the heap
+// stays flat all along, an event published meanwhile goes out, and the last command
 // is handled, each once.
 TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
     constexpr int backlog = 100'000;
@@ -83,7 +83,8 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
                std::to_string(i) + "}}";
     };
     pbx.fillQueue(queue, backlog, command);
-    const std::int64_t before = test_support::residentBytes();
+    const std::int64_t before = test_support::heapBytesInUse();
+    std::int64_t peak = 0;
 
     AmqpSession bus(PbxBrokerSide::address(), queue);
     int handled = 0;
@@ -93,6 +94,7 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
     QObject::connect(&bus, &AmqpSession::delivered, &receiver, [&](const QByteArray& body) {
         ++handled;
         last = body;
+        if (handled % 1000 == 0) peak = std::max(peak, test_support::heapBytesInUse() - before);
         if (handled == 1) bus.publish(qvtEventsExchange, "presence during the backlog");
         if (markerAfter) return;
         markerAfter = handled;
@@ -107,12 +109,12 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
     ASSERT_TRUE(waitUntil([&] { return handled >= backlog; }, std::chrono::seconds(150))) << handled << " handled";
     QCoreApplication::processEvents();
 
-    std::fprintf(stderr, "%d commands: at most %d queued ahead of a GUI event, resident %+.1f MB\n", handled,
-                 deepestQueue, static_cast<double>(test_support::residentBytes() - before) / 1e6);
+    std::fprintf(stderr, "%d commands: at most %d queued ahead of a GUI event, heap at most %+.1f MB\n", handled,
+                 deepestQueue, static_cast<double>(peak) / 1e6);
     EXPECT_EQ(handled, backlog);
     EXPECT_EQ(last.toStdString(), command(backlog - 1));
     EXPECT_LE(deepestQueue, AmqpConnection::prefetch);
-    EXPECT_LT(test_support::residentBytes() - before, 16 << 20) << "bytes more after the backlog";
+    EXPECT_LT(peak, 16 << 20) << "bytes more on the heap during the backlog";
     EXPECT_EQ(pbx.nextEvent(), "presence during the backlog");
 }
 
