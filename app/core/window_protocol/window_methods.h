@@ -11,7 +11,6 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +19,13 @@
 #include "app/core/models/chat/chat_records.h"
 #include "app/core/models/contact_records.h"
 #include "app/core/models/file_transfer/file_transfer_records.h"
+#include "platform/core/json.h"
+#include "platform/core/method_row.h"
 #include "platform/multiwindow/wire.h"
 
 namespace corvala::window_methods {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 // What a method without an argument takes, and one without an answer answers.
 struct Nothing {};
@@ -99,20 +100,9 @@ struct Sequence {
 
 }  // namespace form
 
-// One method: its wire name and the forms of its argument and answer.
+// One method: its wire name and the forms of its argument (a text) and its answer (a JSON value).
 template <typename ArgForm, typename AnswerForm>
-struct Method {
-    using Arg = typename ArgForm::Value;
-    using Answer = typename AnswerForm::Value;
-
-    std::string_view name;
-
-    std::string wireName() const { return std::string(name); }
-    std::string encodeArg(const Arg& arg) const { return ArgForm::toArg(arg); }
-    Arg decodeArg(const std::string& text) const { return ArgForm::fromArg(text); }
-    Json encodeAnswer(const Answer& answer) const { return AnswerForm::toAnswer(answer); }
-    Answer decodeAnswer(const Json& answer) const { return AnswerForm::fromAnswer(answer); }
-};
+using Method = platform::MethodRow<ArgForm, AnswerForm>;
 
 using TargetMethod = Method<form::RecordText<FileTarget>, form::None>;
 
