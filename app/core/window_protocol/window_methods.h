@@ -39,9 +39,9 @@ namespace form {
 struct Text {
     using Value = std::string;
     static std::string toArg(const Value& value) { return value; }
-    static Value fromArg(const std::string& text) { return text; }
+    static Value fromArg(const std::string& text, std::string_view) { return text; }
     static Json toAnswer(const Value& value) { return value; }
-    static Value fromAnswer(const Json& answer) {
+    static Value fromAnswer(const Json& answer, std::string_view) {
         if (!answer.is_string()) throw platform::multiwindow::WindowError("the answer is not a text");
         return answer.get<std::string>();
     }
@@ -51,9 +51,9 @@ struct Text {
 struct None {
     using Value = Nothing;
     static std::string toArg(const Value&) { return {}; }
-    static Value fromArg(const std::string&) { return {}; }
+    static Value fromArg(const std::string&, std::string_view) { return {}; }
     static Json toAnswer(const Value&) { return nullptr; }
-    static Value fromAnswer(const Json&) { return {}; }
+    static Value fromAnswer(const Json&, std::string_view) { return {}; }
 };
 
 // A record as its JSON text, both as an argument and as an answer (a JSON
@@ -68,7 +68,7 @@ struct RecordText {
             return value.toJson().dump();
         }
     }
-    static Value fromArg(const std::string& text) {
+    static Value fromArg(const std::string& text, std::string_view) {
         if constexpr (requires { R::fromJsonText(text); }) {
             return R::fromJsonText(text);
         } else {
@@ -76,7 +76,9 @@ struct RecordText {
         }
     }
     static Json toAnswer(const Value& value) { return toArg(value); }
-    static Value fromAnswer(const Json& answer) { return fromArg(Text::fromAnswer(answer)); }
+    static Value fromAnswer(const Json& answer, std::string_view method) {
+        return fromArg(Text::fromAnswer(answer, method), method);
+    }
 };
 
 // A record as a JSON object (answers only).
@@ -84,14 +86,14 @@ template <typename R>
 struct RecordMap {
     using Value = R;
     static Json toAnswer(const Value& value) { return value.toJson(); }
-    static Value fromAnswer(const Json& answer) { return R::fromJson(answer); }
+    static Value fromAnswer(const Json& answer, std::string_view) { return R::fromJson(answer); }
 };
 
 // A chat message's sequence number; null where no chat answers for the caller.
 struct Sequence {
     using Value = std::optional<std::int64_t>;
     static Json toAnswer(const Value& value) { return value ? Json(*value) : Json(); }
-    static Value fromAnswer(const Json& answer) {
+    static Value fromAnswer(const Json& answer, std::string_view) {
         if (answer.is_null()) return std::nullopt;
         if (!answer.is_number_integer()) throw platform::multiwindow::WindowError("the answer is not a sequence number");
         return answer.get<std::int64_t>();
