@@ -37,6 +37,11 @@ Json AuthData::toJson() const {
 
 std::string AuthData::toString() const { return textForm(toJson(), {"hash", "token", "refresh_token"}); }
 
+std::size_t AuthData::hashCode() const {
+    return recordHash<AuthData>(userId, isSupervisor, isRoot, userType, readOnly, captchaImage, hash, node, token,
+                                refreshToken);
+}
+
 AuthPost_RequestBody AuthPost_RequestBody::fromJson(const Json& json) {
     const FieldReader r(json, "AuthPost$RequestBody");
     return AuthPost_RequestBody{
@@ -60,6 +65,10 @@ Json AuthPost_RequestBody::toJson() const {
 
 std::string AuthPost_RequestBody::toString() const { return textForm(toJson(), {"password"}); }
 
+std::size_t AuthPost_RequestBody::hashCode() const {
+    return recordHash<AuthPost_RequestBody>(username, password, domain, captcha, fingerprint);
+}
+
 RefreshTokenRequest RefreshTokenRequest::fromJson(const Json& json) {
     const FieldReader r(json, "RefreshTokenRequest");
     return RefreshTokenRequest{
@@ -76,5 +85,7 @@ Json RefreshTokenRequest::toJson() const {
 }
 
 std::string RefreshTokenRequest::toString() const { return textForm(toJson(), {"refresh_token"}); }
+
+std::size_t RefreshTokenRequest::hashCode() const { return recordHash<RefreshTokenRequest>(refreshToken, fingerprint); }
 
 }  // namespace nimbo

@@ -2,10 +2,12 @@
 
 // Sign-in records. Unlike the rest of the API their keys are in snake case.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
 #include "nimbo_api/json.h"
+#include "nimbo_api/record_hash.h"
 
 namespace nimbo {
 
@@ -26,6 +28,7 @@ struct AuthData {
     Json toJson() const;
     std::string toString() const;  // tokens and the digest masked
     friend bool operator==(const AuthData&, const AuthData&) = default;
+    std::size_t hashCode() const;
 };
 
 // Body of POST /auth, sent form-encoded without the keys that are none.
@@ -40,6 +43,7 @@ struct AuthPost_RequestBody {
     Json toJson() const;
     std::string toString() const;  // password masked
     friend bool operator==(const AuthPost_RequestBody&, const AuthPost_RequestBody&) = default;
+    std::size_t hashCode() const;
 };
 
 // Body of POST /auth/refresh_token, sent form-encoded like the sign-in.
@@ -51,6 +55,14 @@ struct RefreshTokenRequest {
     Json toJson() const;
     std::string toString() const;  // token masked
     friend bool operator==(const RefreshTokenRequest&, const RefreshTokenRequest&) = default;
+    std::size_t hashCode() const;
 };
 
 }  // namespace nimbo
+
+template <>
+struct std::hash<nimbo::AuthData> : nimbo::RecordHasher<nimbo::AuthData> {};
+template <>
+struct std::hash<nimbo::AuthPost_RequestBody> : nimbo::RecordHasher<nimbo::AuthPost_RequestBody> {};
+template <>
+struct std::hash<nimbo::RefreshTokenRequest> : nimbo::RecordHasher<nimbo::RefreshTokenRequest> {};

@@ -29,6 +29,10 @@ Json Abonent::toJson() const {
 
 std::string Abonent::toString() const { return textForm(toJson()); }
 
+std::size_t Abonent::hashCode() const {
+    return recordHash<Abonent>(caller, callerNumber, callerPosition, contactId, contactType, isPin);
+}
+
 CallHistory_Direction_Item CallHistory_Direction_Item::fromJson(const Json& json) {
     const FieldReader r(json, "CallHistory$Direction$Item");
     return CallHistory_Direction_Item{.image = r.text("image"), .title = r.text("title")};
@@ -37,6 +41,10 @@ CallHistory_Direction_Item CallHistory_Direction_Item::fromJson(const Json& json
 Json CallHistory_Direction_Item::toJson() const { return Json::object({{"image", image}, {"title", title}}); }
 
 std::string CallHistory_Direction_Item::toString() const { return textForm(toJson()); }
+
+std::size_t CallHistory_Direction_Item::hashCode() const {
+    return recordHash<CallHistory_Direction_Item>(image, title);
+}
 
 CallHistory_Record CallHistory_Record::fromJson(const Json& json) {
     const FieldReader r(json, "CallHistory$Record");
@@ -48,6 +56,8 @@ Json CallHistory_Record::toJson() const {
 }
 
 std::string CallHistory_Record::toString() const { return textForm(toJson()); }
+
+std::size_t CallHistory_Record::hashCode() const { return recordHash<CallHistory_Record>(id, duration); }
 
 CallHistory CallHistory::fromJson(const Json& json) {
     const FieldReader r(json, "CallHistory");
@@ -78,6 +88,10 @@ Json CallHistory::toJson() const {
 
 std::string CallHistory::toString() const { return textForm(toJson()); }
 
+std::size_t CallHistory::hashCode() const {
+    return recordHash<CallHistory>(id, direction, dateTime, abonent, duration, isFMC, isRead, record);
+}
+
 CallHistoryResultSet CallHistoryResultSet::fromJson(const Json& json) {
     const FieldReader r(json, "CallHistoryResultSet");
     return CallHistoryResultSet{
@@ -92,6 +106,8 @@ Json CallHistoryResultSet::toJson() const {
 
 std::string CallHistoryResultSet::toString() const { return textForm(toJson()); }
 
+std::size_t CallHistoryResultSet::hashCode() const { return recordHash<CallHistoryResultSet>(totalCount, data); }
+
 FileData FileData::fromJson(const Json& json) {
     const FieldReader r(json, "FileData");
     return FileData{.data = r.text("data"), .mimeType = r.text("mimeType"), .filename = r.text("filename")};
@@ -102,5 +118,7 @@ Json FileData::toJson() const {
 }
 
 std::string FileData::toString() const { return textForm(toJson()); }
+
+std::size_t FileData::hashCode() const { return recordHash<FileData>(data, mimeType, filename); }
 
 }  // namespace nimbo

@@ -2,12 +2,14 @@
 
 // The paged call history and the download of a call's recording.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "nimbo_api/json.h"
+#include "nimbo_api/record_hash.h"
 
 namespace nimbo {
 
@@ -25,6 +27,7 @@ struct Abonent {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const Abonent&, const Abonent&) = default;
+    std::size_t hashCode() const;
 };
 
 struct CallHistory_Direction_Item {
@@ -35,6 +38,7 @@ struct CallHistory_Direction_Item {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const CallHistory_Direction_Item&, const CallHistory_Direction_Item&) = default;
+    std::size_t hashCode() const;
 };
 
 struct CallHistory_Record {
@@ -45,6 +49,7 @@ struct CallHistory_Record {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const CallHistory_Record&, const CallHistory_Record&) = default;
+    std::size_t hashCode() const;
 };
 
 struct CallHistory {
@@ -61,6 +66,7 @@ struct CallHistory {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const CallHistory&, const CallHistory&) = default;
+    std::size_t hashCode() const;
 };
 
 // One page of the history.
@@ -72,6 +78,7 @@ struct CallHistoryResultSet {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const CallHistoryResultSet&, const CallHistoryResultSet&) = default;
+    std::size_t hashCode() const;
 };
 
 // A downloaded recording.
@@ -84,6 +91,20 @@ struct FileData {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const FileData&, const FileData&) = default;
+    std::size_t hashCode() const;
 };
 
 }  // namespace nimbo
+
+template <>
+struct std::hash<nimbo::Abonent> : nimbo::RecordHasher<nimbo::Abonent> {};
+template <>
+struct std::hash<nimbo::CallHistory_Direction_Item> : nimbo::RecordHasher<nimbo::CallHistory_Direction_Item> {};
+template <>
+struct std::hash<nimbo::CallHistory_Record> : nimbo::RecordHasher<nimbo::CallHistory_Record> {};
+template <>
+struct std::hash<nimbo::CallHistory> : nimbo::RecordHasher<nimbo::CallHistory> {};
+template <>
+struct std::hash<nimbo::CallHistoryResultSet> : nimbo::RecordHasher<nimbo::CallHistoryResultSet> {};
+template <>
+struct std::hash<nimbo::FileData> : nimbo::RecordHasher<nimbo::FileData> {};

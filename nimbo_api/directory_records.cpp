@@ -19,6 +19,8 @@ Json AddressNumber::toJson() const {
 
 std::string AddressNumber::toString() const { return textForm(toJson()); }
 
+std::size_t AddressNumber::hashCode() const { return recordHash<AddressNumber>(id, number, numberType); }
+
 AddressBook AddressBook::fromJson(const Json& json) {
     const FieldReader r(json, "AddressBook");
     return AddressBook{
@@ -51,6 +53,10 @@ bool operator==(const AddressBook& a, const AddressBook& b) {
            a.position == b.position && a.email == b.email && a.numbers == b.numbers;
 }
 
+std::size_t AddressBook::hashCode() const {
+    return recordHash<AddressBook>(id, groupId, name, pin, position, email, numbers);
+}
+
 AddressGroup AddressGroup::fromJson(const Json& json) {
     const FieldReader r(json, "AddressGroup");
     return AddressGroup{
@@ -72,6 +78,8 @@ Json AddressGroup::toJson() const {
 
 std::string AddressGroup::toString() const { return textForm(toJson()); }
 
+std::size_t AddressGroup::hashCode() const { return recordHash<AddressGroup>(id, name, ownerType, contacts); }
+
 ContactUser_NumbersList_Item ContactUser_NumbersList_Item::fromJson(const Json& json) {
     const FieldReader r(json, "ContactUser$NumbersList$Item");
     return ContactUser_NumbersList_Item{
@@ -85,6 +93,10 @@ Json ContactUser_NumbersList_Item::toJson() const {
 }
 
 std::string ContactUser_NumbersList_Item::toString() const { return textForm(toJson()); }
+
+std::size_t ContactUser_NumbersList_Item::hashCode() const {
+    return recordHash<ContactUser_NumbersList_Item>(number, contactType);
+}
 
 ContactUser ContactUser::fromJson(const Json& json) {
     const FieldReader r(json, "ContactUser");
@@ -117,6 +129,10 @@ Json ContactUser::toJson() const {
 
 std::string ContactUser::toString() const { return textForm(toJson()); }
 
+std::size_t ContactUser::hashCode() const {
+    return recordHash<ContactUser>(id, name, displayName, position, isOperator, pin, state, numbers, numbersList);
+}
+
 ContactUsersGroup ContactUsersGroup::fromJson(const Json& json) {
     const FieldReader r(json, "ContactUsersGroup");
     return ContactUsersGroup{
@@ -132,5 +148,7 @@ Json ContactUsersGroup::toJson() const {
 }
 
 std::string ContactUsersGroup::toString() const { return textForm(toJson()); }
+
+std::size_t ContactUsersGroup::hashCode() const { return recordHash<ContactUsersGroup>(id, name, pin, users); }
 
 }  // namespace nimbo

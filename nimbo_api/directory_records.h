@@ -3,6 +3,7 @@
 // The company directory: address books (AddressGroup > AddressBook >
 // AddressNumber) and the domain's users (ContactUsersGroup > ContactUser).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "nimbo_api/enums.h"
 #include "nimbo_api/json.h"
+#include "nimbo_api/record_hash.h"
 
 namespace nimbo {
 
@@ -23,6 +25,7 @@ struct AddressNumber {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const AddressNumber&, const AddressNumber&) = default;
+    std::size_t hashCode() const;
 };
 
 struct AddressBook {
@@ -38,6 +41,7 @@ struct AddressBook {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const AddressBook& a, const AddressBook& b);
+    std::size_t hashCode() const;
 };
 
 struct AddressGroup {
@@ -52,6 +56,7 @@ struct AddressGroup {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const AddressGroup&, const AddressGroup&) = default;
+    std::size_t hashCode() const;
 };
 
 struct ContactUser_NumbersList_Item {
@@ -62,6 +67,7 @@ struct ContactUser_NumbersList_Item {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const ContactUser_NumbersList_Item&, const ContactUser_NumbersList_Item&) = default;
+    std::size_t hashCode() const;
 };
 
 struct ContactUser {
@@ -79,6 +85,7 @@ struct ContactUser {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const ContactUser&, const ContactUser&) = default;
+    std::size_t hashCode() const;
 };
 
 struct ContactUsersGroup {
@@ -91,6 +98,20 @@ struct ContactUsersGroup {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const ContactUsersGroup&, const ContactUsersGroup&) = default;
+    std::size_t hashCode() const;
 };
 
 }  // namespace nimbo
+
+template <>
+struct std::hash<nimbo::AddressNumber> : nimbo::RecordHasher<nimbo::AddressNumber> {};
+template <>
+struct std::hash<nimbo::AddressBook> : nimbo::RecordHasher<nimbo::AddressBook> {};
+template <>
+struct std::hash<nimbo::AddressGroup> : nimbo::RecordHasher<nimbo::AddressGroup> {};
+template <>
+struct std::hash<nimbo::ContactUser_NumbersList_Item> : nimbo::RecordHasher<nimbo::ContactUser_NumbersList_Item> {};
+template <>
+struct std::hash<nimbo::ContactUser> : nimbo::RecordHasher<nimbo::ContactUser> {};
+template <>
+struct std::hash<nimbo::ContactUsersGroup> : nimbo::RecordHasher<nimbo::ContactUsersGroup> {};

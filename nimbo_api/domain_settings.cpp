@@ -33,6 +33,8 @@ std::string Widget::toString() const { return textForm(toJson()); }
 
 bool operator==(const Widget& a, const Widget& b) { return a.name == b.name && sameJson(a.settings, b.settings); }
 
+std::size_t Widget::hashCode() const { return recordHash<Widget>(name, settings); }
+
 MediaFile MediaFile::fromJson(const Json& json) {
     const FieldReader r(json, "MediaFile");
     return MediaFile{
@@ -53,6 +55,8 @@ Json MediaFile::toJson() const {
 }
 
 std::string MediaFile::toString() const { return textForm(toJson()); }
+
+std::size_t MediaFile::hashCode() const { return recordHash<MediaFile>(mediaType, useCallToRecord, name, hash); }
 
 DomainSettings_Counters DomainSettings_Counters::fromJson(const Json& json) {
     const FieldReader r(json, "DomainSettings$Counters");
@@ -85,6 +89,11 @@ Json DomainSettings_Counters::toJson() const {
 
 std::string DomainSettings_Counters::toString() const { return textForm(toJson()); }
 
+std::size_t DomainSettings_Counters::hashCode() const {
+    return recordHash<DomainSettings_Counters>(users, groups, ivrs, campaignsActive, campaignsPlanned, channels,
+                                               inChannels, privateRouteChannels, selRecordings);
+}
+
 DomainsPool DomainsPool::fromJson(const Json& json) {
     const FieldReader r(json, "DomainsPool");
     return DomainsPool{
@@ -98,6 +107,8 @@ Json DomainsPool::toJson() const {
 }
 
 std::string DomainsPool::toString() const { return textForm(toJson()); }
+
+std::size_t DomainsPool::hashCode() const { return recordHash<DomainsPool>(id, name); }
 
 DomainFeature DomainFeature::fromJson(const Json& json) {
     const FieldReader r(json, "DomainFeature");
@@ -121,6 +132,10 @@ Json DomainFeature::toJson() const {
 }
 
 std::string DomainFeature::toString() const { return textForm(toJson()); }
+
+std::size_t DomainFeature::hashCode() const {
+    return recordHash<DomainFeature>(id, name, displayName, description, enabled);
+}
 
 DomainSettings DomainSettings::fromJson(const Json& json) {
     const FieldReader r(json, "DomainSettings");
@@ -216,5 +231,15 @@ Json DomainSettings::toJson() const {
 }
 
 std::string DomainSettings::toString() const { return textForm(toJson()); }
+
+// Of the fields the equality compares: the two addresses of "s112" are left out.
+std::size_t DomainSettings::hashCode() const {
+    return recordHash<DomainSettings>(
+        id, companyName, domainName, accountId, marketSegment, ownerName, tariffName, cityName, widgets,
+        domainBlockInfo, callRestrictions, pickupNumber, extLineId, timeZone, maxErrorCount, timeout, email,
+        statusAdmBlock, statusLockBalance, callhistoryLifetime, emailNotificationBorder, dvoTransfer, dvoFaxTransfer,
+        dvoConfConnect, dvoConfDisconnect, dvoHold, tdosDefence, isHideFinance, additionalSpec1, additionalSpec2,
+        onHoldMusic, counters, domainsPool, features, s112Type, s112Url);
+}
 
 }  // namespace nimbo

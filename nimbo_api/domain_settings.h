@@ -3,6 +3,7 @@
 // The domain settings reply and its nested records. MediaFile also serves the
 // user settings.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "nimbo_api/enums.h"
 #include "nimbo_api/json.h"
+#include "nimbo_api/record_hash.h"
 
 namespace nimbo {
 
@@ -21,6 +23,7 @@ struct Widget {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const Widget& a, const Widget& b);
+    std::size_t hashCode() const;
 };
 
 struct MediaFile {
@@ -33,6 +36,7 @@ struct MediaFile {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const MediaFile&, const MediaFile&) = default;
+    std::size_t hashCode() const;
 };
 
 struct DomainSettings_Counters {
@@ -50,6 +54,7 @@ struct DomainSettings_Counters {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const DomainSettings_Counters&, const DomainSettings_Counters&) = default;
+    std::size_t hashCode() const;
 };
 
 // "domains" is never read (the API describes nothing of its elements) and is
@@ -62,6 +67,7 @@ struct DomainsPool {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const DomainsPool&, const DomainsPool&) = default;
+    std::size_t hashCode() const;
 };
 
 struct DomainFeature {
@@ -75,6 +81,7 @@ struct DomainFeature {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const DomainFeature&, const DomainFeature&) = default;
+    std::size_t hashCode() const;
 };
 
 // The fields that make up the identity of the domain settings.
@@ -136,6 +143,20 @@ struct DomainSettings : DomainSettingsFields {
     friend bool operator==(const DomainSettings& a, const DomainSettings& b) {
         return static_cast<const DomainSettingsFields&>(a) == static_cast<const DomainSettingsFields&>(b);
     }
+    std::size_t hashCode() const;
 };
 
 }  // namespace nimbo
+
+template <>
+struct std::hash<nimbo::Widget> : nimbo::RecordHasher<nimbo::Widget> {};
+template <>
+struct std::hash<nimbo::MediaFile> : nimbo::RecordHasher<nimbo::MediaFile> {};
+template <>
+struct std::hash<nimbo::DomainSettings_Counters> : nimbo::RecordHasher<nimbo::DomainSettings_Counters> {};
+template <>
+struct std::hash<nimbo::DomainsPool> : nimbo::RecordHasher<nimbo::DomainsPool> {};
+template <>
+struct std::hash<nimbo::DomainFeature> : nimbo::RecordHasher<nimbo::DomainFeature> {};
+template <>
+struct std::hash<nimbo::DomainSettings> : nimbo::RecordHasher<nimbo::DomainSettings> {};

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/hash_combine.h"
+
 namespace nimbo {
 
 bool isInteger(const Json& value) {
@@ -31,6 +33,32 @@ bool sameJson(const Json& a, const Json& b) {
                           [](const Json& x, const Json& y) { return sameJson(x, y); });
     }
     return a == b;
+}
+
+std::size_t hashJson(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::object: {
+            // A sum, so that the key order does not count.
+            std::size_t members = 0;
+            for (const auto& [key, member] : value.items()) {
+                members += platform::hashCombine(key, hashJson(member));
+            }
+            return platform::hashCombine(value.size(), members);
+        }
+        case Json::value_t::array: {
+            std::size_t seed = value.size();
+            for (const Json& element : value) platform::mixHash(seed, hashJson(element));
+            return seed;
+        }
+        case Json::value_t::string: return std::hash<std::string>{}(value.get_ref<const std::string&>());
+        case Json::value_t::boolean: return std::hash<bool>{}(value.get<bool>());
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            // Numbers of either kind compare by value.
+            return std::hash<double>{}(value.get<double>());
+        default: return 0;
+    }
 }
 
 std::string textForm(const Json& json, std::initializer_list<std::string_view> secretKeys) {

@@ -1,17 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/json.h"
 
 namespace nimbo {
 
 // The PBX's JSON keeps its key order and tells 3 from 3.0; ordered_json does both.
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 // A number written without fraction or exponent that fits a signed 64-bit
 // integer: 3.0 and 1e2 are not integers.
@@ -20,6 +21,8 @@ bool isInteger(const Json& value);
 // Deep equality of values held as "any value": objects compare by their key sets
 // and values whatever the key order, arrays element by element.
 bool sameJson(const Json& a, const Json& b);
+// A hash that agrees with sameJson: equal values hash alike (3 and 3.0 too).
+std::size_t hashJson(const Json& value);
 
 // The text form of a record: its compact JSON, with the values under the given
 // keys (tokens, passwords) replaced by "***" so that it can go into a log.

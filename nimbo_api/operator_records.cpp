@@ -36,6 +36,10 @@ bool operator==(const PushS112RedirectCommandRequest& a, const PushS112RedirectC
            sameJson(a.utu, b.utu) && sameJson(a.encoding, b.encoding) && sameJson(a.netid, b.netid);
 }
 
+std::size_t PushS112RedirectCommandRequest::hashCode() const {
+    return recordHash<PushS112RedirectCommandRequest>(function, from, sessionId, scId, utu, encoding, netid);
+}
+
 Errors Errors::fromJson(const Json& json) {
     const FieldReader r(json, "Errors");
     return Errors{
@@ -57,6 +61,8 @@ bool operator==(const Errors& a, const Errors& b) {
            sameJson(a.data, b.data);
 }
 
+std::size_t Errors::hashCode() const { return recordHash<Errors>(response, message, errors, data); }
+
 Calltheme Calltheme::fromJson(const Json& json) {
     const FieldReader r(json, "Calltheme");
     return Calltheme{
@@ -73,6 +79,9 @@ Json Calltheme::toJson() const {
 
 std::string Calltheme::toString() const { return textForm(toJson()); }
 
+// Of the id alone, as the equality compares.
+std::size_t Calltheme::hashCode() const { return recordHash<Calltheme>(id); }
+
 ConnectionIdRequest ConnectionIdRequest::fromJson(const Json& json) {
     const FieldReader r(json, "ConnectionIdRequest");
     return ConnectionIdRequest{.connectionId = r.optionalText("connectionId")};
@@ -81,5 +90,7 @@ ConnectionIdRequest ConnectionIdRequest::fromJson(const Json& json) {
 Json ConnectionIdRequest::toJson() const { return Json::object({{"connectionId", nullable(connectionId)}}); }
 
 std::string ConnectionIdRequest::toString() const { return textForm(toJson()); }
+
+std::size_t ConnectionIdRequest::hashCode() const { return recordHash<ConnectionIdRequest>(connectionId); }
 
 }  // namespace nimbo

@@ -2,12 +2,14 @@
 
 // Operator-card command and call themes of distribution groups.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "nimbo_api/enums.h"
 #include "nimbo_api/json.h"
+#include "nimbo_api/record_hash.h"
 
 namespace nimbo {
 
@@ -26,6 +28,7 @@ struct PushS112RedirectCommandRequest {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const PushS112RedirectCommandRequest& a, const PushS112RedirectCommandRequest& b);
+    std::size_t hashCode() const;
 };
 
 // Reply of the operator-card command; the app only prints it.
@@ -39,6 +42,7 @@ struct Errors {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const Errors& a, const Errors& b);
+    std::size_t hashCode() const;
 };
 
 // A call theme of a group. A theme built for creation has no id and no group;
@@ -55,6 +59,7 @@ struct Calltheme {
     // Themes are the same theme when their ids are equal, whatever their names:
     // the theme picker finds the selected theme again in a reloaded list this way.
     friend bool operator==(const Calltheme& a, const Calltheme& b) { return a.id == b.id; }
+    std::size_t hashCode() const;
 };
 
 // Body of attaching a call theme to a call.
@@ -65,6 +70,16 @@ struct ConnectionIdRequest {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const ConnectionIdRequest&, const ConnectionIdRequest&) = default;
+    std::size_t hashCode() const;
 };
 
 }  // namespace nimbo
+
+template <>
+struct std::hash<nimbo::PushS112RedirectCommandRequest> : nimbo::RecordHasher<nimbo::PushS112RedirectCommandRequest> {};
+template <>
+struct std::hash<nimbo::Errors> : nimbo::RecordHasher<nimbo::Errors> {};
+template <>
+struct std::hash<nimbo::Calltheme> : nimbo::RecordHasher<nimbo::Calltheme> {};
+template <>
+struct std::hash<nimbo::ConnectionIdRequest> : nimbo::RecordHasher<nimbo::ConnectionIdRequest> {};

@@ -1,7 +1,5 @@
 #include "nimbo_api/pellix_records.h"
 
-#include <functional>
-
 #include "nimbo_api/field_reader.h"
 
 namespace nimbo {
@@ -33,6 +31,10 @@ Json AuthRequest::toJson() const {
 
 std::string AuthRequest::toString() const { return textForm(toJson(), {"password", "client_secret", "refresh_token"}); }
 
+std::size_t AuthRequest::hashCode() const {
+    return recordHash<AuthRequest>(grantType, clientId, username, password, clientSecret, domain, refreshToken);
+}
+
 SuccessfulAuthResponse SuccessfulAuthResponse::fromJson(const Json& json) {
     const FieldReader r(json, "SuccessfulAuthResponse");
     return SuccessfulAuthResponse{
@@ -48,31 +50,8 @@ Json SuccessfulAuthResponse::toJson() const {
 
 std::string SuccessfulAuthResponse::toString() const { return textForm(toJson(), {"accessToken"}); }
 
+std::size_t SuccessfulAuthResponse::hashCode() const {
+    return recordHash<SuccessfulAuthResponse>(accessToken, tokenType, expiresIn);
+}
+
 }  // namespace nimbo
-
-namespace {
-
-template <class T>
-void combine(std::size_t& seed, const T& value) {
-    seed ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
-}  // namespace
-
-std::size_t std::hash<nimbo::AuthRequest>::operator()(const nimbo::AuthRequest& request) const noexcept {
-    std::size_t seed = 0;
-    for (const auto* field : {&request.grantType, &request.clientId, &request.username, &request.password,
-                              &request.clientSecret, &request.domain, &request.refreshToken}) {
-        combine(seed, *field);
-    }
-    return seed;
-}
-
-std::size_t std::hash<nimbo::SuccessfulAuthResponse>::operator()(
-    const nimbo::SuccessfulAuthResponse& response) const noexcept {
-    std::size_t seed = 0;
-    combine(seed, response.accessToken);
-    combine(seed, response.tokenType);
-    combine(seed, response.expiresIn);
-    return seed;
-}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "nimbo_api/json.h"
+#include "nimbo_api/record_hash.h"
 
 namespace nimbo {
 
@@ -25,6 +26,7 @@ struct AuthRequest {
     Json toJson() const;
     std::string toString() const;  // password, secret and token masked
     friend bool operator==(const AuthRequest&, const AuthRequest&) = default;
+    std::size_t hashCode() const;
 };
 
 // The service bus's reply. Missing or null keys give "" and 0; a value of
@@ -39,16 +41,12 @@ struct SuccessfulAuthResponse {
     Json toJson() const;
     std::string toString() const;  // token masked
     friend bool operator==(const SuccessfulAuthResponse&, const SuccessfulAuthResponse&) = default;
+    std::size_t hashCode() const;
 };
 
 }  // namespace nimbo
 
 template <>
-struct std::hash<nimbo::AuthRequest> {
-    std::size_t operator()(const nimbo::AuthRequest& request) const noexcept;
-};
-
+struct std::hash<nimbo::AuthRequest> : nimbo::RecordHasher<nimbo::AuthRequest> {};
 template <>
-struct std::hash<nimbo::SuccessfulAuthResponse> {
-    std::size_t operator()(const nimbo::SuccessfulAuthResponse& response) const noexcept;
-};
+struct std::hash<nimbo::SuccessfulAuthResponse> : nimbo::RecordHasher<nimbo::SuccessfulAuthResponse> {};

@@ -35,6 +35,10 @@ Json UserFuncgroup::toJson() const {
 
 std::string UserFuncgroup::toString() const { return textForm(toJson()); }
 
+std::size_t UserFuncgroup::hashCode() const {
+    return recordHash<UserFuncgroup>(id, userId, groupId, groupName, priority);
+}
+
 User User::fromJson(const Json& json) {
     const FieldReader r(json, "User");
     return User{
@@ -117,5 +121,14 @@ Json User::toJson() const {
 }
 
 std::string User::toString() const { return textForm(toJson(), {"password", passwordConfirmKey}); }
+
+std::size_t User::hashCode() const {
+    return recordHash<User>(id, name, password, passwordConfirm, sendAccountData, displayName, isSupervisor, isRoot,
+                            isOperator, offlineOperator, pin, position, email, phoneNumber, state, isEmailVerified,
+                            callRestrictions, numberExt, extLineId, voicemailEnabled, voicemailUnreadCount, sendType,
+                            isEnterPinRestricted, sendMissedCalls, additionalSpec1, additionalSpec2, recording,
+                            voicemailPrompt, ringtone, greeting, pickupGroupId, fmcNumbersCount, hasFmcNumbers,
+                            funcgroups, ssoAccountLogin);
+}
 
 }  // namespace nimbo

@@ -2,6 +2,7 @@
 
 // The signed-in user's settings on the PBX.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "nimbo_api/domain_settings.h"
 #include "nimbo_api/enums.h"
 #include "nimbo_api/json.h"
+#include "nimbo_api/record_hash.h"
 
 namespace nimbo {
 
@@ -25,6 +27,7 @@ struct UserFuncgroup {
     Json toJson() const;
     std::string toString() const;
     friend bool operator==(const UserFuncgroup&, const UserFuncgroup&) = default;
+    std::size_t hashCode() const;
 };
 
 // Reply of GET /user/{userId}/settings.
@@ -69,6 +72,12 @@ struct User {
     Json toJson() const;
     std::string toString() const;  // passwords masked
     friend bool operator==(const User&, const User&) = default;
+    std::size_t hashCode() const;
 };
 
 }  // namespace nimbo
+
+template <>
+struct std::hash<nimbo::UserFuncgroup> : nimbo::RecordHasher<nimbo::UserFuncgroup> {};
+template <>
+struct std::hash<nimbo::User> : nimbo::RecordHasher<nimbo::User> {};

@@ -12,30 +12,27 @@
 namespace platform {
 
 // Runs steps one at a time: a step starts no sooner than `pause` after the
-// one before it ended, on the current scheduler. A step that arrives while
-// the queue is idle and rested runs at once.
+// one before it ended (a step ends when its task does), on the current
+// scheduler. A step that arrives while the queue is idle and rested starts at
+// once.
 class StepQueue {
 public:
-    explicit StepQueue(Duration pause) : pause_(pause) {}
-    // Steps still waiting fail with std::runtime_error.
+    using Step = std::function<QCoro::Task<>()>;
+
+    explicit StepQueue(Duration pause);
+    // Steps still waiting fail with std::runtime_error; a step under way runs
+    // to its end.
     ~StepQueue();
     StepQueue(const StepQueue&) = delete;
     StepQueue& operator=(const StepQueue&) = delete;
 
     // Queues a step; completes once it has run, with what it threw.
-    QCoro::Task<> run(std::function<void()> step);
+    QCoro::Task<> run(Step step);
 
 private:
-    struct Pending {
-        std::function<void()> step;
-        std::shared_ptr<Completion<std::monostate>> done;
-    };
+    struct State;
 
-    void runNext();
-
-    Duration pause_;
-    std::deque<Pending> pending_;
-    TimerHandle rest_;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace platform

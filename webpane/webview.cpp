@@ -21,7 +21,6 @@ namespace {
 using platform::plugins::callMethod;
 using platform::plugins::ChannelEvent;
 
-constexpr std::string_view globalChannel = "webpane";
 constexpr std::string_view notCreated = "browser not created yet";
 
 const Json& field(const Json& event, const char* key) {
@@ -65,28 +64,28 @@ E enumOf(const Json& event) {
     return enumTableOf(E{}).parseWire(integerOf(event, "value"));
 }
 
-// An id the plugin answered with; no answer counts as 0.
-int64_t idOf(const Json& answer, std::string_view method) {
-    if (answer.is_null()) return 0;
-    if (!answer.is_number_integer()) throw platform::Error(std::string(method) + " answered with no id");
-    return answer.get<int64_t>();
+channel::form::Pixels::Value wholePixels(double first, double second) {
+    return {std::lround(first), std::lround(second)};
 }
 
-Json wholePixels(double first, double second) {
-    return Json::array({std::lround(first), std::lround(second)});
+channel::BrowserArguments createArguments(bool isHTML, std::string startUrl, BrowserOptions options) {
+    return {.startUrl = std::move(startUrl),
+            .webMessageFunction = "postToCorvala",
+            .isHTML = isHTML,
+            .token = std::move(options.token),
+            .accessToken = std::move(options.accessToken),
+            .allowedOrigins = std::move(options.allowedOrigins),
+            .ownProfile = options.ownProfile};
 }
 
-Json createArguments(bool isHTML, std::string startUrl, BrowserOptions options) {
-    Json arguments = Json::object({
-        {"startUrl", std::move(startUrl)},
-        {"webMessageFunction", "postToCorvala"},
-        {"isHTML", isHTML},
-        {"token", std::move(options.token)},
-        {"accessToken", std::move(options.accessToken)},
-        {"allowedOrigins", std::move(options.allowedOrigins)},
-    });
-    if (options.ownProfile) arguments["ownProfile"] = true;
-    return arguments;
+// Calls the method through its row and reads the answer in the row's form.
+template <typename ArgForm, typename AnswerForm>
+QCoro::Task<typename AnswerForm::Value> call(platform::plugins::PluginHost& host, std::string channelName,
+                                             channel::Method<ArgForm, AnswerForm> method,
+                                             typename ArgForm::Value arg = {}) {
+    auto sent = callMethod(host, std::move(channelName), std::string(method.name), method.encodeArg(arg));
+    const Json answer = co_await std::move(sent);
+    co_return method.decodeAnswer(answer);
 }
 
 void toStandardOutput(std::string_view line) {
@@ -118,14 +117,14 @@ QCoro::Task<> CefWebviewController::initialize(bool isHTML, std::string startUrl
     co_await *creation;
 }
 
-QCoro::Task<> CefWebviewController::createBrowser(Json arguments, std::shared_ptr<Outcome> created,
+QCoro::Task<> CefWebviewController::createBrowser(channel::BrowserArguments arguments, std::shared_ptr<Outcome> created,
                                                   std::shared_ptr<Outcome> creation) {
     const QPointer<CefWebviewController> alive(this);
     try {
-        const Json answer =
-            co_await callMethod(host_, std::string(globalChannel), "createBrowser", std::move(arguments));
+        auto asking = call(host_, std::string(channel::global), channel::createBrowser, std::move(arguments));
+        const std::int64_t id = co_await std::move(asking);
         if (!alive) co_return;
-        openChannels(idOf(answer, "createBrowser"));
+        openChannels(id);
         created->complete({});
     } catch (...) {
         created->fail(std::current_exception());
@@ -135,8 +134,8 @@ QCoro::Task<> CefWebviewController::createBrowser(Json arguments, std::shared_pt
 
 void CefWebviewController::openChannels(int64_t browserId) {
     browserId_ = browserId;
-    methodChannel_ = std::string(globalChannel) + "/" + std::to_string(browserId);
-    eventChannel_ = methodChannel_ + "/events";
+    methodChannel_ = channel::ofBrowser(browserId);
+    eventChannel_ = channel::eventsOf(browserId);
     host_.setEventListener(eventChannel_, [this](const ChannelEvent& event) { onEvent(event); });
 }
 
@@ -151,54 +150,52 @@ const std::string& CefWebviewController::methodChannel() const {
     return methodChannel_;
 }
 
-QCoro::Task<> CefWebviewController::whenNotDisposed(std::string method, Json arguments) {
+template <typename ArgForm>
+QCoro::Task<> CefWebviewController::whenNotDisposed(channel::Command<ArgForm> method, typename ArgForm::Value arg) {
     if (disposed_) co_return;
-    co_await callMethod(host_, methodChannel(), std::move(method), std::move(arguments));
+    auto sent = call(host_, methodChannel(), method, std::move(arg));
+    co_await std::move(sent);
 }
 
-QCoro::Task<> CefWebviewController::whenReady(std::string method, Json arguments) {
+template <typename ArgForm>
+QCoro::Task<> CefWebviewController::whenReady(channel::Command<ArgForm> method, typename ArgForm::Value arg) {
     if (disposed_ || !ready_) co_return;
-    co_await callMethod(host_, methodChannel(), std::move(method), std::move(arguments));
+    auto sent = call(host_, methodChannel(), method, std::move(arg));
+    co_await std::move(sent);
 }
 
 QCoro::Task<> CefWebviewController::loadUrl(std::string url) {
-    return whenNotDisposed("loadUrl", std::move(url));
+    return whenNotDisposed(channel::loadUrl, std::move(url));
 }
 
 QCoro::Task<> CefWebviewController::loadHTML(std::string html) {
-    return whenNotDisposed("loadHTML", std::move(html));
+    return whenNotDisposed(channel::loadHTML, std::move(html));
 }
 
 QCoro::Task<> CefWebviewController::setToken(std::string token) {
-    return whenNotDisposed("setToken", std::move(token));
+    return whenNotDisposed(channel::setToken, std::move(token));
 }
 
 QCoro::Task<> CefWebviewController::getTextSelectionReport() {
-    return whenNotDisposed("getTextSelectionReport");
+    return whenNotDisposed(channel::getTextSelectionReport);
 }
 
 QCoro::Task<> CefWebviewController::onDragEnter(std::string text) {
-    return whenNotDisposed("onDragEnter", std::move(text));
+    return whenNotDisposed(channel::onDragEnter, std::move(text));
 }
 
-QCoro::Task<> CefWebviewController::onDragOver() {
-    return whenNotDisposed("onDragOver");
-}
+QCoro::Task<> CefWebviewController::onDragOver() { return whenNotDisposed(channel::onDragOver); }
 
-QCoro::Task<> CefWebviewController::onDragLeave() {
-    return whenNotDisposed("onDragLeave");
-}
+QCoro::Task<> CefWebviewController::onDragLeave() { return whenNotDisposed(channel::onDragLeave); }
 
-QCoro::Task<> CefWebviewController::onDrop() {
-    return whenNotDisposed("onDrop");
-}
+QCoro::Task<> CefWebviewController::onDrop() { return whenNotDisposed(channel::onDrop); }
 
 QCoro::Task<> CefWebviewController::_setSize(QSizeF size) {
-    return whenNotDisposed("setSize", wholePixels(size.width(), size.height()));
+    return whenNotDisposed(channel::setSize, wholePixels(size.width(), size.height()));
 }
 
 QCoro::Task<> CefWebviewController::_setOffset(QPointF offset) {
-    return whenNotDisposed("setOffset", wholePixels(offset.x(), offset.y()));
+    return whenNotDisposed(channel::setOffset, wholePixels(offset.x(), offset.y()));
 }
 
 QCoro::Task<> CefWebviewController::updateOffset() {
@@ -207,21 +204,18 @@ QCoro::Task<> CefWebviewController::updateOffset() {
 }
 
 QCoro::Task<> CefWebviewController::executeJavaScript(std::string script) {
-    return whenReady("executeJavaScript", std::move(script));
+    return whenReady(channel::executeJavaScript, std::move(script));
 }
 
-QCoro::Task<> CefWebviewController::setHidden(bool hidden) {
-    return whenReady("setHidden", hidden);
-}
+QCoro::Task<> CefWebviewController::setHidden(bool hidden) { return whenReady(channel::setHidden, hidden); }
 
-QCoro::Task<> CefWebviewController::paste() {
-    return whenReady("paste");
-}
+QCoro::Task<> CefWebviewController::paste() { return whenReady(channel::paste); }
 
 void CefWebviewController::focusAndRedirectSystemEvents(bool on) {
     if (disposed_ || !ready_) return;
-    platform::plugins::sendMethod(host_, methodChannel_, "setFocus", on);
-    platform::plugins::sendMethod(host_, methodChannel_, "setCurrent", on);
+    for (const auto& method : {channel::setFocus, channel::setCurrent}) {
+        platform::plugins::sendMethod(host_, methodChannel_, std::string(method.name), method.encodeArg(on));
+    }
 }
 
 QCoro::Task<> CefWebviewController::dispose() {
@@ -232,7 +226,8 @@ QCoro::Task<> CefWebviewController::dispose() {
     if (!alive || disposed_) co_return;
     disposed_ = true;
     creation_->fail(std::make_exception_ptr(platform::Error("browser disposed before it was ready")));
-    co_await callMethod(host_, methodChannel_, "closeBrowser", true);
+    auto closing = call(host_, methodChannel_, channel::closeBrowser, true);
+    co_await std::move(closing);
 }
 
 void CefWebviewController::onEvent(const ChannelEvent& event) {
@@ -308,9 +303,10 @@ QCoro::Task<> CefWebviewController::becomeReady() {
     try {
         console_("webpane " + (startIsHTML_ ? std::string() : platform::maskUrl(startUrl_)) +
                  " initialization completed");
-        const Json answer = co_await callMethod(host_, channel, "petTexture");
+        auto asking = call(host_, channel, channel::petTexture);
+        const std::int64_t texture = co_await std::move(asking);
         if (!alive) co_return;
-        popupTextureId_ = idOf(answer, "petTexture");
+        popupTextureId_ = texture;
         if (!creation->isDone()) {
             ready_ = true;
             emit readyChanged(true);
@@ -352,7 +348,8 @@ void CefWebviewController::onWebMessage(const std::string& text) {
 }
 
 QCoro::Task<> shutdownCEF(platform::plugins::PluginHost& host) {
-    co_await callMethod(host, std::string(globalChannel), "shutdown");
+    auto ending = call(host, std::string(channel::global), channel::shutdown);
+    co_await std::move(ending);
 }
 
 }  // namespace webpane

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "platform/core/completion.h"
+#include "platform/core/json.h"
 #include "platform/plugins/plugin_host.h"
+#include "webpane/host/channel_methods.h"
 #include "webpane/host/enums.h"
 
 namespace webpane {
 
-using Json = platform::plugins::Json;
+using platform::Json;
 
 // What initialize takes by name besides the start.
 struct BrowserOptions {
@@ -34,9 +36,9 @@ struct BrowserOptions {
 };
 
 // One browser that the browser plugin runs off screen, as the app drives it.
-// initialize asks the plugin for it on the global channel "webpane"; once
-// the plugin has answered with its id, the browser has the method channel
-// "webpane/<id>" and sends its events on "webpane/<id>/events", which come
+// initialize asks the plugin for it on the plugin's global channel; once the
+// plugin has answered with its id, the browser has a method channel and an
+// event channel of its own (webpane/host/channel_methods.h), whose events come
 // out as this object's signals. The controller becomes ready at the
 // browser's first "ready" status and stays ready; after dispose every call
 // is skipped.
@@ -135,10 +137,13 @@ signals:
 private:
     using Outcome = platform::Completion<std::monostate>;
 
-    QCoro::Task<> createBrowser(Json arguments, std::shared_ptr<Outcome> created, std::shared_ptr<Outcome> creation);
+    QCoro::Task<> createBrowser(channel::BrowserArguments arguments, std::shared_ptr<Outcome> created,
+                                std::shared_ptr<Outcome> creation);
     void openChannels(int64_t browserId);
-    QCoro::Task<> whenNotDisposed(std::string method, Json arguments = nullptr);
-    QCoro::Task<> whenReady(std::string method, Json arguments = nullptr);
+    template <typename ArgForm>
+    QCoro::Task<> whenNotDisposed(channel::Command<ArgForm> method, typename ArgForm::Value arg = {});
+    template <typename ArgForm>
+    QCoro::Task<> whenReady(channel::Command<ArgForm> method, typename ArgForm::Value arg = {});
     const std::string& methodChannel() const;
 
     void onEvent(const platform::plugins::ChannelEvent& event);

@@ -7,8 +7,8 @@
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/dialling.h"
 #include "app/features/calls/state/operator_calls.h"
-#include "app/features/calls/state/outgoing_call.h"
 #include "app/features/calls/state/transfer.h"
+#include "app/features/calls/state/transfer_steps.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/features/contacts/state/search_call_details.h"
 #include "app/hub/app_state_notifier.h"
@@ -67,23 +67,7 @@ void transferAcdCall(platform::state::Ref& ref, const nlohmann::json& payload) {
         return;
     }
     const auto number = guiNumber(command.number, ref.read(domainProvider).domainName);
-    // Checked before the ACD call is touched: a number that cannot be called changes nothing.
-    const auto target = components::dialTarget(ref, number, utils::DialOrigin::outside);
-    if (!target) return;
-    ref.read(callControlPortProvider)->setHold(*acdCall);
-    ref.update(callStateProvider(*acdCall), [](CallState call) {
-        call.hold = true;
-        call.isTransferring = true;
-        return call;
-    });
-    const CallDetails details = cardCallDetails(ref, number, command);
-    ref.set(transferringCallDetailsProvider, details);
-    ref.set(transferTypeProvider, TransferType::attended);
-    ref.set(transferringCallProvider, acdCall);
-    CallDetails outgoing = details;
-    outgoing.forTransfer = true;
-    ref.set(outgoingCallDetailsProvider, std::optional(outgoing));
-    ref.read(callControlPortProvider)->makeCall(*target);
+    startAttendedTransfer(ref, *acdCall, cardCallDetails(ref, number, command), utils::DialOrigin::outside);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/logging/app_log.h"
+#include "app/features/sign_in/state/deployment.h"
 #include "app/hub/bus_commands.h"
 #include "app/services/bus/amqp_session.h"
 #include "app/services/bus/bus_messages.h"
@@ -22,6 +23,13 @@ std::optional<nimbo::DomainSettings> loadedDomainSettings(platform::state::Ref& 
     const auto settings = ref.read(domainSettingsProvider);
     if (settings.isLoading() || !settings.value) return std::nullopt;
     return *settings.value;
+}
+
+// The deployment's account, else the settings' (whose defaults are the PBX's).
+BrokerCredentials busAccount(platform::state::Ref& ref) {
+    if (const auto deployed = ref.read(auth::deployedBusAccountProvider)) return {deployed->user, deployed->password};
+    const auto settings = ref.read(settingsProvider);
+    return {settings->get(setting::busUser), settings->get(setting::busPassword)};
 }
 
 }  // namespace
@@ -54,9 +62,7 @@ void EventBus::startWhenIdle() {
     const auto domain = loadedDomainSettings(ref());
     if (!session || !domain) return;
     logging::appLog().info("amqpdbgr rabbitUrl is " + withoutUserInfo(domain->rabbitUrl));
-    const auto settings = ref().read(settingsProvider);
-    const auto address = brokerAddress(domain->rabbitUrl, {.user = settings->get(setting::busUser),
-                                                           .password = settings->get(setting::busPassword)});
+    const auto address = brokerAddress(domain->rabbitUrl, busAccount(ref()));
     if (!address) return;
     logging::appLog().info("amqpdbgr amqpClientProvider creating value with " + address->virtualHost);
     const std::string login = session->userName + "@" + session->domainName;

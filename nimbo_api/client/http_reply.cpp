@@ -10,12 +10,8 @@ namespace nimbo {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\"");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\"");
-    return std::string(text.substr(first, last - first + 1));
-}
+// A parameter's name or value without its blanks and quotes.
+std::string_view bare(std::string_view text) { return platform::trimmed(text, " \t\""); }
 
 // The charset parameter of a content type, lower-cased; "" when there is none.
 std::string charsetOf(std::string_view contentType) {
@@ -25,8 +21,8 @@ std::string charsetOf(std::string_view contentType) {
         const std::size_t end = contentType.find(';', at);
         const std::string_view parameter = contentType.substr(at, end - at);
         const std::size_t equals = parameter.find('=');
-        if (equals != std::string_view::npos && platform::asciiLower(trimmed(parameter.substr(0, equals))) == "charset") {
-            return platform::asciiLower(trimmed(parameter.substr(equals + 1)));
+        if (equals != std::string_view::npos && platform::asciiLower(bare(parameter.substr(0, equals))) == "charset") {
+            return platform::asciiLower(bare(parameter.substr(equals + 1)));
         }
     }
     return {};

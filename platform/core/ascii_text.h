@@ -1,8 +1,8 @@
 #pragma once
 
-// Letter case of protocol words (header names, charsets, codec and box names):
-// only ASCII letters change, every other byte passes through as it is. And
-// the bounding of outside text without splitting a character.
+// Letter case and blanks of protocol words (header names, charsets, codec and
+// box names): only ASCII letters change, every other byte passes through as it is.
+// And the bounding of outside text without splitting a character.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,6 +24,13 @@ inline std::string asciiLower(std::string_view text) {
 constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+// The text without the given characters at either end.
+constexpr std::string_view trimmed(std::string_view text, std::string_view blanks = " \t\r\n\f\v") {
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 constexpr bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {

@@ -21,11 +21,8 @@ std::string normalisedName(std::string_view name) {
 
 bool sameHeaderName(std::string_view a, std::string_view b) { return normalisedName(a) == normalisedName(b); }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
+// The blanks around the parts of a header's value.
+constexpr std::string_view headerBlanks = " \t";
 
 // "name=value" with the value masked; text without "=" is kept (a cookie
 // attribute such as HttpOnly).
@@ -138,7 +135,7 @@ std::string maskCookies(std::string_view cookies) {
     while (start <= cookies.size()) {
         auto end = cookies.find(';', start);
         if (end == std::string_view::npos) end = cookies.size();
-        const std::string_view cookie = trimmed(cookies.substr(start, end - start));
+        const std::string_view cookie = trimmed(cookies.substr(start, end - start), headerBlanks);
         if (!cookie.empty()) {
             if (!out.empty()) out += "; ";
             out += cookie.find('=') == std::string_view::npos ? std::string(masked) : maskedPair(cookie);
@@ -151,7 +148,7 @@ std::string maskCookies(std::string_view cookies) {
 
 std::string maskSetCookie(std::string_view setCookie) {
     const auto semicolon = setCookie.find(';');
-    const std::string_view cookie = trimmed(setCookie.substr(0, semicolon));
+    const std::string_view cookie = trimmed(setCookie.substr(0, semicolon), headerBlanks);
     std::string out = cookie.find('=') == std::string_view::npos ? std::string(masked) : maskedPair(cookie);
     if (semicolon != std::string_view::npos) out += setCookie.substr(semicolon);
     return out;
@@ -159,7 +156,7 @@ std::string maskSetCookie(std::string_view setCookie) {
 
 std::string maskHeader(std::string_view name, std::string_view value) {
     if (sameHeaderName(name, "Authorization") || sameHeaderName(name, "Proxy-Authorization")) {
-        const std::string_view credentials = trimmed(value);
+        const std::string_view credentials = trimmed(value, headerBlanks);
         const auto space = credentials.find(' ');
         if (space == std::string_view::npos) return std::string(masked);
         return std::string(credentials.substr(0, space + 1)) + std::string(masked);

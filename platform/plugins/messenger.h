@@ -7,12 +7,13 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "platform/core/json.h"
 
 namespace platform::plugins {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 struct MethodCall {
     std::string method;

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/console.h"
+#include "platform/core/guarded.h"
 #include "telvox/library_context.h"
 #include "telvox/native_objects.h"
 #include "telvox/native_symbols.h"
@@ -22,24 +22,15 @@ AppStateInterface& receiverOf(telvox_host_ref receiver) {
 // Runs one callback: `deliver` takes the batch that releases the callback's
 // handles in argument order after the receiver returned, or after whatever
 // threw; nothing escapes to the core but the result, and the reason goes to
-// the console.
-void reportFailure(std::string_view reason) noexcept {
-    try {
-        platform::printLine("telvox: a callback of the SIP core failed: " + std::string(reason));
-    } catch (...) {
-    }
-}
-
+// the window's log.
 template <typename Deliver>
 uint8_t runCallback(Deliver deliver) noexcept {
     try {
         HandleBatch received;
         deliver(received);
         return TELVOX_CALLBACK_OK;
-    } catch (const std::exception& error) {
-        reportFailure(error.what());
     } catch (...) {
-        reportFailure("unknown error");
+        platform::reportException(std::current_exception(), "telvox: a callback of the SIP core failed");
     }
     return TELVOX_CALLBACK_FAILED;
 }

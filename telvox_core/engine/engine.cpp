@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "telvox_core/engine/account_config.h"
 #include "telvox_core/engine/json_fields.h"
@@ -95,6 +96,7 @@ void Engine::startSession(const EpConfig& config, const Continuation& continued)
         options.filter = requestFilter_;
     }
     session_ = std::make_unique<Session>(config, options, loop_, sink_, std::move(policy), continued.firstCallId);
+    reportGate(options.filter);
     Session& s = *session_;
     loop_.attach(&s.pump);
     applyVolumes(s);
@@ -108,6 +110,22 @@ void Engine::startSession(const EpConfig& config, const Continuation& continued)
     }
     for (const auto& [uri, event] : continued.subscriptions) s.subscriptions.subscribe(uri, event);
     applyKeepAlive(s);
+}
+
+// Every bound on received requests is the gate's, so a stack it could not
+// be attached to is not run: the stack is stopped again and the start fails,
+// saying why. Tests that reach liblinphone's parsers go without a gate.
+void Engine::reportGate(RequestFilter filter) {
+    if (filter == RequestFilter::absent) {
+        LogTap::instance().write(2, "request gate left out: received requests reach liblinphone unfiltered");
+    } else if (session_->stack.gateAttached()) {
+        LogTap::instance().write(3, "request gate attached to liblinphone's SIP layer");
+    } else {
+        session_.reset();
+        throw std::runtime_error(
+            "the request gate could not be attached to liblinphone's SIP layer (its layout is not liblinphone "
+            "5.1's); without it no received request would be bounded");
+    }
 }
 
 // Called as the throw unwinds (the loop has detached the stack); the new

@@ -150,6 +150,9 @@ private:
     void configure(int id, const std::string& json, bool modify);
     // Engine thread: a new session, with what it continues from its predecessor.
     void startSession(const EpConfig& config, const Continuation& continued);
+    // Says whether the new session's stack has its request gate; throws for
+    // one that should have it and has not.
+    void reportGate(RequestFilter filter);
     void stackThrew(const std::string& what);
     // Runs `apply` on the session now and on every session that replaces it;
     // a later one under the same key takes its place.

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
 #include "platform/core/error.h"
+#include "platform/core/json.h"
 
 // Reading pjsua2's persistent configuration documents: a missing key keeps the
 // default, a key of the wrong type is an error that names its path.
 namespace telvox_core::engine::json_fields {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 struct ConfigError : platform::Error {
     using platform::Error::Error;

@@ -131,7 +131,7 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture,
     : refusing_(refusing), capture_(capture) {
     const auto parts = layerParts(core);
     if (!parts || !RequestOrigin::watchDeliveries(parts->provider)) {
-        LogTap::instance().write(1, "the SIP layer is not laid out as expected: received requests reach it unfiltered");
+        LogTap::instance().write(1, "the SIP layer is not laid out as expected: the request gate stays out");
         return;
     }
     if (refusing) origin_ = std::make_unique<RequestOrigin>(core, parts->provider, trustedHosts);

@@ -43,12 +43,14 @@ enum class RequestFilter {
 class RequestGate {
 public:
     // Installs the gate; when the SIP layer is not laid out as expected it
-    // stays out (logged), and messages reach the layer as liblinphone has it.
+    // stays out (logged), and the engine does not run such a stack.
     // `trustedHosts`: see RequestOrigin; only a refusing gate checks origins.
     RequestGate(_LinphoneCore* core, bool refusing, SipCapture& capture, const std::vector<std::string>& trustedHosts);
     ~RequestGate();
     RequestGate(const RequestGate&) = delete;
     RequestGate& operator=(const RequestGate&) = delete;
+
+    bool attached() const { return gate_ != nullptr; }
 
 private:
     bool refusing_;

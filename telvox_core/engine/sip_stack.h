@@ -51,6 +51,8 @@ public:
     // What the gate kept of received MESSAGEs and NOTIFYs (nothing without a gate).
     const SipCapture& capture() const { return capture_; }
     SipCapture& capture() { return capture_; }
+    // Whether received requests pass the gate; false also for a stack made without one.
+    bool gateAttached() const { return gate_ && gate_->attached(); }
 
     // A new keep-alive period, in force at once; 0 switches it off.
     void setKeepAlive(std::chrono::milliseconds period);

@@ -2,21 +2,18 @@
 
 #include <utility>
 
+#include "webpane/host/channel_methods.h"
+
 namespace test_support {
 
-namespace {
-
-std::string browserChannel(int64_t browserId) {
-    return "webpane/" + std::to_string(browserId);
-}
-
-}  // namespace
+using webpane::channel::eventsOf;
+using webpane::channel::ofBrowser;
 
 FakeBrowserPlugin& FakeBrowserPlugin::registerWith(platform::plugins::PluginRegistrar& registrar) {
     auto plugin = std::make_unique<FakeBrowserPlugin>(registrar.messenger());
     FakeBrowserPlugin& fake = *plugin;
     registrar.addPlugin(std::move(plugin));
-    fake.serve("webpane");
+    fake.serve(std::string(webpane::channel::global));
     return fake;
 }
 
@@ -35,11 +32,11 @@ void FakeBrowserPlugin::answerHeld(const std::string& method, const MethodReply&
 }
 
 void FakeBrowserPlugin::sendEvent(int64_t browserId, const Json& event) {
-    messenger_.eventSink(browserChannel(browserId) + "/events")->success(event);
+    messenger_.eventSink(eventsOf(browserId))->success(event);
 }
 
 void FakeBrowserPlugin::sendError(int64_t browserId, const std::string& code, const std::string& message) {
-    messenger_.eventSink(browserChannel(browserId) + "/events")->error(code, message);
+    messenger_.eventSink(eventsOf(browserId))->error(code, message);
 }
 
 std::vector<std::string> FakeBrowserPlugin::methods() const {
@@ -76,7 +73,7 @@ void FakeBrowserPlugin::handle(const std::string& channel, const platform::plugi
 
 FakeBrowserPlugin::MethodReply FakeBrowserPlugin::replyTo(const std::string& method) {
     if (const auto told = answers_.find(method); told != answers_.end()) return told->second;
-    if (method == "createBrowser") return MethodReply::succeeded(++lastBrowserId_);
+    if (method == webpane::channel::createBrowser.name) return MethodReply::succeeded(++lastBrowserId_);
     return MethodReply::succeeded(nullptr);
 }
 
@@ -85,8 +82,9 @@ void FakeBrowserPlugin::reply(const std::string& method, const MethodReply& repl
     switch (reply.kind) {
         case MethodReply::Kind::success:
             // A browser the plugin made serves its own channel from its answer on.
-            if (method == "createBrowser" && (reply.value.is_null() || reply.value.is_number_integer())) {
-                serve(browserChannel(reply.value.is_null() ? 0 : reply.value.get<int64_t>()));
+            if (method == webpane::channel::createBrowser.name &&
+                (reply.value.is_null() || reply.value.is_number_integer())) {
+                serve(ofBrowser(reply.value.is_null() ? 0 : reply.value.get<int64_t>()));
             }
             result.success(reply.value);
             break;

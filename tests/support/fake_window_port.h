@@ -9,8 +9,9 @@
 namespace test_support {
 
 // A window manager that only remembers what it was told; a test fires the
-// window's events itself. Size changes and un-maximising are also written,
-// in order, into `journal` ("setSize(425, 625)", "unmaximize").
+// window's events itself. Size changes (an animated one reaches its size at
+// once) and un-maximising are also written, in order, into `journal`
+// ("setSize(360, 625)", "animateSize(425, 625)", "unmaximize").
 class FakeWindowPort final : public corvala::WindowPort {
 public:
     bool isVisible() const override { return visible; }
@@ -24,6 +25,11 @@ public:
     void setSize(int width, int height) override {
         windowSize = {width, height};
         journal.push_back("setSize(" + std::to_string(width) + ", " + std::to_string(height) + ")");
+    }
+    QCoro::Task<> animateSize(int width, int height) override {
+        windowSize = {width, height};
+        journal.push_back("animateSize(" + std::to_string(width) + ", " + std::to_string(height) + ")");
+        co_return;
     }
     void setMinimumSize(int width, int height) override { minimumSize = {width, height}; }
     void setResizable(bool value) override { resizable = value; }

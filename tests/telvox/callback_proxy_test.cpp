@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/console.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/app_state_interface.h"
 #include "telvox/pjproject_binds/call.h"
 #include "telvox/pjproject_binds/endpoint.h"
+#include "tests/support/error_log.h"
 #include "tests/telvox/binding_fixture.h"
 
 namespace fake = telvox_core::fake;
@@ -177,8 +177,7 @@ TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEve
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.event);
         fake::reset();
-        std::vector<std::string> console;
-        platform::setConsoleSink([&console](std::string_view line) { console.emplace_back(line); });
+        const ErrorLog errors;
         onFreshThread([&] {
             const auto port = initOverFake();
             const auto receiver = std::make_shared<RecordingReceiver>();
@@ -192,11 +191,11 @@ TEST_F(CallbackProxy, AFailedConversionOrReceiverAnswersFailureAfterReleasingEve
             ASSERT_TRUE(port->runNext());
             EXPECT_TRUE(receiver->events.empty()) << "the event is lost to the app";
         });
-        platform::setConsoleSink(nullptr);
-        ASSERT_EQ(console.size(), 1u);
-        EXPECT_THAT(console[0], ::testing::StartsWith("telvox: a callback of the SIP core failed: "));
+        const std::vector<std::string>& reported = errors.messages;
+        ASSERT_EQ(reported.size(), 1u) << "to the window's log, not the console";
+        EXPECT_THAT(reported[0], ::testing::StartsWith("telvox: a callback of the SIP core failed: "));
         if (!c.queueBad) {
-            EXPECT_THAT(console[0], ::testing::EndsWith("the receiver failed"));
+            EXPECT_THAT(reported[0], ::testing::EndsWith("the receiver failed"));
         }
         EXPECT_EQ(fake::problems(),
                   std::vector<std::string>{"the host's " + std::string(c.event) + " callback failed (255)"});

@@ -11,8 +11,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
-#include <set>
-#include <stdexcept>
 
 #include "webpane/host/bearer_interceptor.h"
 #include "webpane/host/browser_page.h"
@@ -23,48 +21,31 @@ namespace webpane::host {
 
 namespace {
 
-// Calls the view answers by itself: it has the window's input, cursor,
-// popups and drag and drop, and lies where the app's layout puts it.
-const std::set<std::string> answeredByTheView{"setSize",    "setOffset",   "setCurrent", "onDragEnter",
-                                              "onDragOver", "onDragLeave", "onDrop"};
-
 template <typename E>
 Json wireOf(E value) {
     return *enumTableOf(value).toWire(value);
 }
 
-QString textOf(const platform::plugins::MethodCall& call) {
-    if (!call.arguments.is_string()) throw std::invalid_argument(call.method + " takes a text");
-    return QString::fromStdString(call.arguments.get<std::string>());
-}
-
-bool boolOf(const platform::plugins::MethodCall& call) {
-    if (!call.arguments.is_boolean()) throw std::invalid_argument(call.method + " takes a bool");
-    return call.arguments.get<bool>();
-}
-
 }  // namespace
-
-std::string browserChannel(int64_t id) {
-    return "webpane/" + std::to_string(id);
-}
 
 Browser::Browser(int64_t id, BrowserStart start, QWebEngineProfile& profile, const CertificateTrust& trust,
                  platform::plugins::Messenger& messenger, DebugLog debugLog)
     : id_(id),
       start_(std::move(start)),
       trust_(trust),
-      events_(messenger.eventSink(browserChannel(id) + "/events")),
+      events_(messenger.eventSink(channel::eventsOf(id))),
       debugLog_(std::move(debugLog)),
       tokenIsAccessToken_(start_.token.isEmpty() && !start_.accessToken.isEmpty()),
       interceptor_(new BearerInterceptor(start_.allowedOrigins, this)),
-      page_(std::make_unique<BrowserPage>(profile, [this](const QUrl& target) {
-          if (interceptor_->mayRedirectTo(target)) return true;
-          debugLog_(QStringLiteral("webpane browser %1: a redirect that would take the token to %2 was stopped")
-                        .arg(id_)
-                        .arg(originText(target)));
-          return false;
-      })),
+      page_(std::make_unique<BrowserPage>(
+          profile,
+          [this](const QUrl& target) {
+              if (interceptor_->mayRedirectTo(target)) return true;
+              debugLog_(QStringLiteral("webpane browser %1: a redirect that would take the token to %2 was stopped")
+                            .arg(id_)
+                            .arg(originText(target)));
+              return false;
+          })),
       view_(new QWebEngineView) {
     interceptor_->setToken(tokenIsAccessToken_ ? start_.accessToken : start_.token);
     page_->setUrlRequestInterceptor(interceptor_);
@@ -103,6 +84,46 @@ Browser::Browser(int64_t id, BrowserStart start, QWebEngineProfile& profile, con
     connect(page, &QWebEnginePage::fileSystemAccessRequested, this,
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(view_.data(), &QWidget::customContextMenuRequested, this, [this] { send("showContextMenu"); });
+    serveChannel();
+}
+
+void Browser::serveChannel() {
+    const auto text = [](const std::string& value) { return QString::fromStdString(value); };
+    dispatch_.serve(channel::loadUrl, [this, text](const std::string& url) { page_->load(QUrl(text(url))); })
+        .serve(channel::loadHTML, [this, text](const std::string& html) { page_->setHtml(text(html)); })
+        .serve(channel::setToken, [this, text](const std::string& token) { setToken(text(token)); })
+        .serve(channel::executeJavaScript,
+               [this, text](const std::string& script) {
+                   page_->runJavaScript(text(script), QWebEngineScript::MainWorld);
+               })
+        .serve(channel::setHidden,
+               [this](bool hidden) {
+                   // A view the app has not embedded would show as a window of its own.
+                   if (view_ && (hidden || view_->parentWidget())) view_->setVisible(!hidden);
+               })
+        .serve(channel::setFocus,
+               [this](bool focused) {
+                   if (view_ && focused) {
+                       view_->setFocus(Qt::OtherFocusReason);
+                   } else if (view_) {
+                       view_->clearFocus();
+                   }
+               })
+        .serve(channel::paste, [this](channel::Nothing) { page_->triggerAction(QWebEnginePage::Paste); })
+        .serve(channel::getTextSelectionReport,
+               [this](channel::Nothing) { send("textSelectionReport", page_->selectedText().toStdString()); })
+        // Popups are windows of the view's own; there is no popup texture.
+        .serve(channel::petTexture, [](channel::Nothing) -> std::int64_t { return 0; });
+    // The view answers these by itself: it has the window's input, cursor,
+    // popups and drag and drop, and lies where the app's layout puts it.
+    const auto byTheView = [](const auto&) {};
+    dispatch_.serve(channel::setSize, byTheView)
+        .serve(channel::setOffset, byTheView)
+        .serve(channel::setCurrent, byTheView)
+        .serve(channel::onDragEnter, byTheView)
+        .serve(channel::onDragOver, byTheView)
+        .serve(channel::onDragLeave, byTheView)
+        .serve(channel::onDrop, byTheView);
 }
 
 void Browser::installBridge() {
@@ -133,39 +154,7 @@ void Browser::open() {
 }
 
 void Browser::handle(const platform::plugins::MethodCall& call, platform::plugins::MethodResult& result) {
-    const std::string& method = call.method;
-    if (method == "loadUrl") {
-        page_->load(QUrl(textOf(call)));
-    } else if (method == "loadHTML") {
-        page_->setHtml(textOf(call));
-    } else if (method == "setToken") {
-        setToken(textOf(call));
-    } else if (method == "executeJavaScript") {
-        page_->runJavaScript(textOf(call), QWebEngineScript::MainWorld);
-    } else if (method == "setHidden") {
-        // A view the app has not embedded would show as a window of its own.
-        const bool hidden = boolOf(call);
-        if (view_ && (hidden || view_->parentWidget())) view_->setVisible(!hidden);
-    } else if (method == "setFocus") {
-        const bool focused = boolOf(call);
-        if (view_ && focused) {
-            view_->setFocus(Qt::OtherFocusReason);
-        } else if (view_) {
-            view_->clearFocus();
-        }
-    } else if (method == "paste") {
-        page_->triggerAction(QWebEnginePage::Paste);
-    } else if (method == "getTextSelectionReport") {
-        send("textSelectionReport", page_->selectedText().toStdString());
-    } else if (method == "petTexture") {
-        // Popups are windows of the view's own; there is no popup texture.
-        result.success(0);
-        return;
-    } else if (!answeredByTheView.contains(method)) {
-        result.notImplemented();
-        return;
-    }
-    result.success(nullptr);
+    dispatch_.handle(call, result);
 }
 
 void Browser::report(CefWebviewStatus status) {

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/json.h"
 #include "platform/plugins/messenger.h"
+#include "webpane/host/channel_dispatch.h"
 #include "webpane/host/enums.h"
 #include "webpane/host/origin.h"
 
@@ -26,11 +28,8 @@ class BearerInterceptor;
 class CertificateTrust;
 class PageBridge;
 
-using Json = platform::plugins::Json;
+using platform::Json;
 using DebugLog = std::function<void(const QString& line)>;
-
-// "webpane/<id>"; its events go on the same name followed by "/events".
-std::string browserChannel(int64_t id);
 
 // What createBrowser gives a browser.
 struct BrowserStart {
@@ -44,7 +43,7 @@ struct BrowserStart {
 };
 
 // One browser: a page of the process's profile and the view that shows it,
-// served on the channel "webpane/<id>" and reporting on "webpane/<id>/events".
+// served on its channel and reporting on its events channel (channel_methods.h).
 // The view is a widget the app embeds; it takes the input, cursor, popups
 // and drag and drop itself. GUI thread only.
 class Browser final : public QObject {
@@ -72,6 +71,7 @@ private:
     void send(const char* type);
     void setToken(const QString& token);
     void installBridge();
+    void serveChannel();
     void onPosted(const QString& text);
     void onCertificateError(const QWebEngineCertificateError& error);
     void onNewWindow(QWebEngineNewWindowRequest& request);
@@ -93,6 +93,7 @@ private:
     // Embedded in the app's widgets, it could go with them (the app's views
     // hand it back first).
     QPointer<QWebEngineView> view_;
+    ChannelDispatch dispatch_;
 };
 
 }  // namespace webpane::host

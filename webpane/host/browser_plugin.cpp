@@ -3,50 +3,25 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <exception>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace webpane::host {
 
 namespace {
 
-using platform::plugins::Json;
 using platform::plugins::MethodCall;
 using platform::plugins::MethodResult;
 
-const Json& field(const Json& arguments, const char* key) {
-    const auto found = arguments.find(key);
-    if (found == arguments.end()) throw std::invalid_argument(std::string("createBrowser without \"") + key + "\"");
-    return *found;
-}
-
-QString textOf(const Json& arguments, const char* key) {
-    const Json& value = field(arguments, key);
-    if (!value.is_string()) throw std::invalid_argument(std::string("createBrowser: \"") + key + "\" is not a text");
-    return QString::fromStdString(value.get<std::string>());
-}
-
-BrowserStart startOf(const Json& arguments) {
-    if (!arguments.is_object()) throw std::invalid_argument("createBrowser takes a map");
-    const Json& isHTML = field(arguments, "isHTML");
-    if (!isHTML.is_boolean()) throw std::invalid_argument("createBrowser: \"isHTML\" is not a bool");
-    std::vector<std::string> origins;
-    if (const auto found = arguments.find("allowedOrigins"); found != arguments.end()) {
-        origins = found->get<std::vector<std::string>>();
-    }
-    const auto ownProfile = arguments.find("ownProfile");
-    if (ownProfile != arguments.end() && !ownProfile->is_boolean()) {
-        throw std::invalid_argument("createBrowser: \"ownProfile\" is not a bool");
-    }
+BrowserStart startOf(const channel::BrowserArguments& arguments) {
+    const auto text = [](const std::string& value) { return QString::fromStdString(value); };
     return BrowserStart{
-        .startUrl = textOf(arguments, "startUrl"),
-        .isHTML = isHTML.get<bool>(),
-        .webMessageFunction = textOf(arguments, "webMessageFunction"),
-        .token = textOf(arguments, "token"),
-        .accessToken = textOf(arguments, "accessToken"),
-        .allowedOrigins = AllowedOrigins(origins),
-        .ownProfile = ownProfile != arguments.end() && ownProfile->get<bool>(),
+        .startUrl = text(arguments.startUrl),
+        .isHTML = arguments.isHTML,
+        .webMessageFunction = text(arguments.webMessageFunction),
+        .token = text(arguments.token),
+        .accessToken = text(arguments.accessToken),
+        .allowedOrigins = AllowedOrigins(arguments.allowedOrigins),
+        .ownProfile = arguments.ownProfile,
     };
 }
 
@@ -61,16 +36,18 @@ BrowserPlugin* BrowserPlugin::current() {
 BrowserPlugin::BrowserPlugin(platform::plugins::Messenger& messenger, DebugLog debugLog)
     : messenger_(messenger), debugLog_(std::move(debugLog)) {
     currentPlugin = this;
-    messenger_.setMethodCallHandler("webpane", [this](const MethodCall& call, std::unique_ptr<MethodResult> result) {
-        if (call.method == "createBrowser") {
-            createBrowser(call, *result);
-        } else if (call.method == "shutdown") {
-            shutdown();
-            result->success(nullptr);
-        } else {
-            result->notImplemented();
-        }
-    });
+    // Not a ChannelDispatch: createBrowser answers before the browser opens.
+    messenger_.setMethodCallHandler(std::string(channel::global),
+                                    [this](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                                        if (call.method == channel::createBrowser.name) {
+                                            createBrowser(call, *result);
+                                        } else if (call.method == channel::shutdown.name) {
+                                            shutdown();
+                                            result->success(channel::shutdown.encodeAnswer({}));
+                                        } else {
+                                            result->notImplemented();
+                                        }
+                                    });
 }
 
 BrowserPlugin::~BrowserPlugin() {
@@ -94,7 +71,7 @@ QWebEngineProfile& BrowserPlugin::profile(bool outside) {
 void BrowserPlugin::createBrowser(const MethodCall& call, MethodResult& result) {
     BrowserStart start;
     try {
-        start = startOf(call.arguments);
+        start = startOf(channel::createBrowser.decodeArg(call.arguments));
     } catch (const std::exception& error) {
         result.error("invalidArguments", error.what());
         return;
@@ -102,22 +79,20 @@ void BrowserPlugin::createBrowser(const MethodCall& call, MethodResult& result) 
     const bool signsIn = !start.token.isEmpty();
     QWebEngineProfile& pages = profile(start.ownProfile);
     const int64_t id = ++lastBrowserId_;
-    auto& browser = browsers_[id] = std::make_unique<Browser>(id, std::move(start), pages, trust_, messenger_, debugLog_);
-    messenger_.setMethodCallHandler(browserChannel(id), [this, id](const MethodCall& call,
-                                                                    std::unique_ptr<MethodResult> result) {
-        if (call.method == "closeBrowser") {
-            result->success(nullptr);
-            close(id);
-            return;
-        }
-        try {
-            browsers_.at(id)->handle(call, *result);
-        } catch (const std::exception& error) {
-            result->error("invalidArguments", error.what());
-        }
-    });
+    auto& browser = browsers_[id] =
+        std::make_unique<Browser>(id, std::move(start), pages, trust_, messenger_, debugLog_);
+    messenger_.setMethodCallHandler(channel::ofBrowser(id),
+                                    [this, id](const MethodCall& call, std::unique_ptr<MethodResult> result) {
+                                        // Answered before the browser and its channel go.
+                                        if (call.method == channel::closeBrowser.name) {
+                                            result->success(channel::closeBrowser.encodeAnswer({}));
+                                            close(id);
+                                            return;
+                                        }
+                                        browsers_.at(id)->handle(call, *result);
+                                    });
     // The app answers before any event, so the browser's channel is listened to first.
-    result.success(id);
+    result.success(channel::createBrowser.encodeAnswer(id));
     // A sign-in starts from no cookies; the other browsers hear of it.
     if (signsIn) {
         profile().cookieStore()->deleteAllCookies();
@@ -134,7 +109,7 @@ void BrowserPlugin::shutdown() {
 }
 
 void BrowserPlugin::close(int64_t browserId) {
-    messenger_.setMethodCallHandler(browserChannel(browserId), nullptr);
+    messenger_.setMethodCallHandler(channel::ofBrowser(browserId), nullptr);
     browsers_.erase(browserId);
 }
 

@@ -29,9 +29,7 @@ void MessageLookup::load(const QString& languageCode, const QString& countryCode
     const QString name = canonicalLocaleName(localeName(languageCode, countryCode));
     language_ = resolveLanguage(name).value_or(Language::english);
     QLocale::setDefault(QLocale(name));
-    if (defaultLanguage_ == name) return;
     defaultLanguage_ = name;
-    emit languageChanged();
 }
 
 QString MessageLookup::defaultLanguage() const {

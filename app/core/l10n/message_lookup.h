@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QStringView>
 
@@ -49,12 +48,10 @@ private:
 
 // The window's language for the message catalogue. Every accessor of
 // CorvalaLocalizations asks it for its text at the moment it is called, so one
-// load switches every text at once; screens connect to languageChanged to
-// re-read the texts they show. It starts as English, so a text read before the
-// first load is the English one. Only the GUI thread uses it.
-class MessageLookup : public QObject {
-    Q_OBJECT
-
+// load switches every text at once; screens follow the language through
+// textsProvider, which loads it. It starts as English, so a text read before
+// the first load is the English one. Only the GUI thread uses it.
+class MessageLookup {
 public:
     // A lookup as a window starts with. The program uses instance(); tests
     // make their own to start from that state.
@@ -79,10 +76,6 @@ public:
     QString text(QStringView english, QStringView russian) const;
     QString text(MessagePattern english, MessagePattern russian,
                  std::initializer_list<QString> arguments) const;
-
-signals:
-    // The loaded locale name changed: texts and date formats may read differently.
-    void languageChanged();
 
 private:
     Language language_ = Language::english;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/core/models/record_forms.h"
+#include "platform/core/hash_combine.h"
 
 namespace corvala {
 
@@ -166,12 +167,12 @@ std::string ContactGroup::toString() const {
 }  // namespace corvala
 
 std::size_t std::hash<corvala::Contact>::operator()(const corvala::Contact& contact) const noexcept {
-    return corvala::hashCombine(contact.id, contact.contactType);
+    return platform::hashCombine(contact.id, contact.contactType);
 }
 
 std::size_t std::hash<corvala::ContactGroup>::operator()(const corvala::ContactGroup& group) const noexcept {
     std::size_t members = 0;
-    for (const auto& contact : group.contacts) members = corvala::hashCombine(members, contact);
-    return corvala::hashCombine(group.id, group.displayName, group.childNum, group.contactType, members,
-                                group.domainName, group.groupPin);
+    for (const auto& contact : group.contacts) members = platform::hashCombine(members, contact);
+    return platform::hashCombine(group.id, group.displayName, group.childNum, group.contactType, members,
+                                 group.domainName, group.groupPin);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/core/models/record_forms.h"
+#include "platform/core/hash_combine.h"
 
 namespace corvala {
 
@@ -73,5 +74,5 @@ std::string AppState::toString() const {
 }  // namespace corvala
 
 std::size_t std::hash<corvala::WebviewId>::operator()(const corvala::WebviewId& id) const noexcept {
-    return corvala::hashCombine(id.initialUrl, id.type);
+    return platform::hashCombine(id.initialUrl, id.type);
 }

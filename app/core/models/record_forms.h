@@ -3,9 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/error.h"
-
 #include "platform/core/enum_table.h"
+#include "platform/core/error.h"
+#include "platform/core/json.h"
 
 // The forms of the app's own records: JSON with strict readers, the log text
 // form and the hash. Included by the records' sources, to keep nlohmann's
@@ -40,7 +38,7 @@ private:
     std::string problem_;
 };
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 // An empty object with room for keys, so that filling it does not regrow it.
 inline Json objectWithRoom(std::size_t keys) {
@@ -251,13 +249,5 @@ private:
     std::string text_;
     bool first_ = true;
 };
-
-// One hash over several fields, for records whose equality covers them all.
-template <typename... Fields>
-std::size_t hashCombine(const Fields&... fields) {
-    std::size_t seed = 0;
-    ((seed ^= std::hash<Fields>{}(fields) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)), ...);
-    return seed;
-}
 
 }  // namespace corvala

@@ -11,7 +11,6 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +19,13 @@
 #include "app/core/models/chat/chat_records.h"
 #include "app/core/models/contact_records.h"
 #include "app/core/models/file_transfer/file_transfer_records.h"
+#include "platform/core/json.h"
+#include "platform/core/method_row.h"
 #include "platform/multiwindow/wire.h"
 
 namespace corvala::window_methods {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 // What a method without an argument takes, and one without an answer answers.
 struct Nothing {};
@@ -38,9 +39,9 @@ namespace form {
 struct Text {
     using Value = std::string;
     static std::string toArg(const Value& value) { return value; }
-    static Value fromArg(const std::string& text) { return text; }
+    static Value fromArg(const std::string& text, std::string_view) { return text; }
     static Json toAnswer(const Value& value) { return value; }
-    static Value fromAnswer(const Json& answer) {
+    static Value fromAnswer(const Json& answer, std::string_view) {
         if (!answer.is_string()) throw platform::multiwindow::WindowError("the answer is not a text");
         return answer.get<std::string>();
     }
@@ -50,9 +51,9 @@ struct Text {
 struct None {
     using Value = Nothing;
     static std::string toArg(const Value&) { return {}; }
-    static Value fromArg(const std::string&) { return {}; }
+    static Value fromArg(const std::string&, std::string_view) { return {}; }
     static Json toAnswer(const Value&) { return nullptr; }
-    static Value fromAnswer(const Json&) { return {}; }
+    static Value fromAnswer(const Json&, std::string_view) { return {}; }
 };
 
 // A record as its JSON text, both as an argument and as an answer (a JSON
@@ -67,7 +68,7 @@ struct RecordText {
             return value.toJson().dump();
         }
     }
-    static Value fromArg(const std::string& text) {
+    static Value fromArg(const std::string& text, std::string_view) {
         if constexpr (requires { R::fromJsonText(text); }) {
             return R::fromJsonText(text);
         } else {
@@ -75,7 +76,9 @@ struct RecordText {
         }
     }
     static Json toAnswer(const Value& value) { return toArg(value); }
-    static Value fromAnswer(const Json& answer) { return fromArg(Text::fromAnswer(answer)); }
+    static Value fromAnswer(const Json& answer, std::string_view method) {
+        return fromArg(Text::fromAnswer(answer, method), method);
+    }
 };
 
 // A record as a JSON object (answers only).
@@ -83,14 +86,14 @@ template <typename R>
 struct RecordMap {
     using Value = R;
     static Json toAnswer(const Value& value) { return value.toJson(); }
-    static Value fromAnswer(const Json& answer) { return R::fromJson(answer); }
+    static Value fromAnswer(const Json& answer, std::string_view) { return R::fromJson(answer); }
 };
 
 // A chat message's sequence number; null where no chat answers for the caller.
 struct Sequence {
     using Value = std::optional<std::int64_t>;
     static Json toAnswer(const Value& value) { return value ? Json(*value) : Json(); }
-    static Value fromAnswer(const Json& answer) {
+    static Value fromAnswer(const Json& answer, std::string_view) {
         if (answer.is_null()) return std::nullopt;
         if (!answer.is_number_integer()) throw platform::multiwindow::WindowError("the answer is not a sequence number");
         return answer.get<std::int64_t>();
@@ -99,20 +102,9 @@ struct Sequence {
 
 }  // namespace form
 
-// One method: its wire name and the forms of its argument and answer.
+// One method: its wire name and the forms of its argument (a text) and its answer (a JSON value).
 template <typename ArgForm, typename AnswerForm>
-struct Method {
-    using Arg = typename ArgForm::Value;
-    using Answer = typename AnswerForm::Value;
-
-    std::string_view name;
-
-    std::string wireName() const { return std::string(name); }
-    std::string encodeArg(const Arg& arg) const { return ArgForm::toArg(arg); }
-    Arg decodeArg(const std::string& text) const { return ArgForm::fromArg(text); }
-    Json encodeAnswer(const Answer& answer) const { return AnswerForm::toAnswer(answer); }
-    Answer decodeAnswer(const Json& answer) const { return AnswerForm::fromAnswer(answer); }
-};
+using Method = platform::MethodRow<ArgForm, AnswerForm>;
 
 using TargetMethod = Method<form::RecordText<FileTarget>, form::None>;
 

@@ -15,6 +15,7 @@
 #include "app/session/settings/settings_provider.h"
 #include "app/session/settings/sip_config_providers.h"
 #include "platform/core/console.h"
+#include "platform/core/ascii_text.h"
 #include "platform/core/enum_table.h"
 #include "telvox/pjproject_binds/account.h"
 #include "telvox/pjproject_binds/devices.h"
@@ -24,13 +25,6 @@ namespace corvala {
 namespace {
 
 using telvox::PjsipInvState;
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 std::string onOff(bool on) {
     return on ? "on" : "off";
@@ -101,7 +95,7 @@ QCoro::Task<> SipController::startEngine() {
 }
 
 void SipController::makeCall(std::string_view uri) {
-    const std::string_view target = trimmed(uri);
+    const std::string_view target = platform::trimmed(uri);
     if (target.empty() || target == "sip:") {
         logging::appLog().debug("sip-controller: cannot make call to empty number");
         return;

@@ -4,8 +4,14 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
+#include <cmath>
 
 namespace corvala {
+namespace {
+
+int between(int from, int to, double progress) { return from + static_cast<int>(std::lround((to - from) * progress)); }
+
+}  // namespace
 
 WidgetWindowPort::WidgetWindowPort(QWidget& window) : window_(window), control_(window) {
     window_.installEventFilter(this);
@@ -26,11 +32,28 @@ QSize WidgetWindowPort::size() const { return window_.size(); }
 QPoint WidgetWindowPort::position() const { return window_.frameGeometry().topLeft(); }
 
 void WidgetWindowPort::setSize(int width, int height) {
+    sizeAnimation_.stop();
+    applySize({width, height});
+}
+
+QCoro::Task<> WidgetWindowPort::animateSize(int width, int height) {
+    const QSize from = window_.size();
+    const QSize to(width, height);
+    if (from == to) {
+        setSize(width, height);
+        co_return;
+    }
+    auto running = sizeAnimation_.run(sizeAnimationLength, [this, from, to](double progress) {
+        applySize({between(from.width(), to.width(), progress), between(from.height(), to.height(), progress)});
+    });
+    co_await std::move(running);
+}
+
+void WidgetWindowPort::applySize(QSize size) {
     const QScreen* screen = window_.screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     // The title bar and borders the window manager adds around the widget.
     const QSize frame = window_.frameGeometry().size() - window_.size();
-    QSize size(width, height);
     if (area.isValid()) size = size.boundedTo(area.size() - frame);
     // A window the user cannot resize is one of fixed size: resize() alone would not change it.
     if (resizable_) {

@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "app/session/instance/window_port.h"
+#include "platform/animation.h"
 #include "platform/multiwindow/window_control.h"
 
 class QWidget;
@@ -15,6 +16,8 @@ namespace corvala {
 class WidgetWindowPort final : public QObject, public WindowPort {
     Q_OBJECT
 public:
+    static constexpr platform::Duration sizeAnimationLength{200};
+
     explicit WidgetWindowPort(QWidget& window);
     ~WidgetWindowPort() override;
 
@@ -27,6 +30,7 @@ public:
 
     void setTitle(const QString& title) override { control_.setTitle(title); }
     void setSize(int width, int height) override;
+    QCoro::Task<> animateSize(int width, int height) override;
     void setMinimumSize(int width, int height) override;
     void setResizable(bool resizable) override;
     void setMaximizable(bool maximizable) override;
@@ -43,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applySize(QSize size);
     void report(WindowEvent event);
     void reportStateChange(Qt::WindowStates before, Qt::WindowStates after);
 
@@ -51,6 +56,7 @@ private:
     bool resizable_ = true;
     bool preventClose_ = false;
     EventHandler handler_;
+    platform::Animation sizeAnimation_;
 };
 
 }  // namespace corvala

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QPoint>
 #include <QSize>
 #include <functional>
@@ -73,7 +74,12 @@ public:
     virtual void setTitle(const QString& title) = 0;
     // Also when the window is not resizable by the user. The window stays within
     // its screen's available area: it is moved back in, and made no larger.
+    // A size change under way stops where it is.
     virtual void setSize(int width, int height) = 0;
+    // The same, animated: the window passes through the sizes between its own
+    // and the new one. Completes when it has the new size, or when another
+    // size change took over.
+    virtual QCoro::Task<> animateSize(int width, int height) = 0;
     virtual void setMinimumSize(int width, int height) = 0;
     virtual void setResizable(bool resizable) = 0;
     virtual void setMaximizable(bool maximizable) = 0;

@@ -1,11 +1,11 @@
 #include "app/session/settings/config_document.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/core/json.h"
 
 namespace corvala {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 // Splits "a.b.c" into its parent "a.b" and its last step "c".
 std::pair<std::string_view, std::string_view> splitLast(std::string_view path) {

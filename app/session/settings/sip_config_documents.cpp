@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 #include <variant>
@@ -14,11 +13,12 @@
 #include "app/core/logging/app_log.h"
 #include "app/core/box_store/store_error.h"
 #include "app/session/settings/settings_table.h"
+#include "platform/core/json.h"
 
 namespace corvala {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 ConfigDocument readAsset(const std::filesystem::path& assetFolder, std::string_view asset) {
     const auto path = assetFolder / asset;

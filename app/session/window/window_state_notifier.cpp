@@ -44,14 +44,17 @@ void WindowStateNotifier::signInChanged(const Session& previous, const Session& 
 }
 
 void WindowStateNotifier::changeWindowSize(int width, std::optional<int> height) {
-    window_.setSize(width, height.value_or(window_.size().height()));
+    window_.animateSize(width, height.value_or(window_.size().height()));  // runs on by itself
 }
 
+// Holds no keepAlive: the state would outlive its window while a step's
+// animation runs. Nothing here is touched after the step; a notifier that
+// goes takes its queue, and the steps still waiting fail, along with it.
 QCoro::Task<> WindowStateNotifier::changeWindowSizeRel(WindowSizeAction action, int pixels) {
-    auto self = keepAlive();
-    std::function<void()> step = [this, action, pixels] {
+    platform::StepQueue::Step step = [this, action, pixels] {
         const QSize size = window_.size();
-        window_.setSize(size.width(), size.height() + (action == WindowSizeAction::expand ? pixels : -pixels));
+        return window_.animateSize(size.width(),
+                                   size.height() + (action == WindowSizeAction::expand ? pixels : -pixels));
     };
     auto running = sizeSteps_.run(std::move(step));
     co_await std::move(running);

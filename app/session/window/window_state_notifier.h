@@ -29,11 +29,12 @@ public:
     explicit WindowStateNotifier(platform::state::Ref& ref);
     ~WindowStateNotifier() override;
 
-    // Sets the window's size; without a height it keeps the current one.
+    // Sets the window's size, animated; without a height it keeps the current
+    // one. Not queued: it takes over from a size change under way.
     void changeWindowSize(int width, std::optional<int> height = std::nullopt);
-    // Queues a step that makes the window taller or lower by the pixels;
-    // completes when the step has run. A step starts 500 ms after the one
-    // before it ended.
+    // Queues a step that makes the window taller or lower by the pixels,
+    // animated; completes when the step has run. A step starts 500 ms after
+    // the one before it ended.
     QCoro::Task<> changeWindowSizeRel(WindowSizeAction action, int pixels);
 
     void onWindowEvent(WindowEvent event);

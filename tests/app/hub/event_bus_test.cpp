@@ -12,6 +12,7 @@
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/outgoing_call.h"
 #include "app/features/calls/state/transfer.h"
+#include "app/features/sign_in/state/deployment.h"
 #include "app/hub/main_window_hub.h"
 #include "app/services/bus/bus_messages.h"
 #include "app/session/account/domain.h"
@@ -116,6 +117,8 @@ struct BrokerUrlCase {
     std::string rabbitUrl;
     std::vector<std::pair<std::string, std::string>> settings;
     bool consumes;
+    // The account deployment.json names, as the sign-in hands it on.
+    std::optional<auth::BusAccount> deployed = std::nullopt;
 
     friend void PrintTo(const BrokerUrlCase& c, std::ostream* out) { *out << c.name; }
 };
@@ -124,6 +127,7 @@ class BrokerUrlTest : public EventBusTest, public testing::WithParamInterface<Br
 
 TEST_P(BrokerUrlTest, SigningInConsumesTheOperatorsQueueAsTheUrlOrTheSettingSays) {
     for (const auto& [key, value] : GetParam().settings) setSetting(key, value);
+    scope().set(auth::deployedBusAccountProvider, GetParam().deployed);
     signInWithBroker(GetParam().rabbitUrl);
     if (!GetParam().consumes) {
         ASSERT_TRUE(waitUntil([&] { return bus().failure.has_value(); }));
@@ -143,7 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BrokerUrlCase{"MixedCaseCredentialsAreLowerCased", brokerUrl("GuEsT:GUEST@"), {}, true},
                     BrokerUrlCase{"NoUserInformationTakesTheSetting", brokerUrl(""),
                                   {{"busUser", "guest"}, {"busPassword", "guest"}}, true},
-                    BrokerUrlCase{"TheSettingsDefaultIsNotTheBrokersUser", brokerUrl(""), {}, false}),
+                    BrokerUrlCase{"TheSettingsDefaultIsNotTheBrokersUser", brokerUrl(""), {}, false},
+                    BrokerUrlCase{"NoUserInformationTakesTheDeploymentsAccount", brokerUrl(""), {}, true,
+                                  auth::BusAccount{"guest", "guest"}},
+                    BrokerUrlCase{"TheDeploymentsAccountGoesBeforeTheSetting", brokerUrl(""),
+                                  {{"busUser", "guest"}, {"busPassword", "guest"}}, false,
+                                  auth::BusAccount{"tovik", "tovik"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CommandCase {

@@ -27,6 +27,9 @@ TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
     EXPECT_GT(engine_->listeningPort("tcp"), 0);
     const std::string log = coreLog();
     EXPECT_NE(log.find("engine started: EpConfig(userAgent: corvala-windows-9.8.7"), std::string::npos) << log;
+    // Every bound on received requests is the gate's: a liblinphone whose SIP
+    // layer it cannot find fails here, as the engine fails to start.
+    EXPECT_NE(log.find("request gate attached to liblinphone's SIP layer"), std::string::npos) << log;
 
     engine_->shutdown();
     EXPECT_FALSE(engine_->running());

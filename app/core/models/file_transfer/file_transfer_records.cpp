@@ -1,6 +1,7 @@
 #include "app/core/models/file_transfer/file_transfer_records.h"
 
 #include "app/core/models/record_forms.h"
+#include "platform/core/hash_combine.h"
 
 namespace corvala {
 
@@ -85,5 +86,5 @@ std::string FileTransferManagerStatus::toString() const {
 }  // namespace corvala
 
 std::size_t std::hash<corvala::FileTarget>::operator()(const corvala::FileTarget& target) const noexcept {
-    return corvala::hashCombine(target.md5, target.toId, static_cast<int>(target.transferType));
+    return platform::hashCombine(target.md5, target.toId, static_cast<int>(target.transferType));
 }

@@ -9,9 +9,9 @@
 
 #include "app/core/utils/display_values.h"
 #include "app/features/calls/screens/fit_text_label.h"
-#include "app/features/calls/screens/transfer_actions.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/transfer.h"
+#include "app/features/calls/state/transfer_steps.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
@@ -138,10 +138,15 @@ QWidget* TransferInputField::buildNumberEntry() {
     blindButton_->setObjectName(QStringLiteral("blindTransfer"));
     column->addLayout(buttons);
     connect(attendedButton_, &QPushButton::clicked, this, [this] {
-        platform::guarded([this] { startAttendedTransfer(scope_, callId_, typed_); }, "TransferInputField");
+        act([this](platform::state::Access& state) {
+            corvala::startAttendedTransfer(state, callId_, corvala::transferTarget(state, typed_),
+                                           utils::DialOrigin::user);
+        });
     });
     connect(blindButton_, &QPushButton::clicked, this, [this] {
-        platform::guarded([this] { startBlindTransfer(scope_, callId_, typed_); }, "TransferInputField");
+        act([this](platform::state::Access& state) {
+            corvala::startBlindTransfer(state, callId_, corvala::transferTarget(state, typed_));
+        });
     });
     return withMarker(content);
 }
@@ -169,8 +174,8 @@ QWidget* TransferInputField::buildConference() {
     transferAbonentButton_->setObjectName(QStringLiteral("completeTransfer"));
     cancelConferenceButton_->setObjectName(QStringLiteral("cancelTransfer"));
     column->addLayout(buttons);
-    connect(transferAbonentButton_, &QPushButton::clicked, this, [this] { act(&transferAbonent); });
-    connect(cancelConferenceButton_, &QPushButton::clicked, this, [this] { act(&cancelConference); });
+    connect(transferAbonentButton_, &QPushButton::clicked, this, [this] { act(&corvala::transferAbonent); });
+    connect(cancelConferenceButton_, &QPushButton::clicked, this, [this] { act(&corvala::cancelConference); });
     return box;
 }
 
@@ -188,8 +193,8 @@ QWidget* TransferInputField::buildBlindStatus() {
     return box;
 }
 
-void TransferInputField::act(void (*action)(platform::state::Scope&)) {
-    platform::guarded([this, action] { action(scope_); }, "TransferInputField");
+void TransferInputField::act(const std::function<void(platform::state::Access&)>& action) {
+    platform::guarded([this, &action] { action(scope_); }, "TransferInputField");
 }
 
 void TransferInputField::follow(platform::state::Ref& ref) {

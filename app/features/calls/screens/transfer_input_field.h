@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace platform::state {
+class Access;
 class Ref;
 class Scope;
 }  // namespace platform::state
@@ -26,7 +28,8 @@ class FitTextLabel;
 // target during an attended transfer, and the target with the last status
 // the core reported during a blind one. The buttons of a running transfer
 // act on the transferring call. The typed number lives with the field and
-// starts as the number of a target already known.
+// starts as the number of a target already known. The steps themselves are
+// the call state's (app/features/calls/state/transfer_steps.h).
 class TransferInputField : public QWidget {
     Q_OBJECT
 public:
@@ -56,7 +59,8 @@ private:
     void showNumberEntry();
     void showConference(const QString& name, bool destinationConfirmed);
     void showBlindStatus(const QString& name, std::optional<telvox::PjsipStatusCode> statusCode);
-    void act(void (*action)(platform::state::Scope&));
+    // Runs a transfer step (transfer_steps.h) guarded.
+    void act(const std::function<void(platform::state::Access&)>& action);
 
     platform::state::Scope& scope_;
     int callId_;

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
@@ -65,17 +64,8 @@ QFrame* divider() {
 }  // namespace
 
 AudioSettings::AudioSettings(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), scroll_(fillWithPageScrollArea(*this)) {
-    setObjectName(QStringLiteral("AudioSettings"));
-    platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        ref.watch(textsProvider);
-        ref.watch(appDevicesProvider);
-        build();
-    });
-}
-
-void AudioSettings::build() {
-    replaceRows(*scroll_, buildRows());
+    : RowsPage(scope, QStringLiteral("AudioSettings"), parent) {
+    follow([](platform::state::Ref& ref) { ref.watch(appDevicesProvider); });
 }
 
 void AudioSettings::afterDeviceChange(bool taken, const QString& title) {
@@ -85,63 +75,55 @@ void AudioSettings::afterDeviceChange(bool taken, const QString& title) {
     QTimer::singleShot(0, this, [this] { build(); });
 }
 
-QWidget* AudioSettings::buildRows() {
-    auto* rows = new QWidget;
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    column->setSpacing(rowSpacing);
+void AudioSettings::addRows(QVBoxLayout& column) {
     auto& scope = scope_;
     const auto texts = scope.read(textsProvider);
     const auto settings = scope.read(settingsProvider);
     const AppDevices devices = scope.read(appDevicesProvider);
     const auto notifier = [&scope] { return scope.notifier(appDevicesProvider); };
 
-    column->addWidget(deviceRow<AudioDevice>(
+    column.addWidget(deviceRow<AudioDevice>(
         scope, texts.audioVideoSettingsCapture(), devices.audioCaptureDevices, &AppDevices::captureDevice,
         [this, notifier, title = texts.errorSettingsCaptureDevice()](const AudioDevice& device) {
             afterDeviceChange(notifier()->updateCaptureDevice(device), title);
         }));
-    column->addWidget(deviceRow<AudioDevice>(
+    column.addWidget(deviceRow<AudioDevice>(
         scope, texts.audioVideoSettingsPlayback(), devices.audioPlaybackDevices, &AppDevices::playbackDevice,
         [this, notifier, title = texts.errorSettingPlaybackDevice()](const AudioDevice& device) {
             afterDeviceChange(notifier()->updatePlaybackDevice(device), title);
         }));
-    column->addWidget(deviceRow<VideoDevice>(scope, texts.settingsVideoDevice(), devices.videoDevices,
-                                             &AppDevices::videoDevice, [notifier](const VideoDevice& device) {
-                                                 notifier()->updateVideoDevice(device);
-                                             }));
-    column->addWidget(deviceRow<AudioDevice>(scope, texts.settingsDeviceForRinging(), devices.audioPlaybackDevices,
-                                             &AppDevices::ringingDevice, [notifier](const AudioDevice& device) {
-                                                 notifier()->updateRingingDevice(device);
-                                             }));
+    column.addWidget(
+        deviceRow<VideoDevice>(scope, texts.settingsVideoDevice(), devices.videoDevices, &AppDevices::videoDevice,
+                               [notifier](const VideoDevice& device) { notifier()->updateVideoDevice(device); }));
+    column.addWidget(deviceRow<AudioDevice>(
+        scope, texts.settingsDeviceForRinging(), devices.audioPlaybackDevices, &AppDevices::ringingDevice,
+        [notifier](const AudioDevice& device) { notifier()->updateRingingDevice(device); }));
 
-    column->addWidget(new BooleanSetting(
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setAutoVolume(on); }, setting::autoVolume,
         texts.audioVideoSettingsAutoVolume()));
-    column->addWidget(new BooleanSetting(
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setNoiseCancel(on); }, setting::noiseCancel,
         texts.audioVideoSettingsNoiseCancellation()));
-    column->addWidget(new BooleanSetting(
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setNoise(on); }, setting::noise, texts.audioVideoSettingsNoiseGen()));
-    column->addWidget(new BooleanSetting(
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setPlc(on); }, setting::plc, texts.audioVideoSettingsPLC()));
-    column->addWidget(microSenseRow(scope, texts.audioVideoSettingsMicSense()));
-    column->addWidget(divider());
+    column.addWidget(microSenseRow(scope, texts.audioVideoSettingsMicSense()));
+    column.addWidget(divider());
 
-    column->addWidget(sectionHeading(texts.rtpLocalPortRange()));
-    column->addWidget(new RtpPortSelector(scope));
+    column.addWidget(sectionHeading(texts.rtpLocalPortRange()));
+    column.addWidget(new RtpPortSelector(scope));
     auto* range = styles::plainLabel();
     range->setObjectName(QStringLiteral("rtpPortRangeText"));
     range->setAlignment(Qt::AlignHCenter);
     range->setFont(styles::DesignStorage::textStyles().regular14());
-    column->addWidget(range);
+    column.addWidget(range);
     platform::state::watch(range, scope, [range](platform::state::Ref& ref) {
         const int start = ref.watch(settingProvider(setting::rtpStartPortRange));
         const int ports = ref.watch(settingProvider(setting::rtpPortRage));
         range->setText(ref.watch(textsProvider).portRangeFromStartToEnd(start, start + ports));
     });
-    column->addStretch(1);
-    return rows;
 }
 
 }  // namespace corvala::settings_pages

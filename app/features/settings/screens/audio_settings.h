@@ -1,12 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-class QScrollArea;
-
-namespace platform::state {
-class Scope;
-}
+#include "app/features/settings/screens/rows_page.h"
 
 namespace corvala::settings_pages {
 
@@ -15,19 +9,15 @@ namespace corvala::settings_pages {
 // port range, in one scrolling column. The rows are built again whenever
 // the device record or the language changes, and after a device the engine
 // refused, so that its row shows the device still in use.
-class AudioSettings : public QWidget {
+class AudioSettings : public RowsPage {
     Q_OBJECT
 public:
     explicit AudioSettings(platform::state::Scope& scope, QWidget* parent = nullptr);
 
 private:
-    void build();
-    QWidget* buildRows();
+    void addRows(QVBoxLayout& column) override;
     // A false `taken` shows the error alert titled `title` and rebuilds.
     void afterDeviceChange(bool taken, const QString& title);
-
-    platform::state::Scope& scope_;
-    QScrollArea* scroll_;
 };
 
 }  // namespace corvala::settings_pages

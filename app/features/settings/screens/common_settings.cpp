@@ -25,7 +25,6 @@
 namespace corvala::settings_pages {
 namespace {
 
-
 bool showsNotificationRow(NotificationCenterState state) {
     return state == NotificationCenterState::active || state == NotificationCenterState::paused;
 }
@@ -56,24 +55,11 @@ QLabel* centred(QLabel* label) {
 }  // namespace
 
 CommonSettings::CommonSettings(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), scope_(scope), scroll_(fillWithPageScrollArea(*this)) {
-    setObjectName(QStringLiteral("CommonSettings"));
-    platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        ref.watch(textsProvider);
-        ref.watch(notificationCenterControllerProvider);
-        build();
-    });
+    : RowsPage(scope, QStringLiteral("CommonSettings"), parent) {
+    follow([](platform::state::Ref& ref) { ref.watch(notificationCenterControllerProvider); });
 }
 
-void CommonSettings::build() {
-    replaceRows(*scroll_, buildRows());
-}
-
-QWidget* CommonSettings::buildRows() {
-    auto* rows = new QWidget;
-    auto* column = new QVBoxLayout(rows);
-    column->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
-    column->setSpacing(rowSpacing);
+void CommonSettings::addRows(QVBoxLayout& column) {
     auto& scope = scope_;
     const auto texts = scope.read(textsProvider);
     const auto settings = scope.read(settingsProvider);
@@ -91,22 +77,22 @@ QWidget* CommonSettings::buildRows() {
                                             {"ru", texts.appSettingsLanguageRussian()}},
         std::function<void(const std::string&)>([settings](const std::string& lang) { settings->setLang(lang); }));
     language->comboBox().setObjectName(QStringLiteral("language"));
-    column->addWidget(language);
-    column->addWidget(new RecordsPathChooser(scope));
-    column->addWidget(new BooleanSetting(
+    column.addWidget(language);
+    column.addWidget(new RecordsPathChooser(scope));
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setAutoRecord(on); }, setting::autoRecord, texts.appSettingsAutoRec()));
-    column->addWidget(new BooleanSetting(
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setAutoLogin(on); }, setting::autoLogin, texts.autoRegistration()));
     if (showsNotificationRow(scope.read(notificationCenterControllerProvider).state)) {
-        column->addWidget(new BooleanSetting(
+        column.addWidget(new BooleanSetting(
             scope, [settings](bool on) { settings->setSystemNotifications(on); }, setting::systemNotifications,
             texts.enableSystemNotifications()));
     }
-    column->addWidget(new TextSetting(
+    column.addWidget(new TextSetting(
         scope, texts.appSettingsAwaySec(), secs, 5,
         [settings, number](const QString& text) { settings->setAwaySecs(number(text)); },
         QString::number(settings->awaySecs()), setting::awaySecs));
-    column->addWidget(new DropdownSetting(
+    column.addWidget(new DropdownSetting(
         scope, texts.appSettingsAutoAnswer(), setting::autoAnswerSecs,
         DropdownSetting::Items<int>{{-1, texts.appSettingsAutoAnswerNone()},
                                     {0, texts.appSettingsAutoAnswerImm()},
@@ -114,57 +100,55 @@ QWidget* CommonSettings::buildRows() {
                                     {15, texts.appSettingsAutoAnswer15()}},
         std::function<void(const int&)>([settings](const int& secs) { settings->setAutoAnswerSecs(secs); })));
 
-    column->addWidget(sectionHeading(texts.appSettingsSipSettings()));
-    column->addWidget(readOnlyField(texts.loginDomain(), domain.domainName));
-    column->addWidget(readOnlyField(texts.appSettingsSipProxy(), scope.read(currentSipProxyProvider)));
-    column->addWidget(readOnlyField(texts.appSettingsDisplayName(), user.userDisplayName));
-    column->addWidget(readOnlyField(texts.appSettingsRegisterName(), user.userName + "@" + domain.domainName));
-    column->addWidget(readOnlyField(texts.appSettingsAuthName(), user.userName));
-    column->addWidget(new DropdownSetting(
+    column.addWidget(sectionHeading(texts.appSettingsSipSettings()));
+    column.addWidget(readOnlyField(texts.loginDomain(), domain.domainName));
+    column.addWidget(readOnlyField(texts.appSettingsSipProxy(), scope.read(currentSipProxyProvider)));
+    column.addWidget(readOnlyField(texts.appSettingsDisplayName(), user.userDisplayName));
+    column.addWidget(readOnlyField(texts.appSettingsRegisterName(), user.userName + "@" + domain.domainName));
+    column.addWidget(readOnlyField(texts.appSettingsAuthName(), user.userName));
+    column.addWidget(new DropdownSetting(
         scope, texts.appSettingsTransport(), setting::transport,
         DropdownSetting::Items<std::string>{{"UDP", QStringLiteral("UDP")}, {"TCP", QStringLiteral("TCP")}},
         std::function<void(const std::string&)>(
             [settings](const std::string& transport) { settings->setTransport(transport); })));
-    column->addWidget(new TextSetting(
+    column.addWidget(new TextSetting(
         scope, texts.appSettingsRegExpires(), secs, 4,
         [settings, number](const QString& text) { settings->setRegExpiresSec(number(text)); },
         QString::number(settings->regExpiresSec()), setting::regExpiresMin,
         TextSetting::Bounds{setting::shortestRegExpires, setting::longestRegExpires}));
-    column->addWidget(new BooleanSetting(
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setPresence(on); }, setting::presence, texts.appSettingsPresence()));
-    column->addWidget(new DropdownSetting(
+    column.addWidget(new DropdownSetting(
         scope, texts.udpNatKeepaliveType(), setting::keepAliveType,
         DropdownSetting::Items<std::string>{{"udp", texts.UDP()}, {"sip_options", texts.sipOptions()}},
         std::function<void(const std::string&)>(
             [settings](const std::string& kind) { settings->setKeepAliveType(kind); })));
-    column->addWidget(new TextSetting(
+    column.addWidget(new TextSetting(
         scope, texts.kaKeepAliveInterval(), secs, 3,
         [settings, number](const QString& text) { settings->setKeepAliveInterval(number(text)); },
         QString::number(settings->keepAliveInterval()), setting::keepAliveInterval));
-    column->addWidget(new BooleanSetting(
+    column.addWidget(new BooleanSetting(
         scope, [settings](bool on) { settings->setJumpInviteTabs(on); }, setting::jumpInviteTabs,
         texts.jumpToNewOpenedCrmTabsAfterTheFirstOne()));
 
-    column->addWidget(sectionHeading(texts.appSettingsLogLevel()));
-    column->addWidget(new LogLevelSelector(scope, [this] { scrollToBottom(); }));
+    column.addWidget(sectionHeading(texts.appSettingsLogLevel()));
+    column.addWidget(new LogLevelSelector(scope, [this] { scrollToBottom(); }));
     auto* header = centred(sectionHeading(texts.loggingHeader()));
-    column->addWidget(header);
+    column.addWidget(header);
     auto* description = centred(rowLabel({}));
     description->setMaximumWidth(QWIDGETSIZE_MAX);
     description->setObjectName(QStringLiteral("logLevelDescription"));
-    column->addWidget(description);
+    column.addWidget(description);
     platform::state::watch(description, scope, [description](platform::state::Ref& ref) {
         description->setText(levelDescription(ref.watch(textsProvider), ref.watch(settingProvider(setting::logLevel))));
     });
-    column->addStretch(1);
-    return rows;
 }
 
 void CommonSettings::scrollToBottom() {
     // After the next frame, when the description has its new height.
     QTimer::singleShot(0, this, [this] {
-        if (QWidget* rows = scroll_->widget()) rows->adjustSize();
-        scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->maximum());
+        if (QWidget* rows = scrollArea().widget()) rows->adjustSize();
+        scrollArea().verticalScrollBar()->setValue(scrollArea().verticalScrollBar()->maximum());
     });
 }
 

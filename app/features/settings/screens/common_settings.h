@@ -1,12 +1,6 @@
 #pragma once
 
-#include <QWidget>
-
-class QScrollArea;
-
-namespace platform::state {
-class Scope;
-}
+#include "app/features/settings/screens/rows_page.h"
 
 namespace corvala::settings_pages {
 
@@ -15,20 +9,14 @@ namespace corvala::settings_pages {
 // The page builds its rows again, in place, when the language or the
 // notification centre's state changes; the facts of the sign-in are read at
 // each build. A change of the log level scrolls to the level's description.
-class CommonSettings : public QWidget {
+class CommonSettings : public RowsPage {
     Q_OBJECT
 public:
     explicit CommonSettings(platform::state::Scope& scope, QWidget* parent = nullptr);
 
-    QScrollArea& scrollArea() { return *scroll_; }
-
 private:
-    void build();
-    QWidget* buildRows();
+    void addRows(QVBoxLayout& column) override;
     void scrollToBottom();
-
-    platform::state::Scope& scope_;
-    QScrollArea* scroll_;
 };
 
 }  // namespace corvala::settings_pages

@@ -18,9 +18,18 @@ Deployment Deployment::fromFile(const std::filesystem::path& file) {
 Deployment Deployment::fromText(std::string_view text, const std::string& origin) {
     try {
         const auto json = nlohmann::ordered_json::parse(text);
-        return {.testDomains = json.at("testDomains").get<std::vector<std::string>>(),
-                .testApiHost = json.at("testApiHost").get<std::string>(),
-                .productionApiHost = json.at("productionApiHost").get<std::string>()};
+        Deployment read{.testDomains = json.at("testDomains").get<std::vector<std::string>>(),
+                        .testApiHost = json.at("testApiHost").get<std::string>(),
+                        .productionApiHost = json.at("productionApiHost").get<std::string>(),
+                        .busAccount = std::nullopt};
+        if (json.contains("busUser") != json.contains("busPassword")) {
+            throw DeploymentError("the deployment file " + origin + " names only one of busUser and busPassword");
+        }
+        if (json.contains("busUser")) {
+            read.busAccount = BusAccount{.user = json.at("busUser").get<std::string>(),
+                                         .password = json.at("busPassword").get<std::string>()};
+        }
+        return read;
     } catch (const nlohmann::json::exception& error) {
         throw DeploymentError("the deployment file " + origin + " is malformed: " + error.what());
     }

@@ -185,6 +185,7 @@ QCoro::Task<> LoginNotifier::signInAt(Fields fields) {
     session->token = reply.token;
     session->refreshToken = reply.refreshToken;
     session->password = fields.password;
+    ref().set(deployedBusAccountProvider, deployment_.busAccount);
     ref().set(authorizationDataProvider, session);
 
     const store::Key entryKey = keepSavedLogin(fields);

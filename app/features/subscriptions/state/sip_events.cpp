@@ -22,6 +22,7 @@
 #include "app/session/instance/instance_handles.h"
 #include "app/session/window/loading_indicator.h"
 #include "nimbo_api/client/api.h"
+#include "platform/core/ascii_text.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/guarded.h"
 
@@ -30,13 +31,6 @@ namespace {
 
 using logging::appLog;
 using platform::state::Ref;
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 std::string lowerCase(std::string text) {
     std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -146,7 +140,7 @@ std::string presentityOf(Ref& ref, std::string entity) {
 // The contact is the one subscribed to at `uri`; a body that names someone
 // else is not believed.
 void presence(Ref& ref, const std::string& uri, const std::string& body) {
-    if (trimmed(body) == "reg-duplicate") {
+    if (platform::trimmed(body) == "reg-duplicate") {
         appLog().debug("presence_callback: received reg-duplicate from " + uri);
         takenOverElsewhere(ref);
         return;
@@ -209,7 +203,7 @@ void handleInstantMessage(Ref& ref, const telvox::OnInstantMessageParam& param) 
     const std::string sender = userFormOf(ref, param.fromUri);
     const auto hub = ref.read(sipEventsHubProvider);
     const auto current = hub->presence();
-    if (current && current->statusText == "op_aftercall" && trimmed(param.msgBody).empty()) {
+    if (current && current->statusText == "op_aftercall" && platform::trimmed(param.msgBody).empty()) {
         hub->setOnline();
         return;
     }

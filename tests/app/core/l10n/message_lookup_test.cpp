@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <QLocale>
 
 #include "app/core/l10n/message_lookup.h"
 
@@ -14,22 +14,25 @@ TEST(MessageLookup, StartsAsEnglishBeforeTheFirstLoad) {
     EXPECT_EQ(lookup.text(u"Exit", u"Выход"), "Exit");
 }
 
-TEST(MessageLookup, AnnouncesEachChangeOfTheLoadedName) {
+TEST(MessageLookup, EachLoadSwitchesTheTextsAndTheDefaultLocale) {
+    struct Case {
+        const char* language;
+        const char* country;
+        const char* defaultLanguage;
+        const char* exit;
+    };
+    const Case cases[] = {
+        {"ru", "", "ru", "Выход"},
+        {"ru", "RU", "ru_RU", "Выход"},  // the same texts, dates of ru_RU
+        {"de", "", "de", "Exit"},        // no texts of its own: English, with German dates
+        {"en", "", "en", "Exit"},
+    };
     MessageLookup lookup;
-    QSignalSpy changes(&lookup, &MessageLookup::languageChanged);
-
-    lookup.load("ru");
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(lookup.text(u"Exit", u"Выход"), "Выход");
-
-    lookup.load("ru");
-    EXPECT_EQ(changes.count(), 1);
-
-    // Same texts, but dates now follow ru_RU.
-    lookup.load("ru", "RU");
-    EXPECT_EQ(changes.count(), 2);
-
-    lookup.load("de");
-    EXPECT_EQ(changes.count(), 3);
-    EXPECT_EQ(lookup.language(), Language::english);
+    for (const Case& c : cases) {
+        lookup.load(c.language, c.country);
+        EXPECT_EQ(lookup.defaultLanguage(), c.defaultLanguage) << c.language << c.country;
+        EXPECT_EQ(QLocale().name(), QLocale(c.defaultLanguage).name());
+        EXPECT_EQ(lookup.text(u"Exit", u"Выход"), QString::fromUtf8(c.exit));
+    }
+    EXPECT_EQ(lookup.loads(), 4u);
 }

@@ -1,5 +1,6 @@
 // The real window port on a top-level widget: which events it reports, what
-// the close button does, and where sizing leaves the window.
+// the close button does, where sizing leaves the window and how an animated
+// size change passes (on the virtual clock).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,9 +8,13 @@
 #include <QWidget>
 
 #include "app/session/instance/widget_window_port.h"
+#include "platform/virtual_scheduler.h"
+#include "tests/support/event_loop.h"
 
 namespace corvala {
 namespace {
+
+using namespace std::chrono_literals;
 
 class WidgetWindowPortTest : public ::testing::Test {
 protected:
@@ -105,6 +110,70 @@ TEST_F(WidgetWindowPortTest, WindowStaysWithinTheScreensAvailableArea) {
         const QSize frame = window.frameGeometry().size() - window.size();
         EXPECT_EQ(port.size(), c.size.boundedTo(area.size() - frame)) << c.name;
     }
+}
+
+// Every frame moves both sides towards the new size; the last one lands on it.
+TEST_F(WidgetWindowPortTest, AnAnimatedSizeChangePassesTheSizesBetweenAndEndsOnTheNewOne) {
+    struct Case {
+        const char* name;
+        bool resizable;
+        QSize to;
+    };
+    const Case cases[] = {
+        {"the sign-in's column", true, {425, 560}},
+        {"a login form's step down, not resizable", false, {360, 410}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::VirtualScheduler clock;
+        platform::ScopedScheduler scoped(clock);
+        port.setSize(360, 450);
+        port.setResizable(c.resizable);
+        const QSize from = port.size();
+        std::vector<QSize> seen;
+        port.setEventHandler([&](WindowEvent event) {
+            if (event == WindowEvent::resized) seen.push_back(port.size());
+        });
+
+        auto animating = port.animateSize(c.to.width(), c.to.height());
+        EXPECT_EQ(port.size(), from) << "nothing changes before the first frame";
+        clock.advance(WidgetWindowPort::sizeAnimationLength - 1ms);
+        const auto within = [](int value, int a, int b) { return value >= std::min(a, b) && value <= std::max(a, b); };
+        std::size_t between = 0;
+        for (const QSize& size : seen) {
+            EXPECT_TRUE(within(size.width(), from.width(), c.to.width()) &&
+                        within(size.height(), from.height(), c.to.height()))
+                << size.width() << "x" << size.height();
+            if (size != from && size != c.to) ++between;
+        }
+        EXPECT_GE(between, 3u) << "sizes between the two";
+        clock.advance(WidgetWindowPort::sizeAnimationLength);
+        EXPECT_EQ(port.size(), c.to);
+        EXPECT_EQ(seen.back(), c.to);
+        test_support::awaitTask(std::move(animating));
+    }
+}
+
+TEST_F(WidgetWindowPortTest, ASizeChangeTakesOverFromAnAnimationUnderWay) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler scoped(clock);
+    // Frames come every interval from the start: the last one lands within an interval of the end.
+    const auto toTheEnd = WidgetWindowPort::sizeAnimationLength + platform::Animation::frameInterval;
+    // The offscreen screen is 800 by 600.
+    auto first = port.animateSize(425, 500);
+    clock.advance(50ms);
+    auto second = port.animateSize(700, 500);
+    test_support::awaitTask(std::move(first));
+    clock.advance(toTheEnd);
+    EXPECT_EQ(port.size(), QSize(700, 500));
+    test_support::awaitTask(std::move(second));
+
+    auto third = port.animateSize(425, 500);
+    clock.advance(50ms);
+    port.setSize(360, 450);
+    clock.advance(toTheEnd);
+    EXPECT_EQ(port.size(), QSize(360, 450)) << "a jump stops the animation";
+    test_support::awaitTask(std::move(third));
 }
 
 }  // namespace

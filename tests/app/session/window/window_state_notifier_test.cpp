@@ -148,6 +148,7 @@ TEST_F(WindowStateNotifierTest, RelativeStepsRunOneAtATimeHalfASecondApart) {
     clock.advance(1ms);
     EXPECT_EQ(main.window->windowSize.height(), 625);
     test_support::awaitTask(std::move(shrink));
+    EXPECT_EQ(main.window->journal, (std::vector<std::string>{"animateSize(360, 645)", "animateSize(360, 625)"}));
 }
 
 }  // namespace

@@ -137,13 +137,13 @@ TEST_F(MenuTest, ClosingThePanelOfAMaximisedWindowRestoresItThenNarrowsItThenHid
 
     click(menu->rightPanel());
     EXPECT_EQ(main.window->journal,
-              (std::vector<std::string>{"unmaximize", "setSize(425, " + std::to_string(height) + ")", "hidden"}));
+              (std::vector<std::string>{"unmaximize", "animateSize(425, " + std::to_string(height) + ")", "hidden"}));
     EXPECT_EQ(menu->rightPanel().toolTip(), "Open right panel");
 
     main.window->journal.clear();
     click(menu->rightPanel());
     EXPECT_EQ(main.window->journal,
-              (std::vector<std::string>{"setSize(1225, " + std::to_string(height) + ")", "shown"}));
+              (std::vector<std::string>{"animateSize(1225, " + std::to_string(height) + ")", "shown"}));
 }
 
 TEST_F(MenuTest, OpeningThePanelBeforeItsWidthIsKnownShowsItWithoutAResize) {

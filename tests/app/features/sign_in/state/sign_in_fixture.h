@@ -60,9 +60,11 @@ protected:
 
     SignInFixture() {
         test_support::prepareProcessForScreens();
-        std::ofstream(deploymentFile) << nlohmann::ordered_json{
-            {"testDomains", nlohmann::ordered_json::array()}, {"testApiHost", "api-test.example.test"},
-            {"productionApiHost", pbx->endpoint()}};
+        std::ofstream(deploymentFile) << nlohmann::ordered_json{{"testDomains", nlohmann::ordered_json::array()},
+                                                                {"testApiHost", "api-test.example.test"},
+                                                                {"productionApiHost", pbx->endpoint()},
+                                                                {"busUser", "deployed-user"},
+                                                                {"busPassword", "deployed-secret"}};
         pbx->clearRules();
         pbx->clearRequests();
         pbx->setTokenLifetime(std::chrono::seconds(3600));

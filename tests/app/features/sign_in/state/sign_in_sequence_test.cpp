@@ -105,6 +105,8 @@ TEST_F(SignInSequence, AnOperatorRegistersWithTheDigestAndIsSetUp) {
     EXPECT_TRUE(scope().read(firstEntryDoneProvider));
     // The SIP core names no application proxy: the token's claim stays.
     EXPECT_EQ(scope().read(authorizationDataProvider)->applicationProxy, relayClaim);
+    EXPECT_EQ(scope().read(deployedBusAccountProvider), (BusAccount{"deployed-user", "deployed-secret"}))
+        << "the event bus signs in with the deployment's account";
     // The button keeps its spinner until the home screen replaces the login screen.
     EXPECT_TRUE(login.state().loading);
     EXPECT_EQ(login.state().overlay.kind, LoginOverlay::Kind::none);
