@@ -15,6 +15,13 @@
 #                bounds size and nesting, except in the files that read only
 #                the program's own JSON (its store, its shipped documents, its
 #                windows' frames and arguments, the app's documents to the core).
+# RULE=console   Standard output is written by platform/core/console.cpp alone
+#                (platform::printLine); standard error only where no log can
+#                take the line (a start that failed before its log, a log that
+#                cannot be written, the last-resort guard, the core's own).
+# RULE=timers    Time is kept by platform::scheduler(), so the virtual clock
+#                reaches every timer of the program's state: Qt's timers only in
+#                screens (their animations' pace) and in the scheduler over Qt.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -43,6 +50,18 @@ set(own_json_readers
     app/features/sign_in/state/deployment.cpp
     telvox_core/engine/account_config.cpp
     telvox_core/engine/ep_config.cpp)
+
+set(console_writer platform/core/console.cpp)
+set(last_resort_writers
+    platform/core/guarded.cpp
+    app/shell/startup/program_entry.cpp
+    app/shell/startup/child_window.cpp
+    app/core/logging/app_log.cpp
+    app/core/logging/window_log.cpp
+    nimbo_api/client/api_log.cpp
+    telvox/library_context.cpp
+    telvox_core/runtime/diagnostics.cpp)
+set(qt_timer_users platform/qt_scheduler.cpp app/shell/startup/test_input.cpp)
 
 function(sources_under folder out)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}
@@ -139,8 +158,45 @@ elseif(RULE STREQUAL "outside_json")
       endforeach()
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "console")
+  foreach(folder IN LISTS program_folders)
+    sources_under(${folder} files)
+    foreach(file IN LISTS files)
+      if(file STREQUAL console_writer)
+        continue()
+      endif()
+      file(STRINGS ${SOURCE_DIR}/${file} printed
+           REGEX "std::cout|[^a-z_]stdout[^a-z_]|[^a-z_.>]printf[ \t]*\\(|[^a-z_]puts[ \t]*\\(|qDebug|qInfo[ \t]*\\(")
+      foreach(line IN LISTS printed)
+        string(STRIP "${line}" line)
+        list(APPEND offences "${file}: ${line} (print with platform::printLine, or log)")
+      endforeach()
+      if(file IN_LIST last_resort_writers)
+        continue()
+      endif()
+      file(STRINGS ${SOURCE_DIR}/${file} printed REGEX "std::cerr|std::clog|[^a-z_]stderr[^a-z_]|qWarning|qCritical")
+      foreach(line IN LISTS printed)
+        string(STRIP "${line}" line)
+        list(APPEND offences "${file}: ${line} (write to the window's log)")
+      endforeach()
+    endforeach()
+  endforeach()
+elseif(RULE STREQUAL "timers")
+  foreach(folder IN LISTS program_folders)
+    sources_under(${folder} files)
+    foreach(file IN LISTS files)
+      if(file IN_LIST qt_timer_users OR file MATCHES "/screens/")
+        continue()
+      endif()
+      file(STRINGS ${SOURCE_DIR}/${file} timed REGEX "^[^/]*(QTimer[^A-Za-z_ ]|QBasicTimer|startTimer[ \t]*\\()")
+      foreach(line IN LISTS timed)
+        string(STRIP "${line}" line)
+        list(APPEND offences "${file}: ${line} (time it with platform::scheduler())")
+      endforeach()
+    endforeach()
+  endforeach()
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels or outside_json, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console or timers, not '${RULE}'")
 endif()
 
 if(offences)

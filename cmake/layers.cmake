@@ -72,6 +72,20 @@ function(corvala_layer_folders out)
   set(${out} ${items} PARENT_SCOPE)
 endfunction()
 
+# corvala_layer_subfolders(<top> <out>): the folders of the table under <top>/,
+# bottom layer first, relative to <top>: the order their CMake files are read.
+function(corvala_layer_subfolders top out)
+  corvala_layer_folders(items)
+  set(found)
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "^[0-9]+[|]" "" folder "${item}")
+    if(folder MATCHES "^${top}/(.+)$")
+      list(APPEND found ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # corvala_layer_of(<path> <out_rank> <out_folder>): the row and folder that
 # own a project-relative path (the longest folder of the table it lies in);
 # -1 when none does.

@@ -1,8 +1,8 @@
 #include "telvox_plugin/telvox_plugin.h"
 
-#include <iostream>
 #include <utility>
 
+#include "platform/core/console.h"
 #include "telvox_plugin/bridge_link.h"
 
 namespace telvox {
@@ -33,7 +33,7 @@ TelvoxPlugin::~TelvoxPlugin() {
 
 void TelvoxPlugin::HandleMethodCall(const platform::plugins::MethodCall& call,
                                     std::unique_ptr<platform::plugins::MethodResult> result) {
-    std::cout << "received method " << call.method << std::endl;
+    platform::printLine("received method " + call.method);
     if (call.method == "registerTexture") {
         result->success(outlets_->insert(std::make_shared<VideoOutlet>(textures_)));
     } else {

@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <cmath>
 #include <exception>
-#include <iostream>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/guarded.h"
 #include "platform/core/log_mask.h"
@@ -88,14 +88,10 @@ QCoro::Task<typename AnswerForm::Value> call(platform::plugins::PluginHost& host
     co_return method.decodeAnswer(answer);
 }
 
-void toStandardOutput(std::string_view line) {
-    std::cout << line << std::endl;
-}
-
 }  // namespace
 
 CefWebviewController::CefWebviewController(platform::plugins::PluginHost& host, QObject* parent)
-    : QObject(parent), host_(host), console_(toStandardOutput) {}
+    : QObject(parent), host_(host), console_(platform::printLine) {}
 
 CefWebviewController::~CefWebviewController() {
     if (!eventChannel_.empty()) host_.setEventListener(eventChannel_, nullptr);

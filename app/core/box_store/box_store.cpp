@@ -1,14 +1,13 @@
 #include "app/core/box_store/box_store.h"
 
-#include <iostream>
-
 #include "app/core/box_store/store_error.h"
 #include "platform/core/ascii_text.h"
+#include "platform/core/console.h"
 
 namespace store {
 
 BoxStore::BoxStore(const std::filesystem::path& folder)
-    : console_([](std::string_view line) { std::cout << line << std::endl; }) {
+    : console_(platform::printLine) {
     std::error_code error;
     folder_ = std::filesystem::absolute(folder, error);
     if (!error) std::filesystem::create_directories(folder_, error);
