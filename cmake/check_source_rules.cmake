@@ -22,6 +22,11 @@
 # RULE=timers    Time is kept by platform::scheduler(), so the virtual clock
 #                reaches every timer of the program's state: Qt's timers only in
 #                screens (their animations' pace) and in the scheduler over Qt.
+# RULE=namespaces  A file's namespace is its folder's (docs/architecture.md,
+#                "Layers"): the first namespace a file opens, past blocks that
+#                only declare another's classes, is one of its folder's in
+#                the table below; a test or benchmark takes the namespace of
+#                the folder it mirrors, or its own folder's.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -62,6 +67,58 @@ set(last_resort_writers
     telvox/library_context.cpp
     telvox_core/runtime/diagnostics.cpp)
 set(qt_timer_users platform/qt_scheduler.cpp app/shell/startup/test_input.cpp)
+# Folder (or file) -> the namespaces its files open first; the longest
+# matching folder decides. tests/<folder> and bench/<folder> mirror <folder>
+# and may also say test_support, bench/<folder> bench.
+set(folder_namespaces
+    "app corvala"
+    "app/ui/components components"
+    "app/ui/styles styles"
+    "app/ui/icons icons"
+    "app/core/box_store store"
+    "app/core/logging logging"
+    "app/core/utils utils"
+    "app/core/l10n l10n"
+    "platform platform"
+    "telvox_core telvox_core"
+    "telvox_core/engine/linphone_private.h LinphonePrivate"  # a class liblinphone exports but does not declare
+    "telvox telvox"
+    "telvox_plugin telvox"
+    "nimbo_api nimbo"
+    "webpane webpane"
+    "tests/support test_support"
+    "tests/support/fake_telvox_core telvox_core"  # stands in for the core's library
+    "tests/peers peers"
+    "tests/tour tour"
+    "tests/fuzz fuzz"
+    "bench/support bench")
+
+# namespaces_of(<file> <out>): the namespaces the table allows <file>.
+function(namespaces_of file out)
+  set(mirrored ${file})
+  set(extra)
+  if(file MATCHES "^(tests|bench)/(support|peers|tour|fuzz)/")
+    # folders of their own
+  elseif(file MATCHES "^tests/(.*)$")
+    set(mirrored ${CMAKE_MATCH_1})
+    set(extra test_support)
+  elseif(file MATCHES "^bench/(.*)$")
+    set(mirrored ${CMAKE_MATCH_1})
+    set(extra bench)
+  endif()
+  set(best_length -1)
+  set(best)
+  foreach(row IN LISTS folder_namespaces)
+    string(REPLACE " " ";" row "${row}")
+    list(POP_FRONT row folder)
+    string(LENGTH "${folder}" length)
+    if((mirrored STREQUAL folder OR mirrored MATCHES "^${folder}/") AND length GREATER best_length)
+      set(best_length ${length})
+      set(best ${row})
+    endif()
+  endforeach()
+  set(${out} ${best} ${extra} PARENT_SCOPE)
+endfunction()
 
 function(sources_under folder out)
   file(GLOB_RECURSE found RELATIVE ${SOURCE_DIR}
@@ -195,8 +252,33 @@ elseif(RULE STREQUAL "timers")
       endforeach()
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "namespaces")
+  # A block that only declares classes of another namespace is passed over.
+  set(declarations_only "\nnamespace[ \t]+[A-Za-z_0-9:]+[ \t]*{[ \t\n]*((class|struct|enum class)[ \t]+[A-Za-z_0-9]+;[ \t\n]*)*}")
+  foreach(folder IN LISTS program_folders ITEMS tests bench)
+    sources_under(${folder} files)
+    foreach(file IN LISTS files)
+      if(file MATCHES "^tests/source_rules/")
+        continue()  # the rules' own fixtures
+      endif()
+      file(READ ${SOURCE_DIR}/${file} text)
+      string(REGEX REPLACE "${declarations_only}" "" text "\n${text}")
+      if(NOT text MATCHES "\nnamespace[ \t]+(([A-Za-z_][A-Za-z_0-9]*)[A-Za-z_0-9:]*)[ \t]*{")
+        continue()  # no named namespace: a C interface, or a test in an anonymous one
+      endif()
+      set(name ${CMAKE_MATCH_1})
+      set(top ${CMAKE_MATCH_2})
+      namespaces_of(${file} allowed)
+      if(name MATCHES "(^|::)test(::|$)")
+        list(APPEND offences "${file}: namespace ${name} (a helper of tests is test_support's, a test its code's)")
+      elseif(NOT top IN_LIST allowed)
+        list(JOIN allowed ", " allowed_text)
+        list(APPEND offences "${file}: namespace ${top} (its folder's is ${allowed_text})")
+      endif()
+    endforeach()
+  endforeach()
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console or timers, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers or namespaces, not '${RULE}'")
 endif()
 
 if(offences)

@@ -38,7 +38,7 @@ void makeCardCall(platform::state::Ref& ref, const nlohmann::json& payload) {
     const auto number =
         QString::fromStdString(guiNumber(command.number, ref.read(domainProvider).domainName)).trimmed().toStdString();
     if (number.empty()) return;
-    components::dialDetails(ref, cardCallDetails(ref, number, command), utils::DialOrigin::outside);
+    dialDetails(ref, cardCallDetails(ref, number, command), utils::DialOrigin::outside);
 }
 
 bool running(const CallState& call) {

@@ -22,8 +22,8 @@ namespace {
 const store::TypeRegistry& registry() {
     static const store::TypeRegistry registry = [] {
         store::TypeRegistry adapters;
-        adapters.registerAdapter(std::make_shared<store::test::NoteAdapter>());
-        adapters.registerAdapter(std::make_shared<store::test::DirectionAdapter>());
+        adapters.registerAdapter(std::make_shared<store::NoteAdapter>());
+        adapters.registerAdapter(std::make_shared<store::DirectionAdapter>());
         return adapters;
     }();
     return registry;
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (data[0] % 2 == 0) {
             readAllFrames(input);
         } else {
-            readAllFrames(store::test::frame(store::test::Bytes(input.begin(), input.end())));
+            readAllFrames(store::frame(store::Bytes(input.begin(), input.end())));
         }
     } catch (const store::StoreError&) {
         // Undecodable content is refused with a message: the wanted outcome.

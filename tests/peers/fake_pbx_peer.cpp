@@ -156,7 +156,7 @@ ordered_json controlFakePbx(const std::string& address, const std::string& caFil
     return ordered_json::parse(result->body);
 }
 
-void FakePbx::addRule(const fakepbx::ScriptRule& rule) {
+void FakePbx::addRule(const peers::fake_pbx::ScriptRule& rule) {
     control("POST", "rules", rule.toJson());
 }
 
@@ -168,9 +168,10 @@ void FakePbx::releaseStalled() {
     control("POST", "release");
 }
 
-std::vector<fakepbx::Request> FakePbx::requests() const {
-    std::vector<fakepbx::Request> requests;
-    for (const ordered_json& entry : control("GET", "log")) requests.push_back(fakepbx::Request::fromJson(entry));
+std::vector<peers::fake_pbx::Request> FakePbx::requests() const {
+    std::vector<peers::fake_pbx::Request> requests;
+    for (const ordered_json& entry : control("GET", "log"))
+        requests.push_back(peers::fake_pbx::Request::fromJson(entry));
     return requests;
 }
 

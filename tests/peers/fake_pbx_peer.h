@@ -61,10 +61,10 @@ public:
     // "127.0.0.2:<port>" of the second listener; "" without one.
     std::string secondEndpoint() const { return endpoints_.size() > 1 ? endpoints_[1] : std::string(); }
 
-    void addRule(const fakepbx::ScriptRule& rule);
+    void addRule(const peers::fake_pbx::ScriptRule& rule);
     void clearRules();
     void releaseStalled();
-    std::vector<fakepbx::Request> requests() const;
+    std::vector<peers::fake_pbx::Request> requests() const;
     // Waits, in the fake, until it has logged `count` requests to `path` (""
     // for any path); false when `timeout` (at most 50 s) ran out first.
     bool waitForRequests(const std::string& path, std::size_t count,

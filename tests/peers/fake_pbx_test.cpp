@@ -424,7 +424,7 @@ TEST(FakePbxHistorySize, GeneratesAsManyEntriesAsAsked) {
 
 TEST_F(FakePbxTest, ScriptedRulesReplaceOrAmendRepliesAndCanStall) {
     const std::string token = signIn(FakePbx::kOperator)["token"];
-    fakepbx::ScriptRule failOnce;
+    peers::fake_pbx::ScriptRule failOnce;
     failOnce.method = "GET";
     failOnce.path = "/webapi/domain/settings";
     failOnce.status = 500;
@@ -432,7 +432,7 @@ TEST_F(FakePbxTest, ScriptedRulesReplaceOrAmendRepliesAndCanStall) {
     failOnce.headers = {{"Content-Type", "text/html"}};
     failOnce.times = 1;
     pbx.addRule(failOnce);
-    fakepbx::ScriptRule cookie;
+    peers::fake_pbx::ScriptRule cookie;
     cookie.path = "/webapi/user/*";
     cookie.headers = {{"Set-Cookie", "a=1; Path=/"}, {"Set-Cookie", "b=2"}};
     pbx.addRule(cookie);
@@ -447,7 +447,7 @@ TEST_F(FakePbxTest, ScriptedRulesReplaceOrAmendRepliesAndCanStall) {
     EXPECT_EQ(amended->get_header_value_count("Set-Cookie"), 2u);
     EXPECT_EQ(jsonOf(amended)["id"], 101);
 
-    fakepbx::ScriptRule slow;
+    peers::fake_pbx::ScriptRule slow;
     slow.path = "/webapi/domain/groups/1/callthemes";
     slow.delayMs = 300;
     pbx.addRule(slow);
@@ -455,7 +455,7 @@ TEST_F(FakePbxTest, ScriptedRulesReplaceOrAmendRepliesAndCanStall) {
     EXPECT_EQ(client.send("GET", "/webapi/domain/groups/1/callthemes", token)->status, 200);
     EXPECT_GE(std::chrono::steady_clock::now() - sent, 300ms);
 
-    fakepbx::ScriptRule stall;
+    peers::fake_pbx::ScriptRule stall;
     stall.path = "/webapi/domain/contacts";
     stall.stall = true;
     pbx.addRule(stall);
@@ -475,7 +475,7 @@ TEST_F(FakePbxTest, ScriptedBodiesCanBePaddedSentChunkedOrTrickled) {
     const std::string body = R"({"id":1})";
     struct Case {
         const char* name;
-        fakepbx::Delivery delivery;
+        peers::fake_pbx::Delivery delivery;
         std::size_t size;
         bool withLength;
     };
@@ -486,7 +486,7 @@ TEST_F(FakePbxTest, ScriptedBodiesCanBePaddedSentChunkedOrTrickled) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fakepbx::ScriptRule rule;
+        peers::fake_pbx::ScriptRule rule;
         rule.path = "/webapi/domain/settings";
         rule.body = body;
         rule.headers = {{"Content-Type", "application/octet-stream"}};
@@ -509,7 +509,7 @@ TEST_F(FakePbxTest, RequestLogKeepsMethodPathRawQueryHeadersAndBody) {
     const std::string body = R"({"connectionId":"Кол-1"})";
     client.send("POST", "/webapi/domain/groups/1/callthemes/1/call", token, body);
 
-    const std::vector<fakepbx::Request> log = pbx.requests();
+    const std::vector<peers::fake_pbx::Request> log = pbx.requests();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_TRUE(pbx.waitForRequests("", 2, 0ms));
     EXPECT_FALSE(pbx.waitForRequests("/webapi/user/101/call_history", 2, 100ms));
@@ -536,7 +536,7 @@ protected:
 TEST_F(FakePbxTwoListenersTest, RedirectNamesTheSecondListenerWhichServesTheSameDomain) {
     const ordered_json auth = signIn(FakePbx::kOperator);
     EXPECT_EQ(jwtClaims(auth["token"])["exp"].get<long long>() - jwtClaims(auth["token"])["iat"].get<long long>(), 120);
-    fakepbx::ScriptRule move;
+    peers::fake_pbx::ScriptRule move;
     move.path = "/webapi/user/101/settings";
     move.status = 307;
     move.headers = {{"Location", "https://" + pbx.secondEndpoint() + "/webapi/user/101/settings"}};

@@ -23,7 +23,7 @@ struct DeploymentFile {
             {"testDomains", testDomains}, {"testApiHost", testApiHost}, {"productionApiHost", productionApiHost}};
     }
 
-    store::test::TempFolder folder;
+    store::TempFolder folder;
     std::filesystem::path path = folder.path() / "deployment.json";
     ScopedEnv variable{corvala::auth::Deployment::fileVariable, path.string()};
 };

@@ -21,7 +21,7 @@ public:
 
     // From now on the requests of `method` to `path` wait for answer().
     void hold(const std::string& method, const std::string& path) {
-        fakepbx::ScriptRule rule;
+        peers::fake_pbx::ScriptRule rule;
         rule.method = method;
         rule.path = path;
         rule.stall = true;
@@ -44,7 +44,7 @@ private:
     std::size_t requestsTo(const std::string& path) const {
         const auto requests = pbx_.requests();
         return std::count_if(requests.begin(), requests.end(),
-                             [&](const fakepbx::Request& request) { return request.path == path; });
+                             [&](const peers::fake_pbx::Request& request) { return request.path == path; });
     }
     std::size_t completions() const {
         return std::count_if(restLog_.lines.begin(), restLog_.lines.end(), [](const test_support::LogLine& line) {

@@ -28,7 +28,7 @@ struct BareMainInstance {
         return {.userName = isOperator ? "operator1" : "ivanov", .userId = 7, .isOperator = isOperator};
     }
 
-    store::test::TempFolder home;
+    store::TempFolder home;
     std::unique_ptr<corvala::AppInstance> instance =
         corvala::AppInstance::main(corvala::AppData::initAt(home.path()), corvala::DeviceInfo{},
                                    corvala::WindowConfig{corvala::WindowType::main, corvala::WindowController{0}});

@@ -94,7 +94,7 @@ public:
     std::vector<std::string> logLines;
 
 private:
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     store::BoxStore store_{folder_.path()};
     std::shared_ptr<FakeEngine> engine_ = std::make_shared<FakeEngine>(calls);
     std::shared_ptr<FakeEnvironment> environment_ = std::make_shared<FakeEnvironment>(calls);

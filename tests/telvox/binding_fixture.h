@@ -19,7 +19,7 @@
 #include "telvox/library_context.h"
 #include "tests/support/fake_telvox_core/fake_core.h"
 
-namespace telvox_test {
+namespace telvox {
 
 using namespace std::chrono_literals;
 
@@ -99,4 +99,4 @@ protected:
     std::size_t liveBefore = 0;
 };
 
-}  // namespace telvox_test
+}  // namespace telvox

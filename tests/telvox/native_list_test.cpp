@@ -10,7 +10,7 @@
 
 namespace fake = telvox_core::fake;
 using namespace telvox;
-using namespace telvox_test;
+using namespace telvox;
 
 namespace {
 

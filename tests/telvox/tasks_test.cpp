@@ -11,7 +11,7 @@
 
 namespace fake = telvox_core::fake;
 using namespace telvox;
-using namespace telvox_test;
+using namespace telvox;
 using telvox_core::ObjectClass;
 
 namespace {

@@ -37,7 +37,7 @@ QWidget* panelPage(ScreenFixture& fixture) {
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->addStretch();
-    column->addWidget(new components::ActiveCallsExpansionPanel(fixture.scope()));
+    column->addWidget(new corvala::ActiveCallsExpansionPanel(fixture.scope()));
     return new platform::overlays::ContextMenuHost(page(column));
 }
 
@@ -80,7 +80,7 @@ QWidget* activeCallMenu(ScreenFixture& fixture) {
                                                     ContactType::domainUsers, longName, "301"}});
     QWidget* content = panelPage(fixture);
     QTimer::singleShot(0, content, [content] {
-        auto* tile = content->findChild<components::ActiveCallTile*>();
+        auto* tile = content->findChild<corvala::ActiveCallTile*>();
         const QPoint at(120, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, tile->mapToGlobal(at));
         QCoreApplication::sendEvent(tile, &event);

@@ -91,10 +91,10 @@ QWidget* messagesDisplay(ScreenFixture& fixture) {
     column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(8);
     column->addWidget(caption(QStringLiteral("Unread markers: 12, 3, 0; with a tap action")));
-    column->addWidget(row({new components::MessagesDisplay(fixture.scope(), 12, {}),
-                           new components::MessagesDisplay(fixture.scope(), 3, {}),
-                           new components::MessagesDisplay(fixture.scope(), 0, {}),
-                           new components::MessagesDisplay(fixture.scope(), 120, [] {})},
+    column->addWidget(row({new corvala::MessagesDisplay(fixture.scope(), 12, {}),
+                           new corvala::MessagesDisplay(fixture.scope(), 3, {}),
+                           new corvala::MessagesDisplay(fixture.scope(), 0, {}),
+                           new corvala::MessagesDisplay(fixture.scope(), 120, [] {})},
                           12));
     column->addWidget(caption(QStringLiteral("Notes: error, info")));
     const QString errorText = fixture.scope().read(corvala::textsProvider).errorDataLoading();
@@ -104,17 +104,17 @@ QWidget* messagesDisplay(ScreenFixture& fixture) {
     column->addWidget(caption(QStringLiteral("Text or icon that dials: query, icon, cut at 140 px")));
     const corvala::CallDetails details = corvala::CallDetails::unknown("204", "example.test");
     column->addWidget(row(
-        {new components::TextOrIconWithAction(fixture.scope(), {.details = details,
+        {new corvala::TextOrIconWithAction(fixture.scope(), {.details = details,
                                                                 .hoverColor = colors.purple(),
                                                                 .normalColor = colors.nearBlack(),
                                                                 .text = QStringLiteral("Anna Petrova 204"),
                                                                 .query = QStringLiteral("204")}),
-         new components::TextOrIconWithAction(fixture.scope(), {.details = details,
+         new corvala::TextOrIconWithAction(fixture.scope(), {.details = details,
                                                                 .hoverColor = colors.purple(),
                                                                 .normalColor = colors.green(),
                                                                 .size = 16,
                                                                 .icon = icons::IconStorage::x16().number_mobile()}),
-         new components::TextOrIconWithAction(
+         new corvala::TextOrIconWithAction(
              fixture.scope(), {.details = details,
                                .hoverColor = colors.purple(),
                                .normalColor = colors.darkSlate(),

@@ -20,8 +20,8 @@ QWidget* callButtons(ScreenFixture& fixture, const QString& situation) {
     auto* column = new QVBoxLayout;
     column->setContentsMargins(16, 12, 16, 12);
     column->addWidget(caption(situation));
-    auto* call = new components::CallControlIcon(fixture.scope(), true);
-    auto* hangUp = new components::CallControlIcon(fixture.scope(), false);
+    auto* call = new corvala::CallControlIcon(fixture.scope(), true);
+    auto* hangUp = new corvala::CallControlIcon(fixture.scope(), false);
     column->addWidget(row({call, hangUp}, 24));
     column->addWidget(caption(call->toolTip()));
     column->addWidget(caption(hangUp->toolTip()));

@@ -66,11 +66,11 @@ QWidget* chatPage(ScreenFixture& fixture) {
 }  // namespace
 
 std::vector<platform::state::Override> longChatWindow() {
-    return test::chatWindowOverrides(longChat(), silentMainWindow());
+    return chatWindowOverrides(longChat(), silentMainWindow());
 }
 
 std::vector<platform::state::Override> emptyChatWindow() {
-    return test::chatWindowOverrides(ChatState("7"), silentMainWindow());
+    return chatWindowOverrides(ChatState("7"), silentMainWindow());
 }
 
 QWidget* chatWindow(ScreenFixture& fixture) { return chatPage(fixture); }

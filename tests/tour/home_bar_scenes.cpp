@@ -32,11 +32,11 @@ QWidget* homeTop(ScreenFixture& fixture) {
     auto* layout = new QVBoxLayout;
     layout->setSpacing(8);
     layout->setContentsMargins(0, 0, 0, 8);
-    layout->addWidget(new components::CorvalaAppBar(fixture.scope()));
+    layout->addWidget(new corvala::CorvalaAppBar(fixture.scope()));
     layout->addWidget(new corvala::Menu(fixture.scope()));
     auto* search = new QVBoxLayout;
     search->setContentsMargins(16, 0, 16, 0);
-    search->addWidget(new components::SearchNumber(fixture.scope()));
+    search->addWidget(new corvala::SearchNumber(fixture.scope()));
     layout->addLayout(search);
     layout->addStretch(1);
     return page(layout);

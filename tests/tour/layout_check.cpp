@@ -40,7 +40,7 @@ QString shownTextOf(const QWidget& widget) {
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) return label->text();
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) return button->text();
     if (const auto* elided = qobject_cast<const components::ElidedLabel*>(&widget)) return elided->text();
-    if (const auto* fitted = qobject_cast<const components::FitTextLabel*>(&widget)) return fitted->text();
+    if (const auto* fitted = qobject_cast<const corvala::FitTextLabel*>(&widget)) return fitted->text();
     if (const auto* field = qobject_cast<const QLineEdit*>(&widget)) return field->text();
     return {};
 }
@@ -212,7 +212,7 @@ Mark markOf(const QWidget& widget) {
         const bool picture = !label->pixmap().isNull();
         return {picture, largeContrast};
     }
-    if (qobject_cast<const components::ElidedLabel*>(&widget) || qobject_cast<const components::FitTextLabel*>(&widget)) {
+    if (qobject_cast<const components::ElidedLabel*>(&widget) || qobject_cast<const corvala::FitTextLabel*>(&widget)) {
         return {!text.isEmpty(), isLarge(widget.font()) ? largeContrast : textContrast};
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {

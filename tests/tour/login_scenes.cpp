@@ -89,8 +89,8 @@ QWidget* loginCaptcha(ScreenFixture& fixture) {
     saveOnly({{"demo.pbx.test", "ivan", 1}});
     tourClock();
     return afterBegin(login(fixture), [](Login& view) {
-        view.notifier().setCaptchaImage(QString::fromStdString("data:image/png;base64," +
-                                                            fakepbx::base64(fakepbx::captchaPng("40721"))));
+        view.notifier().setCaptchaImage(QString::fromStdString(
+            "data:image/png;base64," + peers::fake_pbx::base64(peers::fake_pbx::captchaPng("40721"))));
         tourClock().advance(corvala::auth::Captcha::shownDelay);
     });
 }

@@ -46,7 +46,7 @@ QWidget* settingsCommonBottom(ScreenFixture& fixture) {
 
 std::vector<platform::state::Override> audioPageOverrides() {
     // Kept for the whole tour: the scene's scope stands on it.
-    return (new corvala::test::SettingsPageFakes)->overrides();
+    return (new corvala::SettingsPageFakes)->overrides();
 }
 
 QWidget* settingsAudio(ScreenFixture& fixture) { return settingsAt(fixture, "/settings/audio"); }

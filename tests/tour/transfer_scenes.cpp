@@ -24,7 +24,7 @@ QWidget* transferField(ScreenFixture& fixture, const QString& situation) {
     auto* column = new QVBoxLayout;
     column->setContentsMargins(16, 12, 16, 12);
     column->addWidget(caption(situation));
-    auto* field = new components::TransferInputField(fixture.scope(), transferringCall());
+    auto* field = new corvala::TransferInputField(fixture.scope(), transferringCall());
     column->addWidget(field);
     column->addStretch();
     return page(column);

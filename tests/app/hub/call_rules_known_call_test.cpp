@@ -30,7 +30,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -315,14 +315,14 @@ TEST_F(OperatorCardTest, AnsweredQueueCallAsksForTheCardAndShowsTheWaitThenClear
     EXPECT_EQ(loading(), (WebViewProviderCardNewCardLoadingState{false, "Loading card, please wait..."}));
     ASSERT_TRUE(test_support::waitUntil([&] { return !loading(); }));
     const auto requests = pbx_->requests();
-    ASSERT_EQ(std::ranges::count(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path), 1);
+    ASSERT_EQ(std::ranges::count(requests, "/webapi/rmo/s112/redirect_command", &peers::fake_pbx::Request::path), 1);
     const auto sent = nlohmann::json::parse(
-        std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path)->body);
+        std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &peers::fake_pbx::Request::path)->body);
     EXPECT_EQ(sent["function"], "CreateCard");
     EXPECT_EQ(sent["from"], "sip:555@demo.pbx.test");
     EXPECT_EQ(sent["sessionId"], "s-1");
 
-    fakepbx::ScriptRule failing;
+    peers::fake_pbx::ScriptRule failing;
     failing.path = "/webapi/rmo/s112/redirect_command";
     failing.status = 500;
     failing.body = R"({"message":"card service down"})";
@@ -351,11 +351,11 @@ TEST_F(OperatorCardTest, TheCardsCallerIsAnAddressOfTheOneBuilder) {
         SCOPED_TRACE(c.number.substr(0, 30));
         pbx_->clearRequests();
         answerQueueCall(++callId, c.number);
-        std::vector<fakepbx::Request> requests;
+        std::vector<peers::fake_pbx::Request> requests;
         auto request = requests.end();
         ASSERT_TRUE(test_support::waitUntil([&] {
             requests = pbx_->requests();
-            request = std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &fakepbx::Request::path);
+            request = std::ranges::find(requests, "/webapi/rmo/s112/redirect_command", &peers::fake_pbx::Request::path);
             return request != requests.end();
         }));
         EXPECT_EQ(nlohmann::json::parse(request->body).value("from", nlohmann::json()), c.from);
@@ -363,4 +363,4 @@ TEST_F(OperatorCardTest, TheCardsCallerIsAnAddressOfTheOneBuilder) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

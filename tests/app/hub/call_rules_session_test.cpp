@@ -46,7 +46,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -150,14 +150,14 @@ protected:
                                        std::make_unique<platform::multiwindow::WindowHost>("/bin/false"));
             AppInstance::install(*instance);
         }
-        store::test::TempFolder home;
+        store::TempFolder home;
         std::unique_ptr<AppInstance> instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                                                   WindowConfig{WindowType::main, WindowController{0}});
         test_support::FakeWindowPort* window = nullptr;
     } main;
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     const int sipPort = test_support::freePort();
     Console console;
     HookFakes hooks;
@@ -560,4 +560,4 @@ TEST_F(CallRulesSessionTest, TheAccountPageCallsBackAMissedCallAndRunsACampaignC
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

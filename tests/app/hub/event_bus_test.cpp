@@ -25,7 +25,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using telvox::PjsipInvState;
@@ -382,4 +382,4 @@ TEST_F(EventBusTest, ABrokerThatStopsAnsweringHoldsNeitherTheRebuildNorTheWindow
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

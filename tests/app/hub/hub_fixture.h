@@ -29,7 +29,7 @@
 #include "tests/support/fake_settings_ports.h"
 #include "tests/support/recorded_log.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline const auto loadedContacts = platform::state::cell(platform::state::AsyncValue<ContactList>{});
 inline const auto loadedContactGroups = platform::state::cell(platform::state::AsyncValue<ContactGroupList>{});
@@ -115,9 +115,9 @@ private:
             .log = [](LogLevel, std::string_view) {}});
     }
 
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     store::BoxStore store_{folder_.path()};
     test_support::CallLog calls_;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

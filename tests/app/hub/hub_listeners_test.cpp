@@ -13,7 +13,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using platform::state::AsyncValue;
@@ -130,4 +130,4 @@ TEST_F(HubListenersTest, TheSettingsSeeTheEndpointAndTheSignedInUser) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -45,7 +45,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using nlohmann::ordered_json;
@@ -93,7 +93,7 @@ protected:
     void registerAt(const Kamailio& registrar) {
         coreStarted = true;
         awaitTask(scope->read(sipControllerProvider)->initSipCore());
-        corvala::test::registerAccountAt(*scope, registrar.address(), kPassword);
+        corvala::registerAccountAt(*scope, registrar.address(), kPassword);
         ASSERT_TRUE(waitUntil([&] { return registered(); }));
     }
     bool registered() {
@@ -116,7 +116,7 @@ protected:
     MainInstance main{QStringLiteral(MULTIWINDOW_TEST_CHILD)};
     QWidget widget;
     HookFakes hooks;
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     bool coreStarted = false;
     std::optional<platform::state::Scope> scope;
 };
@@ -307,4 +307,4 @@ TEST_F(MainWindowSessionTest, SignOutWithoutAnAccountRunsEveryStepAndLogsEachOne
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -6,7 +6,7 @@
 #include "app/hub/own_presence_publication.h"
 #include "hub_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using std::chrono::milliseconds;
@@ -35,4 +35,4 @@ TEST_F(OwnPresenceTest, ABreakAfterRingingGoesOutTwiceHalfASecondApart) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

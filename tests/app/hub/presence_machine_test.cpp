@@ -7,7 +7,7 @@
 #include "app/session/window/details_panel.h"
 #include "hub_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using std::chrono::seconds;
@@ -172,4 +172,4 @@ TEST_F(PresenceMachineTest, SignOutStopsEveryTimerAndTheNextSignInStartsClean) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

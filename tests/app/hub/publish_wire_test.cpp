@@ -22,7 +22,7 @@
 #include "tests/support/kamailio.h"
 #include "tests/support/loopback_network.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using std::chrono::milliseconds;
@@ -54,7 +54,7 @@ protected:
 
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     std::optional<ControllerWindow> window{
         std::in_place, shippedDocumentsIn(documents.path()),
         std::vector<platform::state::Override>{hubPartsProvider.overrideWith(
@@ -91,4 +91,4 @@ TEST_F(PublishWireTest, ABreakAfterRingingReachesTheServerTwiceHalfASecondApart)
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

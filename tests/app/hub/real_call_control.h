@@ -13,7 +13,7 @@
 #include "platform/state/scope.h"
 #include "tests/support/fake_hooks.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline std::vector<platform::state::Override> realCallControlOverrides(test_support::HookFakes& fakes) {
     auto handles = fakes.overrides();
@@ -33,4 +33,4 @@ inline std::vector<platform::state::Override> realCallControlOverrides(test_supp
     return handles;
 }
 
-}  // namespace corvala::test
+}  // namespace corvala

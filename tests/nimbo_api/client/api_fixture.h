@@ -21,7 +21,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/task_outcome.h"
 
-namespace apitest {
+namespace nimbo {
 
 struct EnvironmentValues {
     std::string endpoint;
@@ -103,4 +103,4 @@ private:
     static inline peers::FakePbx* pbx_ = nullptr;
 };
 
-}  // namespace apitest
+}  // namespace nimbo

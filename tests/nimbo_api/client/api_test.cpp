@@ -17,9 +17,9 @@
 #include "tests/support/trickle_clock.h"
 
 using namespace std::chrono_literals;
-using apitest::failsWith;
-using apitest::failureOf;
-using fakepbx::ScriptRule;
+using nimbo::failsWith;
+using nimbo::failureOf;
+using peers::fake_pbx::ScriptRule;
 using nimbo::Api;
 using peers::FakePbx;
 
@@ -113,7 +113,8 @@ std::vector<WireCase> wireCases() {
     };
 }
 
-ScriptRule reply(const char* method, const char* path, int status, std::string body, fakepbx::Pairs headers = {}) {
+ScriptRule reply(const char* method, const char* path, int status, std::string body,
+                 peers::fake_pbx::Pairs headers = {}) {
     ScriptRule rule;
     rule.method = method;
     rule.path = path;
@@ -123,7 +124,7 @@ ScriptRule reply(const char* method, const char* path, int status, std::string b
     return rule;
 }
 
-class ApiTest : public apitest::ApiTestBase {};
+class ApiTest : public nimbo::ApiTestBase {};
 
 TEST_F(ApiTest, EachOperationSendsItsMethodPathQueryAndBodyWithTheCommonHeaders) {
     for (const WireCase& wire : wireCases()) {
@@ -141,7 +142,7 @@ TEST_F(ApiTest, EachOperationSendsItsMethodPathQueryAndBodyWithTheCommonHeaders)
 
         const auto requests = pbx().requests();
         ASSERT_EQ(requests.size(), 1u);
-        const fakepbx::Request& sent = requests.front();
+        const peers::fake_pbx::Request& sent = requests.front();
         EXPECT_EQ(sent.method, wire.method);
         EXPECT_EQ(sent.path, wire.path);
         EXPECT_EQ(sent.query, wire.query);
@@ -183,8 +184,8 @@ TEST_F(ApiTest, PlusAmpersandAndCyrillicReachTheServerIntact) {
 
     const auto requests = pbx().requests();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(fakepbx::findValue(fakepbx::parseUrlEncoded(requests[2].body), "password"), password);
-    EXPECT_EQ(fakepbx::findValue(fakepbx::parseUrlEncoded(requests[1].query), "search"), search);
+    EXPECT_EQ(peers::fake_pbx::findValue(peers::fake_pbx::parseUrlEncoded(requests[2].body), "password"), password);
+    EXPECT_EQ(peers::fake_pbx::findValue(peers::fake_pbx::parseUrlEncoded(requests[1].query), "search"), search);
 }
 
 TEST_F(ApiTest, RepliesMapToResultsAndExceptions) {
@@ -347,7 +348,7 @@ TEST_F(ApiTest, ConnectionFailuresBecomeRequestInternalError) {
 
     // A client that does not trust the fake's authority refuses its certificate.
     unsetenv("CORVALA_EXTRA_CA_CERTS");
-    auto untrusting = Api::create(std::make_unique<apitest::TestEnvironment>(values_), 15);
+    auto untrusting = Api::create(std::make_unique<nimbo::TestEnvironment>(values_), 15);
     setenv("CORVALA_EXTRA_CA_CERTS", pbx().caFile().c_str(), 1);
     values_->endpoint = pbx().endpoint();
     EXPECT_TRUE(failsWith<nimbo::RequestInternalError>(failureOf(untrusting->checkAuth())));
@@ -363,7 +364,7 @@ TEST_F(ApiTest, StalledReplyIsGivenUpAfterFifteenQuietSeconds) {
     pbx().addRule(stall);
 
     const auto running = test_support::start(api_->checkAuth());
-    ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
+    ASSERT_TRUE(nimbo::waitForRequests(pbx(), 1));
     clock.advance(14s);
     EXPECT_FALSE(running->done);
     clock.advance(1s);
@@ -547,7 +548,7 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
         const char* name;
         Operation run;
         const char* path;
-        fakepbx::Delivery delivery;
+        peers::fake_pbx::Delivery delivery;
         const char* bound;
     };
     const Operation settings = [](Api& api) { return discard(api.domainSettings()); };
@@ -602,7 +603,7 @@ TEST_F(ApiTest, TricklingReplyEndsAtTheRequestDeadline) {
         pbx().clearRequests();
         test_support::LogCapture log;
         const auto running = test_support::start(c.run(*api_));
-        ASSERT_TRUE(apitest::waitForRequests(pbx(), 1));
+        ASSERT_TRUE(nimbo::waitForRequests(pbx(), 1));
 
         ASSERT_TRUE(test_support::advanceThroughTrickle(clock, c.deadline - 1s, [&] { return running->done; }));
         clock.advance(1s);
@@ -625,11 +626,11 @@ protected:
     void SetUp() override {
         setenv("CORVALA_EXTRA_CA_CERTS", pbx_.caFile().c_str(), 1);
         values_->endpoint = pbx_.endpoint();
-        api_ = Api::create(std::make_unique<apitest::TestEnvironment>(values_), 15);
+        api_ = Api::create(std::make_unique<nimbo::TestEnvironment>(values_), 15);
     }
 
     FakePbx pbx_{FakePbx::Options{.secondListener = std::make_pair(std::string("127.0.0.2"), 443)}};
-    std::shared_ptr<apitest::EnvironmentValues> values_ = std::make_shared<apitest::EnvironmentValues>();
+    std::shared_ptr<nimbo::EnvironmentValues> values_ = std::make_shared<nimbo::EnvironmentValues>();
     std::shared_ptr<Api> api_;
 };
 

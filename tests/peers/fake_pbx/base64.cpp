@@ -1,6 +1,6 @@
 #include "base64.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string base64Url(std::string_view bytes) {
     return encode(bytes, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", false);
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

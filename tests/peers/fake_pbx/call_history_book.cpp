@@ -11,7 +11,7 @@
 #include "nimbo_api/call_history_records.h"
 #include "wav_tone.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using nlohmann::ordered_json;
 
@@ -195,4 +195,4 @@ std::optional<std::string> CallHistoryBook::recording(const std::string& recordI
     return wavTone(found->second, 440.0);
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

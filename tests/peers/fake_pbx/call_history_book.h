@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // The call history that every user of the fake sees: entries made from the
 // demo data's kinds of calls, the newest a few minutes before the fake started
@@ -90,4 +90,4 @@ private:
     std::chrono::minutes utcOffset_{0};
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

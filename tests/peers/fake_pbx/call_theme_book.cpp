@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using nlohmann::ordered_json;
 
@@ -41,4 +41,4 @@ ordered_json::const_iterator CallThemeBook::find(int groupId, int id) const {
     });
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

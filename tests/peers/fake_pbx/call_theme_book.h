@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // Call themes of the distribution groups, changed by the create and delete
 // operations. Not locked: its owner serialises the calls.
@@ -23,4 +23,4 @@ private:
     int nextId_ = 1;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

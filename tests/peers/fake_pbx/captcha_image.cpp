@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::string captchaPng(const std::string& digits) {
     return png;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

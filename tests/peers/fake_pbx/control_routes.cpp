@@ -2,7 +2,7 @@
 
 #include "url_encoding.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using nlohmann::ordered_json;
 
@@ -84,4 +84,4 @@ Reply ControlRoutes::handle(const Request& request) {
     return Reply::json({{"error", "no such control operation: " + what}}, 404);
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -8,7 +8,7 @@
 #include "request_log.h"
 #include "script_book.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // The fake's own endpoints under /_control, through which tests script
 // replies, read the request log, turn the token and captcha knobs and stop
@@ -53,4 +53,4 @@ private:
     std::function<void()> stop_;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

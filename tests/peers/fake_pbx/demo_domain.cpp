@@ -11,7 +11,7 @@
 #include "nimbo_api/operator_records.h"
 #include "nimbo_api/user_settings.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 extern const char kDemoDomainJson[];
 
@@ -185,4 +185,4 @@ std::optional<int> DemoDomain::userOf(std::string_view sipUser) const {
     return std::nullopt;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

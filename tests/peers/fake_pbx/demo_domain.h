@@ -9,7 +9,7 @@
 
 #include "generated_directory.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // The fake's one PBX domain: its settings, users, groups and books, with the
 // replies that derive from them made once at start. Read-only afterwards, so
@@ -74,4 +74,4 @@ private:
     std::set<int> groupIds_;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

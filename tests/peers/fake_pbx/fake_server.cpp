@@ -8,7 +8,7 @@
 #include <set>
 #include <stdexcept>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -141,4 +141,4 @@ FakeServer::Answer FakeServer::answer(const Request& request) {
     return {reply, rule.delivery};
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

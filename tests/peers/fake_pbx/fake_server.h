@@ -18,7 +18,7 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // The HTTPS listeners of the fake and what every request passes through:
 // control endpoints first, then the request log, the test's rules and the
@@ -55,4 +55,4 @@ private:
     RequestLog log_;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

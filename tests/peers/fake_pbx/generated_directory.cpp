@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using nlohmann::ordered_json;
 
@@ -86,4 +86,4 @@ ordered_json GeneratedDirectory::addressGroups() const {
     return groups;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // A large directory for load tests: `users` domain users in groups of 100
 // (ids from 100000, Latin and Cyrillic names, a few with "ДДС", office and
@@ -17,4 +17,4 @@ struct GeneratedDirectory {
     nlohmann::ordered_json addressGroups() const;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

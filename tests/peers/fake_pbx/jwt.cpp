@@ -5,7 +5,7 @@
 
 #include "base64.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 std::string signJwt(const nlohmann::ordered_json& claims, const std::string& secret, const std::string& kid) {
     nlohmann::ordered_json header = {{"alg", "HS256"}, {"typ", "JWT"}};
@@ -18,4 +18,4 @@ std::string signJwt(const nlohmann::ordered_json& claims, const std::string& sec
     return signingInput + "." + base64Url(std::string_view(reinterpret_cast<const char*>(mac), macSize));
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

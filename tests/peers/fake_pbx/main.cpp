@@ -35,7 +35,7 @@ struct Options {
     std::string applicationProxy;  // "" keeps the token claim null
     long long tokenLifetime = 3600;
     std::optional<int> historyEntries;
-    fakepbx::GeneratedDirectory generated;
+    peers::fake_pbx::GeneratedDirectory generated;
 };
 
 const char* const kUsage =
@@ -126,22 +126,22 @@ int main(int argc, char** argv) {
     try {
         certDir = temporary ? makeTemporaryDirectory() : fs::path(options.certDir);
         fs::create_directories(certDir);
-        const fakepbx::TestCertificates certificates = fakepbx::TestCertificates::make();
+        const peers::fake_pbx::TestCertificates certificates = peers::fake_pbx::TestCertificates::make();
         const fs::path caFile = certDir / "ca.pem";
         std::ofstream(caFile) << certificates.caPem();
 
-        fakepbx::FakeServer server(certificates);
+        peers::fake_pbx::FakeServer server(certificates);
         std::vector<std::string> addresses;
         for (const auto& [host, port] : options.listeners) {
             addresses.push_back(host + ":" + std::to_string(server.bind(host, port)));
         }
         const std::string base = "https://" + addresses.front();
-        auto data = fakepbx::DemoDomain::defaultData();
+        auto data = peers::fake_pbx::DemoDomain::defaultData();
         if (!options.applicationProxy.empty()) data["claims"]["application_proxy"] = options.applicationProxy;
-        fakepbx::DemoDomain domain(std::move(data),
+        peers::fake_pbx::DemoDomain domain(std::move(data),
                                    {base + "/pellix", options.rabbitUrl, base + "/s112/card"});
         domain.addGenerated(options.generated);
-        auto routes = std::make_unique<fakepbx::PbxRoutes>(std::move(domain), std::chrono::system_clock::now(),
+        auto routes = std::make_unique<peers::fake_pbx::PbxRoutes>(std::move(domain), std::chrono::system_clock::now(),
                                                           options.historyEntries);
         routes->setTokenLifetime(std::chrono::seconds(options.tokenLifetime));
         server.start(std::move(routes), [] { kill(getpid(), SIGTERM); });

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using nlohmann::ordered_json;
 
@@ -36,4 +36,4 @@ ordered_json PageRelay::reported() const {
     return reported_;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

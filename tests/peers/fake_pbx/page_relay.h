@@ -3,7 +3,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // The account page's go-between for tests, off until a test turns it on:
 // the page posts to the program the messages a test hands in, in order, as
@@ -30,4 +30,4 @@ private:
     nlohmann::ordered_json reported_ = nlohmann::ordered_json::array();
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -9,7 +9,7 @@
 #include "base64.h"
 #include "captcha_image.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using nlohmann::ordered_json;
 
@@ -464,4 +464,4 @@ Reply PbxRoutes::webPage(Call& call) {
                  "text/html; charset=utf-8"};
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -15,7 +15,7 @@
 #include "request.h"
 #include "token_store.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // The PBX's REST operations under /webapi, the service-bus sign-in under
 // /pellix and the two web pages the PBX links to, answered from the demo
@@ -100,4 +100,4 @@ private:
     PageRelay pageRelay_;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -1,6 +1,6 @@
 #include "reply.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -22,4 +22,4 @@ Reply Reply::errors(int status, const nlohmann::ordered_json& errors) {
     return json({{"errors", errors}}, status);
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

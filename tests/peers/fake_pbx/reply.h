@@ -5,7 +5,7 @@
 
 #include "url_encoding.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // What the fake answers to one request.
 struct Reply {
@@ -19,4 +19,4 @@ struct Reply {
     static Reply errors(int status, const nlohmann::ordered_json& errors);
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 std::string Request::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
@@ -40,4 +40,4 @@ Pairs pairsFromJson(const nlohmann::ordered_json& json) {
     return pairs;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -6,7 +6,7 @@
 
 #include "url_encoding.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // One request as the fake received it; the request log holds these, and the
 // routes answer them.
@@ -30,4 +30,4 @@ struct Request {
 nlohmann::ordered_json pairsToJson(const Pairs& pairs);
 Pairs pairsFromJson(const nlohmann::ordered_json& json);
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 void RequestLog::append(Request request) {
     {
@@ -41,4 +41,4 @@ void RequestLog::stop() {
     grown_.notify_all();
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

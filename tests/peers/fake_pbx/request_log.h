@@ -8,7 +8,7 @@
 
 #include "request.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // Every request to the PBX and service-bus routes, in the order of arrival;
 // shared by the listener threads.
@@ -30,4 +30,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 void ScriptBook::add(ScriptRule rule) {
     std::lock_guard lock(mutex_);
@@ -60,4 +60,4 @@ void ScriptBook::stop() {
     wake_.notify_all();
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -9,7 +9,7 @@
 
 #include "script_rule.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // The rules that tests set, and the waiting they ask for. Listener threads
 // take rules and wait here; the control routes add, clear and release.
@@ -43,4 +43,4 @@ private:
     bool stopping_ = false;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

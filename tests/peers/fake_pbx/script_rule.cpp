@@ -1,6 +1,6 @@
 #include "script_rule.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using nlohmann::ordered_json;
 
@@ -58,4 +58,4 @@ std::string ScriptRule::toString() const {
            ")";
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -6,7 +6,7 @@
 
 #include "request.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // How a reply's body goes out.
 struct Delivery {
@@ -48,4 +48,4 @@ struct ScriptRule {
     friend bool operator==(const ScriptRule&, const ScriptRule&) = default;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string TestCertificates::caPem() const {
     return pem;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // A throw-away CA and a server certificate it signed for 127.0.0.1, 127.0.0.2
 // and localhost, made afresh at every start so that no key is ever stored.
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<X509, Free> serverCertificate_;
 };
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

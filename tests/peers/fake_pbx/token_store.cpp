@@ -8,7 +8,7 @@
 
 #include "jwt.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string TokenStore::serviceBusToken(nlohmann::ordered_json claims) const {
     return signJwt(claims, secret_, "demo-process");
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 // Access and refresh tokens that the fake has issued. An access token is a JWT
 // whose "exp" is its issue time plus the lifetime in force; it is stale once
@@ -54,4 +54,4 @@ private:
 // Random bytes as lower-case hex text.
 std::string randomHex(int bytes);
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -1,6 +1,6 @@
 #include "url_encoding.h"
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::optional<std::string> findValue(const Pairs& pairs, std::string_view key) {
     return std::nullopt;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -17,4 +17,4 @@ Pairs parseUrlEncoded(std::string_view text);
 // The value of the first pair named `key` (case-sensitive), if any.
 std::optional<std::string> findValue(const Pairs& pairs, std::string_view key);
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
-namespace fakepbx {
+namespace peers::fake_pbx {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::string wavTone(double seconds, double hertz) {
     return wav;
 }
 
-}  // namespace fakepbx
+}  // namespace peers::fake_pbx

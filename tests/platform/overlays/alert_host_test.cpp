@@ -20,7 +20,7 @@ QWidget* card() {
 }
 
 struct AlertHostTest : ::testing::Test {
-    test::CoveredWindow page;
+    CoveredWindow page;
     AlertHost& host = AlertHost::install(page.window);
 
     AlertHandle open() { return host.open(card(), {.entranceMs = 0}); }

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace platform::overlays::test {
+namespace platform::overlays {
 
 // A shown, active window whose page holds a focused field, a button and
 // window shortcuts on Enter and Escape (as the home page's call keys), each
@@ -43,4 +43,4 @@ struct CoveredWindow {
     int shortcuts = 0;
 };
 
-}  // namespace platform::overlays::test
+}  // namespace platform::overlays

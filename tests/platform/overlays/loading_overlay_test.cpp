@@ -9,7 +9,7 @@ namespace platform::overlays {
 namespace {
 
 TEST(LoadingOverlay, WhileShownItTakesClicksAndKeysAndThenGivesTheFocusBack) {
-    test::CoveredWindow page;
+    CoveredWindow page;
     LoadingOverlay& overlay = LoadingOverlay::install(page.window);
     EXPECT_EQ(&LoadingOverlay::install(page.window), &overlay) << "one overlay per window";
     EXPECT_EQ(LoadingOverlay::of(page.button), &overlay);
@@ -36,7 +36,7 @@ TEST(LoadingOverlay, WhileShownItTakesClicksAndKeysAndThenGivesTheFocusBack) {
 TEST(LoadingOverlay, AMessageGoesAfterFourSecondsAndAWaitShownMeanwhileStays) {
     VirtualScheduler clock;
     ScopedScheduler installed(clock);
-    test::CoveredWindow page;
+    CoveredWindow page;
     LoadingOverlay& overlay = LoadingOverlay::install(page.window);
 
     overlay.showMessage(QStringLiteral("Captcha is required, cannot auto-login"));

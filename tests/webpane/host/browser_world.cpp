@@ -16,7 +16,7 @@
 #include "tests/support/engine_trusted_authority.h"
 #endif
 
-namespace webtest {
+namespace webpane::host {
 
 namespace {
 
@@ -70,17 +70,17 @@ BrowserWorld::BrowserWorld()
 #endif
 }
 
-void BrowserWorld::servePage(const std::string& path, const std::string& html, fakepbx::Pairs headers) {
+void BrowserWorld::servePage(const std::string& path, const std::string& html, peers::fake_pbx::Pairs headers) {
     headers.emplace_back("Content-Type", "text/html; charset=utf-8");
-    fakepbx::ScriptRule rule;
+    peers::fake_pbx::ScriptRule rule;
     rule.path = path;
     rule.headers = std::move(headers);
     rule.body = html;
     pbx.addRule(rule);
 }
 
-std::vector<fakepbx::Request> BrowserWorld::requestsTo(const std::string& path, std::size_t count) {
-    std::vector<fakepbx::Request> found;
+std::vector<peers::fake_pbx::Request> BrowserWorld::requestsTo(const std::string& path, std::size_t count) {
+    std::vector<peers::fake_pbx::Request> found;
     test_support::waitPolling([&] {
         found.clear();
         for (const auto& request : pbx.requests()) {
@@ -153,4 +153,4 @@ bool RecordedBrowser::heard(const std::string& line) const {
     return std::ranges::find(lines, line) != lines.end();
 }
 
-}  // namespace webtest
+}  // namespace webpane::host

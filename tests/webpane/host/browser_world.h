@@ -17,7 +17,7 @@
 #include "webpane/browser_plugin_loader.h"
 #include "webpane/webview.h"
 
-namespace webtest {
+namespace webpane::host {
 
 struct BrowserWorld {
     BrowserWorld();
@@ -26,10 +26,10 @@ struct BrowserWorld {
     std::string origin() const { return "https://" + pbx.endpoint(); }
     std::string otherOrigin() const { return "https://" + pbx.secondEndpoint(); }
     // Serves an HTML page at a path, on both listeners.
-    void servePage(const std::string& path, const std::string& html, fakepbx::Pairs headers = {});
+    void servePage(const std::string& path, const std::string& html, peers::fake_pbx::Pairs headers = {});
     // The requests the fake received for a path, once there are `count`
     // (0: as they are now).
-    std::vector<fakepbx::Request> requestsTo(const std::string& path, std::size_t count = 1);
+    std::vector<peers::fake_pbx::Request> requestsTo(const std::string& path, std::size_t count = 1);
     // Waits until a debug line of the plugin holds the text.
     bool logged(const std::string& text);
     // Starts the engine with a page of the fake, with time enough.
@@ -78,4 +78,4 @@ public:
     std::vector<std::string> lines;
 };
 
-}  // namespace webtest
+}  // namespace webpane::host

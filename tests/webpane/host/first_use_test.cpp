@@ -18,7 +18,7 @@ bool mapsWebEngine() {
 }
 
 TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtOnce) {
-    auto& world = webtest::coldWorld();
+    auto& world = webpane::host::coldWorld();
     ASSERT_FALSE(mapsWebEngine()) << "the binary links the web engine, or a test before this one loaded it";
     EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 
@@ -26,8 +26,8 @@ TEST(FirstUse, TheEngineIsLoadedByTheFirstBrowserAndAShutdownBeforeIsAnsweredAtO
     EXPECT_FALSE(world.loader.isLoaded());
     EXPECT_FALSE(mapsWebEngine());
 
-    world.servePage("/first/page", webtest::page("First"));
-    webtest::RecordedBrowser browser;
+    world.servePage("/first/page", webpane::host::page("First"));
+    webpane::host::RecordedBrowser browser;
     browser.open(world.origin() + "/first/page");
     EXPECT_TRUE(world.loader.isLoaded());
     EXPECT_TRUE(mapsWebEngine());

@@ -14,10 +14,10 @@
 #include "tests/support/task_outcome.h"
 #include "tests/webpane/host/browser_world.h"
 
-using webtest::options;
-using webtest::page;
-using webtest::RecordedBrowser;
-using webtest::world;
+using webpane::host::options;
+using webpane::host::page;
+using webpane::host::RecordedBrowser;
+using webpane::host::world;
 
 namespace {
 
@@ -32,7 +32,7 @@ std::vector<std::string> firstOfEachKind(const std::vector<std::string>& lines, 
     return seen;
 }
 
-std::vector<std::string> authorizationsOf(const std::vector<fakepbx::Request>& requests) {
+std::vector<std::string> authorizationsOf(const std::vector<peers::fake_pbx::Request>& requests) {
     std::vector<std::string> found;
     for (const auto& request : requests) found.push_back(request.header("Authorization"));
     return found;
@@ -72,7 +72,7 @@ TEST(BrowserHost, TheTokenGoesOnlyOverHttpsToTheAllowedOriginAndSetTokenRenewsIt
                            "<img src=\"" + other + "/bearer/other.png\"><img src=\"/bearer/image-hop\">"));
     for (const auto& [from, to] : {std::pair{"/bearer/hop", "/bearer/hopped"}, std::pair{"/bearer/image-hop", "/bearer/image"},
                                    std::pair{"/bearer/jump", "/bearer/landed"}, std::pair{"/bearer/jump-far", "/bearer/far"}}) {
-        fakepbx::ScriptRule redirect;
+        peers::fake_pbx::ScriptRule redirect;
         redirect.path = from;
         redirect.status = 302;
         redirect.headers = {{"Location", other + to}};
@@ -93,7 +93,7 @@ TEST(BrowserHost, TheTokenGoesOnlyOverHttpsToTheAllowedOriginAndSetTokenRenewsIt
     EXPECT_TRUE(world().logged("a redirect that would take the token to " + other + " was stopped"));
     EXPECT_TRUE(world().requestsTo("/bearer/landed", 0).empty());
     // Two hops: the second, still on the PBX, carries the token as the first did.
-    fakepbx::ScriptRule firstHop;
+    peers::fake_pbx::ScriptRule firstHop;
     firstHop.path = "/bearer/jump-twice";
     firstHop.status = 302;
     firstHop.headers = {{"Location", world().origin() + "/bearer/jump-far"}};
@@ -204,7 +204,7 @@ TEST(BrowserHost, ABrowserWithATokenClearsTheCookiesAndTellsTheOtherBrowsers) {
 
 TEST(BrowserHost, AServerOfAnUnknownAuthorityIsRefused) {
     peers::FakePbx stranger;
-    fakepbx::ScriptRule strangerPage;
+    peers::fake_pbx::ScriptRule strangerPage;
     strangerPage.path = "/stranger";
     strangerPage.headers = {{"Content-Type", "text/html"}};
     strangerPage.body = page("Stranger");

@@ -20,10 +20,10 @@
 #include "webpane/webview/cef_webview_core.h"
 #include "webpane/webview/common_context_menu.h"
 
-using webtest::options;
-using webtest::page;
-using webtest::RecordedBrowser;
-using webtest::world;
+using webpane::host::options;
+using webpane::host::page;
+using webpane::host::RecordedBrowser;
+using webpane::host::world;
 
 namespace {
 

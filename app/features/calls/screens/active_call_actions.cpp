@@ -4,16 +4,16 @@
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/transfer.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
-corvala::CallState startAction(platform::state::Scope& scope, int callId) {
+CallState startAction(platform::state::Scope& scope, int callId) {
     scope.set(currentOverlayCallIdProvider, -1);
-    return scope.read(corvala::callStateProvider(callId));
+    return scope.read(callStateProvider(callId));
 }
 
-std::shared_ptr<corvala::CallControlPort> port(platform::state::Scope& scope) {
-    return scope.read(corvala::callControlPortProvider);
+std::shared_ptr<CallControlPort> port(platform::state::Scope& scope) {
+    return scope.read(callControlPortProvider);
 }
 
 }  // namespace
@@ -26,21 +26,21 @@ void toggleRecording(platform::state::Scope& scope, int callId, bool wasRecordin
         port(scope)->startRecord(callId);
     }
     record.isRecording = !wasRecording;
-    scope.set(corvala::callStateProvider(callId), record);
+    scope.set(callStateProvider(callId), record);
 }
 
 void toggleTransfer(platform::state::Scope& scope, int callId) {
     auto record = startAction(scope, callId);
     if (record.isTransferring) {
-        if (const auto consultation = scope.read(corvala::ownConsultationCallProvider(callId))) {
+        if (const auto consultation = scope.read(ownConsultationCallProvider(callId))) {
             port(scope)->hangupCall(*consultation);
         }
         if (record.hold) port(scope)->reinvite(callId, 1);
-        if (corvala::runsOwnTransfer(scope, callId)) corvala::resetTransferProviders(scope);
+        if (runsOwnTransfer(scope, callId)) resetTransferProviders(scope);
         record.hold = false;
     }
     record.isTransferring = !record.isTransferring;
-    scope.set(corvala::callStateProvider(callId), record);
+    scope.set(callStateProvider(callId), record);
 }
 
 void toggleHold(platform::state::Scope& scope, int callId) {
@@ -51,14 +51,14 @@ void toggleHold(platform::state::Scope& scope, int callId) {
         port(scope)->setHold(callId);
     }
     record.hold = !record.hold;
-    scope.set(corvala::callStateProvider(callId), record);
+    scope.set(callStateProvider(callId), record);
 }
 
 void toggleMicrophone(platform::state::Scope& scope, int callId) {
     auto record = startAction(scope, callId);
     port(scope)->mute(callId, !record.muted);
     record.muted = !record.muted;
-    scope.set(corvala::callStateProvider(callId), record);
+    scope.set(callStateProvider(callId), record);
 }
 
 }  // namespace components

@@ -3,7 +3,7 @@
 #include "platform/state/declare.h"
 #include "platform/state/scope.h"
 
-namespace components {
+namespace corvala {
 
 // The call of the active-calls row the pointer entered last; -1 after any
 // menu action. It lives as long as the window.
@@ -25,4 +25,4 @@ void toggleTransfer(platform::state::Scope& scope, int callId);
 void toggleHold(platform::state::Scope& scope, int callId);
 void toggleMicrophone(platform::state::Scope& scope, int callId);
 
-}  // namespace components
+}  // namespace corvala

@@ -10,14 +10,14 @@
 #include "platform/core/guarded.h"
 #include "platform/overlays/context_menu_host.h"
 
-namespace components {
+namespace corvala {
 
-bool openActiveCallMenu(QWidget& row, platform::state::Scope& scope, const corvala::CallState& call,
+bool openActiveCallMenu(QWidget& row, platform::state::Scope& scope, const CallState& call,
                         QPoint globalPos) {
     if (call.state != telvox::PjsipInvState::pjsipInvStateConfirmed) return false;
     auto* host = platform::overlays::ContextMenuHost::of(&row);
     if (!host) throw std::logic_error("an active call's menu opens only inside a ContextMenuHost");
-    const auto& texts = scope.read(corvala::textsProvider);
+    const auto& texts = scope.read(textsProvider);
     const auto& images = icons::IconStorage::x16();
     const int callId = call.callId;
     auto* menu = new QMenu;

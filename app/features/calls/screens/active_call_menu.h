@@ -7,13 +7,13 @@
 
 class QWidget;
 
-namespace components {
+namespace corvala {
 
 // Opens the menu of an active call's row at the point of the screen through
 // the row's ContextMenuHost: recording, transfer mode, hold and microphone,
 // each named by the state of `call`. Only a call in conversation has one;
 // for any other nothing opens. Returns whether a menu opened.
-bool openActiveCallMenu(QWidget& row, platform::state::Scope& scope, const corvala::CallState& call,
+bool openActiveCallMenu(QWidget& row, platform::state::Scope& scope, const CallState& call,
                         QPoint globalPos);
 
-}  // namespace components
+}  // namespace corvala

@@ -20,15 +20,15 @@
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 constexpr int iconSpace = 10;
 constexpr int barWidth = 5;
 constexpr int rowHeight = 48;
 
-bool ringsIncoming(const corvala::CallState& call) {
-    return call.callType == corvala::CallType::inc && call.state == telvox::PjsipInvState::pjsipInvStateEarly;
+bool ringsIncoming(const CallState& call) {
+    return call.callType == CallType::inc && call.state == telvox::PjsipInvState::pjsipInvStateEarly;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool ringsIncoming(const corvala::CallState& call) {
 ActiveCallTile::ActiveCallTile(platform::state::Scope& scope, int callId, QWidget* parent)
     : QWidget(parent), scope_(scope), callId_(callId) {
     setObjectName(QStringLiteral("activeCall"));
-    const auto record = scope.read(corvala::callStateProvider(callId));
+    const auto record = scope.read(callStateProvider(callId));
     QWidget* title = buildTitle();
     actions_ = new TileActions(scope, record);
     title->layout()->addWidget(actions_);
@@ -52,15 +52,16 @@ ActiveCallTile::ActiveCallTile(platform::state::Scope& scope, int callId, QWidge
     column->addWidget(expansion_);
 
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        const auto& details = ref.watch(corvala::callDetailsProvider(callId_));
-        const bool known = details.contact.contactType != corvala::ContactType::unknown;
+        const auto& details = ref.watch(callDetailsProvider(callId_));
+        const bool known = details.contact.contactType != ContactType::unknown;
         const QString number = QString::fromStdString(details.number.number);
-        icon_->setPixmap(getContactIconInternal(details.contact.contactType).pixmap({}, devicePixelRatioF()));
+        icon_->setPixmap(
+            components::getContactIconInternal(details.contact.contactType).pixmap({}, devicePixelRatioF()));
         label_->setText(known ? QString::fromStdString(details.contact.displayName) : number);
         label_->setToolTip(styles::plainTextTooltip(known ? number : QString()));
     });
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        const auto& call = ref.watch(corvala::callStateProvider(callId_));
+        const auto& call = ref.watch(callStateProvider(callId_));
         actions_->show(call);
         dot_->setBeating(call.isRecording);
         const TileLook look = tileLookOf(call);
@@ -89,7 +90,7 @@ QWidget* ActiveCallTile::buildTitle() {
     stack->setContentsMargins(0, 0, 0, 0);
     // A long name is cut with "…" so that the talk time and the hang-up
     // button stay in view; the right margin keeps the recording dot off the text.
-    label_ = new ElidedLabel;
+    label_ = new components::ElidedLabel;
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, QColor(0x10, 0x18, 0x28));
     label_->setPalette(palette);
@@ -104,8 +105,8 @@ QWidget* ActiveCallTile::buildTitle() {
 
 bool ActiveCallTile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == titleArea_ && event->type() == QEvent::MouseButtonPress &&
-        ringsIncoming(scope_.read(corvala::callStateProvider(callId_)))) {
-        platform::guarded([this] { scope_.read(corvala::callControlPortProvider)->answerCall(callId_); },
+        ringsIncoming(scope_.read(callStateProvider(callId_)))) {
+        platform::guarded([this] { scope_.read(callControlPortProvider)->answerCall(callId_); },
                           "ActiveCallTile");
     }
     return QWidget::eventFilter(watched, event);
@@ -117,7 +118,7 @@ void ActiveCallTile::enterEvent(QEnterEvent* event) {
 }
 
 void ActiveCallTile::contextMenuEvent(QContextMenuEvent* event) {
-    const auto record = scope_.read(corvala::callStateProvider(callId_));
+    const auto record = scope_.read(callStateProvider(callId_));
     platform::guarded([&] { openActiveCallMenu(*this, scope_, record, event->globalPos()); }, "ActiveCallTile");
 }
 

@@ -8,8 +8,11 @@
 class QLabel;
 
 namespace components {
-
 class ElidedLabel;
+}  // namespace components
+
+namespace corvala {
+
 class ExpansionTile;
 class HeartbeatDot;
 class TileActions;
@@ -31,7 +34,7 @@ public:
     ExpansionTile* expansion() const { return expansion_; }
     QWidget* titleArea() const { return titleArea_; }
     QLabel* icon() const { return icon_; }
-    ElidedLabel* label() const { return label_; }
+    components::ElidedLabel* label() const { return label_; }
     HeartbeatDot* recordingDot() const { return dot_; }
     TileActions* actions() const { return actions_; }
     // Null while the call is not in transfer mode.
@@ -51,7 +54,7 @@ private:
     TileLook look_;
     QWidget* titleArea_ = nullptr;
     QLabel* icon_ = nullptr;
-    ElidedLabel* label_ = nullptr;
+    components::ElidedLabel* label_ = nullptr;
     HeartbeatDot* dot_ = nullptr;
     TileActions* actions_ = nullptr;
     QWidget* bar_ = nullptr;

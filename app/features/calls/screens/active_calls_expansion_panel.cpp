@@ -14,7 +14,7 @@
 #include "platform/overlays/context_menu_host.h"
 #include "platform/state/bind.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 QFrame* divider() {
@@ -40,17 +40,17 @@ ActiveCallsExpansionPanel::ActiveCallsExpansionPanel(platform::state::Scope& sco
     });
 
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        const auto& active = ref.watch(corvala::activeCallsProvider);
-        const auto cardCall = ref.watch(corvala::formCardCallIdProvider);
-        ref.watch(corvala::callIdsProvider);
-        const auto destination = scope_.read(corvala::transferDestinationCallProvider);
+        const auto& active = ref.watch(activeCallsProvider);
+        const auto cardCall = ref.watch(formCardCallIdProvider);
+        ref.watch(callIdsProvider);
+        const auto destination = scope_.read(transferDestinationCallProvider);
         setVisible(!active.empty());
         Listed listed;
         for (const auto& call : active) {
             if (call.isAcd || call.callId == cardCall || call.callId == destination) continue;
             listed.emplace_back(call.callId, call.isTransferring);
         }
-        section_->setTitle(ref.watch(corvala::textsProvider).dialTotalCalls(static_cast<int>(listed.size())));
+        section_->setTitle(ref.watch(textsProvider).dialTotalCalls(static_cast<int>(listed.size())));
         list(listed);
     });
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) { closeMenuWhenEnded(ref); });
@@ -107,8 +107,8 @@ void ActiveCallsExpansionPanel::clearRows() {
 }
 
 void ActiveCallsExpansionPanel::closeMenuWhenEnded(platform::state::Ref& ref) {
-    for (int callId : ref.watch(corvala::callIdsProvider)) {
-        const auto state = ref.watch(corvala::callStateProvider(callId)).state;
+    for (int callId : ref.watch(callIdsProvider)) {
+        const auto state = ref.watch(callStateProvider(callId)).state;
         const auto seen = seenStates_.find(callId);
         const bool ended = state == telvox::PjsipInvState::pjsipInvStateDisconnected && seen != seenStates_.end() &&
                            seen->second != state;

@@ -8,7 +8,7 @@
 #include "platform/state/scope.h"
 #include "telvox/pjproject_binds/enums.h"
 
-namespace components {
+namespace corvala {
 
 class ActiveCallTile;
 class ExpansionSection;

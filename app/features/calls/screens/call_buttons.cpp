@@ -16,7 +16,7 @@
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -33,10 +33,10 @@ QColor controlColour(bool isCall) {
     return isCall ? colours.green() : colours.red();
 }
 
-bool answerable(const corvala::CallState& call) {
+bool answerable(const CallState& call) {
     const bool ringing = call.state == pjsipInvStateIncoming || call.state == pjsipInvStateEarly ||
                          call.state == pjsipInvStateConnecting;
-    return ringing && call.callType == corvala::CallType::inc;
+    return ringing && call.callType == CallType::inc;
 }
 
 bool beingSetUp(telvox::PjsipInvState state) {
@@ -46,20 +46,21 @@ bool beingSetUp(telvox::PjsipInvState state) {
 }  // namespace
 
 CallControlIcon::CallControlIcon(platform::state::Scope& scope, bool isCall, QWidget* parent)
-    : CircleIconButton(controlImage(isCall), controlColour(isCall), controlDiameter, isCall ? 54 : 39, parent),
+    : components::CircleIconButton(controlImage(isCall), controlColour(isCall), controlDiameter, isCall ? 54 : 39,
+                                   parent),
       scope_(scope), isCall_(isCall) {
     setObjectName(isCall ? QStringLiteral("callButton") : QStringLiteral("hangUpButton"));
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] { platform::guarded([this] { pressed(); }, "CallControlIcon"); });
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
-        const auto& texts = ref.watch(corvala::textsProvider);
+        const auto& texts = ref.watch(textsProvider);
         if (!isCall_) {
-            setEnabled(!ref.watch(corvala::activeCallsProvider).empty());
+            setEnabled(!ref.watch(activeCallsProvider).empty());
             setToolTip(texts.dialHangupFirstActiveCall());
             return;
         }
-        const QString number = QString::fromStdString(ref.watch(corvala::dialNumberProvider));
-        const bool ringing = ref.watch(corvala::isOneIncoming);
+        const QString number = QString::fromStdString(ref.watch(dialNumberProvider));
+        const bool ringing = ref.watch(isOneIncoming);
         setEnabled(ringing || !number.isEmpty());
         setToolTip(ringing             ? texts.dialAnswerFirstActiveCall()
                    : number.isEmpty()  ? texts.dialMakeCall()
@@ -70,15 +71,15 @@ CallControlIcon::CallControlIcon(platform::state::Scope& scope, bool isCall, QWi
 void CallControlIcon::pressed() { isCall_ ? answerOrDial() : hangUpAll(); }
 
 void CallControlIcon::answerOrDial() {
-    const auto port = scope_.read(corvala::callControlPortProvider);
-    if (scope_.read(corvala::isOneIncoming)) {
-        const auto calls = scope_.read(corvala::activeCallsProvider);
+    const auto port = scope_.read(callControlPortProvider);
+    if (scope_.read(isOneIncoming)) {
+        const auto calls = scope_.read(activeCallsProvider);
         if (!calls.empty() && answerable(calls.front())) port->answerCall(calls.front().callId);
         return;
     }
-    const std::string number = scope_.read(corvala::dialNumberProvider);
+    const std::string number = scope_.read(dialNumberProvider);
     if (number.empty()) {
-        simpleAlert(*this, scope_.read(corvala::textsProvider), AlertKind::info, scope_.read(corvala::textsProvider).emptyNumberError(),
+        simpleAlert(*this, scope_.read(textsProvider), components::AlertKind::info, scope_.read(textsProvider).emptyNumberError(),
                     std::nullopt);
         return;
     }
@@ -86,13 +87,14 @@ void CallControlIcon::answerOrDial() {
 }
 
 void CallControlIcon::hangUpAll() {
-    const auto port = scope_.read(corvala::callControlPortProvider);
-    for (const auto& call : scope_.read(corvala::activeCallsProvider)) port->hangupCall(call.callId);
+    const auto port = scope_.read(callControlPortProvider);
+    for (const auto& call : scope_.read(activeCallsProvider)) port->hangupCall(call.callId);
 }
 
 MakeCallButton::MakeCallButton(platform::state::Scope& scope, int width, int height,
-                               std::function<corvala::CallDetails()> getCallDetails, QWidget* parent)
-    : CircleIconButton(controlImage(true), controlColour(true), std::min(width, height), 32, parent), scope_(scope),
+                               std::function<CallDetails()> getCallDetails, QWidget* parent)
+    : components::CircleIconButton(controlImage(true), controlColour(true), std::min(width, height), 32, parent),
+      scope_(scope),
       getCallDetails_(std::move(getCallDetails)) {
     setFixedSize(width, height);
     setFocusPolicy(Qt::NoFocus);
@@ -100,10 +102,10 @@ MakeCallButton::MakeCallButton(platform::state::Scope& scope, int width, int hei
 }
 
 void MakeCallButton::dial() {
-    for (int callId : scope_.read(corvala::callIdsProvider)) {
-        if (beingSetUp(scope_.read(corvala::callStateProvider(callId)).state)) return;
+    for (int callId : scope_.read(callIdsProvider)) {
+        if (beingSetUp(scope_.read(callStateProvider(callId)).state)) return;
     }
-    const corvala::CallDetails party = getCallDetails_();
+    const CallDetails party = getCallDetails_();
     // The history is the PBX's: its numbers are dialled as numbers from outside.
     dialDetails(scope_, {.contact = party.contact, .number = party.number}, utils::DialOrigin::outside);
 }

@@ -6,7 +6,7 @@
 #include "app/ui/components/buttons.h"
 #include "platform/state/scope.h"
 
-namespace components {
+namespace corvala {
 
 // The call button (isCall) or the hang-up button under the dial pad; a 56 px
 // circle that never takes the focus, so keys stay with the dial field.
@@ -18,7 +18,7 @@ namespace components {
 // second. The hang-up button ends every active call, in list order,
 // although its tooltip speaks of the first. Both reach the SIP core through
 // the call-control port; every press runs guarded.
-class CallControlIcon : public CircleIconButton {
+class CallControlIcon : public components::CircleIconButton {
     Q_OBJECT
 public:
     CallControlIcon(platform::state::Scope& scope, bool isCall, QWidget* parent = nullptr);
@@ -34,17 +34,17 @@ private:
 
 // The small green call button of a history row: it dials the party that
 // getCallDetails gives, unless a call is being set up or rings.
-class MakeCallButton : public CircleIconButton {
+class MakeCallButton : public components::CircleIconButton {
     Q_OBJECT
 public:
     MakeCallButton(platform::state::Scope& scope, int width, int height,
-                   std::function<corvala::CallDetails()> getCallDetails, QWidget* parent = nullptr);
+                   std::function<CallDetails()> getCallDetails, QWidget* parent = nullptr);
 
 private:
     void dial();
 
     platform::state::Scope& scope_;
-    std::function<corvala::CallDetails()> getCallDetails_;
+    std::function<CallDetails()> getCallDetails_;
 };
 
 }  // namespace components

@@ -12,7 +12,7 @@
 #include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 constexpr int bodyMostHeight = 200;

@@ -6,7 +6,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace components {
+namespace corvala {
 
 // A titled list that a click on its header folds and unfolds. The header
 // carries the arrow at its trailing end; the body is at most 200 px high and

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace components {
+namespace corvala {
 
 ExpansionTile::ExpansionTile(QWidget* title, QWidget* body, bool expanded, QWidget* parent)
     : QWidget(parent), expanded_(expanded), title_(title), body_(body) {

@@ -4,7 +4,7 @@
 
 class QVBoxLayout;
 
-namespace components {
+namespace corvala {
 
 // A row that a click on its title folds and unfolds to show the content
 // below it; the content keeps its state while folded.

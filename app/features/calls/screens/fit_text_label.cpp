@@ -5,7 +5,7 @@
 
 #include "app/ui/styles/plain_text.h"
 
-namespace components {
+namespace corvala {
 
 FitTextLabel::FitTextLabel(int largestPixelSize, int smallestPixelSize, QWidget* parent)
     : QWidget(parent), largest_(largestPixelSize), smallest_(smallestPixelSize) {

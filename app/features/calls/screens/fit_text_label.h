@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace components {
+namespace corvala {
 
 // One line of text in the widget's font at the largest pixel size from
 // largest down to smallest (in steps of one) at which it fits the width; when

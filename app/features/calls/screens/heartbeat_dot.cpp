@@ -6,7 +6,7 @@
 
 #include "app/ui/styles/animation.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 constexpr int diameter = 12;

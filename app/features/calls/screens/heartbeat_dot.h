@@ -4,7 +4,7 @@
 
 class QVariantAnimation;
 
-namespace components {
+namespace corvala {
 
 // The red 12 px dot that beats 70 times a minute while a call is recorded.
 // It fades in when beating starts and out when it stops, animates only

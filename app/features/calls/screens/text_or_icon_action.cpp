@@ -15,12 +15,12 @@
 #include "platform/core/guarded.h"
 #include "platform/state/scope.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 constexpr int tooltipGap = 10;
 
-QueryTextStyle textStyle(qreal size, QFont::Weight weight, const QColor& colour) {
+components::QueryTextStyle textStyle(qreal size, QFont::Weight weight, const QColor& colour) {
     return {.fontSize = qRound(size), .unselectedTextColor = colour, .fontWeight = weight};
 }
 
@@ -30,7 +30,7 @@ TexOrActionBody::TexOrActionBody(const TextOrIconAction& look, const QColor& col
     : QWidget(parent), icon_(look.icon), iconHeight_(qRound(look.size)), size_(look.size), weight_(look.weight),
       colour_(colour) {
     if (look.text) {
-        text_ = new SafeTileQueryString(look.query, *look.text, textStyle(size_, weight_, colour_), this);
+        text_ = new components::SafeTileQueryString(look.query, *look.text, textStyle(size_, weight_, colour_), this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(text_);

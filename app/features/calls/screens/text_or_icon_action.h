@@ -16,12 +16,14 @@ class Scope;
 }
 
 namespace components {
-
 class SafeTileQueryString;
+}  // namespace components
+
+namespace corvala {
 
 // What a TextOrIconWithAction shows and does.
 struct TextOrIconAction {
-    corvala::CallDetails details{};
+    CallDetails details{};
     QColor hoverColor{};
     QColor normalColor{};
     // The text's font size or the icon's height, in pixels.
@@ -56,7 +58,7 @@ protected:
 private:
     std::optional<icons::SvgGenImage> icon_;
     int iconHeight_;
-    SafeTileQueryString* text_ = nullptr;
+    components::SafeTileQueryString* text_ = nullptr;
     qreal size_;
     QFont::Weight weight_;
     QColor colour_;

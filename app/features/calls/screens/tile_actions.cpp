@@ -14,7 +14,7 @@
 #include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -31,16 +31,16 @@ QLabel* mark(const icons::SvgGenImage& image) {
 
 }  // namespace
 
-TileActions::TileActions(platform::state::Scope& scope, const corvala::CallState& call, QWidget* parent)
+TileActions::TileActions(platform::state::Scope& scope, const CallState& call, QWidget* parent)
     : QWidget(parent), scope_(scope), callId_(call.callId), row_(new QHBoxLayout(this)) {
     const auto& images = icons::IconStorage::x16();
     row_->setSpacing(itemSpacing);
-    row_->addWidget(spinner_ = new ThreeBounce, 0, Qt::AlignVCenter);
+    row_->addWidget(spinner_ = new components::ThreeBounce, 0, Qt::AlignVCenter);
     row_->addWidget(talkTime_ = styles::plainLabel(), 0, Qt::AlignVCenter);
     row_->addWidget(muted_ = mark(images.micro_off()), 0, Qt::AlignVCenter);
     row_->addWidget(held_ = mark(images.call_pause()), 0, Qt::AlignVCenter);
     row_->addWidget(transfer_ = mark(images.call_transfer()), 0, Qt::AlignVCenter);
-    row_->addWidget(hangUp_ = new CircleIconButton(images.cross(), styles::DesignStorage::colors().red(),
+    row_->addWidget(hangUp_ = new components::CircleIconButton(images.cross(), styles::DesignStorage::colors().red(),
                                                    hangUpDiameter, crossSize),
                     0, Qt::AlignVCenter);
     talkTime_->setFont(styles::DesignStorage::textStyles().medium14());
@@ -50,7 +50,7 @@ TileActions::TileActions(platform::state::Scope& scope, const corvala::CallState
     show(call);
 }
 
-void TileActions::show(const corvala::CallState& call) {
+void TileActions::show(const CallState& call) {
     const bool confirmed = call.state == pjsipInvStateConfirmed;
     const bool spinnerOnly =
         call.state == pjsipInvStateNull || call.state == pjsipInvStateIncoming || call.state == pjsipInvStateConnecting;
@@ -69,7 +69,7 @@ void TileActions::show(const corvala::CallState& call) {
 
 void TileActions::hangUpPressed() {
     if (hangUpPressed_) return;
-    platform::guarded([this] { scope_.read(corvala::callControlPortProvider)->hangupCall(callId_); }, "TileActions");
+    platform::guarded([this] { scope_.read(callControlPortProvider)->hangupCall(callId_); }, "TileActions");
     hangUpPressed_ = true;
 }
 

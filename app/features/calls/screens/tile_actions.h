@@ -9,9 +9,11 @@ class QHBoxLayout;
 class QLabel;
 
 namespace components {
-
 class CircleIconButton;
 class ThreeBounce;
+}  // namespace components
+
+namespace corvala {
 
 // The right end of an active call's row: the waiting spinner or the talk
 // time, the muted, held and transfer marks, and the hang-up button, as the
@@ -21,17 +23,17 @@ class ThreeBounce;
 class TileActions : public QWidget {
     Q_OBJECT
 public:
-    TileActions(platform::state::Scope& scope, const corvala::CallState& call, QWidget* parent = nullptr);
+    TileActions(platform::state::Scope& scope, const CallState& call, QWidget* parent = nullptr);
 
     // Shows the call's new record; cheap enough for the talk time's tick.
-    void show(const corvala::CallState& call);
+    void show(const CallState& call);
 
-    ThreeBounce* spinner() const { return spinner_; }
+    components::ThreeBounce* spinner() const { return spinner_; }
     QLabel* talkTime() const { return talkTime_; }
     QLabel* mutedMark() const { return muted_; }
     QLabel* heldMark() const { return held_; }
     QLabel* transferMark() const { return transfer_; }
-    CircleIconButton* hangUpButton() const { return hangUp_; }
+    components::CircleIconButton* hangUpButton() const { return hangUp_; }
 
 private:
     void hangUpPressed();
@@ -40,12 +42,12 @@ private:
     int callId_;
     bool hangUpPressed_ = false;
     QHBoxLayout* row_;
-    ThreeBounce* spinner_;
+    components::ThreeBounce* spinner_;
     QLabel* talkTime_;
     QLabel* muted_;
     QLabel* held_;
     QLabel* transfer_;
-    CircleIconButton* hangUp_;
+    components::CircleIconButton* hangUp_;
 };
 
 }  // namespace components

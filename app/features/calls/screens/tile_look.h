@@ -4,7 +4,7 @@
 
 #include "app/core/models/call_records.h"
 
-namespace components {
+namespace corvala {
 
 // How a call's row tells the call's situation at a glance: the background
 // tint and the bar along the row's right edge.
@@ -14,6 +14,6 @@ struct TileLook {
     friend bool operator==(const TileLook&, const TileLook&) = default;
 };
 
-TileLook tileLookOf(const corvala::CallState& call);
+TileLook tileLookOf(const CallState& call);
 
 }  // namespace components

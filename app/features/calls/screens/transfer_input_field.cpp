@@ -18,7 +18,7 @@
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipStatusCode;
@@ -100,10 +100,10 @@ QWidget* withMarker(QWidget* content) {
 
 }  // namespace
 
-TransferInputField::TransferInputField(platform::state::Scope& scope, const corvala::CallState& call, QWidget* parent)
+TransferInputField::TransferInputField(platform::state::Scope& scope, const CallState& call, QWidget* parent)
     : QWidget(parent), scope_(scope), callId_(call.callId) {
-    const auto known = scope_.read(corvala::transferringCallDetailsProvider);
-    if (known != corvala::CallDetails::unknown()) typed_ = known.number.number;
+    const auto known = scope_.read(transferringCallDetailsProvider);
+    if (known != CallDetails::unknown()) typed_ = known.number.number;
 
     setMinimumHeight(leastHeight);
     auto* column = new QVBoxLayout(this);
@@ -139,13 +139,13 @@ QWidget* TransferInputField::buildNumberEntry() {
     column->addLayout(buttons);
     connect(attendedButton_, &QPushButton::clicked, this, [this] {
         act([this](platform::state::Access& state) {
-            corvala::startAttendedTransfer(state, callId_, corvala::transferTarget(state, typed_),
+            startAttendedTransfer(state, callId_, transferTarget(state, typed_),
                                            utils::DialOrigin::user);
         });
     });
     connect(blindButton_, &QPushButton::clicked, this, [this] {
         act([this](platform::state::Access& state) {
-            corvala::startBlindTransfer(state, callId_, corvala::transferTarget(state, typed_));
+            startBlindTransfer(state, callId_, transferTarget(state, typed_));
         });
     });
     return withMarker(content);
@@ -174,8 +174,8 @@ QWidget* TransferInputField::buildConference() {
     transferAbonentButton_->setObjectName(QStringLiteral("completeTransfer"));
     cancelConferenceButton_->setObjectName(QStringLiteral("cancelTransfer"));
     column->addLayout(buttons);
-    connect(transferAbonentButton_, &QPushButton::clicked, this, [this] { act(&corvala::transferAbonent); });
-    connect(cancelConferenceButton_, &QPushButton::clicked, this, [this] { act(&corvala::cancelConference); });
+    connect(transferAbonentButton_, &QPushButton::clicked, this, [this] { act(&transferAbonent); });
+    connect(cancelConferenceButton_, &QPushButton::clicked, this, [this] { act(&cancelConference); });
     return box;
 }
 
@@ -198,9 +198,9 @@ void TransferInputField::act(const std::function<void(platform::state::Access&)>
 }
 
 void TransferInputField::follow(platform::state::Ref& ref) {
-    const auto& texts = ref.watch(corvala::textsProvider);
-    const bool running = ref.watch(corvala::transferringCallProvider).has_value();
-    const bool attended = ref.watch(corvala::transferTypeProvider) == corvala::TransferType::attended;
+    const auto& texts = ref.watch(textsProvider);
+    const bool running = ref.watch(transferringCallProvider).has_value();
+    const bool attended = ref.watch(transferTypeProvider) == TransferType::attended;
     mode_ = !running ? Mode::numberEntry : attended ? Mode::conference : Mode::blindStatus;
     numberEntry_->setVisible(mode_ == Mode::numberEntry);
     conference_->setVisible(mode_ == Mode::conference);
@@ -214,19 +214,19 @@ void TransferInputField::follow(platform::state::Ref& ref) {
     cancelConferenceButton_->setText(texts.cancelConference());
     conferenceLabel_->setText(texts.conferenceWithTarget(QStringLiteral(" ")));
 
-    const QString name = QString::fromStdString(ref.watch(corvala::transferringCallDetailsProvider).contact.displayName);
+    const QString name = QString::fromStdString(ref.watch(transferringCallDetailsProvider).contact.displayName);
     switch (mode_) {
         case Mode::numberEntry:
             showNumberEntry();
             break;
         case Mode::conference: {
-            const auto destination = ref.watch(corvala::transferDestinationCallProvider);
-            showConference(name, destination && ref.watch(corvala::callStateProvider(*destination)).state ==
+            const auto destination = ref.watch(transferDestinationCallProvider);
+            showConference(name, destination && ref.watch(callStateProvider(*destination)).state ==
                                                      telvox::PjsipInvState::pjsipInvStateConfirmed);
             break;
         }
         case Mode::blindStatus: {
-            const auto& report = ref.watch(corvala::callTransferParamsProvider);
+            const auto& report = ref.watch(callTransferParamsProvider);
             showBlindStatus(name, report ? std::optional(report->statusCode) : std::nullopt);
             break;
         }
@@ -247,7 +247,7 @@ void TransferInputField::showConference(const QString& name, bool destinationCon
 }
 
 void TransferInputField::showBlindStatus(const QString& name, std::optional<telvox::PjsipStatusCode> statusCode) {
-    const auto texts = scope_.read(corvala::textsProvider);
+    const auto texts = scope_.read(textsProvider);
     transferringTo_->setText(texts.transferringToDest(name));
     const bool error = isTransferError(statusCode);
     statusLabel_->setText((error ? texts.newRrrorTransferring() : texts.status()) + QStringLiteral(": "));

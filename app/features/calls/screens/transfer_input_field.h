@@ -17,7 +17,7 @@ class Ref;
 class Scope;
 }  // namespace platform::state
 
-namespace components {
+namespace corvala {
 
 class FitTextLabel;
 
@@ -35,7 +35,7 @@ class TransferInputField : public QWidget {
 public:
     enum class Mode { numberEntry, conference, blindStatus };
 
-    TransferInputField(platform::state::Scope& scope, const corvala::CallState& call, QWidget* parent = nullptr);
+    TransferInputField(platform::state::Scope& scope, const CallState& call, QWidget* parent = nullptr);
 
     Mode mode() const { return mode_; }
 

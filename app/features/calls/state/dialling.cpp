@@ -10,11 +10,11 @@
 #include "app/features/contacts/state/search_call_details.h"
 #include "app/session/account/domain.h"
 
-namespace components {
+namespace corvala {
 
 std::optional<std::string> dialTarget(platform::state::Access& ref, const std::string& number,
                                       utils::DialOrigin origin) {
-    const auto address = utils::dialAddress(number, ref.read(corvala::domainProvider).domainName, origin);
+    const auto address = utils::dialAddress(number, ref.read(domainProvider).domainName, origin);
     if (address.accepted()) return address.uri;
     // Quoted as JSON, so that what came from outside stays on its log line.
     logging::appLog().error(std::string("dialling: not calling ") +
@@ -24,20 +24,20 @@ std::optional<std::string> dialTarget(platform::state::Access& ref, const std::s
     return std::nullopt;
 }
 
-bool dialDetails(platform::state::Access& ref, const corvala::CallDetails& details, utils::DialOrigin origin) {
+bool dialDetails(platform::state::Access& ref, const CallDetails& details, utils::DialOrigin origin) {
     const auto uri = dialTarget(ref, details.number.number, origin);
     if (!uri) return false;
-    ref.set(corvala::outgoingCallDetailsProvider, details);
-    ref.read(corvala::callControlPortProvider)->makeCall(*uri);
+    ref.set(outgoingCallDetailsProvider, details);
+    ref.read(callControlPortProvider)->makeCall(*uri);
     return true;
 }
 
 void dialTypedNumber(platform::state::Access& ref) {
-    const std::string number = ref.read(corvala::dialNumberProvider);
-    const auto contacts = ref.read(corvala::persistentContactsProvider);
-    const auto details = corvala::searchCallDetails(number, *contacts, ref.read(corvala::domainProvider).domainName);
+    const std::string number = ref.read(dialNumberProvider);
+    const auto contacts = ref.read(persistentContactsProvider);
+    const auto details = searchCallDetails(number, *contacts, ref.read(domainProvider).domainName);
     // A refused number stays in the field for the user to mend.
-    if (dialDetails(ref, details, utils::DialOrigin::user)) ref.set(corvala::dialNumberProvider, std::string());
+    if (dialDetails(ref, details, utils::DialOrigin::user)) ref.set(dialNumberProvider, std::string());
 }
 
 }  // namespace components

@@ -13,17 +13,17 @@
 #include "app/core/utils/addresses.h"
 #include "platform/state/access.h"
 
-namespace components {
+namespace corvala {
 
 // The address the number is called at in the signed-in domain, or none after
 // logging why the number cannot be called.
 std::optional<std::string> dialTarget(platform::state::Access& ref, const std::string& number, utils::DialOrigin origin);
 
 // Dials the details' number; true when the call went out.
-bool dialDetails(platform::state::Access& ref, const corvala::CallDetails& details, utils::DialOrigin origin);
+bool dialDetails(platform::state::Access& ref, const CallDetails& details, utils::DialOrigin origin);
 
 // Dials the typed number with the details the directory gives it, then
 // empties the dial field (a refused number stays in it).
 void dialTypedNumber(platform::state::Access& ref);
 
-}  // namespace components
+}  // namespace corvala

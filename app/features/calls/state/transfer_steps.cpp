@@ -30,7 +30,7 @@ CallDetails transferTarget(platform::state::Access& state, const std::string& nu
 }
 
 void startBlindTransfer(platform::state::Access& state, int sourceCallId, const CallDetails& target) {
-    const auto uri = components::dialTarget(state, target.number.number, utils::DialOrigin::user);
+    const auto uri = dialTarget(state, target.number.number, utils::DialOrigin::user);
     if (!uri) return;
     state.set(transferringCallDetailsProvider, target);
     markHeld(state, sourceCallId, false);
@@ -41,7 +41,7 @@ void startBlindTransfer(platform::state::Access& state, int sourceCallId, const 
 
 void startAttendedTransfer(platform::state::Access& state, int sourceCallId, const CallDetails& target,
                            utils::DialOrigin origin) {
-    const auto uri = components::dialTarget(state, target.number.number, origin);
+    const auto uri = dialTarget(state, target.number.number, origin);
     if (!uri) return;
     const auto port = state.read(callControlPortProvider);
     port->setHold(sourceCallId);

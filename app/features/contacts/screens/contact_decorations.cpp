@@ -126,7 +126,7 @@ void NewContactMessage::follow(const Contact& contact) {
             item->widget()->deleteLater();
             delete item;
         }
-        if (count > 0) layout()->addWidget(new components::MessagesDisplay(scope_, count, onTap_));
+        if (count > 0) layout()->addWidget(new MessagesDisplay(scope_, count, onTap_));
     });
 }
 

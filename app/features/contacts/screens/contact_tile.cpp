@@ -93,7 +93,7 @@ QWidget* ContactTile::buildHeader() {
         row->addWidget(kind);
     }
 
-    name_ = new components::TextOrIconWithAction(scope_, nameAction());
+    name_ = new TextOrIconWithAction(scope_, nameAction());
     name_->setObjectName(QStringLiteral("name"));
     row->addWidget(name_);
 
@@ -109,7 +109,7 @@ QWidget* ContactTile::buildHeader() {
 
     if (!selectable_) {
         for (std::size_t i = 0; i < contact_.numbers.size(); ++i) {
-            auto* shortcut = new components::TextOrIconWithAction(scope_, shortcutAction(i));
+            auto* shortcut = new TextOrIconWithAction(scope_, shortcutAction(i));
             shortcut->setObjectName(QStringLiteral("number"));
             shortcuts_.push_back(shortcut);
             row->addWidget(shortcut);
@@ -132,9 +132,9 @@ QWidget* ContactTile::buildHeader() {
     return header;
 }
 
-components::TextOrIconAction ContactTile::nameAction() const {
+TextOrIconAction ContactTile::nameAction() const {
     const auto& colours = styles::DesignStorage::colors();
-    components::TextOrIconAction name{
+    TextOrIconAction name{
         .hoverColor = colours.purple(),
         .normalColor = colours.nearBlack(),
         .size = 14,
@@ -152,7 +152,7 @@ components::TextOrIconAction ContactTile::nameAction() const {
     return name;
 }
 
-components::TextOrIconAction ContactTile::shortcutAction(std::size_t number) const {
+TextOrIconAction ContactTile::shortcutAction(std::size_t number) const {
     const auto& colours = styles::DesignStorage::colors();
     const nimbo::AddressNumber& shown = contact_.numbers[number];
     return {.details = detailsFor(contact_, components::callNumberTypeOf(shown.numberType), shown.number),

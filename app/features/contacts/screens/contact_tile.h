@@ -18,8 +18,6 @@ namespace components {
 class CopyIcon;
 class FavButton;
 class SafeTileQueryString;
-class TextOrIconWithAction;
-struct TextOrIconAction;
 }  // namespace components
 
 namespace icons {
@@ -32,6 +30,8 @@ class ContactStateIcon;
 class MenuRegion;
 class NewContactMessage;
 class TurningArrow;
+class TextOrIconWithAction;
+struct TextOrIconAction;
 
 // The card of one contact in the contact lists. The header shows presence
 // (domain users) or the kind's picture, the name (tap dials the SIP user
@@ -77,8 +77,8 @@ private:
 
     QWidget* buildHeader();
     bool sameParts(const Contact& other) const;
-    components::TextOrIconAction nameAction() const;
-    components::TextOrIconAction shortcutAction(std::size_t number) const;
+    TextOrIconAction nameAction() const;
+    TextOrIconAction shortcutAction(std::size_t number) const;
     void followStar();
     // One row of the open tile, and the widgets that show it.
     struct BodyRow {
@@ -94,13 +94,13 @@ private:
         const char* name;
         MenuRegion* region;
         icons::SvgIcon* icon;
-        components::TextOrIconWithAction* value;
+        TextOrIconWithAction* value;
         components::CopyIcon* copy;
     };
     std::vector<BodyRow> bodyRows() const;
     QWidget* buildBody();
     BodyRowWidgets buildRow(const BodyRow& row);
-    components::TextOrIconAction rowAction(const BodyRow& row) const;
+    TextOrIconAction rowAction(const BodyRow& row) const;
     std::function<void(QPoint)> rowMenu(const BodyRow& row);
     // Shows the contact's rows in the body made for the last one when they
     // are rows of the same kinds; false when the body must be made anew.
@@ -118,10 +118,10 @@ private:
     bool expanded_ = false;
     TurningArrow* arrow_ = nullptr;
     ContactStateIcon* presence_ = nullptr;
-    components::TextOrIconWithAction* name_ = nullptr;
+    TextOrIconWithAction* name_ = nullptr;
     components::SafeTileQueryString* pin_ = nullptr;
     NewContactMessage* unread_ = nullptr;
-    std::vector<components::TextOrIconWithAction*> shortcuts_;
+    std::vector<TextOrIconWithAction*> shortcuts_;
     components::FavButton* star_ = nullptr;
     platform::state::Subscription starWatch_;
     QVBoxLayout* column_ = nullptr;

@@ -75,7 +75,7 @@ std::vector<ContactTile::BodyRow> ContactTile::bodyRows() const {
     return rows;
 }
 
-components::TextOrIconAction ContactTile::rowAction(const BodyRow& row) const {
+TextOrIconAction ContactTile::rowAction(const BodyRow& row) const {
     const auto& colours = styles::DesignStorage::colors();
     return {.details = row.details.value_or(CallDetails::unknown()),
             .hoverColor = colours.purple(),
@@ -100,7 +100,7 @@ ContactTile::BodyRowWidgets ContactTile::buildRow(const BodyRow& row) {
     line->setSpacing(8);
     auto* icon = new icons::SvgIcon(icons::SvgGenImage(row.icon), {.width = leadingIcon, .height = leadingIcon});
     line->addWidget(icon);
-    auto* value = new components::TextOrIconWithAction(scope_, rowAction(row));
+    auto* value = new TextOrIconWithAction(scope_, rowAction(row));
     value->setObjectName(QStringLiteral("value"));
     line->addWidget(value);
     line->addStretch(1);

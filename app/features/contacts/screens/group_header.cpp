@@ -36,7 +36,7 @@ NewGroupMessage::NewGroupMessage(platform::state::Scope& scope, const ContactGro
             delete item;
         }
         if (count > 0) {
-            row->addWidget(new components::MessagesDisplay(scope, static_cast<int>(count), {}));
+            row->addWidget(new MessagesDisplay(scope, static_cast<int>(count), {}));
         }
         setVisible(count > 0);
     });
@@ -72,7 +72,7 @@ GroupHeader::GroupHeader(platform::state::Scope& scope, const ContactGroup& grou
         row->addWidget(members);
         row->addWidget(new NewGroupMessage(scope, group));
         if (group.groupPin) {
-            auto* pin = new components::TextOrIconWithAction(
+            auto* pin = new TextOrIconWithAction(
                 scope, {.details = CallDetails::group(group),
                         .hoverColor = colours.purple(),
                         .normalColor = colours.nearBlack(),

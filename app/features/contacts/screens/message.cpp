@@ -11,7 +11,7 @@
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 constexpr int boxHeight = 20;
@@ -74,14 +74,14 @@ MessagesDisplay::MessagesDisplay(platform::state::Scope& scope, int count, std::
         connect(area, &QAbstractButton::clicked, this,
                 [onTap = std::move(onTap)] { platform::guarded(onTap, "MessagesDisplay"); });
     }
-    badge_ = new NotificationBadge(true, QString::number(count), area, {.top = 0, .end = -10},
+    badge_ = new components::NotificationBadge(true, QString::number(count), area, {.top = 0, .end = -10},
                                    styles::DesignStorage::colors().red(), 3);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(sideRoom, 0, sideRoom, 0);
     row->addWidget(badge_);
     setFixedHeight(boxHeight);
     platform::state::watch(this, scope, [area](platform::state::Ref& ref) {
-        area->setPictureOpacity(ref.watch(corvala::unreadMessagesAnimationProvider).value_or(1.0));
+        area->setPictureOpacity(ref.watch(unreadMessagesAnimationProvider).value_or(1.0));
     });
 }
 

@@ -8,8 +8,10 @@ class Scope;
 }
 
 namespace components {
-
 class NotificationBadge;
+}  // namespace components
+
+namespace corvala {
 
 enum class MessageDisplayType { unread };
 
@@ -26,10 +28,10 @@ public:
     MessagesDisplay(platform::state::Scope& scope, int count, std::function<void()> onTap,
                     MessageDisplayType kind = MessageDisplayType::unread, QWidget* parent = nullptr);
 
-    NotificationBadge* badge() const { return badge_; }
+    components::NotificationBadge* badge() const { return badge_; }
 
 private:
-    NotificationBadge* badge_ = nullptr;
+    components::NotificationBadge* badge_ = nullptr;
 };
 
 }  // namespace components

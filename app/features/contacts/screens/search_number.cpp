@@ -8,27 +8,27 @@
 #include "app/ui/styles/design.h"
 #include "platform/state/bind.h"
 
-namespace components {
+namespace corvala {
 
 SearchNumber::SearchNumber(platform::state::Scope& scope, QWidget* parent)
-    : TextDropField("drop search: error reading value ", parent, Frame::outline), scope_(scope),
+    : components::TextDropField("drop search: error reading value ", parent, Frame::outline), scope_(scope),
       clear_(addAction(icons::IconStorage::x16().cross().icon({.height = 16}), QLineEdit::LeadingPosition)) {
     setObjectName(QStringLiteral("contactSearch"));
     addAction(icons::IconStorage::x16().search().icon({.color = styles::DesignStorage::colors().nearBlack(), .height = 16}),
               QLineEdit::TrailingPosition);
-    setText(QString::fromStdString(scope_.read(corvala::searchQueryProvider)));
+    setText(QString::fromStdString(scope_.read(searchQueryProvider)));
     clear_->setVisible(!text().isEmpty());
     connect(clear_, &QAction::triggered, this, &QLineEdit::clear);
-    connect(this, &TextDropField::dropped, this, &QLineEdit::setText);
+    connect(this, &components::TextDropField::dropped, this, &QLineEdit::setText);
     connect(this, &QLineEdit::textChanged, this, &SearchNumber::textEdited);
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
-        setPlaceholderText(ref.watch(corvala::textsProvider).numberSearch());
+        setPlaceholderText(ref.watch(textsProvider).numberSearch());
     });
 }
 
 void SearchNumber::textEdited(const QString& text) {
     clear_->setVisible(!text.isEmpty());
-    scope_.set(corvala::searchQueryProvider, text.toStdString());
+    scope_.set(searchQueryProvider, text.toStdString());
 }
 
 }  // namespace components

@@ -5,7 +5,7 @@
 
 class QAction;
 
-namespace components {
+namespace corvala {
 
 // The search field over the home page's lists (and the subscriptions tab).
 // It filters nothing itself: every change of its text (typing, paste, drop,
@@ -14,7 +14,7 @@ namespace components {
 // made to the handle elsewhere. Any character may be typed; a drop replaces
 // the whole text. Leading, while there is text, the cross empties it;
 // trailing, the search image is only a picture.
-class SearchNumber : public TextDropField {
+class SearchNumber : public components::TextDropField {
     Q_OBJECT
 public:
     explicit SearchNumber(platform::state::Scope& scope, QWidget* parent = nullptr);

@@ -47,7 +47,7 @@ HistoryRowBody::HistoryRowBody(platform::state::Scope& scope, const nimbo::CallH
         presence->setText(utils::userStateToString(ref.watch(textsProvider), state));
     });
     line->addWidget(presence, 1);
-    auto* call = new components::MakeCallButton(scope_, 32, 32, [this] { return callDetails(); });
+    auto* call = new MakeCallButton(scope_, 32, 32, [this] { return callDetails(); });
     call->setObjectName(QStringLiteral("call"));
     line->addWidget(call);
     column->addLayout(line);

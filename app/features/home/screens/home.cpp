@@ -74,14 +74,14 @@ Home::Home(platform::state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
 
-    appBar_ = new components::CorvalaAppBar(scope_);
+    appBar_ = new CorvalaAppBar(scope_);
     auto* panelBox = new QWidget;
     panelSlot_ = new QVBoxLayout(panelBox);
     panelSlot_->setContentsMargins(0, 0, 0, 0);
     auto* search = new QWidget;
     auto* searchRow = new QHBoxLayout(search);
     searchRow->setContentsMargins(searchSideRoom, 0, searchSideRoom, 0);
-    searchRow->addWidget(new components::SearchNumber(scope_));
+    searchRow->addWidget(new SearchNumber(scope_));
     lists_ = new YieldingStack;
     dialer_ = new Dialer(scope_);
 
@@ -93,7 +93,7 @@ Home::Home(platform::state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     column->addWidget(new Menu(scope_));
     column->addWidget(search);
     column->addWidget(lists_, 1);
-    column->addWidget(new components::ActiveCallsExpansionPanel(scope_));
+    column->addWidget(new ActiveCallsExpansionPanel(scope_));
     column->addWidget(dialer_);
 
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {

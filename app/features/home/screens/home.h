@@ -12,14 +12,12 @@ class QVBoxLayout;
 namespace platform::state {
 class Scope;
 }
-namespace components {
-class CorvalaAppBar;
-}
 
 namespace corvala {
 
 class Dialer;
 class UnreadBlink;
+class CorvalaAppBar;
 
 // The page a signed-in user works on: the app bar; for operators the
 // operator panel, or the campaign panel while a campaign runs; the menu; the
@@ -44,7 +42,7 @@ public:
     // The list shown: the contacts or the history.
     QWidget* list() const;
     Dialer& dialer() const { return *dialer_; }
-    components::CorvalaAppBar& appBar() const { return *appBar_; }
+    CorvalaAppBar& appBar() const { return *appBar_; }
     const UnreadBlink& unreadBlink() const { return *blink_; }
 
 protected:
@@ -56,7 +54,7 @@ private:
     void listen();
 
     platform::state::Scope& scope_;
-    components::CorvalaAppBar* appBar_;
+    CorvalaAppBar* appBar_;
     QVBoxLayout* panelSlot_;
     QWidget* panel_ = nullptr;
     std::optional<std::pair<bool, std::optional<Campaign>>> panelShown_;

@@ -45,7 +45,7 @@ void act(platform::state::Scope& scope, OperatorAction action) {
             if (call) port->hangupCall(*call);
             return;
         case OperatorAction::toggleTransfer:
-            if (call) components::toggleTransfer(scope, *call);
+            if (call) toggleTransfer(scope, *call);
             return;
     }
 }
@@ -81,11 +81,11 @@ bool openOperatorMenu(QWidget& strip, platform::state::Scope& scope, QPoint glob
     // The same operations as an active call's menu: the record changes with
     // the request, and a consultation of this call ends with its transfer.
     add(images.call_recording(), call->isRecording ? texts.activeCallsTurnOffRec() : texts.activeCallsTurnOnRec(),
-        [&scope, callId, recording = call->isRecording] { components::toggleRecording(scope, callId, recording); });
+        [&scope, callId, recording = call->isRecording] { toggleRecording(scope, callId, recording); });
     if (!scope.read(transferringCallProvider)) {
         add(images.call_transfer(),
             call->isTransferring ? texts.activeCallsStopTransfer() : texts.activeCallsStartTransfer(),
-            [&scope, callId] { components::toggleTransfer(scope, callId); });
+            [&scope, callId] { toggleTransfer(scope, callId); });
     }
     host->popup(menu, globalPos);
     return true;

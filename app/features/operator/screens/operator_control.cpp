@@ -248,7 +248,7 @@ void OperatorControl::showTransferField(const std::optional<CallState>& call) {
     delete transferField_;
     transferField_ = nullptr;
     if (!call || !transferring) return;
-    transferField_ = new components::TransferInputField(scope_, *call);
+    transferField_ = new TransferInputField(scope_, *call);
     // The window's style sheet gives line edits their colour, and labels
     // under it, the target's name among them, do not take the panel's
     // palette: say white here too.

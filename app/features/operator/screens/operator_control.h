@@ -13,7 +13,6 @@ class QVBoxLayout;
 
 namespace components {
 class ElidedLabel;
-class TransferInputField;
 }  // namespace components
 
 namespace icons {
@@ -28,6 +27,7 @@ namespace corvala {
 
 class BlinkingLabel;
 class CallThemeColumn;
+class TransferInputField;
 
 // The call-centre operator's strip of the home screen: the presence state
 // with its time, the caller and greeting of a ringing distribution call, the
@@ -54,7 +54,7 @@ public:
     BlinkingLabel* greeting() const { return greeting_; }
     const std::vector<QPushButton*>& buttons() const { return buttons_; }
     // The transfer controls, or null outside transfer mode.
-    components::TransferInputField* transferField() const { return transferField_; }
+    TransferInputField* transferField() const { return transferField_; }
     CallThemeColumn* themeColumn() const { return themeColumn_; }
     QWidget* strip() const { return strip_; }
 
@@ -85,7 +85,7 @@ private:
     std::optional<int> transferringCall_;
     BlinkingLabel* greeting_ = nullptr;
     std::vector<QPushButton*> buttons_;
-    components::TransferInputField* transferField_ = nullptr;
+    TransferInputField* transferField_ = nullptr;
 };
 
 }  // namespace corvala

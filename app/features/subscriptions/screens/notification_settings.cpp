@@ -47,7 +47,7 @@ NotificationTab::NotificationTab(state::Scope& scope, SipNotificationType kind, 
     onlySubscribed_->setText(texts.onlySubscribed());
     header->addWidget(onlySubscribed_);
     column->addLayout(header);
-    auto* search = new components::SearchNumber(scope);
+    auto* search = new SearchNumber(scope);
     column->addWidget(search);
     column->addWidget(new ContactGroupsByType(scope, ContactType::domainUsers, true), 1);
 

@@ -189,7 +189,7 @@ QWidget* CampaignPanel::viewFor(const CampaignState& state) {
             return view;
         },
         [&](const campaign::Idle&) -> QWidget* {
-            auto* view = centred(new components::HourglassIndicator(50, std::chrono::milliseconds(2400), darkBlue));
+            auto* view = centred(new HourglassIndicator(50, std::chrono::milliseconds(2400), darkBlue));
             view->setObjectName("CampaignIdleDisplay");
             return view;
         },

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-namespace components {
+namespace corvala {
 namespace {
 
 // The first 80 % of a cycle pours, the rest turns the glass half over.
@@ -13,7 +13,7 @@ constexpr qreal pouringShare = 0.8;
 }  // namespace
 
 HourglassIndicator::HourglassIndicator(int size, std::chrono::milliseconds cycle, QColor colour, QWidget* parent)
-    : LoopingIndicator(cycle, parent), size_(size), colour_(std::move(colour)) {
+    : components::LoopingIndicator(cycle, parent), size_(size), colour_(std::move(colour)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -4,11 +4,11 @@
 
 #include "app/ui/components/spinlib.h"
 
-namespace components {
+namespace corvala {
 
 // An hourglass `size` px high whose sand pours from the top bulb into the
 // bottom one; when the top is empty the glass turns over, one cycle per `cycle`.
-class HourglassIndicator : public LoopingIndicator {
+class HourglassIndicator : public components::LoopingIndicator {
     Q_OBJECT
 public:
     HourglassIndicator(int size, std::chrono::milliseconds cycle, QColor colour, QWidget* parent = nullptr);

@@ -22,7 +22,7 @@ void callBackMissedCall(platform::state::Access& ref, const Json& page) {
     if (number.empty()) return;
     CallDetails details = searchCallDetails(number, *ref.read(persistentContactsProvider), domainName);
     details.missingACDCallGroupId = missed.groupId;
-    components::dialDetails(ref, details, utils::DialOrigin::outside);
+    dialDetails(ref, details, utils::DialOrigin::outside);
 }
 
 }  // namespace

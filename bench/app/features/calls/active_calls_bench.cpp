@@ -50,7 +50,7 @@ void twoCallsInConversation(benchmark::State& run) {
 
     auto* column = new QVBoxLayout;
     column->addStretch();
-    auto* panel = new components::ActiveCallsExpansionPanel(scope);
+    auto* panel = new corvala::ActiveCallsExpansionPanel(scope);
     column->addWidget(panel);
     auto* page = new QWidget;
     page->setLayout(column);

@@ -21,7 +21,7 @@ void pressTheCallButton(benchmark::State& run) {
     test_support::RecordedLog log;
     test_support::ScreenFixture screen;
     screen.scope().set(corvala::persistentContactsProvider, corvala::sharedList(bench::domainDirectory(directorySize, "example.test")));
-    auto* call = new components::CallControlIcon(screen.scope(), true);
+    auto* call = new corvala::CallControlIcon(screen.scope(), true);
     screen.mount(call, QSize(56, 56));
     for (auto _ : run) {
         run.PauseTiming();

@@ -20,9 +20,9 @@
 namespace {
 
 using namespace corvala;
-using corvala::test::baseMs;
-using corvala::test::chatMessage;
-using corvala::test::minuteMs;
+using corvala::baseMs;
+using corvala::chatMessage;
+using corvala::minuteMs;
 
 constexpr int messageCount = 10000;
 
@@ -71,7 +71,7 @@ struct ChatWindowOnScreen {
         platform::state::Scope& scope = chat.screen.scope();
         scope.invalidate(chatStateProvider(chat.received->id));
         scope.invalidate(chatConversationProvider(chat.received->id));
-        scope.set(chatContactProvider, test::ann());
+        scope.set(chatContactProvider, ann());
         page = new ChatPage(chat.received->id, scope, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

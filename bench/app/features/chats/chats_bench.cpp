@@ -53,7 +53,7 @@ enum class Layout { current, older };
 // this build's layout (each message names its chat) or an older build's (the
 // chat's record lists them).
 struct StoredChat {
-    store::test::TempFolder folder;
+    store::TempFolder folder;
     store::BoxStore store{folder.path()};
     std::shared_ptr<const ChatEnvironment> environment;
 

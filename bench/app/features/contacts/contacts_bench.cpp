@@ -136,7 +136,7 @@ void BM_LoadDirectory50k(benchmark::State& run) {
     run.counters["directory_rss_mb"] = residentLoaded - residentBeforeSignIn;
     run.counters["rss_after_reloads_mb"] = bench::residentMegabytes();
     run.counters["users_reply_mb"] =
-        static_cast<double>(fakepbx::GeneratedDirectory{.users = kUsers}.userGroups().dump().size()) / 1e6;
+        static_cast<double>(peers::fake_pbx::GeneratedDirectory{.users = kUsers}.userGroups().dump().size()) / 1e6;
 }
 BENCHMARK(BM_LoadDirectory50k)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -106,7 +106,7 @@ void BM_BlinkCpu(benchmark::State& run) {
     Window window;
     window.signOut();
     window.signIn();
-    window.column->addWidget(new components::MessagesDisplay(window.screen.scope(), 3, {}));
+    window.column->addWidget(new MessagesDisplay(window.screen.scope(), 3, {}));
     window.screen.scope().notifier(chatsProvider)->unreadMessagesControl("chat-1", 3);
     for (auto _ : run) {
         const double cpuBefore = bench::threadCpuMs();

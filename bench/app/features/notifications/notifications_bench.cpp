@@ -139,7 +139,7 @@ struct Session {
     bench::UdpPeer peer;
     int enginePort;
     int sent = 0;
-    std::optional<test::NotifyingWindow> window;
+    std::optional<NotifyingWindow> window;
 };
 
 Session* session = nullptr;

@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 using namespace corvala;
 
 // The sign-in tests' world, made outside a test.
-class SignInWorld : public auth::test::SignInFixture {
+class SignInWorld : public auth::SignInFixture {
 public:
     using SignInFixture::open;
     using SignInFixture::scope;

@@ -35,14 +35,14 @@ constexpr int contactCount = 2000;
 // starts with no contact subscribed and every presence offline: the run
 // before it unsubscribes, and its final NOTIFYs are let in and forgotten.
 struct World {
-    World() : users(makeUsers()), window(std::in_place, test::shippedDocumentsIn(documents.path()), overrides(users)) {
+    World() : users(makeUsers()), window(std::in_place, shippedDocumentsIn(documents.path()), overrides(users)) {
         test_support::awaitTask(window->controller().initSipCore());
-        window->registerAccountAt(registrar.address(), test::kPassword);
+        window->registerAccountAt(registrar.address(), kPassword);
         test_support::waitUntil([&] {
             const auto status = scope().read(sipRegStatusProvider);
             return status && status->info.regIsActive;
         });
-        scope().set(authorizationDataProvider, test::sessionOf("1", "127.0.0.1"));
+        scope().set(authorizationDataProvider, sessionOf("1", "127.0.0.1"));
         test_support::Sipp publisher(test_support::Sipp::Options("publish_uac")
                                          .to(registrar.address())
                                          .fill("user", "[call_number]")
@@ -66,13 +66,13 @@ struct World {
 
     static std::vector<Contact> makeUsers() {
         std::vector<Contact> made;
-        for (int i = 1; i <= contactCount; ++i) made.push_back(test::domainUser(i, std::to_string(i), "", "127.0.0.1"));
+        for (int i = 1; i <= contactCount; ++i) made.push_back(domainUser(i, std::to_string(i), "", "127.0.0.1"));
         return made;
     }
     static std::vector<platform::state::Override> overrides(const std::vector<Contact>& users) {
         const std::vector<nimbo::ContactUsersGroup> groups{{.id = 1}};
         const bool loaded = true;
-        auto all = test::directoryOverrides(users, groups, loaded, loaded);
+        auto all = directoryOverrides(users, groups, loaded, loaded);
         all.push_back(subscriptionAccountProvider.overrideWith(
             [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
                 return ref.read(sipControllerProvider);
@@ -104,10 +104,10 @@ struct World {
         firstNotify.reset();
     }
 
-    store::test::TempFolder documents;
-    test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", test::kPassword}}};
+    store::TempFolder documents;
+    test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     std::vector<Contact> users;
-    std::optional<test::ControllerWindow> window;
+    std::optional<ControllerWindow> window;
     bool published = false;
     bool subscribed = false;
     std::vector<platform::state::Subscription> watches;

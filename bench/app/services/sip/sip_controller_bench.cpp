@@ -90,7 +90,7 @@ struct Session {
     bench::UdpPeer proxy;
     bench::UdpPeer caller;
     int enginePort;
-    test::ControllerWindow window;
+    ControllerWindow window;
     int ended = 0;
     // INVITEs sent so far; each gets a Call-ID of its own.
     int invites = 0;
@@ -119,7 +119,7 @@ void BM_CallButtonPressToInviteOnTheWire(benchmark::State& state) {
     scope.set(authorizationDataProvider, std::make_shared<AuthorizationData>(
                                              AuthorizationData{.userName = "101", .domainName = "127.0.0.1"}));
     scope.set(persistentContactsProvider, sharedList(bench::domainDirectory(50000, "127.0.0.1")));
-    components::CallControlIcon button(scope, true);
+    CallControlIcon button(scope, true);
     for (auto _ : state) {
         scope.set(dialNumberProvider, std::string("99999999"));
         session->awaitIdleWorker();

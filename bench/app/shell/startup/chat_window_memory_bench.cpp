@@ -60,7 +60,7 @@ void BM_ChatWindowResident(benchmark::State& state) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("DISPLAY", x.display().toUtf8());
     for (auto _ : state) {
-        store::test::TempFolder home;
+        store::TempFolder home;
         AppData folders = AppData::initAt(home.path());
         auto parent = AppInstance::main(folders, DeviceInfo{}, WindowConfig{WindowType::main, WindowController{0}});
         parent->setAuthData(AuthorizationData{.userName = "ivanov",

@@ -148,7 +148,7 @@ struct Demo {
         ready = test_support::waitPolling(
             [&] { return peers->output().find("demo peers ready") != std::string::npos; }, 60s);
     }
-    store::test::TempFolder folder;
+    store::TempFolder folder;
     int pbxPort = 0;
     int sipPort = 0;
     std::optional<test_support::ChildProcess> peers;
@@ -222,7 +222,7 @@ struct SignedInProgram {
         signedIn = test_support::waitPolling(
             [&] { return bench::fileText(log).find("test input done: press dialNumber") != std::string::npos; }, 180s);
     }
-    store::test::TempFolder home;
+    store::TempFolder home;
     std::optional<test_support::CorvalaProcess> program;
     bool signedIn = false;
 };
@@ -290,7 +290,7 @@ struct RegisteredPeer {
             if (bench::fileText("/proc/" + std::to_string(child) + "/comm") == "linphone\n") pid = child;
         }
     }
-    store::test::TempFolder home;
+    store::TempFolder home;
     std::optional<test_support::ChildProcess> process;
     bool registered = false;
     qint64 pid = 0;

@@ -9,7 +9,7 @@
 
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 using ::testing::ElementsAre;
@@ -103,4 +103,4 @@ TEST(BoxCipher, BlockThatDoesNotDecryptFailsTheOpening) {
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

@@ -5,7 +5,7 @@
 
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 struct Threshold {
@@ -107,4 +107,4 @@ TEST(BoxCompactionEdges, AfterAFailedCompactionTheNextTriesWaitLongerAndLonger) 
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

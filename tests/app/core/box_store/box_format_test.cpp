@@ -8,7 +8,7 @@
 #include "app/core/box_store/store_error.h"
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 using ::testing::ElementsAre;
@@ -246,4 +246,4 @@ TEST(BoxFormat, WritingARecordWithoutAdapterIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

@@ -7,7 +7,7 @@
 
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 using ::testing::ElementsAre;
@@ -76,4 +76,4 @@ TEST_F(BoxLinks, LinksAtTheBackupsAreMovedAsideNeverWrittenThrough) {
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

@@ -5,7 +5,7 @@
 
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 // Opens the box in a forked process; its exit code tells what happened.
@@ -50,4 +50,4 @@ TEST(BoxLock, LockFileLeftByACrashIsTakenOver) {
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

@@ -5,7 +5,7 @@
 
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 using ::testing::ElementsAre;
@@ -118,4 +118,4 @@ TEST(BoxRecoveryFiles, CompactionFileWithoutDataFileBecomesTheDataFile) {
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

@@ -8,7 +8,7 @@
 
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 using ::testing::ElementsAre;
@@ -149,4 +149,4 @@ TEST_F(BoxTest, ClosedBoxRefusesWork) {
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace store::test {
+namespace store {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -28,4 +28,4 @@ inline Bytes textKey(const std::string& key) {
     return bytes;
 }
 
-}  // namespace store::test
+}  // namespace store

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace store::test {
+namespace store {
 
 TempFolder::TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "corvala-store-XXXXXX").string();
@@ -32,4 +32,4 @@ std::filesystem::path goldenFile(const std::string& name) {
     return std::filesystem::path(CORVALA_STORE_GOLDEN_DIR) / name;
 }
 
-}  // namespace store::test
+}  // namespace store

@@ -10,7 +10,7 @@
 #include "tests/app/core/box_store/frame_bytes.h"
 #include "tests/app/core/box_store/test_records.h"
 
-namespace store::test {
+namespace store {
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempFolder {
@@ -49,4 +49,4 @@ struct StoreWithConsole {
     std::vector<std::string> console;
 };
 
-}  // namespace store::test
+}  // namespace store

@@ -7,7 +7,7 @@
 #include "app/core/box_store/stored_record.h"
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace store::test {
+namespace store {
 namespace {
 
 using ::testing::ElementsAre;
@@ -119,4 +119,4 @@ TEST_F(StoredRecordTest, ReferenceListSkipsKeysNoLongerInItsBox) {
 }
 
 }  // namespace
-}  // namespace store::test
+}  // namespace store

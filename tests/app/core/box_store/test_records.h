@@ -11,7 +11,7 @@
 
 // Two record types for the store's tests and its fuzzer: one in the usual
 // field form, one written as a single raw byte.
-namespace store::test {
+namespace store {
 
 // A record in the usual field-count form (type 0), with one field that
 // older files may lack.
@@ -57,4 +57,4 @@ protected:
     }
 };
 
-}  // namespace store::test
+}  // namespace store

@@ -19,7 +19,7 @@
 namespace logging {
 namespace {
 
-using store::test::TempFolder;
+using store::TempFolder;
 using testing::ElementsAre;
 
 std::vector<std::string> linesOf(const std::filesystem::path& file) {

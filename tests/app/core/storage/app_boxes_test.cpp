@@ -17,10 +17,10 @@
 namespace corvala {
 namespace {
 
-using store::test::errorOf;
-using store::test::readFile;
-using store::test::TempFolder;
-using store::test::writeFile;
+using store::errorOf;
+using store::readFile;
+using store::TempFolder;
+using store::writeFile;
 using test_support::DataHome;
 
 class AppBoxesTest : public ::testing::Test {
@@ -75,7 +75,7 @@ TEST_F(AppBoxesTest, BoxesOpenInOrderAndAFailureLeavesNoneOpen) {
 
 TEST_F(AppBoxesTest, AnEntryOfANewerBuildStopsTheStartNamingItsBoxAndFile) {
     AppBoxes::open(folders_);
-    writeFile(boxFile("chats"), store::test::frame({1, 1, 'x', 200}));
+    writeFile(boxFile("chats"), store::frame({1, 1, 'x', 200}));
     EXPECT_EQ(errorOf([&] { AppBoxes::open(folders_); }),
               "The box \"chats\" in " + boxFile("chats").string() +
                   " holds an entry that cannot be read: Cannot read, unknown typeId: 200. Did you forget to register "

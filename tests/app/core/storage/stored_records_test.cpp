@@ -15,7 +15,7 @@
 namespace corvala {
 namespace {
 
-using store::test::TempFolder;
+using store::TempFolder;
 
 // The key that make_golden.py encrypts auth_data.cbox with.
 store::BoxCipher goldenCipher() {
@@ -32,7 +32,7 @@ protected:
         store_.setConsole([](std::string_view) {});
     }
     void copyGolden(const std::string& name, const std::string& as) {
-        std::filesystem::copy_file(store::test::goldenFile(name), folder_ / as);
+        std::filesystem::copy_file(store::goldenFile(name), folder_ / as);
     }
 
     TempFolder folder_;
@@ -51,12 +51,12 @@ TEST_F(StoredRecords, CodecsWriteTheGoldenBytes) {
     store::RecordBox<AppCodec> codecs(store_.openBox("codecs"));
     codecs.put(0, std::make_shared<AppCodec>("opus/48000/2", "Opus", 7, 0));
     codecs.put(1, std::make_shared<AppCodec>("PCMA/8000/1", "G.711 A-law", 0, 1));
-    EXPECT_EQ(store::test::readFile(folder_ / "codecs.cbox"), store::test::readFile(store::test::goldenFile("codecs.cbox")));
+    EXPECT_EQ(store::readFile(folder_ / "codecs.cbox"), store::readFile(store::goldenFile("codecs.cbox")));
 }
 
 TEST_F(StoredRecords, CodecMissingAFieldFailsTheOpening) {
     copyGolden("codecs_missing_field.cbox", "codecs.cbox");
-    EXPECT_THAT(store::test::errorOf([&] { store_.openBox("codecs"); }),
+    EXPECT_THAT(store::errorOf([&] { store_.openBox("codecs"); }),
                 ::testing::EndsWith(" holds an entry that cannot be read: Field 3 of AppCodec is missing."));
 }
 

@@ -11,7 +11,7 @@
 #include "fake_device_managers.h"
 #include "tests/app/services/sip/fake_core_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using testing::ElementsAre;
@@ -263,4 +263,4 @@ TEST_F(AppDevicesTest, TheVolumesStartFromTheSettings) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

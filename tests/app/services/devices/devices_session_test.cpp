@@ -16,7 +16,7 @@
 #include "tests/support/sipp.h"
 #include "tests/support/sipp.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using testing::ElementsAre;
@@ -47,7 +47,7 @@ protected:
         return AudioDevice(index, window->controller().endpoint().audDevManager()).name;
     }
 
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path())};
 };
 
@@ -104,4 +104,4 @@ TEST_F(DevicesSessionTest, SwitchingThePlaybackDeviceInACallKeepsTheCallAndItsAu
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

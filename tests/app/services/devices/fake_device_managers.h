@@ -13,7 +13,7 @@
 
 #include "tests/support/fake_telvox_core/fake_core.h"
 
-namespace corvala::test {
+namespace corvala {
 
 struct FakeDeviceManagers {
     std::vector<telvox_core::AudioDevInfo> audio;
@@ -80,4 +80,4 @@ private:
     }
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -15,7 +15,7 @@
 #include "app/services/sip/call_state_hub.h"
 #include "platform/state/state.h"
 
-namespace corvala::test {
+namespace corvala {
 
 class BookkeepingHub final : public CallStateHub {
 public:
@@ -60,4 +60,4 @@ private:
     platform::state::Ref& ref_;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -10,7 +10,7 @@
 #include "app/services/sip/sip_state.h"
 #include "fake_core_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -153,4 +153,4 @@ TEST_F(CallFlowTest, WhileBusyANewIncomingCallIsEndedAtEarlyAndNeverReachesTheRu
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -25,7 +25,7 @@
 #include "tests/app/core/box_store/store_test_support.h"
 #include "tests/support/recorded_log.h"
 
-namespace corvala::test {
+namespace corvala {
 
 // The shipped documents copied into `folder`, the endpoint's on the null
 // sound card (no sound server here), listening on `sipPort` when one is given.
@@ -80,7 +80,7 @@ struct ControllerWindow {
     }
 
     void registerAccountAt(const std::string& registrar, const std::string& password) {
-        test::registerAccountAt(*scope, registrar, password);
+        corvala::registerAccountAt(*scope, registrar, password);
     }
 
     SipController& controller() { return *scope->read(sipControllerProvider); }
@@ -90,7 +90,7 @@ struct ControllerWindow {
     }
 
     test_support::RecordedLog log;
-    store::test::TempFolder home;
+    store::TempFolder home;
     AppData folders = AppData::initAt(home.path());
     std::unique_ptr<AppBoxes> boxes = AppBoxes::open(folders);
     std::shared_ptr<BookkeepingHub> hub;
@@ -102,4 +102,4 @@ struct ControllerWindow {
     std::optional<platform::state::Scope> scope;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -15,7 +15,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_telvox_core/fake_core.h"
 
-namespace corvala::test {
+namespace corvala {
 
 namespace fake = telvox_core::fake;
 
@@ -72,4 +72,4 @@ protected:
     ControllerWindow window;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

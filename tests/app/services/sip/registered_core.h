@@ -16,7 +16,7 @@
 #include "tests/support/kamailio.h"
 #include "tests/support/sipp.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline constexpr const char* kPassword = "s3cret";
 
@@ -97,4 +97,4 @@ private:
     std::vector<std::string> lines_;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -11,7 +11,7 @@
 #include "telvox/errors.h"
 #include "tests/support/task_outcome.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using testing::Contains;
@@ -163,4 +163,4 @@ TEST_F(SipControllerTest, SettingsReachTheEngineThroughAControllerMadeOnlyWhenOn
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -27,7 +27,7 @@
 #include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -71,7 +71,7 @@ protected:
         return tones;
     }
 
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     Console console;
     std::optional<ControllerWindow> window{std::in_place, shippedDocumentsIn(documents.path())};
 };
@@ -216,4 +216,4 @@ TEST_F(SipSessionTest, TwoQuickAnswersAnswerTheCallOnce) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

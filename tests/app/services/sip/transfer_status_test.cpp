@@ -11,7 +11,7 @@
 #include "app/features/contacts/state/directory_reading.h"
 #include "fake_core_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using telvox::PjsipStatusCode;
@@ -75,4 +75,4 @@ TEST_F(TransferStatusTest, ABlindTransferHangsTheSourceUpWhenTheFarEndTriesUnles
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

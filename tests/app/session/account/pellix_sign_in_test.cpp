@@ -32,7 +32,7 @@ protected:
         return scope_.read(pellixAuthProvider);
     }
 
-    std::vector<fakepbx::Request> serviceBusRequests() {
+    std::vector<peers::fake_pbx::Request> serviceBusRequests() {
         auto requests = pbx().requests();
         std::erase_if(requests, [](const auto& r) { return r.path != "/pellix/auth/token"; });
         return requests;
@@ -40,7 +40,7 @@ protected:
 
     // Domain settings with these service-bus fields (everything else empty).
     void serveDomainSettings(int s112Type, const std::string& rabbitUrl, const std::string& pellixUrl) {
-        fakepbx::ScriptRule rule;
+        peers::fake_pbx::ScriptRule rule;
         rule.method = "GET";
         rule.path = "/webapi/domain/settings";
         rule.body = nimbo::Json{{"domainName", peers::FakePbx::kDomain},
@@ -106,7 +106,7 @@ TEST_F(PellixSignInTest, AddressIsTrimmedAndLowerCased) {
 }
 
 TEST_F(PellixSignInTest, UnauthorizedIsAPellixFailureWithoutRenewalOrRetry) {
-    fakepbx::ScriptRule refuse;
+    peers::fake_pbx::ScriptRule refuse;
     refuse.method = "POST";
     refuse.path = "/pellix/auth/token";
     refuse.status = 401;

@@ -93,7 +93,7 @@ TEST_F(SignInStateTest, SignInFetchesTheSettingsOncePerSessionAndTheDomainSettin
 }
 
 TEST_F(SignInStateTest, FailedFetchLeavesTheHandleInItsErrorState) {
-    fakepbx::ScriptRule failure;
+    peers::fake_pbx::ScriptRule failure;
     failure.method = "GET";
     failure.path = "/webapi/domain/settings";
     failure.status = 500;

@@ -12,7 +12,7 @@
 #include "tests/support/trickle_clock.h"
 
 using namespace std::chrono_literals;
-using fakepbx::ScriptRule;
+using peers::fake_pbx::ScriptRule;
 using test_support::failsWith;
 using test_support::failureOf;
 
@@ -45,8 +45,9 @@ bool waitForRenewalEnd(const test_support::LogCapture& log) {
         [&] { return logged(log, "nimboapi token refreshInit finally settings tokenRefreshing to false"); });
 }
 
-std::vector<fakepbx::Request> requestsTo(const std::vector<fakepbx::Request>& all, const std::string& path) {
-    std::vector<fakepbx::Request> out;
+std::vector<peers::fake_pbx::Request> requestsTo(const std::vector<peers::fake_pbx::Request>& all,
+                                                 const std::string& path) {
+    std::vector<peers::fake_pbx::Request> out;
     std::copy_if(all.begin(), all.end(), std::back_inserter(out), [&](const auto& r) { return r.path == path; });
     return out;
 }

@@ -47,7 +47,7 @@ protected:
         return messages;
     }
 
-    store::test::TempFolder home_;
+    store::TempFolder home_;
     test_support::DataHome dataHome_{home_.path()};
     QWidget window_;
 };
@@ -160,17 +160,17 @@ TEST_F(MainWindowStartTest, RestClientLinesReachTheLogFileUnderItsLevel) {
     peers::FakePbx pbx;
     setenv("CORVALA_EXTRA_CA_CERTS", pbx.caFile().c_str(), 1);
     const auto instance = start();
-    auto values = std::make_shared<apitest::EnvironmentValues>();
+    auto values = std::make_shared<nimbo::EnvironmentValues>();
     values->endpoint = pbx.endpoint();
-    const auto api = nimbo::Api::create(std::make_unique<apitest::TestEnvironment>(values), 15);
+    const auto api = nimbo::Api::create(std::make_unique<nimbo::TestEnvironment>(values), 15);
     unsetenv("CORVALA_EXTRA_CA_CERTS");
-    fakepbx::ScriptRule settings;
+    peers::fake_pbx::ScriptRule settings;
     settings.method = "GET";
     settings.path = "/webapi/domain/settings";
     settings.status = 200;
     settings.body = R"({"id": 7, "s112": {"rabbitUrl": "amqp://rabbit:pa/ss@10.1.1.1:5672/"}})";
     pbx.addRule(settings);
-    fakepbx::ScriptRule notJson;
+    peers::fake_pbx::ScriptRule notJson;
     notJson.path = "/webapi/auth";
     notJson.body = "ok";
     pbx.addRule(notJson);

@@ -11,7 +11,7 @@
 #include "fakes.h"
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using ::testing::ElementsAre;
@@ -47,7 +47,7 @@ protected:
         return list;
     }
 
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     store::BoxStore store_{folder_.path()};
     FakeCodecs engine_{{{"PCMU/8000/1", "PCMU"},
                         {"PCMA/8000/1", "PCMA"},
@@ -158,4 +158,4 @@ TEST_F(CodecListTest, MovingACodecWithoutARecordChangesNothing) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

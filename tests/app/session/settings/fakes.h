@@ -11,7 +11,7 @@
 #include "app/core/storage/stored_records.h"
 #include "tests/support/fake_settings_ports.h"
 
-namespace corvala::test {
+namespace corvala {
 
 class FakeCodecs : public CodecPort {
 public:
@@ -28,4 +28,4 @@ private:
     std::vector<EngineCodec> codecs_;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

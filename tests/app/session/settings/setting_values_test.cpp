@@ -16,7 +16,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 namespace state = platform::state;
@@ -114,4 +114,4 @@ TEST_F(SettingValuesTest, ADerivedValueCanDependOnSettings) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -13,7 +13,7 @@
 #include "fakes.h"
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace corvala::test {
+namespace corvala {
 
 // The shipped documents, read from the source tree.
 inline std::filesystem::path shippedAssets() { return CORVALA_ASSET_DIR; }
@@ -51,7 +51,7 @@ protected:
 
     std::int64_t accountValue(std::string_view path) const { return account_->intAt(path); }
 
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     store::BoxStore store_{folder_.path()};
     test_support::CallLog calls;
     std::shared_ptr<test_support::FakeEngine> engine_ = std::make_shared<test_support::FakeEngine>(calls);
@@ -62,4 +62,4 @@ protected:
     std::unique_ptr<Settings> settings_;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

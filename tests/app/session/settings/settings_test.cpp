@@ -8,7 +8,7 @@
 #include "app/session/settings/settings_table.h"
 #include "settings_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using ::testing::ElementsAre;
@@ -280,4 +280,4 @@ TEST_F(SettingsTest, LoginAndFavouritesKeysKeepTheirStoredForms) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

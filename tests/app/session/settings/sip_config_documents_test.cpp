@@ -11,7 +11,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/recorded_log.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using ::testing::HasSubstr;
@@ -153,4 +153,4 @@ TEST(SettingsProvider, IsAnErrorInAWindowThatDoesNotProvideIt) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -9,7 +9,7 @@
 #include "platform/virtual_scheduler.h"
 #include "settings_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using namespace std::chrono_literals;
@@ -142,4 +142,4 @@ TEST_F(TransportChangeTest, DestroyingSettingsCancelsTheStepsLeft) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -4,7 +4,7 @@
 #include "tests/app/shell/child_windows/main_window_of_children.h"
 #include "tests/support/scoped_env.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using test_support::awaitTask;
@@ -62,4 +62,4 @@ TEST_F(ChatWindowEndToEnd, TheWindowShowsTheHistorySendsReceivesAndDeletesThroug
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

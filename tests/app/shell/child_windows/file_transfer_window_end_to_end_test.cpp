@@ -8,7 +8,7 @@
 #include "tests/app/shell/child_windows/main_window_of_children.h"
 #include "tests/support/scoped_env.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using test_support::awaitTask;
@@ -112,4 +112,4 @@ TEST_F(FileTransferWindowEndToEnd, AnOfferOpensOneWindowThatAcceptsFollowsAndOpe
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

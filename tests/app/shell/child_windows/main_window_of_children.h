@@ -37,7 +37,7 @@
 #include "tests/support/main_instance.h"
 #include "tests/support/peer_lifetime.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline std::string textOfFile(const std::filesystem::path& file) {
     std::ifstream in(file);
@@ -146,8 +146,8 @@ protected:
                       .domainName = domain};
     QProcess relay;
     std::string relayAddress;
-    store::test::TempFolder documents;
-    store::test::TempFolder downloads;
+    store::TempFolder documents;
+    store::TempFolder downloads;
     std::shared_ptr<RecordedUrls> opener = std::make_shared<RecordedUrls>();
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     // Outlives the scope, whose chats and transfers start windows through it.
@@ -174,4 +174,4 @@ protected:
     });
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -38,7 +38,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -65,7 +65,7 @@ void expectShownAsItStands(const QWidget& root, const QString& name) {
             read.emplace_back(painted->text(), painted->text());
         } else if (const auto* painted = qobject_cast<const components::SafeTileQueryString*>(widget)) {
             read.emplace_back(painted->text(), painted->text());
-        } else if (const auto* painted = qobject_cast<const components::FitTextLabel*>(widget)) {
+        } else if (const auto* painted = qobject_cast<const FitTextLabel*>(widget)) {
             read.emplace_back(painted->text(), painted->text());
         }
         read.emplace_back(widget->toolTip(), readAs(widget->toolTip(), Qt::mightBeRichText(widget->toolTip())));
@@ -143,12 +143,12 @@ TEST_F(OutsideTextTest, NamesAndTextsFromOutsideShowAsTheyStandEverywhere) {
         {"active calls row",
          [&](const std::string& name) {
              scope().set(callDetailsProvider(callId), callerNamed(name));
-             return new components::ActiveCallTile(scope(), callId);
+             return new ActiveCallTile(scope(), callId);
          }},
         {"active calls row of an unknown number",
          [&](const std::string& name) {
              scope().set(callDetailsProvider(callId), CallDetails::unknown(name, "example.test"));
-             return new components::ActiveCallTile(scope(), callId);
+             return new ActiveCallTile(scope(), callId);
          }},
         {"chat window title",
          [&](const std::string& name) {
@@ -200,4 +200,4 @@ TEST_F(OutsideTextTest, NamesAndTextsFromOutsideShowAsTheyStandEverywhere) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -39,7 +39,7 @@ TEST(Routes, TheSessionDecidesBetweenTheSignInPageAndTheRest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SignInPageWorld world;
-        test::SettingsPageFakes engine;
+        SettingsPageFakes engine;
         test_support::ScreenFixture screen(test_support::SignedIn::user, "en", engine.overrides());
         if (!c.signedIn) screen.scope().set(authorizationDataProvider, nullptr);
         platform::router::Router router(getRoutes(screen.scope()));

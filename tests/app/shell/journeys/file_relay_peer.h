@@ -42,7 +42,7 @@ public:
 private:
     // In the network the demo's peers use (entered once per process).
     bool networkIsPrivate_ = enterLoopbackNetwork();
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     ChildProcess process_;
 };
 

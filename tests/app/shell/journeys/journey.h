@@ -116,7 +116,7 @@ private:
 
     DemoPeers& peers_;
     std::filesystem::path shots_;
-    store::test::TempFolder home_;
+    store::TempFolder home_;
     std::filesystem::path input_ = home_.path() / "input.txt";
     NotificationDesktop desktop_;
     std::optional<CorvalaProcess> program_;

@@ -64,7 +64,7 @@ bool answeredOnTheWire(const Sipp& caller) {
 TEST(Journeys, AnOperatorsDay) {
     // The broker lives in the network the program and the peers will use.
     test_support::enterLoopbackNetwork();
-    store::test::TempFolder brokerFolder;
+    store::TempFolder brokerFolder;
     test_support::OwnBroker broker((brokerFolder.path() / "broker").string());
     PbxBrokerSide pbx(broker.dir());
     DemoPeers peers(brokerUrl(broker.dir()));

@@ -56,7 +56,7 @@ TEST(Journeys, AUsersDay) {
     // This user had switched automatic sign-in on, and keeps downloads in a
     // folder of their own.
     day.setSetting("autoLogin", true);
-    store::test::TempFolder home;
+    store::TempFolder home;
     const std::filesystem::path downloads = home.path() / "Downloads";
     day.setSetting("downloadsPath", downloads.string());
     // The chat and file-transfer windows, processes of their own, follow fixed scripts.

@@ -16,7 +16,7 @@
 #include "telvox/pjproject_binds/endpoint.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -33,12 +33,12 @@ protected:
         auto [party, id] = answeredBy102(scenario);
         if (!id) return std::move(party);
         call = *id;
-        panel = new components::ActiveCallsExpansionPanel(scope());
+        panel = new ActiveCallsExpansionPanel(scope());
         mount(new platform::overlays::ContextMenuHost(panel), QSize(425, 300));
         return std::move(party);
     }
 
-    components::ActiveCallTile* tile() { return panel->tiles().at(0); }
+    ActiveCallTile* tile() { return panel->tiles().at(0); }
 
     // Opens the row's menu and chooses the entry.
     void choose(Entry entry) {
@@ -65,7 +65,7 @@ protected:
     void hangUp() { scope().read(callControlPortProvider)->hangupCall(call); }
 
     int call = -1;
-    components::ActiveCallsExpansionPanel* panel = nullptr;
+    ActiveCallsExpansionPanel* panel = nullptr;
 };
 
 TEST_F(ActiveCallMenuThroughSipp, HoldSendsOnlyOurAudioAndUnholdResumesBothWays) {
@@ -125,4 +125,4 @@ TEST_F(ActiveCallMenuThroughSipp, TheRowsHangUpButtonEndsTheCall) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -8,7 +8,7 @@
 #include "telvox/errors.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -19,15 +19,15 @@ protected:
     CallButtonsThroughSipp() {
         auto* page = new QWidget;
         auto* row = new QHBoxLayout(page);
-        call = new components::CallControlIcon(scope(), true);
-        hangUp = new components::CallControlIcon(scope(), false);
+        call = new CallControlIcon(scope(), true);
+        hangUp = new CallControlIcon(scope(), false);
         row->addWidget(call);
         row->addWidget(hangUp);
         mount(page, QSize(200, 100));
     }
 
-    components::CallControlIcon* call = nullptr;
-    components::CallControlIcon* hangUp = nullptr;
+    CallControlIcon* call = nullptr;
+    CallControlIcon* hangUp = nullptr;
 };
 
 TEST_F(CallButtonsThroughSipp, TheCallButtonDialsTheTypedNumberAndTheHangUpButtonEndsTheCall) {
@@ -61,4 +61,4 @@ TEST_F(CallButtonsThroughSipp, ARingingCallIsAnsweredByTheCallButton) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -13,7 +13,7 @@
 #include "platform/overlays/context_menu_host.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using test_support::waitUntil;
@@ -32,7 +32,7 @@ TEST_F(ContactsThroughSipp, TappingADomainUsersPinCallsThatPinAtTheDomain) {
     mount(new platform::overlays::ContextMenuHost(page), QSize(test_support::mainColumnWidth, 300));
 
     auto* pin = tile->findChild<QWidget*>(QStringLiteral("row-pin"))
-                    ->findChild<components::TextOrIconWithAction*>(QStringLiteral("value"));
+                    ->findChild<TextOrIconWithAction*>(QStringLiteral("value"));
     QTest::mouseClick(pin, Qt::LeftButton, {}, pin->rect().center());
     hangUpOnceAnswered(*farEnd, "205");
 }
@@ -48,7 +48,7 @@ TEST_F(ContactsThroughSipp, TappingAGroupsPinCallsThatPinAsAPinCall) {
 
     GroupHeader* header = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (header = groups->findChild<GroupHeader*>()) != nullptr; }));
-    auto* pin = header->findChild<components::TextOrIconWithAction*>(QStringLiteral("pin"));
+    auto* pin = header->findChild<TextOrIconWithAction*>(QStringLiteral("pin"));
     ASSERT_NE(pin, nullptr);
     QTest::mouseClick(pin, Qt::LeftButton, {}, pin->rect().center());
     const auto id = firstCall();
@@ -79,4 +79,4 @@ TEST_F(ContactsThroughSipp, TickingAColleaguesBoxSubscribesToItsPresenceAtThePre
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

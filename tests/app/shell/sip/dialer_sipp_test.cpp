@@ -11,7 +11,7 @@
 #include "app/features/home/screens/dial/recents_shown.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -71,4 +71,4 @@ TEST_F(DialerThroughSipp, ARecentCallsRowDialsThePartyAgain) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -8,7 +8,7 @@
 #include "platform/overlays/context_menu_host.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 
@@ -37,4 +37,4 @@ TEST_F(HistoryThroughSipp, TheCallButtonOfAnOpenRowDialsItsCallerNumber) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -22,7 +22,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -114,7 +114,7 @@ protected:
 
     // The demo domain's settings with card type 2 and these addresses.
     static nlohmann::ordered_json settingsWith(const std::string& serviceBus, const std::string& broker) {
-        auto settings = fakepbx::DemoDomain::defaultData().at("domainSettings");
+        auto settings = peers::fake_pbx::DemoDomain::defaultData().at("domainSettings");
         const std::string base = "https://" + pbx->endpoint();
         settings["s112Type"] = 2;
         settings["s112Url"] = base + "/s112/card";
@@ -151,8 +151,8 @@ protected:
 
 peers::FakePbx* HomeAlertsThroughSipp::pbx = nullptr;
 
-fakepbx::ScriptRule scriptedReply(std::string method, std::string path, int status, std::string body) {
-    fakepbx::ScriptRule rule;
+peers::fake_pbx::ScriptRule scriptedReply(std::string method, std::string path, int status, std::string body) {
+    peers::fake_pbx::ScriptRule rule;
     rule.method = std::move(method);
     rule.path = std::move(path);
     rule.status = status;
@@ -179,4 +179,4 @@ TEST_F(HomeAlertsThroughSipp, ARefusedServiceBusSignInIsReportedWithItsStatus) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

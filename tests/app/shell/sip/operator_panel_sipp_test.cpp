@@ -10,7 +10,7 @@
 #include "platform/overlays/context_menu_host.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -75,4 +75,4 @@ TEST_F(OperatorPanelThroughSipp, DeclineRefusesTheRingingCall) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

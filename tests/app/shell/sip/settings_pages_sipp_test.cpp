@@ -18,7 +18,7 @@
 #include "tests/app/features/settings/screens/page_driving.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using settings_pages::DropdownSetting;
@@ -146,4 +146,4 @@ TEST_F(SettingsPagesThroughSipp, CodecsPageOrderIsTheOrderOfTheNextOffer) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -39,7 +39,7 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/sipp.h"
 
-namespace corvala::test {
+namespace corvala {
 
 class SipScreenFixture : public ::testing::Test {
 protected:
@@ -112,7 +112,7 @@ protected:
         auto party = std::make_unique<test_support::Sipp>(
             test_support::Sipp::Options(scenario).key("rtp_port", std::to_string(media.port())));
         registerFarEnd(registrar, *party, "102");
-        components::dialDetails(scope(), CallDetails::unknown("102", domain), utils::DialOrigin::user);
+        dialDetails(scope(), CallDetails::unknown("102", domain), utils::DialOrigin::user);
         const auto id = firstCall();
         EXPECT_TRUE(id);
         if (id) {
@@ -125,7 +125,7 @@ protected:
     const std::string domain = "127.0.0.1";
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     Console console;
     test_support::HookFakes hooks;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
@@ -143,4 +143,4 @@ protected:
     std::unique_ptr<QWidget> screen;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

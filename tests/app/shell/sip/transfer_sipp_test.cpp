@@ -12,7 +12,7 @@
 #include "app/features/calls/state/transfer.h"
 #include "tests/app/shell/sip/sip_screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -36,7 +36,7 @@ protected:
         auto record = scope().read(callStateProvider(source));
         record.isTransferring = true;
         scope().set(callStateProvider(source), record);
-        field = new components::TransferInputField(scope(), record);
+        field = new TransferInputField(scope(), record);
         mount(field, QSize(test_support::columnBesideDetailsWidth, 120));
         return std::move(party);
     }
@@ -53,14 +53,14 @@ protected:
     }
 
     int source = -1;
-    components::TransferInputField* field = nullptr;
+    TransferInputField* field = nullptr;
 };
 
 TEST_F(TransferThroughSipp, BlindTransferRefersTheSourceToTheTypedNumberAndShowsTheReportedStatus) {
     auto party = callInTransferMode("uas_refer_trying");
     typeTarget();
     QTest::mouseClick(field->blindButton(), Qt::LeftButton);
-    EXPECT_EQ(field->mode(), components::TransferInputField::Mode::blindStatus);
+    EXPECT_EQ(field->mode(), TransferInputField::Mode::blindStatus);
     EXPECT_EQ(field->transferringTo()->text(), "Transferring to 301");
     ASSERT_TRUE(waitUntil([&] { return scope().read(callTransferParamsProvider).has_value(); }));
     EXPECT_EQ(field->statusLabel()->text(), "Status: ");
@@ -75,7 +75,7 @@ TEST_F(TransferThroughSipp, AttendedTransferHoldsTheSourceConsultsTheTargetAndRe
     auto target = answeringAs("301");
     typeTarget();
     QTest::mouseClick(field->attendedButton(), Qt::LeftButton);
-    EXPECT_EQ(field->mode(), components::TransferInputField::Mode::conference);
+    EXPECT_EQ(field->mode(), TransferInputField::Mode::conference);
     ASSERT_TRUE(targetAnswered());
     QTest::mouseClick(field->transferAbonentButton(), Qt::LeftButton);
     ASSERT_TRUE(party->passed()) << "hold, REFER with Replaces, NOTIFYs and BYE: " << party->output();
@@ -94,7 +94,7 @@ TEST_F(TransferThroughSipp, CancelConferenceEndsTheConsultationAndResumesTheSour
     ASSERT_TRUE(targetAnswered());
     QTest::mouseClick(field->cancelConferenceButton(), Qt::LeftButton);
     ASSERT_TRUE(target->passed()) << "the consultation call got its BYE: " << target->output();
-    EXPECT_EQ(field->mode(), components::TransferInputField::Mode::numberEntry);
+    EXPECT_EQ(field->mode(), TransferInputField::Mode::numberEntry);
     EXPECT_FALSE(scope().read(callStateProvider(source)).isTransferring);
     ASSERT_TRUE(waitUntil([&] { return occurrences(party->messages(), "ACK sip:") == 3; }))
         << "the call, its hold and its resumption acknowledged: " << party->messages();
@@ -106,4 +106,4 @@ TEST_F(TransferThroughSipp, CancelConferenceEndsTheConsultationAndResumesTheSour
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -40,7 +40,7 @@ struct RememberedLogin {
     }
 
     bool networkIsPrivate = test_support::enterLoopbackNetwork();
-    store::test::TempFolder home;
+    store::TempFolder home;
     std::filesystem::path deployment = home.path() / "deployment.json";
     peers::FakePbx pbx;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", "demo"}}};

@@ -100,7 +100,7 @@ protected:
         return waitUntil([&] { return std::find(closed_.begin(), closed_.end(), id) != closed_.end(); });
     }
 
-    store::test::TempFolder home_;
+    store::TempFolder home_;
     AppData folders_ = AppData::initAt(home_.path());
     std::unique_ptr<AppInstance> parent_ =
         AppInstance::main(folders_, DeviceInfo{}, WindowConfig{WindowType::main, WindowController{0}});

@@ -64,7 +64,7 @@ struct DemoPeers {
     std::string registrar() const { return "127.0.0.1:" + std::to_string(sipPort); }
 
     bool networkIsPrivate = test_support::enterLoopbackNetwork();
-    store::test::TempFolder folder;
+    store::TempFolder folder;
     int pbxPort = 0;
     int sipPort = 0;
     std::unique_ptr<test_support::ChildProcess> script;

@@ -43,7 +43,7 @@ QString signInSteps(const std::string& user, const QString& displayName, const D
 TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperatorSignsInAfter) {
     DemoPeers peers;
     ASSERT_TRUE(peers.ready()) << peers.script->output();
-    store::test::TempFolder home;
+    store::TempFolder home;
     // On an X server, as a user's desktop runs it.
     test_support::XServer x;
     ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";

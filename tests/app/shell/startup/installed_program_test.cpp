@@ -33,7 +33,7 @@ Finished run(const QString& program, const QStringList& arguments) {
 
 TEST(InstalledProgram, InstallsAsADesktopProgramAndStartsFromThereToItsLoginWindow) {
     test_support::enterLoopbackNetwork();  // the engine's sockets see loopback only
-    store::test::TempFolder prefix;
+    store::TempFolder prefix;
     const QString root = QString::fromStdString(prefix.path().string());
     const Finished install = run(CMAKE_COMMAND, {"--install", CORVALA_BUILD_TREE, "--prefix", root});
     ASSERT_EQ(install.exitCode, 0) << install.output;
@@ -45,7 +45,7 @@ TEST(InstalledProgram, InstallsAsADesktopProgramAndStartsFromThereToItsLoginWind
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix.path() / "share/icons/hicolor/scalable/apps/corvala.svg"));
     EXPECT_TRUE(std::filesystem::is_symlink(prefix.path() / "bin/corvala"));
 
-    store::test::TempFolder home;
+    store::TempFolder home;
     {
         store::BoxStore store(home.path() / "corvala" / "persist");
         store.openBox("settings").put("logLevel", 5);  // debug lines too
@@ -69,7 +69,7 @@ TEST(InstalledProgram, InstallsAsADesktopProgramAndStartsFromThereToItsLoginWind
 // binaries link, as dpkg-shlibdeps reads them, and what the program loads
 // by name or reads as data.
 TEST(InstalledProgram, ItsPackageDependsOnRunTimePackagesOnly) {
-    store::test::TempFolder out;
+    store::TempFolder out;
     const QString folder = QString::fromStdString(out.path().string());
     const Finished pack = run(CPACK_COMMAND, {"-G", "DEB", "--config", CORVALA_BUILD_TREE "/CPackConfig.cmake", "-B",
                                               folder, "-D", "CPACK_STRIP_FILES=OFF"});

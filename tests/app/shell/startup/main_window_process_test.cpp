@@ -27,7 +27,7 @@ std::string readText(const std::filesystem::path& file) {
 }
 
 TEST(MainWindowProcess, StartsWithItsStoreAndLogAndASecondCopyIsRefused) {
-    store::test::TempFolder home;
+    store::TempFolder home;
     CorvalaProcess first(home.path());
     ASSERT_TRUE(first.waitForOutput("lang set to ")) << first.errors();
 
@@ -46,7 +46,7 @@ TEST(MainWindowProcess, StartsWithItsStoreAndLogAndASecondCopyIsRefused) {
 }
 
 TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
-    store::test::TempFolder home;
+    store::TempFolder home;
     const auto persist = home.path() / "corvala" / "persist";
     {
         store::BoxStore store(persist);
@@ -69,7 +69,7 @@ TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
 // liblinphone's hundred-odd libraries into the process.
 TEST(MainWindowProcess, ItsFirstLoginScreenStartsTheSipEngineOnce) {
     test_support::enterLoopbackNetwork();  // the engine's sockets see loopback only
-    store::test::TempFolder home;
+    store::TempFolder home;
     {
         store::BoxStore store(home.path() / "corvala" / "persist");
         store.openBox("settings").put("logLevel", 5);  // debug lines too
@@ -93,7 +93,7 @@ TEST(MainWindowProcess, OnlyTheBuildForTestsFollowsTheTestHooks) {
     };
     for (const Case c : {Case{CORVALA_PROGRAM, false}, Case{CORVALA_PROGRAM_WITH_TEST_HOOKS, true}}) {
         SCOPED_TRACE(c.program);
-        store::test::TempFolder home;
+        store::TempFolder home;
         const auto persist = home.path() / "corvala" / "persist";
         {
             store::BoxStore store(persist);
@@ -132,7 +132,7 @@ TEST(MainWindowProcess, TheTestInputStopsLoudlyAtAStepItCannotDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
-        store::test::TempFolder home;
+        store::TempFolder home;
         const std::map<QString, QString> variables{{"CORVALA_TEST_INPUT", QString(c.step) + "\nsee Login"},
                                                    {"CORVALA_TEST_INPUT_PATIENCE", "1"}};
         CorvalaProcess program(home.path(), {}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
@@ -150,8 +150,8 @@ TEST(MainWindowProcess, TheTestInputStopsLoudlyAtAStepItCannotDo) {
 // leaves those of runs that go on.
 TEST(MainWindowProcess, TheSipCoresFolderEndsWithItsRunAndLeftoversAtTheNextStart) {
     test_support::enterLoopbackNetwork();
-    store::test::TempFolder home;
-    store::test::TempFolder temporary;
+    store::TempFolder home;
+    store::TempFolder temporary;
     {
         store::BoxStore store(home.path() / "corvala" / "persist");
         store.openBox("settings").put("logLevel", 5);  // debug lines too
@@ -209,10 +209,10 @@ TEST(MainWindowProcess, TheSipCoresFolderEndsWithItsRunAndLeftoversAtTheNextStar
 }
 
 TEST(MainWindowProcess, AnEntryItCannotReadStopsTheStartNamingItsBoxAndFile) {
-    store::test::TempFolder home;
+    store::TempFolder home;
     const auto chats = home.path() / "corvala" / "persist" / "chats.cbox";
     std::filesystem::create_directories(chats.parent_path());
-    store::test::writeFile(chats, store::test::frame({1, 1, 'x', 200}));
+    store::writeFile(chats, store::frame({1, 1, 'x', 200}));
 
     CorvalaProcess program(home.path());
     EXPECT_EQ(program.waitForExit(), 1);

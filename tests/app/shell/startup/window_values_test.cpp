@@ -135,7 +135,7 @@ TEST(WindowValues, AScopeStartsFromItsInstanceAndItsRootViewLoadsTheLanguageOnce
 
 TEST(WindowValues, AChatWindowKeepsQtsDefaultLookInTheBrandFontAndHasNoRouter) {
     test_support::RecordedLog log;
-    store::test::TempFolder home;
+    store::TempFolder home;
     auto instance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                       WindowConfig{WindowType::chat, WindowController{0}});
     AppInstance::install(*instance);

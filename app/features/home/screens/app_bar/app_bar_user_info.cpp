@@ -13,7 +13,7 @@
 #include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 constexpr int nameWidth = 250;
@@ -39,13 +39,13 @@ QString pinText(const platform::state::AsyncValue<std::optional<nimbo::User>>& s
 
 AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, QWidget* parent)
     : QWidget(parent), picture_(styles::plainLabel()),
-      badge_(new NotificationBadge(false, QStringLiteral("0"), picture_, {.top = -6, .end = -6},
+      badge_(new components::NotificationBadge(false, QStringLiteral("0"), picture_, {.top = -6, .end = -6},
                                    styles::DesignStorage::colors().lightGreen(), 4, this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(badge_);
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        const bool isOperator = ref.watch(corvala::userProvider).isOperator;
+        const bool isOperator = ref.watch(userProvider).isOperator;
         const auto& set = icons::IconStorage::x32();
         // In the brand's light foreground: the bar is dark.
         picture_->setPixmap((isOperator ? set.r_operator() : set.r_user())
@@ -53,7 +53,7 @@ AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, 
                                         devicePixelRatioF()));
         badge_->setBadgeVisible(isOperator);
         if (!isOperator) return;
-        const int waiting = ref.watch(corvala::operatorGroupQueuesSumProvider);
+        const int waiting = ref.watch(operatorGroupQueuesSumProvider);
         const auto& colours = styles::DesignStorage::colors();
         badge_->setText(QString::number(waiting));
         badge_->setColour(waiting != 0 ? colours.red() : colours.lightGreen());
@@ -61,7 +61,10 @@ AppBarUserInfoIndicator::AppBarUserInfoIndicator(platform::state::Scope& scope, 
 }
 
 AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
-    : QWidget(parent), indicator_(new AppBarUserInfoIndicator(scope)), name_(new ElidedLabel), login_(new ElidedLabel),
+    : QWidget(parent),
+      indicator_(new AppBarUserInfoIndicator(scope)),
+      name_(new components::ElidedLabel),
+      login_(new components::ElidedLabel),
       pin_(styles::plainLabel()) {
     const auto& colours = styles::DesignStorage::colors();
     const auto& textStyles = styles::DesignStorage::textStyles();
@@ -88,12 +91,12 @@ AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
     row->addLayout(lines);
 
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        const corvala::AppUser& user = ref.watch(corvala::userProvider);
+        const AppUser& user = ref.watch(userProvider);
         name_->setText(QString::fromStdString(user.userDisplayName));
-        login_->setText(QString::fromStdString(user.userName + "@" + ref.watch(corvala::domainProvider).domainName));
+        login_->setText(QString::fromStdString(user.userName + "@" + ref.watch(domainProvider).domainName));
     });
     platform::state::watch(this, scope, [this](platform::state::Ref& ref) {
-        pin_->setText(pinText(ref.watch(corvala::userSettingsProvider)));
+        pin_->setText(pinText(ref.watch(userSettingsProvider)));
     });
 }
 

@@ -7,9 +7,11 @@
 class QLabel;
 
 namespace components {
-
 class ElidedLabel;
 class NotificationBadge;
+}  // namespace components
+
+namespace corvala {
 
 // The user or operator picture. Operators see the sum of their queues on
 // it, always: red while calls wait, green at 0. Others have no badge.
@@ -18,11 +20,11 @@ class AppBarUserInfoIndicator : public QWidget {
 public:
     explicit AppBarUserInfoIndicator(platform::state::Scope& scope, QWidget* parent = nullptr);
 
-    NotificationBadge& badge() const { return *badge_; }
+    components::NotificationBadge& badge() const { return *badge_; }
 
 private:
     QLabel* picture_;
-    NotificationBadge* badge_;
+    components::NotificationBadge* badge_;
 };
 
 // The app bar's title: the indicator, then three lines spread over the
@@ -35,14 +37,14 @@ public:
     explicit AppBarUserInfo(platform::state::Scope& scope, QWidget* parent = nullptr);
 
     AppBarUserInfoIndicator& indicator() const { return *indicator_; }
-    ElidedLabel& displayName() const { return *name_; }
-    ElidedLabel& login() const { return *login_; }
+    components::ElidedLabel& displayName() const { return *name_; }
+    components::ElidedLabel& login() const { return *login_; }
     QLabel& pin() const { return *pin_; }
 
 private:
     AppBarUserInfoIndicator* indicator_;
-    ElidedLabel* name_;
-    ElidedLabel* login_;
+    components::ElidedLabel* name_;
+    components::ElidedLabel* login_;
     QLabel* pin_;
 };
 

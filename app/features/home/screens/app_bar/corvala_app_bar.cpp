@@ -20,7 +20,7 @@
 #include "platform/state/bind.h"
 #include "platform/state/declare.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 constexpr int dndCaptionHeight = 15;
@@ -53,7 +53,7 @@ QWidget* column(QWidget* top, QWidget* bottom) {
 // The away timer has put the user away. The app state changes every second
 // (its counter); this changes only with the presence.
 const auto isAwayProvider = platform::state::derived([](platform::state::Ref& ref) {
-    const auto& presence = ref.watch(corvala::appStateControllerProvider).appPresence;
+    const auto& presence = ref.watch(appStateControllerProvider).appPresence;
     return presence && presence->statusText == "away";
 });
 
@@ -82,29 +82,29 @@ CorvalaAppBar::CorvalaAppBar(platform::state::Scope& scope, QWidget* parent)
     row->addWidget(sideMenu_);
 
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
-        const bool isOperator = ref.watch(corvala::userProvider).isOperator;
+        const bool isOperator = ref.watch(userProvider).isOperator;
         const bool away = !isOperator && ref.watch(isAwayProvider);
         dndControl_->setVisible(!isOperator && !away);
         awayMarker_->setVisible(away);
     });
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
-        dndSwitch_->setChecked(ref.watch(corvala::dndProvider));
+        dndSwitch_->setChecked(ref.watch(dndProvider));
     });
     platform::state::watch(this, scope_, [this](platform::state::Ref& ref) {
-        const auto& texts = ref.watch(corvala::textsProvider);
+        const auto& texts = ref.watch(textsProvider);
         awayText_->setText(texts.userStateAway());
         sideMenu_->setToolTip(texts.homeOpenSideMenu());
     });
 }
 
 QWidget* CorvalaAppBar::buildDndControl() {
-    dndSwitch_ = new ToggleSwitch;
+    dndSwitch_ = new components::ToggleSwitch;
     dndSwitch_->setObjectName(QStringLiteral("dndSwitch"));
     dndSwitch_->setFixedHeight(switchHeight);
     dndSwitch_->setFixedWidth(dndSwitch_->sizeHint().width());
     const auto& colours = styles::DesignStorage::colors();
     dndSwitch_->setColours(colours.orange(), colours.grey());
-    connect(dndSwitch_, &ToggleSwitch::clicked, this, [this](bool on) { scope_.set(corvala::dndProvider, on); });
+    connect(dndSwitch_, &components::ToggleSwitch::clicked, this, [this](bool on) { scope_.set(dndProvider, on); });
     // Not a catalogue text: the same in every language.
     auto* caption = captionLabel(QStringLiteral("DND"));
     caption->setFixedHeight(dndCaptionHeight);

@@ -8,9 +8,12 @@ class QLabel;
 class QToolButton;
 
 namespace components {
+class ToggleSwitch;
+}  // namespace components
+
+namespace corvala {
 
 class AppBarUserInfo;
-class ToggleSwitch;
 
 // The dark bar at the top of the home page, 70 px high: who is signed in
 // (AppBarUserInfo) on the left; on the right, for users who are not
@@ -29,7 +32,7 @@ public:
     explicit CorvalaAppBar(platform::state::Scope& scope, QWidget* parent = nullptr);
 
     AppBarUserInfo& userInfo() const { return *userInfo_; }
-    ToggleSwitch& dndSwitch() const { return *dndSwitch_; }
+    components::ToggleSwitch& dndSwitch() const { return *dndSwitch_; }
     // The switch with its "DND" caption.
     QWidget& dndControl() const { return *dndControl_; }
     // The red do-not-disturb picture over "Away".
@@ -47,7 +50,7 @@ private:
 
     platform::state::Scope& scope_;
     AppBarUserInfo* userInfo_;
-    ToggleSwitch* dndSwitch_ = nullptr;
+    components::ToggleSwitch* dndSwitch_ = nullptr;
     QWidget* dndControl_;
     QLabel* awayText_ = nullptr;
     QWidget* awayMarker_;

@@ -18,7 +18,7 @@ bool dialAreaKeyPressed(platform::state::Scope& scope, QWidget& context, const Q
                                     scope.read(textsProvider).emptyNumberError(), std::nullopt);
             return false;
         }
-        components::dialTypedNumber(scope);
+        dialTypedNumber(scope);
         return true;
     }
     if (event.key() == Qt::Key_Escape) scope.set(dialNumberProvider, std::string());

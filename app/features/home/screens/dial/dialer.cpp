@@ -96,11 +96,11 @@ QWidget* Dialer::buildControls() {
     }
     middle->addWidget(keypad_, 0, Qt::AlignHCenter);
     auto* buttons = new QHBoxLayout;
-    call_ = new components::CallControlIcon(scope_, true);
+    call_ = new CallControlIcon(scope_, true);
     buttons->addStretch(1);
     buttons->addWidget(call_);
     buttons->addSpacing(buttonsApart);
-    buttons->addWidget(new components::CallControlIcon(scope_, false));
+    buttons->addWidget(new CallControlIcon(scope_, false));
     buttons->addStretch(1);
     middle->addLayout(buttons);
     middle->addStretch(1);

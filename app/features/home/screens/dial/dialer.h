@@ -6,16 +6,13 @@
 
 class QPropertyAnimation;
 
-namespace components {
-class CallControlIcon;
-}
-
 namespace corvala {
 
 class DialNumberInput;
 class LastEntriesDisplay;
 class NumberButton;
 class VolumeControl;
+class CallControlIcon;
 
 // The dial area of the home page: the number field under a thin line, and
 // under it the microphone control, the keypad over the call and hang-up
@@ -47,7 +44,7 @@ public:
     // The keypad's keys by index 1 to 12.
     NumberButton& key(int index) const;
     QWidget& keypad() const { return *keypad_; }
-    components::CallControlIcon& callButton() const { return *call_; }
+    CallControlIcon& callButton() const { return *call_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -65,7 +62,7 @@ private:
     DialNumberInput* input_;
     QWidget* controls_ = nullptr;
     QWidget* keypad_ = nullptr;
-    components::CallControlIcon* call_ = nullptr;
+    CallControlIcon* call_ = nullptr;
     VolumeControl* microphone_ = nullptr;
     VolumeControl* speaker_ = nullptr;
     QPropertyAnimation* slide_ = nullptr;

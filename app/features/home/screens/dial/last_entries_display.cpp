@@ -146,7 +146,7 @@ void LastEntriesDisplay::show(const std::vector<DialledCall>& entries) {
 
 void LastEntriesDisplay::redial(const CallDetails& details) {
     slideOut();
-    platform::guarded([&] { components::dialDetails(scope_, details, utils::DialOrigin::user); }, "LastEntriesDisplay");
+    platform::guarded([&] { dialDetails(scope_, details, utils::DialOrigin::user); }, "LastEntriesDisplay");
 }
 
 void LastEntriesDisplay::slideOut() {

@@ -13,7 +13,7 @@ namespace corvala {
 namespace {
 
 using namespace std::chrono;
-using store::test::Bytes;
+using store::Bytes;
 
 void append(Bytes& bytes, const Bytes& more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
 Bytes le(std::uint64_t value, int width) {
@@ -29,9 +29,9 @@ Bytes text(const std::string& value) {
     return bytes;
 }
 Bytes entry(const std::string& key, const Bytes& value) {
-    Bytes body = store::test::textKey(key);
+    Bytes body = store::textKey(key);
     append(body, value);
-    return store::test::frame(body);
+    return store::frame(body);
 }
 
 class ChatStoredForms : public ::testing::Test {
@@ -60,7 +60,7 @@ protected:
                                        MessageType::remote, 1);
     }
 
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     std::unique_ptr<store::BoxStore> store_ = std::make_unique<store::BoxStore>(folder_.path());
 };
 
@@ -86,7 +86,7 @@ TEST_F(ChatStoredForms, BytesOfAMessageAndOfAChatWithItsReferenceList) {
     Bytes body = {0};  // integer key 0
     append(body, le(0, 4));
     append(body, sip);
-    EXPECT_EQ(store::test::readFile(folder_ / "chat-messages.cbox"), store::test::frame(body));
+    EXPECT_EQ(store::readFile(folder_ / "chat-messages.cbox"), store::frame(body));
 
     Bytes chat{32 + 4, 4, 0};
     append(chat, text("12"));
@@ -98,7 +98,7 @@ TEST_F(ChatStoredForms, BytesOfAMessageAndOfAChatWithItsReferenceList) {
     append(chat, Bytes(std::string_view("chat-messages").begin(), std::string_view("chat-messages").end()));
     append(chat, {0});
     append(chat, le(0, 4));
-    EXPECT_EQ(store::test::readFile(folder_ / "chats.cbox"), entry("12-ann@x", chat));
+    EXPECT_EQ(store::readFile(folder_ / "chats.cbox"), entry("12-ann@x", chat));
 }
 
 // A message stored by this build names its chat in a fifth field; the first
@@ -122,7 +122,7 @@ TEST_F(ChatStoredForms, BytesOfAMessageThatNamesItsChat) {
     Bytes body = {0};
     append(body, le(0, 4));
     append(body, sip);
-    EXPECT_EQ(store::test::readFile(folder_ / "chat-messages.cbox"), store::test::frame(body));
+    EXPECT_EQ(store::readFile(folder_ / "chat-messages.cbox"), store::frame(body));
 
     reopen();
     const auto read = store_->openBox("chat-messages").get(0).asRecord<ChatMessage>();
@@ -166,9 +166,9 @@ TEST_F(ChatStoredForms, AChatReadBackFromAReopenedBox) {
 
 TEST_F(ChatStoredForms, AnyDirectionByteButTwoReadsAsLocal) {
     for (std::uint8_t byte : {0, 1, 3}) {
-        Bytes body = store::test::textKey("t");
+        Bytes body = store::textKey("t");
         append(body, {32 + 6, byte});
-        store::test::writeFile(folder_ / "kinds.cbox", store::test::frame(body));
+        store::writeFile(folder_ / "kinds.cbox", store::frame(body));
         reopen();
         auto& box = store_->openBox("kinds");
         EXPECT_EQ(box.get("t").asRecord<StoredMessageType>()->value, MessageType::local) << int(byte);

@@ -26,12 +26,9 @@
 #include "tests/support/error_log.h"
 #include "tests/support/screen_fixture.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
-using corvala::CallState;
-using corvala::CallType;
-using corvala::TransferType;
 using enum telvox::PjsipInvState;
 using Journal = std::vector<std::string>;
 
@@ -45,14 +42,14 @@ protected:
     Journal& journal() { return screen.calls.calls; }
 
     void put(const CallState& call) {
-        auto ids = scope().read(corvala::callIdsProvider);
+        auto ids = scope().read(callIdsProvider);
         if (std::ranges::find(ids, call.callId) == ids.end()) {
             ids.push_back(call.callId);
-            scope().set(corvala::callIdsProvider, ids);
+            scope().set(callIdsProvider, ids);
         }
-        scope().set(corvala::callStateProvider(call.callId), call);
+        scope().set(callStateProvider(call.callId), call);
     }
-    CallState record(int callId) { return scope().read(corvala::callStateProvider(callId)); }
+    CallState record(int callId) { return scope().read(callStateProvider(callId)); }
 
     ActiveCallsExpansionPanel& mountPanel() {
         // Under a stretch, as between the contacts and the dial pad.
@@ -80,8 +77,8 @@ TEST_F(ActiveCallsPanelTest, ListsOnlyTheCallsNotShownElsewhere) {
     put(talking(2));
     put(talking(3));
     put(talking(4));
-    scope().set(corvala::transferDestinationCallProvider, std::optional(4));
-    scope().set(corvala::formCardCallIdProvider, std::optional(5));
+    scope().set(transferDestinationCallProvider, std::optional(4));
+    scope().set(formCardCallIdProvider, std::optional(5));
     put(talking(5));
     EXPECT_TRUE(shown.section()->isVisible());
     EXPECT_EQ(shown.section()->title(), "Total calls: 2");
@@ -108,7 +105,7 @@ TEST_F(ActiveCallsPanelTest, TintAndBarTellTheCallsSituation) {
         return colour;
     };
     const QColor ringing = tinted(utils::getColorForText(QColor(0xF4, 0x43, 0x36), false));
-    const QColor offline = tinted(getStatusColor("offline", false));
+    const QColor offline = tinted(components::getStatusColor("offline", false));
     struct Case {
         CallState call;
         TileLook look;
@@ -119,9 +116,9 @@ TEST_F(ActiveCallsPanelTest, TintAndBarTellTheCallsSituation) {
         {{.callType = CallType::missing, .state = pjsipInvStateEarly}, {offline, navy}},
         {{.callType = CallType::inc, .muted = true, .state = pjsipInvStateConnecting}, {offline, grey}},
         {{.callType = CallType::inc, .muted = true, .hold = true, .state = pjsipInvStateConfirmed},
-         {tinted(getStatusColor("op_away", false)), orange}},
+         {tinted(components::getStatusColor("op_away", false)), orange}},
         {{.callType = CallType::out, .isTransferring = true, .hold = true, .state = pjsipInvStateConfirmed},
-         {tinted(getStatusColor("op_aftercall", false)), red}},
+         {tinted(components::getStatusColor("op_aftercall", false)), red}},
         {{.callType = CallType::out, .state = pjsipInvStateConfirmed},
          {tinted(utils::getColorForText(navy, false)), navy}},
     };
@@ -165,9 +162,9 @@ TEST_F(ActiveCallsPanelTest, TileActionsShowWhatTheStateAsks) {
 
 TEST_F(ActiveCallsPanelTest, ALongNameIsCutSoThatTheTalkTimeAndHangUpStayInView) {
     put({.callId = 3, .callType = CallType::inc, .talkTime = 61, .state = pjsipInvStateConfirmed});
-    scope().set(corvala::callDetailsProvider(3),
+    scope().set(callDetailsProvider(3),
                 {.contact = {.id = 3,
-                             .contactType = corvala::ContactType::domainUsers,
+                             .contactType = ContactType::domainUsers,
                              .displayName = "Maximilian Alexander Konstantinopolsky-Wolkenstein Habsburgs"},
                  .number = {.number = "301"}});
     auto& shown = mountPanel();
@@ -304,16 +301,16 @@ TEST_F(ActiveCallsPanelTest, StopTransferEndsAndClearsOnlyTheCallsOwnTransfer) {
         SCOPED_TRACE(name);
         journal().clear();
         put({.callId = 10, .isTransferring = true, .hold = true, .state = pjsipInvStateConfirmed});
-        scope().set(corvala::transferTypeProvider, type);
-        scope().set(corvala::transferringCallProvider, std::optional(transferring));
-        scope().set(corvala::transferDestinationCallProvider, consultation);
+        scope().set(transferTypeProvider, type);
+        scope().set(transferringCallProvider, std::optional(transferring));
+        scope().set(transferDestinationCallProvider, consultation);
         toggleTransfer(scope(), 10);
         EXPECT_EQ(journal(), sent);
         EXPECT_FALSE(record(10).isTransferring);
         EXPECT_FALSE(record(10).hold);
-        EXPECT_EQ(scope().read(corvala::transferringCallProvider),
+        EXPECT_EQ(scope().read(transferringCallProvider),
                   cleared ? std::nullopt : std::optional(transferring));
-        EXPECT_EQ(scope().read(corvala::transferDestinationCallProvider), cleared ? std::nullopt : consultation);
+        EXPECT_EQ(scope().read(transferDestinationCallProvider), cleared ? std::nullopt : consultation);
     }
 }
 

@@ -16,11 +16,9 @@
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
-using corvala::CallState;
-using corvala::CallType;
 using enum telvox::PjsipInvState;
 
 class CallButtonsTest : public ::testing::Test {
@@ -40,12 +38,12 @@ protected:
         std::vector<int> ids;
         for (const CallState& state : calls) {
             ids.push_back(state.callId);
-            screen.scope().set(corvala::callStateProvider(state.callId), state);
+            screen.scope().set(callStateProvider(state.callId), state);
         }
-        screen.scope().set(corvala::callIdsProvider, ids);
+        screen.scope().set(callIdsProvider, ids);
     }
-    void type(const std::string& number) { screen.scope().set(corvala::dialNumberProvider, number); }
-    void ring(bool ringing) { screen.scope().set(corvala::isOneIncoming, ringing); }
+    void type(const std::string& number) { screen.scope().set(dialNumberProvider, number); }
+    void ring(bool ringing) { screen.scope().set(isOneIncoming, ringing); }
     std::vector<std::string>& journal() { return screen.calls.calls; }
     std::size_t alertsOpen() { return platform::overlays::AlertHost::of(call)->openAlerts().size(); }
 
@@ -123,20 +121,20 @@ TEST_F(CallButtonsTest, TheCallButtonAnswersOnlyARingingIncomingCallListedFirstA
         type("201");
         QTest::mouseClick(call, Qt::LeftButton);
         EXPECT_EQ(journal(), test.journal);
-        EXPECT_EQ(screen.scope().read(corvala::dialNumberProvider), "201");
+        EXPECT_EQ(screen.scope().read(dialNumberProvider), "201");
     }
 }
 
 TEST_F(CallButtonsTest, ACallDialsTheDirectoryMatchAndEmptiesTheNumber) {
-    corvala::Contact anna{.id = 12, .displayName = "Anna", .pin = 201, .domainName = "example.test"};
-    screen.scope().set(corvala::persistentContactsProvider, corvala::sharedList<corvala::Contact>({anna}));
+    Contact anna{.id = 12, .displayName = "Anna", .pin = 201, .domainName = "example.test"};
+    screen.scope().set(persistentContactsProvider, sharedList<Contact>({anna}));
     type("201");
     QTest::mouseClick(call, Qt::LeftButton);
     EXPECT_EQ(journal(), (std::vector<std::string>{"makeCall(sip:201@example.test)"}));
-    const auto details = screen.scope().read(corvala::outgoingCallDetailsProvider);
+    const auto details = screen.scope().read(outgoingCallDetailsProvider);
     ASSERT_TRUE(details);
     EXPECT_EQ(details->contact.id, 12);
-    EXPECT_EQ(screen.scope().read(corvala::dialNumberProvider), "");
+    EXPECT_EQ(screen.scope().read(dialNumberProvider), "");
     EXPECT_EQ(alertsOpen(), 0u);
 }
 
@@ -169,7 +167,7 @@ TEST_F(CallButtonsTest, AnEmptyNumberShowsTheInfoAlertAndDialsNothing) {
 }
 
 TEST_F(CallButtonsTest, MakeCallButtonWaitsWhileACallIsSetUpOrRingsAndDialsWithPlainDetails) {
-    corvala::CallDetails party = corvala::CallDetails::unknown("305", "example.test");
+    CallDetails party = CallDetails::unknown("305", "example.test");
     party.forTransfer = true;
     party.communicationId = "c-1";
     auto* row = new MakeCallButton(screen.scope(), 32, 32, [&] { return party; }, screen.window());
@@ -187,14 +185,14 @@ TEST_F(CallButtonsTest, MakeCallButtonWaitsWhileACallIsSetUpOrRingsAndDialsWithP
         EXPECT_EQ(journal().size(), test.dials ? 1u : 0u);
     }
     EXPECT_EQ(journal(), (std::vector<std::string>{"makeCall(sip:305@example.test)"}));
-    EXPECT_EQ(screen.scope().read(corvala::outgoingCallDetailsProvider),
-              (corvala::CallDetails{.contact = party.contact, .number = party.number}));
+    EXPECT_EQ(screen.scope().read(outgoingCallDetailsProvider),
+              (CallDetails{.contact = party.contact, .number = party.number}));
     EXPECT_EQ(row->size(), QSize(32, 32));
 }
 
 // The history is the PBX's: a row dials its number in the domain, or nothing.
 TEST_F(CallButtonsTest, AHistoryRowDialsOnlyANumberOfTheDomain) {
-    corvala::CallDetails party;
+    CallDetails party;
     auto* row = new MakeCallButton(screen.scope(), 32, 32, [&] { return party; }, screen.window());
     row->show();
     const struct {
@@ -209,11 +207,11 @@ TEST_F(CallButtonsTest, AHistoryRowDialsOnlyANumberOfTheDomain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         journal().clear();
-        screen.scope().set(corvala::outgoingCallDetailsProvider, std::nullopt);
-        party = corvala::CallDetails::unknown(c.number, "example.test");
+        screen.scope().set(outgoingCallDetailsProvider, std::nullopt);
+        party = CallDetails::unknown(c.number, "example.test");
         row->click();
         EXPECT_EQ(journal(), c.calls);
-        EXPECT_EQ(screen.scope().read(corvala::outgoingCallDetailsProvider).has_value(), !c.calls.empty());
+        EXPECT_EQ(screen.scope().read(outgoingCallDetailsProvider).has_value(), !c.calls.empty());
     }
 }
 

@@ -16,11 +16,9 @@
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
-using corvala::CallState;
-using corvala::TransferType;
 using enum telvox::PjsipInvState;
 using Mode = TransferInputField::Mode;
 using Journal = std::vector<std::string>;
@@ -49,9 +47,9 @@ bool drawsIn(QWidget* widget, const QColor& colour) {
 class TransferInputFieldTest : public ::testing::Test {
 protected:
     TransferInputFieldTest() {
-        const corvala::Contact anna{.id = 12, .displayName = "Anna Petrova", .pin = 300, .domainName = "example.test"};
-        scope().set(corvala::persistentContactsProvider, corvala::sharedList<corvala::Contact>({anna}));
-        scope().set(corvala::callStateProvider(source), talking);
+        const Contact anna{.id = 12, .displayName = "Anna Petrova", .pin = 300, .domainName = "example.test"};
+        scope().set(persistentContactsProvider, sharedList<Contact>({anna}));
+        scope().set(callStateProvider(source), talking);
     }
 
     platform::state::Scope& scope() { return screen.scope(); }
@@ -66,35 +64,35 @@ protected:
     // Writes to the transfer handles join the port's requests in one journal.
     void journalHandleWrites() {
         auto note = [this](std::string line) { screen.calls.record(line); };
-        subscriptions.push_back(scope().listen(corvala::transferringCallDetailsProvider, [note](const auto& details) {
-            if (details == corvala::CallDetails::unknown()) return note("details(unknown)");
+        subscriptions.push_back(scope().listen(transferringCallDetailsProvider, [note](const auto& details) {
+            if (details == CallDetails::unknown()) return note("details(unknown)");
             note("details(" + details.contact.displayName + (details.forTransfer ? ", forTransfer)" : ")"));
         }));
-        subscriptions.push_back(scope().listen(corvala::callStateProvider(source), [note](const CallState& call) {
+        subscriptions.push_back(scope().listen(callStateProvider(source), [note](const CallState& call) {
             note("record(hold " + test_support::text(call.hold) + ", transferring " +
                  test_support::text(call.isTransferring) + ")");
         }));
-        subscriptions.push_back(scope().listen(corvala::transferTypeProvider, [note](TransferType type) {
+        subscriptions.push_back(scope().listen(transferTypeProvider, [note](TransferType type) {
             note(type == TransferType::blind ? "type(blind)" : "type(attended)");
         }));
-        subscriptions.push_back(scope().listen(corvala::transferringCallProvider, [note](const auto& id) {
+        subscriptions.push_back(scope().listen(transferringCallProvider, [note](const auto& id) {
             note("transferring(" + (id ? std::to_string(*id) : "none") + ")");
         }));
-        subscriptions.push_back(scope().listen(corvala::transferDestinationCallProvider, [note](const auto& id) {
+        subscriptions.push_back(scope().listen(transferDestinationCallProvider, [note](const auto& id) {
             note("destination(" + (id ? std::to_string(*id) : "none") + ")");
         }));
-        subscriptions.push_back(scope().listen(corvala::callTransferParamsProvider, [note](const auto& report) {
+        subscriptions.push_back(scope().listen(callTransferParamsProvider, [note](const auto& report) {
             note(report ? "report" : "report(none)");
         }));
-        subscriptions.push_back(scope().listen(corvala::outgoingCallDetailsProvider, [note](const auto& details) {
+        subscriptions.push_back(scope().listen(outgoingCallDetailsProvider, [note](const auto& details) {
             note("outgoing(" + (details ? details->contact.displayName : "none") + ")");
         }));
     }
 
     void startTransfer(TransferType type, const std::string& target = "300") {
-        scope().set(corvala::transferTypeProvider, type);
-        scope().set(corvala::transferringCallDetailsProvider, corvala::CallDetails::unknown(target, "example.test"));
-        scope().set(corvala::transferringCallProvider, std::optional(source));
+        scope().set(transferTypeProvider, type);
+        scope().set(transferringCallDetailsProvider, CallDetails::unknown(target, "example.test"));
+        scope().set(transferringCallProvider, std::optional(source));
     }
 
     const CallState talking{.callId = source, .isTransferring = true, .state = pjsipInvStateConfirmed};
@@ -120,8 +118,8 @@ TEST_F(TransferInputFieldTest, TheModeFollowsTheRunningTransferAndItsKind) {
     mountField();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.situation);
-        scope().set(corvala::transferTypeProvider, test.type);
-        scope().set(corvala::transferringCallProvider, test.transferring);
+        scope().set(transferTypeProvider, test.type);
+        scope().set(transferringCallProvider, test.transferring);
         QCoreApplication::processEvents();
         EXPECT_EQ(field->mode(), test.mode);
         EXPECT_EQ(field->numberEdit()->isVisible(), test.mode == Mode::numberEntry);
@@ -162,16 +160,16 @@ TEST_F(TransferInputFieldTest, TheNumberEntryFitsTheColumnBesideTheDetailsPanelW
 TEST_F(TransferInputFieldTest, TheNumberStartsAsTheKnownTargetsNumber) {
     struct Case {
         const char* situation;
-        corvala::CallDetails target;
+        CallDetails target;
         QString number;
     };
     const std::vector<Case> cases = {
-        {"no target yet", corvala::CallDetails::unknown(), ""},
-        {"a target of a running transfer", corvala::CallDetails::unknown("300", "example.test"), "300"},
+        {"no target yet", CallDetails::unknown(), ""},
+        {"a target of a running transfer", CallDetails::unknown("300", "example.test"), "300"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.situation);
-        scope().set(corvala::transferringCallDetailsProvider, test.target);
+        scope().set(transferringCallDetailsProvider, test.target);
         TransferInputField made(scope(), talking);
         EXPECT_EQ(made.numberEdit()->text(), test.number);
         EXPECT_EQ(made.attendedButton()->isEnabled(), !test.number.isEmpty());
@@ -180,7 +178,7 @@ TEST_F(TransferInputFieldTest, TheNumberStartsAsTheKnownTargetsNumber) {
 
 // The last transfer was attended, so setting the kind to blind shows in the journal.
 TEST_F(TransferInputFieldTest, BlindTransferWritesTheHandlesThenSendsTheReferToTheTypedNumber) {
-    scope().set(corvala::transferTypeProvider, TransferType::attended);
+    scope().set(transferTypeProvider, TransferType::attended);
     mountField();
     journalHandleWrites();
     field->numberEdit()->setText("300");
@@ -216,8 +214,8 @@ TEST_F(TransferInputFieldTest, AttendedTransferHoldsTheSourceAndDialsTheTargetTh
                                               {"the target rings", destination, pjsipInvStateEarly, false},
                                               {"the target answered", destination, pjsipInvStateConfirmed, true}}) {
         SCOPED_TRACE(step.situation);
-        scope().set(corvala::callStateProvider(destination), CallState{.callId = destination, .state = step.state});
-        scope().set(corvala::transferDestinationCallProvider, step.destination);
+        scope().set(callStateProvider(destination), CallState{.callId = destination, .state = step.state});
+        scope().set(transferDestinationCallProvider, step.destination);
         QCoreApplication::processEvents();
         EXPECT_EQ(field->transferAbonentButton()->isEnabled(), step.usable);
         EXPECT_EQ(fillOf(field->transferAbonentButton()), step.usable ? green : grey);
@@ -228,17 +226,17 @@ TEST_F(TransferInputFieldTest, AttendedTransferHoldsTheSourceAndDialsTheTargetTh
 
 TEST_F(TransferInputFieldTest, CancelConferenceEndsTheConsultationTakesTheSourceOffHoldClearsTheTransferAndFoldsTheRow) {
     startTransfer(TransferType::attended);
-    scope().set(corvala::transferDestinationCallProvider, std::optional(destination));
+    scope().set(transferDestinationCallProvider, std::optional(destination));
     auto held = talking;
     held.hold = true;
-    scope().set(corvala::callStateProvider(source), held);
+    scope().set(callStateProvider(source), held);
     mountField();
     journalHandleWrites();
     EXPECT_EQ(fillOf(field->cancelConferenceButton()), red);
     field->cancelConferenceButton()->click();
     EXPECT_EQ(journal(), (Journal{"hangupCall(9)", "reinvite(7, 1)", "destination(none)", "transferring(none)",
                                   "details(unknown)", "record(hold false, transferring false)"}));
-    EXPECT_EQ(scope().read(corvala::transferTypeProvider), TransferType::attended);
+    EXPECT_EQ(scope().read(transferTypeProvider), TransferType::attended);
     QCoreApplication::processEvents();
     EXPECT_EQ(field->mode(), Mode::numberEntry);
 }
@@ -277,7 +275,7 @@ TEST_F(TransferInputFieldTest, TheBlindStatusLineReadsTheLastReportAndShowsAFail
     mountField();
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label.toStdString() + test.status.toStdString());
-        scope().set(corvala::callTransferParamsProvider,
+        scope().set(callTransferParamsProvider,
                     test.code ? std::optional(telvox::OnCallTransferStatusParam{.statusCode = *test.code, .reason = {}})
                               : std::nullopt);
         TransferInputField fresh(scope(), talking);
@@ -294,13 +292,13 @@ TEST_F(TransferInputFieldTest, TheTargetsNameIsTheContactsForAKnownPinAndTheNumb
     for (const auto& [number, name] : std::vector<std::pair<std::string, QString>>{{"300", "Anna Petrova"},
                                                                                   {"301", "301"}}) {
         SCOPED_TRACE(number);
-        scope().set(corvala::transferringCallProvider, std::nullopt);
-        scope().set(corvala::transferringCallDetailsProvider, corvala::CallDetails::unknown());
+        scope().set(transferringCallProvider, std::nullopt);
+        scope().set(transferringCallDetailsProvider, CallDetails::unknown());
         TransferInputField made(scope(), talking);
         made.numberEdit()->setText(QString::fromStdString(number));
         made.blindButton()->click();
         EXPECT_EQ(made.transferringTo()->text(), "Transferring to " + name);
-        scope().set(corvala::transferTypeProvider, TransferType::attended);
+        scope().set(transferTypeProvider, TransferType::attended);
         EXPECT_EQ(QString(made.targetName()->text()).remove(QChar(0x200B)), name);
     }
 }

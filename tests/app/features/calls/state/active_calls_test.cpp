@@ -5,7 +5,7 @@
 #include "app/features/calls/state/calls.h"
 #include "calls_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using telvox::PjsipInvState;
@@ -76,4 +76,4 @@ TEST_F(ActiveCallsTest, FollowTheListOfIds) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -11,7 +11,7 @@
 #include "calls_fixture.h"
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using CallHandlesTest = CallsTest;
@@ -62,7 +62,7 @@ TEST_F(CallHandlesTest, QueueSumCountsTheLastLengthOfEachOfTheUsersGroups) {
 }
 
 TEST(DialpadVisibility, StartsVisibleWhenTheWindowMayBeAtLeast800PixelsHigh) {
-    store::test::TempFolder home;
+    store::TempFolder home;
     const auto mainInstance = AppInstance::main(AppData::initAt(home.path()), DeviceInfo{},
                                                 WindowConfig{WindowType::main, WindowController{0}});
     const struct {
@@ -80,4 +80,4 @@ TEST(DialpadVisibility, StartsVisibleWhenTheWindowMayBeAtLeast800PixelsHigh) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -7,7 +7,7 @@
 #include "platform/state/state.h"
 #include "platform/virtual_scheduler.h"
 
-namespace corvala::test {
+namespace corvala {
 
 class CallsTest : public ::testing::Test {
 protected:
@@ -16,4 +16,4 @@ protected:
     platform::state::Scope scope_;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -17,7 +17,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using test_support::awaitTask;
@@ -88,4 +88,4 @@ TEST(HookFakes, TheTestSetsWhenTheOperatorCardIsReady) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -8,7 +8,7 @@
 #include "app/features/calls/state/invite_headers.h"
 #include "tests/support/recorded_log.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 // An INVITE with the given header lines (each without its line end) between
@@ -135,4 +135,4 @@ TEST(InviteHeaders, PanelAddressTakesTheUserAndNumberEncodedAndOnlyWebSchemes) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

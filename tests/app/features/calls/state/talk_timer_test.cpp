@@ -7,7 +7,7 @@
 #include "app/features/calls/state/calls.h"
 #include "calls_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using namespace std::chrono_literals;
@@ -92,4 +92,4 @@ TEST_F(TalkTimerTest, TheCallRulesStopItAndAFreshStartGoesOnFromTheShownTime) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -13,7 +13,7 @@
 #include "tests/support/fake_call_control_port.h"
 #include "tests/support/recorded_log.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using Journal = std::vector<std::string>;
@@ -93,4 +93,4 @@ TEST_F(TransferStepsTest, HandingOverWithoutAConsultationCallSaysSoAndSendsNothi
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

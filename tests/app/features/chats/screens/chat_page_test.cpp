@@ -13,7 +13,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 QScrollBar& scrollBar(ChatPage& page) { return *page.view().verticalScrollBar(); }
@@ -344,4 +344,4 @@ TEST(ChatPage, PeerTextShowsLiterallyWithOneLinkOpenedOnlyOnAClick) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

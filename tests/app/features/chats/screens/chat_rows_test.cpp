@@ -7,7 +7,7 @@
 #include "app/features/chats/screens/chat_text.h"
 #include "chat_window_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using Kind = ChatRow::Kind;
@@ -112,4 +112,4 @@ TEST(ChatText, OnlyHttpAndHttpsAddressesAreLinks) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

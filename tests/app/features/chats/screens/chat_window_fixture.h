@@ -22,7 +22,7 @@
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline constexpr std::int64_t minuteMs = 60000;
 // 2024-05-06 10:00 UTC.
@@ -106,4 +106,4 @@ struct ChatWindowFixture {
     ChatPage* page = nullptr;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -22,7 +22,7 @@
 #include "tests/app/core/box_store/store_test_support.h"
 #include "tests/support/event_loop.h"
 
-namespace chatstest {
+namespace corvala {
 
 using namespace corvala;
 
@@ -131,10 +131,10 @@ protected:
         ASSERT_TRUE(test_support::waitUntil([&] { return chat("12")->state().messageHistory.size() > before; }));
     }
 
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
     std::unique_ptr<store::BoxStore> store_;
     std::unique_ptr<platform::state::Scope> scope_;
 };
 
-}  // namespace chatstest
+}  // namespace corvala

@@ -9,7 +9,7 @@
 #include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
 
-namespace chatstest {
+namespace corvala {
 namespace {
 
 using ::testing::ElementsAre;
@@ -270,4 +270,4 @@ TEST_F(ChatFixture, AGroupSumsTheUnreadChatsOfItsDomainUsers) {
 }
 
 }  // namespace
-}  // namespace chatstest
+}  // namespace corvala

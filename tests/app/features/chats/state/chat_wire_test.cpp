@@ -22,7 +22,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/loopback_network.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using nlohmann::ordered_json;
@@ -116,8 +116,8 @@ protected:
         return true;
     });
     Contact ann = user(12, "102", "Ann");
-    store::test::TempFolder documents;
-    store::test::TempFolder chatFolder;
+    store::TempFolder documents;
+    store::TempFolder chatFolder;
     std::unique_ptr<store::BoxStore> chatStore;
     std::shared_ptr<Notifications> notifications = std::make_shared<Notifications>();
     platform::multiwindow::WindowHost host{QString(CHATS_TEST_CHILD)};
@@ -214,4 +214,4 @@ TEST_F(ChatWireTest, AChatWindowShowsTheChatReceivesNewMessagesAndSendsTheUsersM
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -42,7 +42,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
@@ -79,10 +79,10 @@ Contact personalContact(std::vector<nimbo::AddressNumber> numbers = {}, std::opt
 class ContactTileTest : public ::testing::Test {
 protected:
     // The tile alone in the window, replacing the one shown before.
-    corvala::ContactTile* show(const Contact& contact, bool expanded = false, bool selectable = false,
+    ContactTile* show(const Contact& contact, bool expanded = false, bool selectable = false,
                                std::function<void(bool)> onExpansion = {}) {
         window.reset();
-        tile = new corvala::ContactTile(scope, contact, expanded, std::nullopt, selectable, std::move(onExpansion));
+        tile = new ContactTile(scope, contact, expanded, std::nullopt, selectable, std::move(onExpansion));
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->addWidget(tile);
@@ -142,7 +142,7 @@ protected:
     platform::state::Scope& scope = screen.scope();
     std::vector<std::string>& journal = screen.calls.calls;
     std::unique_ptr<QWidget> window;
-    corvala::ContactTile* tile = nullptr;
+    ContactTile* tile = nullptr;
 };
 
 TEST_F(ContactTileTest, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutPerNumber) {
@@ -158,7 +158,7 @@ TEST_F(ContactTileTest, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutP
     EXPECT_EQ(presence->circleColour(), utils::userStateDecor(nimbo::UserState::online).color);
     EXPECT_EQ(presence->statusIcon(), "") << "online has no status picture";
     EXPECT_EQ(part<components::SafeTileQueryString>("pin")->text(), "205");
-    EXPECT_EQ(tile->findChildren<components::TextOrIconWithAction*>(QStringLiteral("number")).size(), 2);
+    EXPECT_EQ(tile->findChildren<TextOrIconWithAction*>(QStringLiteral("number")).size(), 2);
     EXPECT_NE(part<components::FavButton>("star"), nullptr);
     EXPECT_EQ(part<SubscriptionBox>("subscription"), nullptr);
 
@@ -174,7 +174,7 @@ TEST_F(ContactTileTest, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutP
     show(domainUser(5, {number("1", NumberType::mobile)}), false, true);
     EXPECT_NE(part<SubscriptionBox>("subscription"), nullptr);
     EXPECT_EQ(part("star"), nullptr);
-    EXPECT_TRUE(tile->findChildren<components::TextOrIconWithAction*>(QStringLiteral("number")).isEmpty());
+    EXPECT_TRUE(tile->findChildren<TextOrIconWithAction*>(QStringLiteral("number")).isEmpty());
 }
 
 TEST_F(ContactTileTest, ThePresenceNamesItsStateInWordsInTheLanguageShown) {
@@ -230,7 +230,7 @@ TEST_F(ContactTileTest, EachRowDialsAndCopiesItsNumberWithItsKind) {
         auto* value = row->findChild<components::SafeTileQueryString*>();
         EXPECT_EQ(value->text(), test.shown);
         journal.clear();
-        tap(row->findChild<components::TextOrIconWithAction*>(QStringLiteral("value")));
+        tap(row->findChild<TextOrIconWithAction*>(QStringLiteral("value")));
         EXPECT_EQ(journal, std::vector<std::string>{"makeCall(sip:" + test.dialled + "@example.test)"});
         const auto dialled = scope.read(outgoingCallDetailsProvider);
         ASSERT_TRUE(dialled);
@@ -371,7 +371,7 @@ TEST_F(ContactTileTest, TheEmailOpensAMailWhoseOnlyQueryIsTheSubject) {
     Contact contact = personalContact();
     contact.email = "a?b&c@x.test";
     show(contact, true);
-    tap(part("row-email")->findChild<components::TextOrIconWithAction*>());
+    tap(part("row-email")->findChild<TextOrIconWithAction*>());
     ASSERT_EQ(launcher->opened.size(), 1u);
     const QUrl& url = launcher->opened.front();
     EXPECT_EQ(url.scheme(), "mailto");
@@ -387,7 +387,7 @@ TEST_F(ContactTileTest, TheEmailOpensAMailWhoseOnlyQueryIsTheSubject) {
     EXPECT_TRUE(errors().empty());
 
     launcher->succeeds = false;
-    tap(part("row-email")->findChild<components::TextOrIconWithAction*>());
+    tap(part("row-email")->findChild<TextOrIconWithAction*>());
     EXPECT_EQ(errors(), std::vector<std::string>{"[E] Could not launch email a?b&c@x.test"});
     EXPECT_EQ(alertsOpen(), 0u);
 }
@@ -435,7 +435,7 @@ TEST_F(ContactTileTest, OnlyATileBuiltClosedReportsItsExpansion) {
 }
 
 // What a tile shows: its texts, presence, star, open state and tap targets.
-std::vector<std::string> tileLook(const corvala::ContactTile& shown) {
+std::vector<std::string> tileLook(const ContactTile& shown) {
     std::vector<std::string> look;
     for (auto* text : shown.findChildren<components::SafeTileQueryString*>()) {
         look.push_back("text " + text->text().toStdString() + " / " + text->shownText().toStdString());
@@ -501,4 +501,4 @@ TEST_F(ContactTileTest, AReusedTileShowsItsNewContactAsANewTileWouldAndFollowsOn
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

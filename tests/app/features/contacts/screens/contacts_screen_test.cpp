@@ -42,7 +42,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using peers::FakePbx;
@@ -93,10 +93,11 @@ protected:
     static FakePbx& pbx() { return *pbx_; }
     static long requestsOf(const std::string& path) {
         const auto all = pbx().requests();
-        return std::ranges::count_if(all, [&](const fakepbx::Request& request) { return request.path == path; });
+        return std::ranges::count_if(all,
+                                     [&](const peers::fake_pbx::Request& request) { return request.path == path; });
     }
-    static fakepbx::ScriptRule failing(std::string path) {
-        fakepbx::ScriptRule rule;
+    static peers::fake_pbx::ScriptRule failing(std::string path) {
+        peers::fake_pbx::ScriptRule rule;
         rule.method = "GET";
         rule.path = std::move(path);
         rule.status = 500;
@@ -227,7 +228,7 @@ TEST_F(ContactsScreen, AReloadShowsTheChangedGroupsInTheRowsAlreadyMade) {
     select(domain);
     ASSERT_TRUE(showsSoon(domain, {"# Partners", "# Services"}));
     const GroupHeader* partners = header(domain, 0);
-    fakepbx::ScriptRule renamed;
+    peers::fake_pbx::ScriptRule renamed;
     renamed.method = "GET";
     renamed.path = "/webapi/domain/contacts";
     renamed.body =
@@ -242,7 +243,7 @@ TEST_F(ContactsScreen, AReloadShowsTheChangedGroupsInTheRowsAlreadyMade) {
 }
 
 TEST_F(ContactsScreen, ADirectoryWithoutGroupsIsAnEmptyTab) {
-    fakepbx::ScriptRule none;
+    peers::fake_pbx::ScriptRule none;
     none.method = "GET";
     none.path = "/webapi/user/101/contacts";
     none.body = "[]";
@@ -375,4 +376,4 @@ TEST_F(ContactsScreen, OnlySubscribedHidesUsersWithoutAPresenceSubscription) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -14,7 +14,7 @@
 #include "platform/state/bind.h"
 #include "tests/support/screen_fixture.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 using test_support::ScreenFixture;
@@ -71,12 +71,12 @@ TEST(MessagesDisplay, WithoutAnActionAClickReachesWhatLiesBelowWithOneItRunsTheA
 TEST(StaticTextMessage, ErrorsShowTheAttentionMarkOtherNotesTheInformationMark) {
     ScreenFixture screen;
     const icons::x16x16& set = icons::IconStorage::x16();
-    const auto picture = [](StaticTextMessageType kind) {
-        StaticTextMessage note(kind, QStringLiteral("Error loading data"));
+    const auto picture = [](components::StaticTextMessageType kind) {
+        components::StaticTextMessage note(kind, QStringLiteral("Error loading data"));
         return note.findChild<icons::SvgIcon*>()->image().path();
     };
-    EXPECT_EQ(picture(StaticTextMessageType::error), set.message_attention().path());
-    EXPECT_EQ(picture(StaticTextMessageType::info), set.message_info().path());
+    EXPECT_EQ(picture(components::StaticTextMessageType::error), set.message_attention().path());
+    EXPECT_EQ(picture(components::StaticTextMessageType::info), set.message_info().path());
 }
 
 struct Tapped {
@@ -84,15 +84,15 @@ struct Tapped {
     TextOrIconWithAction* widget;
 
     explicit Tapped(std::function<void()> onTap) {
-        corvala::CallDetails details = corvala::CallDetails::unknown("204", "example.test");
+        CallDetails details = CallDetails::unknown("204", "example.test");
         widget = new TextOrIconWithAction(screen.scope(), {.details = details,
                                                            .hoverColor = QColor(0x77, 0x00, 0xFF),
                                                            .normalColor = Qt::black,
                                                            .text = QStringLiteral("Anna 204"),
                                                            .onTap = std::move(onTap)});
         // The log records when the details are set, so their order against the call shows.
-        platform::state::listen(widget, screen.scope(), corvala::outgoingCallDetailsProvider,
-                                [this](const std::optional<corvala::CallDetails>& next) {
+        platform::state::listen(widget, screen.scope(), outgoingCallDetailsProvider,
+                                [this](const std::optional<CallDetails>& next) {
                                     if (next) screen.calls.record("outgoingCallDetails", next->number.number);
                                 });
         screen.mount(widget, QSize(200, 30));

@@ -6,7 +6,7 @@
 
 #include "app/features/subscriptions/state/buddy_storage.h"
 
-namespace corvala::test {
+namespace corvala {
 
 // Keeps every SUBSCRIBE and un-SUBSCRIBE the screens ask for, in order.
 class RecordingSubscriptionAccount final : public SubscriptionAccount {
@@ -17,4 +17,4 @@ public:
     std::vector<std::string> calls;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -10,19 +10,19 @@
 #include "app/features/contacts/state/search_query.h"
 #include "tests/support/screen_fixture.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 class SearchNumberTest : public ::testing::Test {
 protected:
-    SearchNumberTest() { screen.scope().set(corvala::searchQueryProvider, "ann"); }
+    SearchNumberTest() { screen.scope().set(searchQueryProvider, "ann"); }
 
     SearchNumber& mountField() {
         field = new SearchNumber(screen.scope());
         screen.mount(field, QSize(360, 40));
         return *field;
     }
-    std::string query() { return screen.scope().read(corvala::searchQueryProvider); }
+    std::string query() { return screen.scope().read(searchQueryProvider); }
     void drop(const QString& text) {
         QMimeData dragged;
         dragged.setText(text);
@@ -63,7 +63,7 @@ TEST_F(SearchNumberTest, TypingAndDroppingWriteTheQueryAtOnceUnfiltered) {
 
 TEST_F(SearchNumberTest, LaterChangesOfTheQueryElsewhereLeaveTheFieldAlone) {
     mountField();
-    screen.scope().set(corvala::searchQueryProvider, "bob");
+    screen.scope().set(searchQueryProvider, "bob");
     EXPECT_EQ(field->text(), "ann");
     auto* second = new SearchNumber(screen.scope(), field->window());
     EXPECT_EQ(second->text(), "bob") << "a field made later starts from the query";

@@ -15,7 +15,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 // A label that asks for less height than its minimum, as a row whose
@@ -106,4 +106,4 @@ TEST_F(VirtualRowsReuse, ScrollingShowsEveryRowInAFewWidgetsThatEachShowTheirRow
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -47,8 +47,8 @@ protected:
         kept_.push_back(held);
         return *held;
     }
-    static fakepbx::ScriptRule rule(std::string path) {
-        fakepbx::ScriptRule out;
+    static peers::fake_pbx::ScriptRule rule(std::string path) {
+        peers::fake_pbx::ScriptRule out;
         out.method = "GET";
         out.path = std::move(path);
         return out;

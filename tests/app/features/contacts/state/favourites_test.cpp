@@ -23,7 +23,7 @@ Contact contact(std::int64_t id, ContactType type, std::string displayName) {
     return {.id = id, .contactType = type, .displayName = displayName, .domainName = "demo.pbx.test"};
 }
 
-class FavouritesTest : public test::SettingsFixture {
+class FavouritesTest : public SettingsFixture {
 protected:
     FavouritesTest() { openScope(); }
 

@@ -17,7 +17,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum FileTransferState;
@@ -172,4 +172,4 @@ TEST(FileSizeText, StepsOf1024WithTheLocalesDecimalSign) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -24,7 +24,7 @@
 #include "tests/support/loopback_network.h"
 #include "tests/support/peer_lifetime.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using test_support::Kamailio;
@@ -92,8 +92,8 @@ protected:
 
     QProcess relay;
     std::string relayAddress;
-    store::test::TempFolder documents;
-    store::test::TempFolder downloads;
+    store::TempFolder documents;
+    store::TempFolder downloads;
     std::shared_ptr<Windows> windows = std::make_shared<Windows>();
     Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     std::optional<ControllerWindow> window{
@@ -145,4 +145,4 @@ TEST_F(FileTransferWireTest, AnOfferByMessageIsAcceptedByMessageAndTheFileArrive
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

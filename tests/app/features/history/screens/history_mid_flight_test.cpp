@@ -13,7 +13,7 @@
 #include "tests/support/late_pbx.h"
 #include "tests/support/mid_flight.h"
 
-namespace historytest {
+namespace corvala {
 namespace {
 
 class HistoryMidFlight : public HistoryScreenTest {
@@ -79,4 +79,4 @@ TEST_F(HistoryMidFlight, AScreenClosedMidFlightDropsTheLateAnswerQuietly) {
 }
 
 }  // namespace
-}  // namespace historytest
+}  // namespace corvala

@@ -18,7 +18,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using ::testing::Contains;
@@ -141,4 +141,4 @@ TEST(HistoryParty, ThePartyIsFoundByIdThenPinThenSipNameInItsOwnDirectoryElseUnk
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

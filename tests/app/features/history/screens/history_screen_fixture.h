@@ -20,7 +20,7 @@
 #include "tests/support/recorded_log.h"
 #include "tests/support/screen_fixture.h"
 
-namespace historytest {
+namespace corvala {
 
 class HistoryScreenTest : public HistoryTest {
 protected:
@@ -67,4 +67,4 @@ protected:
     corvala::HistoryScreen* screen = nullptr;
 };
 
-}  // namespace historytest
+}  // namespace corvala

@@ -16,7 +16,7 @@
 #include "history_screen_fixture.h"
 #include "tests/support/context_menu.h"
 
-namespace historytest {
+namespace corvala {
 namespace {
 
 QDateTime afterNoon() { return QDateTime::fromSecsSinceEpoch(std::chrono::system_clock::to_time_t(kNoon) + 60, QTimeZone::utc()); }
@@ -187,4 +187,4 @@ TEST_F(HistoryScreenTest, OneRowIsOpenAtATimeAndOnlyADomainUserOffersTheChat) {
 }
 
 }  // namespace
-}  // namespace historytest
+}  // namespace corvala

@@ -11,7 +11,7 @@
 #include "app/features/history/screens/record_player.h"
 #include "history_screen_fixture.h"
 
-namespace historytest {
+namespace corvala {
 namespace {
 
 using corvala::Milliseconds;
@@ -171,7 +171,7 @@ TEST_F(RecordPlayer, SpeedAndVolumeDialogsCloseWithThePlayerSoALateSlideReachesN
 }
 
 TEST_F(RecordPlayer, ADownloadThatFailsOrEndsAfterThePlayerWentLeavesNothingBehind) {
-    fakepbx::ScriptRule failing;
+    peers::fake_pbx::ScriptRule failing;
     failing.path = kRecordPath + "*";
     failing.status = 500;
     failing.body = "{}";
@@ -184,7 +184,7 @@ TEST_F(RecordPlayer, ADownloadThatFailsOrEndsAfterThePlayerWentLeavesNothingBehi
         return line.find("History: the record 7001 could not be fetched") != std::string::npos;
     }));
 
-    fakepbx::ScriptRule stalled;
+    peers::fake_pbx::ScriptRule stalled;
     stalled.path = kRecordPath + "*";
     stalled.stall = true;
     stalled.times = 1;
@@ -200,4 +200,4 @@ TEST_F(RecordPlayer, ADownloadThatFailsOrEndsAfterThePlayerWentLeavesNothingBehi
 }
 
 }  // namespace
-}  // namespace historytest
+}  // namespace corvala

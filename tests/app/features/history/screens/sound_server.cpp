@@ -6,7 +6,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/peer_lifetime.h"
 
-namespace historytest {
+namespace corvala {
 namespace {
 
 const ::testing::Environment* const registered = ::testing::AddGlobalTestEnvironment(new SoundServer);
@@ -45,4 +45,4 @@ void SoundServer::TearDown() {
     daemon_.waitForFinished();
 }
 
-}  // namespace historytest
+}  // namespace corvala

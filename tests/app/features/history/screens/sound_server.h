@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace historytest {
+namespace corvala {
 
 class SoundServer : public ::testing::Environment {
 public:
@@ -21,4 +21,4 @@ private:
     QProcess daemon_;
 };
 
-}  // namespace historytest
+}  // namespace corvala

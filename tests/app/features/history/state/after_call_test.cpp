@@ -10,7 +10,7 @@
 #include "tests/app/features/history/state/history_fixture.h"
 #include "tests/support/recorded_log.h"
 
-using namespace historytest;
+using namespace corvala;
 using corvala::historyDateFilterProvider;
 using corvala::HistoryDateRange;
 using corvala::searchQueryProvider;
@@ -104,7 +104,7 @@ TEST_F(AfterCallTest, FailedFetchIsLoggedAndLeavesTheListAsItWas) {
     add(Kind::incoming, kNoon);
     load(CallType::inc);
     const PagingState before = paging(CallType::inc);
-    fakepbx::ScriptRule failure = historyRule();
+    peers::fake_pbx::ScriptRule failure = historyRule();
     failure.status = 500;
     pbx().addRule(failure);
     add(Kind::incoming, kNoon + 1min);

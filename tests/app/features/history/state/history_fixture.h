@@ -15,7 +15,7 @@
 #include "app/features/history/state/missing_calls.h"
 #include "tests/support/state_fixture.h"
 
-namespace historytest {
+namespace corvala {
 
 using namespace std::chrono_literals;
 using corvala::CallType;
@@ -54,8 +54,8 @@ protected:
     std::vector<std::string> ids(CallType type) { return idsOf(paging(type)); }
 
     // Serves the next call-history request; stall or status to be set.
-    static fakepbx::ScriptRule historyRule() {
-        fakepbx::ScriptRule rule;
+    static peers::fake_pbx::ScriptRule historyRule() {
+        peers::fake_pbx::ScriptRule rule;
         rule.method = "GET";
         rule.path = "/webapi/user/101/call_history";
         rule.times = 1;
@@ -81,4 +81,4 @@ protected:
     platform::ScopedScheduler useNoon_{noon_};
 };
 
-}  // namespace historytest
+}  // namespace corvala

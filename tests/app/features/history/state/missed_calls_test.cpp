@@ -6,7 +6,7 @@
 #include "tests/app/features/history/state/history_fixture.h"
 #include "tests/support/scoped_env.h"
 
-using namespace historytest;
+using namespace corvala;
 using corvala::historyTabProvider;
 using corvala::kMissedHistoryTab;
 using corvala::missingCallsProvider;

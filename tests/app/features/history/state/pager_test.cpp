@@ -10,7 +10,7 @@
 
 #include "tests/app/features/history/state/history_fixture.h"
 
-using namespace historytest;
+using namespace corvala;
 using corvala::FirstPage;
 using corvala::historyDateFilterProvider;
 using corvala::HistoryDateRange;
@@ -82,7 +82,7 @@ TEST_F(PagerTest, SearchOrDateChangeWhileSignedInResetsAllFourAndDropsAPageStill
         loadAll();
         ASSERT_EQ(paging(CallType::all).nextPageKey, 10);
         pbx().clearRequests();
-        fakepbx::ScriptRule stall = historyRule();
+        peers::fake_pbx::ScriptRule stall = historyRule();
         stall.stall = true;
         pbx().addRule(stall);
         QCoro::Task<> stalled = pager(CallType::all)->fetchHistory(10);
@@ -115,7 +115,7 @@ TEST_F(PagerTest, WhileSignedOutNothingResets) {
 TEST_F(PagerTest, FailedPageKeepsEntriesAndKeyAndShowsItsErrorUntilTheNextReset) {
     addCalls(12);
     load(CallType::all);
-    fakepbx::ScriptRule failure = historyRule();
+    peers::fake_pbx::ScriptRule failure = historyRule();
     failure.status = 500;
     pbx().addRule(failure);
     load(CallType::all, 10);

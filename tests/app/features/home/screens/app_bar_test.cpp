@@ -21,7 +21,7 @@
 #include "tests/support/main_instance.h"
 #include "tests/support/screen_fixture.h"
 
-namespace components {
+namespace corvala {
 namespace {
 
 using test_support::SignedIn;
@@ -33,11 +33,11 @@ const auto deliveredSettings = platform::state::cell(Settings{}, {.name = "deliv
 // The bar in a window whose instance follows the scope (as the tray does).
 class AppBarTest : public ::testing::Test {
 protected:
-    explicit AppBarTest(SignedIn who = SignedIn::user, std::shared_ptr<corvala::AuthorizationData> session = nullptr)
-        : screen(who, "en", {corvala::userSettingsProvider.overrideWith([](platform::state::Ref& ref) {
+    explicit AppBarTest(SignedIn who = SignedIn::user, std::shared_ptr<AuthorizationData> session = nullptr)
+        : screen(who, "en", {userSettingsProvider.overrideWith([](platform::state::Ref& ref) {
                      return ref.watch(deliveredSettings);
                  })}) {
-        if (session) screen.scope().set(corvala::authorizationDataProvider, session);
+        if (session) screen.scope().set(authorizationDataProvider, session);
         main.instance->followState(&screen.scope());
         bar = new CorvalaAppBar(screen.scope());
         screen.mount(bar, QSize(425, CorvalaAppBar::barHeight));
@@ -45,7 +45,7 @@ protected:
     ~AppBarTest() override { main.instance->followState(nullptr); }
 
     platform::state::Scope& scope() { return screen.scope(); }
-    NotificationBadge& badge() { return bar->userInfo().indicator().badge(); }
+    components::NotificationBadge& badge() { return bar->userInfo().indicator().badge(); }
 
     test_support::MainInstance main;
     test_support::ScreenFixture screen;
@@ -64,8 +64,8 @@ TEST_F(OperatorAppBar, AnOperatorSeesTheQueueBadgeAlwaysAndNoPresenceControl) {
     EXPECT_EQ(badge().text(), "0");
     EXPECT_EQ(badge().colour(), QColor(0x5B, 0xCF, 0x6A));
 
-    scope().set(corvala::userGroupsProvider, corvala::sharedList<nimbo::ContactUsersGroup>({{.id = 5}}));
-    scope().notifier(corvala::operatorGroupQueuesSumProvider)->newQueueStatusForGroup(5, 1);
+    scope().set(userGroupsProvider, sharedList<nimbo::ContactUsersGroup>({{.id = 5}}));
+    scope().notifier(operatorGroupQueuesSumProvider)->newQueueStatusForGroup(5, 1);
     EXPECT_EQ(badge().text(), "1");
     EXPECT_EQ(badge().colour(), QColor(0xEB, 0x37, 0x28));
 }
@@ -75,15 +75,15 @@ TEST_F(AppBarTest, AUserWhoWentAwaySeesTheAwayMarkerInTheWindowsLanguage) {
     EXPECT_FALSE(bar->dndControl().isHidden());
     EXPECT_TRUE(bar->awayMarker().isHidden());
 
-    scope().notifier(corvala::appStateControllerProvider)->updatePresence(corvala::AppPresence{.statusText = "away"});
+    scope().notifier(appStateControllerProvider)->updatePresence(AppPresence{.statusText = "away"});
     EXPECT_TRUE(bar->dndControl().isHidden());
     EXPECT_FALSE(bar->awayMarker().isHidden());
     EXPECT_EQ(bar->awayText().text(), "Away");
-    scope().set(corvala::langProvider, "ru");
+    scope().set(langProvider, "ru");
     EXPECT_EQ(bar->awayText().text(), "Отошел");
     EXPECT_EQ(bar->sideMenuButton().toolTip(), "Открыть боковое меню");
 
-    scope().notifier(corvala::appStateControllerProvider)->updatePresence(corvala::AppPresence{.statusText = "Online"});
+    scope().notifier(appStateControllerProvider)->updatePresence(AppPresence{.statusText = "Online"});
     EXPECT_FALSE(bar->dndControl().isHidden());
     EXPECT_TRUE(bar->awayMarker().isHidden());
 }
@@ -91,7 +91,7 @@ TEST_F(AppBarTest, AUserWhoWentAwaySeesTheAwayMarkerInTheWindowsLanguage) {
 TEST_F(AppBarTest, TheSwitchAndTheInstancesDoNotDisturbFollowEachOther) {
     EXPECT_FALSE(bar->dndSwitch().isChecked());
     QTest::mouseClick(&bar->dndSwitch(), Qt::LeftButton);
-    EXPECT_TRUE(scope().read(corvala::dndProvider));
+    EXPECT_TRUE(scope().read(dndProvider));
     EXPECT_TRUE(main.instance->dnd());
 
     main.instance->setDnd(false);  // the tray's check box
@@ -124,7 +124,7 @@ TEST_F(AppBarTest, ThePinShowsDotsUntilTheSettingsArrive) {
 
 class LongNamedAppBar : public AppBarTest {
 protected:
-    static std::shared_ptr<corvala::AuthorizationData> longNamed() {
+    static std::shared_ptr<AuthorizationData> longNamed() {
         auto session = test_support::ScreenFixture::session(SignedIn::user);
         session->userDisplayName = "<b>Konstantin</b> Konstantinopolsky-Rimsky-Korsakov";
         session->userName = "konstantin.konstantinopolsky";
@@ -137,11 +137,11 @@ protected:
 // The bar's name line is 250 px at most: on the 425 px column, beside the
 // DND switch and the menu, it has a few pixels less, and cuts the name with "…".
 TEST_F(LongNamedAppBar, TheLoginIsCutAt225PxAndTheNameShownLiterallyInAtMost250) {
-    const ElidedLabel& login = bar->userInfo().login();
+    const components::ElidedLabel& login = bar->userInfo().login();
     EXPECT_EQ(login.width(), 225);
     EXPECT_TRUE(login.shownText().endsWith(QStringLiteral("…"))) << login.shownText().toStdString();
     EXPECT_TRUE(login.text().startsWith(login.shownText().chopped(1)));
-    const ElidedLabel& name = bar->userInfo().displayName();
+    const components::ElidedLabel& name = bar->userInfo().displayName();
     EXPECT_LE(name.width(), 250);
     EXPECT_EQ(name.text(), "<b>Konstantin</b> Konstantinopolsky-Rimsky-Korsakov");
     EXPECT_TRUE(name.shownText().startsWith(QStringLiteral("<b>Konstantin</b>"))) << name.shownText().toStdString();
@@ -152,7 +152,7 @@ TEST_F(LongNamedAppBar, TheLoginIsCutAt225PxAndTheNameShownLiterallyInAtMost250)
 TEST(AppBarRoute, TheHamburgerOpensTheSettings) {
     test_support::MainInstance main;
     test_support::ScreenFixture screen;
-    platform::router::Router router(corvala::getRoutes(screen.scope()));
+    platform::router::Router router(getRoutes(screen.scope()));
     router.go("/");
     auto* bar = new CorvalaAppBar(screen.scope(), &router);
     EXPECT_EQ(bar->sideMenuButton().toolTip(), "Open side menu");

@@ -130,7 +130,7 @@ protected:
 
 TEST_F(UserHomeTest, AUserSeesNoPanelAndTheListAndDialAreaFollowTheirSwitches) {
     EXPECT_EQ(home->panel(), nullptr);
-    EXPECT_EQ(home->appBar().height(), components::CorvalaAppBar::barHeight);
+    EXPECT_EQ(home->appBar().height(), CorvalaAppBar::barHeight);
     EXPECT_NE(qobject_cast<ContactTabs*>(home->list()), nullptr);
     screen.scope().set(menuKeyProvider, MenuKey::history);
     EXPECT_NE(qobject_cast<HistoryScreen*>(home->list()), nullptr);

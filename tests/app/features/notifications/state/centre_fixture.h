@@ -9,7 +9,7 @@
 #include "app/features/notifications/state/desktop_notification_center.h"
 #include "platform/state/state.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline Contact domainUser(std::int64_t id, std::string name) {
     return {.id = id, .contactType = ContactType::domainUsers, .displayName = std::move(name)};
@@ -63,4 +63,4 @@ struct CentreFixture {
     platform::state::Scope scope;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

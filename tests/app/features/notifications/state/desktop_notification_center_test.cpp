@@ -5,7 +5,7 @@
 #include "tests/app/features/notifications/state/centre_fixture.h"
 #include "tests/support/event_loop.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using platform::notifications::FakeNotificationServer;
@@ -181,4 +181,4 @@ TEST(DesktopNotificationCenterMarkup, NamesFromThePbxShowLiterally) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -8,7 +8,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/notification_desktop.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using platform::notifications::DbusNotificationServer;
@@ -74,4 +74,4 @@ TEST_F(NotificationCenterOverDunst, ACallEndedBeforeTheServerAnsweredLeavesNothi
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -19,7 +19,7 @@
 #include "tests/support/notification_desktop.h"
 #include "tests/support/rtp_sink.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using test_support::Sipp;
@@ -102,7 +102,7 @@ protected:
     test_support::NotificationDesktop desktop;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     NotifyingWindow notifying{desktop.connection(), shippedDocumentsIn(documents.path())};
 };
 
@@ -172,7 +172,7 @@ TEST_F(NotificationCentreWire, OnlyIncomingCallsWhileActiveRingAndAnUnknownQueue
         auto farEnd = std::make_unique<Sipp>(
             Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
         registerFarEnd(registrar, *farEnd, "102");
-        components::dialDetails(scope(), CallDetails::unknown("102", notifyingDomain), utils::DialOrigin::user);
+        dialDetails(scope(), CallDetails::unknown("102", notifyingDomain), utils::DialOrigin::user);
         const int call = runningCalls(1).front();
         ASSERT_TRUE(confirmed(call));
         calls().hangupCall(call);
@@ -204,4 +204,4 @@ TEST_F(NotificationCentreWire, UnreadMessagesOfAKnownUserAreCountedInOneNotifica
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

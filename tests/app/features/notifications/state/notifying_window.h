@@ -24,7 +24,7 @@
 #include "tests/app/services/sip/controller_window.h"
 #include "tests/support/event_loop.h"
 
-namespace corvala::test {
+namespace corvala {
 
 // Chat windows that are only written down: the titles of those presented.
 struct PresentedChatWindows final : ChatWindows {
@@ -89,11 +89,11 @@ struct NotifyingWindow {
     }
 
     test_support::HookFakes hooks;
-    store::test::TempFolder chatFolder;
+    store::TempFolder chatFolder;
     store::BoxStore chatStore{chatFolder.path()};
     std::shared_ptr<PresentedChatWindows> chatWindows = std::make_shared<PresentedChatWindows>();
     // Ends first: the controller stands on everything above.
     std::optional<ControllerWindow> window;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -48,8 +48,8 @@ const auto testPresence = platform::state::cell(std::optional<AppPresence>(), {.
 const std::string groupOneThemes = "/webapi/domain/groups/1/callthemes";
 
 // Answers that request with the status, or holds it when none.
-fakepbx::ScriptRule answer(const std::string& method, const std::string& path, std::optional<int> status) {
-    fakepbx::ScriptRule rule;
+peers::fake_pbx::ScriptRule answer(const std::string& method, const std::string& path, std::optional<int> status) {
+    peers::fake_pbx::ScriptRule rule;
     rule.method = method;
     rule.path = path;
     rule.status = status;
@@ -130,8 +130,8 @@ protected:
     QColor confirmFill() const { return static_cast<components::CircleIconButton*>(confirmButton())->fill(); }
 
     // The requests of that method to that path ("" for any path).
-    std::vector<fakepbx::Request> requestsTo(const std::string& method, const std::string& path) const {
-        std::vector<fakepbx::Request> found;
+    std::vector<peers::fake_pbx::Request> requestsTo(const std::string& method, const std::string& path) const {
+        std::vector<peers::fake_pbx::Request> found;
         for (const auto& request : pbx().requests()) {
             if (request.method == method && (path.empty() || request.path == path)) found.push_back(request);
         }
@@ -164,7 +164,7 @@ private:
 };
 
 TEST_F(CallThemeColumnTest, AGroupWithoutThemesShowsTheGreyHintAConfirmThatDoesNothingAndCreateForSupervisorsOnly) {
-    fakepbx::ScriptRule noThemes = answer("GET", "/webapi/domain/groups/2/callthemes", 200);
+    peers::fake_pbx::ScriptRule noThemes = answer("GET", "/webapi/domain/groups/2/callthemes", 200);
     noThemes.body = "[]";
     pbx().addRule(noThemes);
     for (const auto& account : {FakePbx::kOperator, FakePbx::kSupervisor}) {

@@ -18,7 +18,7 @@ TEST(AboutPage, ShowsTheVersionAndTheGplNoticeAndOpensTheApplicationDataFolder) 
     for (const char* lang : {"en", "ru"}) {
         SCOPED_TRACE(lang);
         test_support::MainInstance main;
-        auto launcher = std::make_shared<test::RecordingUrlLauncher>();
+        auto launcher = std::make_shared<RecordingUrlLauncher>();
         test_support::ScreenFixture screen(test_support::SignedIn::user, lang,
                                    {settings_pages::urlLauncherProvider.overrideWithValue(
                                        std::shared_ptr<settings_pages::UrlLauncher>(launcher))});

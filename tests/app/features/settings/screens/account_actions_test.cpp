@@ -24,9 +24,9 @@ namespace {
 
 using peers::FakePbx;
 
-fakepbx::ScriptRule answer(const std::string& method, const std::string& path, int status,
+peers::fake_pbx::ScriptRule answer(const std::string& method, const std::string& path, int status,
                            std::optional<std::string> body = std::nullopt) {
-    fakepbx::ScriptRule rule;
+    peers::fake_pbx::ScriptRule rule;
     rule.method = method;
     rule.path = path;
     rule.status = status;
@@ -64,7 +64,7 @@ protected:
 
     static FakePbx* pbx_;
     test_support::MainInstance main_;
-    std::shared_ptr<test::RecordingUrlLauncher> launcher_ = std::make_shared<test::RecordingUrlLauncher>();
+    std::shared_ptr<RecordingUrlLauncher> launcher_ = std::make_shared<RecordingUrlLauncher>();
     std::unique_ptr<test_support::ScreenFixture> screen_;
     QWidget* page_ = nullptr;
 };

@@ -32,7 +32,6 @@ using settings_pages::BooleanSetting;
 using settings_pages::DropdownSetting;
 using settings_pages::MicroSenseField;
 using settings_pages::RangeSlider;
-using test::choose;
 
 class AudioSettingsPage : public ::testing::Test {
 protected:
@@ -50,7 +49,7 @@ protected:
 
     platform::VirtualScheduler clock;
     platform::ScopedScheduler scheduled{clock};
-    test::SettingsPageFakes fakes;
+    SettingsPageFakes fakes;
     test_support::ScreenFixture screen{test_support::SignedIn::user, "en", fakes.overrides()};
     AudioSettings* page = new AudioSettings(screen.scope());
 };
@@ -91,7 +90,7 @@ TEST_F(AudioSettingsPage, DeviceRowsShowTheRecordAndProcessingSwitchesReachTheEn
 TEST_F(AudioSettingsPage, ARefusedCaptureDeviceSaysSoAndEverythingKeepsThePreviousDevice) {
     platform::overlays::AlertHost::install(*page->window());
     choose(row<DropdownSetting>("Capture device"), "Unplugged Microphone");
-    const QStringList alerts = test::alertTexts(*page->window());
+    const QStringList alerts = alertTexts(*page->window());
     EXPECT_TRUE(alerts.contains("Error settings capture device")) << alerts.join('|').toStdString();
     EXPECT_TRUE(alerts.contains("Device may not work correctly"));
     EXPECT_TRUE(test_support::waitUntil(
@@ -165,22 +164,22 @@ TEST_F(AudioSettingsPage, EveryRangeEventWritesBothPortKeysAndTheTextFollowsAtOn
     std::vector<std::string> written;
     auto watching = settings.getListenable({"rtpStartPortRange", "rtpPortRage"}, [&] { written.emplace_back(); });
 
-    test::mouse(slider, QEvent::MouseButtonPress, slider.pointOf(50000));
+    mouse(slider, QEvent::MouseButtonPress, slider.pointOf(50000));
     EXPECT_EQ(std::pair(slider.start(), slider.end()), std::pair(40000, 60000)) << "a tap selects its interval";
     EXPECT_EQ(written.size(), 2u);
-    test::mouse(slider, QEvent::MouseButtonRelease, slider.pointOf(50000));
+    mouse(slider, QEvent::MouseButtonRelease, slider.pointOf(50000));
 
-    test::mouse(slider, QEvent::MouseButtonPress, slider.pointOf(60000));
+    mouse(slider, QEvent::MouseButtonPress, slider.pointOf(60000));
     for (int target : {55000, 50000, 45000, 30000}) {
         written.clear();
-        test::mouse(slider, QEvent::MouseMove, slider.pointOf(target));
+        mouse(slider, QEvent::MouseMove, slider.pointOf(target));
         EXPECT_EQ(written.size(), 2u) << target;
         EXPECT_EQ(settings.rtpStartPortRange(), 40000);
         EXPECT_EQ(settings.rtpPortRage(), slider.end() - 40000);
         EXPECT_EQ(slider.end() % 50, 0);
         EXPECT_EQ(text.text(), shown());
     }
-    test::mouse(slider, QEvent::MouseButtonRelease, slider.pointOf(30000));
+    mouse(slider, QEvent::MouseButtonRelease, slider.pointOf(30000));
     EXPECT_EQ(settings.rtpPortRage(), 0) << "the end stops at the start";
 }
 

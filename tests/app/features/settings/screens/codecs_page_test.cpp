@@ -35,7 +35,7 @@ struct Shown {
 
 class CodecsPage : public ::testing::Test {
 protected:
-    explicit CodecsPage(std::vector<EngineCodec> offered = test::SettingsPageFakes::desktopCodecs())
+    explicit CodecsPage(std::vector<EngineCodec> offered = SettingsPageFakes::desktopCodecs())
         : fakes(std::move(offered)) {}
 
     void SetUp() override {
@@ -66,7 +66,7 @@ protected:
     }
     void drag(int from, int toGap) {
         const auto before = rows();
-        test::dragCodec(page->list(), from, toGap);
+        dragCodec(page->list(), from, toGap);
         ASSERT_TRUE(rebuilt(before));
     }
     void tick(int row) {
@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(rebuilt(before));
     }
 
-    test::SettingsPageFakes fakes;
+    SettingsPageFakes fakes;
     test_support::ScreenFixture screen{test_support::SignedIn::user, "en", fakes.overrides()};
     Codecs* page = nullptr;
 };
@@ -93,9 +93,9 @@ TEST_F(CodecsPage, DraggingByTheHandleReordersAndGivesEnabledCodecsThePriorityOf
         << "a switched-off codec stays off";
 
     const auto before = rows();
-    test::mouse(*rows()[1], QEvent::MouseButtonPress, QPoint(40, 10));
-    test::mouse(*rows()[1], QEvent::MouseMove, QPoint(40, 100));
-    test::mouse(*rows()[1], QEvent::MouseButtonRelease, QPoint(40, 100));
+    mouse(*rows()[1], QEvent::MouseButtonPress, QPoint(40, 10));
+    mouse(*rows()[1], QEvent::MouseMove, QPoint(40, 100));
+    mouse(*rows()[1], QEvent::MouseButtonRelease, QPoint(40, 100));
     QCoreApplication::processEvents();
     EXPECT_EQ(rows(), before) << "only the handle drags";
 }
@@ -116,12 +116,12 @@ TEST_F(CodecsPage, TicksTheWarningAndTheDefaultsAfterTheQuestion) {
     QWidget& window = *page->window();
     const QString question = "Do you really want to reset codecs priorities to their default values?";
     page->defaultButton().click();
-    ASSERT_TRUE(test::alertTexts(window).contains(question));
-    ASSERT_TRUE(test::clickButton(window, "Cancel"));
+    ASSERT_TRUE(alertTexts(window).contains(question));
+    ASSERT_TRUE(clickButton(window, "Cancel"));
     EXPECT_EQ(shown()[0], (Shown{"PCMA", 0}));
     const auto before = rows();
     page->defaultButton().click();
-    ASSERT_TRUE(test::clickButton(window, "Ok"));
+    ASSERT_TRUE(clickButton(window, "Ok"));
     ASSERT_TRUE(rebuilt(before));
     EXPECT_EQ(shown(), (std::vector<Shown>{{"PCMA", 5}, {"G729", 4}, {"OPUS", 3}, {"ILBC", 2}, {"PCMU", 1}}));
     EXPECT_EQ(fakes.engine->priorities.at("speex/16000/1"), 0) << "never listed";

@@ -32,9 +32,6 @@ using settings_pages::BooleanSetting;
 using settings_pages::CommonSettings;
 using settings_pages::DropdownSetting;
 using settings_pages::TextSetting;
-using test::choose;
-using test::row;
-using test::type;
 
 // A notification centre whose state the test sets.
 class SettableCentre : public NotificationCenterNotifier {
@@ -119,9 +116,9 @@ TEST(CommonSettingsRows, TheLanguageRowSwitchesThePageTheWindowTitleAndTheTray) 
     main.instance->followStoredLang();
     main.instance->setAuthData(test_support::MainInstance::user(false));
     QWidget window;
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     auto overrides = windowOverrides(*main.instance, window);
-    overrides.push_back(sipConfigSourcesProvider.overrideWithValue(test::shippedDocumentsIn(documents.path())));
+    overrides.push_back(sipConfigSourcesProvider.overrideWithValue(shippedDocumentsIn(documents.path())));
     platform::state::Scope scope(std::move(overrides));
     scope.read(initinalAccountConfigProvider);  // as the window's start loads it
     CorvalaMaterialTheme root(scope, nullptr, window);

@@ -14,7 +14,7 @@
 
 #include "app/features/settings/screens/draggable_codecs.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline QStringList alertTexts(QWidget& window) {
     QStringList texts;
@@ -61,4 +61,4 @@ inline void dragCodec(settings_pages::DraggableCodecs& list, int from, int toGap
     mouse(handle, QEvent::MouseButtonRelease, at(toGap));
 }
 
-}  // namespace corvala::test
+}  // namespace corvala

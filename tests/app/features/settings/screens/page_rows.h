@@ -14,7 +14,7 @@
 #include "app/ui/styles/text_field.h"
 #include "tests/support/event_loop.h"
 
-namespace corvala::test {
+namespace corvala {
 
 // The row of the page whose label reads `label`.
 template <typename Row>
@@ -43,4 +43,4 @@ inline void type(settings_pages::TextSetting& text, const QString& value, QWidge
     ASSERT_TRUE(test_support::waitUntil([&] { return !text.field().lineEdit().hasFocus(); }));
 }
 
-}  // namespace corvala::test
+}  // namespace corvala

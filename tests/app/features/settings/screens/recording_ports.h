@@ -6,7 +6,7 @@
 
 #include "app/features/settings/screens/desktop_ports.h"
 
-namespace corvala::test {
+namespace corvala {
 
 // Answers each picker with the next queued answer (none: cancelled) when the
 // test calls answer(); counts the pickers opened.
@@ -30,4 +30,4 @@ struct RecordingUrlLauncher : settings_pages::UrlLauncher {
     QStringList opened;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

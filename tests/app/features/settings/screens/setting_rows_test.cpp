@@ -155,7 +155,7 @@ TEST(SettingRows, TheLogLevelSliderWritesTheStoreAndTheCoreAndCallsBackOnlyOnACh
 }
 
 TEST(SettingRows, TheFolderPickerWritesTheChosenFolderAndACancelWritesNothing) {
-    auto picker = std::make_shared<test::RecordingFolderPicker>();
+    auto picker = std::make_shared<RecordingFolderPicker>();
     test_support::ScreenFixture screen(test_support::SignedIn::user, "en",
                                        {settings_pages::folderPickerProvider.overrideWithValue(
                                            std::shared_ptr<settings_pages::FolderPicker>(picker))});

@@ -29,17 +29,17 @@ struct SettingsWindow {
         router = new platform::router::Router(getRoutes(screen.scope()));
         screen.mount(router, {425, 700});
     }
-    bool arrivesAt(const std::string& path) { return test::arrivesAt(*router, path); }
-    SettingsScreen& frame() { return test::settingsFrame(*router); }
+    bool arrivesAt(const std::string& path) { return corvala::arrivesAt(*router, path); }
+    SettingsScreen& frame() { return settingsFrame(*router); }
     void open(const std::string& path) {
         router->go(path);
         ASSERT_TRUE(arrivesAt(path));
     }
-    void clickEntry(const QString& label) { test::clickSideMenuEntry(*router, label); }
+    void clickEntry(const QString& label) { clickSideMenuEntry(*router, label); }
 
     test_support::DeploymentFile deployment;
     test_support::MainInstance main;
-    test::SettingsPageFakes engine;
+    SettingsPageFakes engine;
     test_support::ScreenFixture screen{test_support::SignedIn::user, "en", engine.overrides()};
     platform::router::Router* router;
 };

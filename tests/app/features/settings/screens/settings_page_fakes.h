@@ -19,7 +19,7 @@
 #include "platform/state/scope.h"
 #include "tests/app/core/box_store/store_test_support.h"
 
-namespace corvala::test {
+namespace corvala {
 
 // Offers its codecs and keeps the last priority given to each.
 struct RecordingCodecEngine : CodecPort {
@@ -82,9 +82,9 @@ struct SettingsPageFakes {
                 })};
     }
 
-    store::test::TempFolder folder;
+    store::TempFolder folder;
     store::BoxStore boxes{folder.path()};
     std::shared_ptr<RecordingCodecEngine> engine = std::make_shared<RecordingCodecEngine>();
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

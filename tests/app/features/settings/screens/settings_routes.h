@@ -13,7 +13,7 @@
 #include "platform/router/router.h"
 #include "tests/support/event_loop.h"
 
-namespace corvala::test {
+namespace corvala {
 
 inline bool arrivesAt(const platform::router::Router& router, const std::string& path) {
     return test_support::waitUntil([&] { return router.location() == path; });
@@ -33,4 +33,4 @@ inline void clickSideMenuEntry(const platform::router::Router& router, const QSt
     ADD_FAILURE() << "no entry " << label.toStdString();
 }
 
-}  // namespace corvala::test
+}  // namespace corvala

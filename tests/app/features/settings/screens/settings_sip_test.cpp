@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 using settings_pages::DropdownSetting;
 using settings_pages::TextSetting;
 
-class SettingsOverTheCore : public auth::test::SignInFixture {
+class SettingsOverTheCore : public auth::SignInFixture {
 protected:
     SettingsOverTheCore() { window->settingsEnvironment = environment; }
 
@@ -41,7 +41,7 @@ protected:
         router = new platform::router::Router(getRoutes(scope()));
         screen = test_support::mountInWindow(router, {425, 700});
         router->go(path);
-        ASSERT_TRUE(test::arrivesAt(*router, path));
+        ASSERT_TRUE(arrivesAt(*router, path));
         pbx->clearRequests();
     }
     bool registered() {
@@ -57,7 +57,7 @@ protected:
     }
     std::size_t requests(const std::string& method, const std::string& path) const {
         const auto all = pbx->requests();
-        return std::count_if(all.begin(), all.end(), [&](const fakepbx::Request& request) {
+        return std::count_if(all.begin(), all.end(), [&](const peers::fake_pbx::Request& request) {
             return request.method == method && request.path == path;
         });
     }
@@ -103,8 +103,8 @@ protected:
 TEST_F(SettingsOverTheCore, ReRegisterSignsInAgainAtOnceAndClosesToHome) {
     signedInAt("/settings");
     const std::size_t before = registers().size();
-    test::clickSideMenuEntry(*router, "Re-register");
-    ASSERT_TRUE(test::arrivesAt(*router, "/"));
+    clickSideMenuEntry(*router, "Re-register");
+    ASSERT_TRUE(arrivesAt(*router, "/"));
     EXPECT_TRUE(test_support::waitUntil([&] { return dialogForm() == nullptr; }));
     EXPECT_EQ(requests("POST", "/webapi/auth"), 1u);
     EXPECT_EQ(scope().read(authorizationDataProvider)->userName, peers::FakePbx::kOperator.userName);
@@ -113,7 +113,7 @@ TEST_F(SettingsOverTheCore, ReRegisterSignsInAgainAtOnceAndClosesToHome) {
 
 TEST_F(SettingsOverTheCore, ChangeCurrentUserKeepsTheDialogAfterARefusalAndClosesOnceSignedIn) {
     signedInAt("/settings");
-    test::clickSideMenuEntry(*router, "Change current user");
+    clickSideMenuEntry(*router, "Change current user");
     ASSERT_TRUE(test_support::waitUntil([&] { return dialogForm() != nullptr; }));
     use(dialogForm()->notifier());
     signIn(peers::FakePbx::kSupervisor.userName, "wrong", registrar.address());
@@ -131,7 +131,7 @@ TEST_F(SettingsOverTheCore, ChangeCurrentUserKeepsTheDialogAfterARefusalAndClose
     EXPECT_EQ(&dialogForm()->notifier(), login_);
     login_->setCaptchaText(QString::fromStdString(pbx->captchaAnswer()));
     signIn(peers::FakePbx::kSupervisor.userName, peers::FakePbx::kSupervisor.password, registrar.address());
-    ASSERT_TRUE(test::arrivesAt(*router, "/"));
+    ASSERT_TRUE(arrivesAt(*router, "/"));
     EXPECT_TRUE(test_support::waitUntil([&] { return dialogForm() == nullptr; }));
     EXPECT_EQ(scope().read(authorizationDataProvider)->userName, peers::FakePbx::kSupervisor.userName);
     EXPECT_TRUE(registered());
@@ -139,8 +139,8 @@ TEST_F(SettingsOverTheCore, ChangeCurrentUserKeepsTheDialogAfterARefusalAndClose
 
 TEST_F(SettingsOverTheCore, LogoutSignsOutAtThePbxAndShowsTheLoginScreen) {
     signedInAt("/settings");
-    test::clickSideMenuEntry(*router, "Logout");
-    ASSERT_TRUE(test::arrivesAt(*router, "/login"));
+    clickSideMenuEntry(*router, "Logout");
+    ASSERT_TRUE(arrivesAt(*router, "/login"));
     EXPECT_EQ(requests("DELETE", "/webapi/auth"), 1u);
     EXPECT_EQ(scope().read(authorizationDataProvider), nullptr);
 }
@@ -148,16 +148,16 @@ TEST_F(SettingsOverTheCore, LogoutSignsOutAtThePbxAndShowsTheLoginScreen) {
 TEST_F(SettingsOverTheCore, TheExpiryAndTransportRowsRegisterAnew) {
     signedInAt("/settings/common");
     auto& page = *screen->findChild<settings_pages::CommonSettings*>();
-    auto& elsewhere = test::row<DropdownSetting>(page, "Auto answer")->comboBox();
-    auto& expiry = *test::row<TextSetting>(page, "Registration expires in");
+    auto& elsewhere = row<DropdownSetting>(page, "Auto answer")->comboBox();
+    auto& expiry = *row<TextSetting>(page, "Registration expires in");
     std::size_t before = registers().size();
     // An expiry of 0 would remove the binding at the registrar while the app
     // shows itself registered; too short ones registrars raise or refuse.
     for (const char* refused : {"0", "59", "1"}) {
-        test::type(expiry, refused, elsewhere);
+        corvala::type(expiry, refused, elsewhere);
         EXPECT_EQ(expiry.errorText(), "Field Registration expires in takes values from 60 to 9999") << refused;
     }
-    test::type(expiry, "600", elsewhere);
+    corvala::type(expiry, "600", elsewhere);
     EXPECT_EQ(expiry.errorText(), "");
     EXPECT_TRUE(registeredAgain(before, "udp", "600")) << registrar.log();
     const auto taken = registers();
@@ -167,7 +167,7 @@ TEST_F(SettingsOverTheCore, TheExpiryAndTransportRowsRegisterAnew) {
     EXPECT_EQ(scope().read(settingsProvider)->regExpiresSec(), 600);
 
     before = registers().size();
-    test::choose(*test::row<DropdownSetting>(page, "Transport"), "TCP");
+    choose(*row<DropdownSetting>(page, "Transport"), "TCP");
     EXPECT_THAT(environmentCalls.calls, testing::Contains("showTransportChangeOverlay"));
     for (int step = 0; step < 4; ++step) clock.advance(Settings::transportStepPause);
     EXPECT_TRUE(registeredAgain(before, "tcp", "600")) << registrar.log();

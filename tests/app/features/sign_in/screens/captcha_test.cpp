@@ -22,7 +22,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/suite_pbx.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 namespace {
 
 using namespace std::chrono_literals;
@@ -115,7 +115,7 @@ TEST_F(CaptchaBlock, ARefusedReloadToastsAndKeepsThePictureAndTheAnswer) {
     showPicture(pngBase64(Qt::red));
     const QImage first = *captcha().picture();
     QTest::keyClicks(&captcha().answer().lineEdit(), "123");
-    fakepbx::ScriptRule refuse;
+    peers::fake_pbx::ScriptRule refuse;
     refuse.method = "GET";
     refuse.path = "/webapi/auth";
     refuse.status = 429;
@@ -137,7 +137,7 @@ TEST_F(CaptchaBlock, AReloadAnsweredAfterItsFormWentTouchesNothing) {
         SCOPED_TRACE(status);
         pbx_->clearRules();
         pbx_->clearRequests();
-        fakepbx::ScriptRule slow;
+        peers::fake_pbx::ScriptRule slow;
         slow.method = "GET";
         slow.path = "/webapi/auth";
         if (status != 200) slow.status = status;
@@ -162,4 +162,4 @@ TEST_F(CaptchaBlock, AReloadAnsweredAfterItsFormWentTouchesNothing) {
 }
 
 }  // namespace
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

@@ -21,7 +21,7 @@
 #include "tests/app/features/sign_in/state/login_fixture.h"
 #include "tests/support/event_loop.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 namespace {
 
 using namespace std::chrono_literals;
@@ -199,4 +199,4 @@ TEST_F(LoginForm, OnlyTheLoginScreenHasTitleBadgeAndWindowSteps) {
 }
 
 }  // namespace
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

@@ -18,7 +18,7 @@
 #include "tests/support/mid_flight.h"
 #include "tests/support/sipp.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 namespace {
 
 class LoginLifetime : public SignInFixture {
@@ -107,7 +107,7 @@ TEST_F(LoginLifetime, AFormClosedMidFlightDropsTheLateAnswerQuietly) {
             [this] {
                 if (!attemptEnded() || !login->state().signedIn) return false;
                 const auto requests = pbx->requests();
-                return std::count_if(requests.begin(), requests.end(), [](const fakepbx::Request& request) {
+                return std::count_if(requests.begin(), requests.end(), [](const peers::fake_pbx::Request& request) {
                            return request.method == "POST" && request.path == "/webapi/auth";
                        }) == 1;
             }};
@@ -127,4 +127,4 @@ TEST_F(LoginLifetime, AFormClosedMidFlightDropsTheLateAnswerQuietly) {
 }
 
 }  // namespace
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

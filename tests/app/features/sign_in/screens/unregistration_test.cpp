@@ -10,7 +10,7 @@
 #include "app/session/account/sign_in_flags.h"
 #include "tests/app/features/sign_in/state/login_fixture.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 namespace {
 
 class LoginUnregistration : public LoginFixture {};
@@ -55,4 +55,4 @@ TEST_F(LoginUnregistration, TheAlertClosesWithTheLoginScreenAndTheNoticeStays) {
 }
 
 }  // namespace
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

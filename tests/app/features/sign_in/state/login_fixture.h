@@ -25,7 +25,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/screen_fixture.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 
 inline const std::vector<std::string> testDomains = {"alpha.test", "beta.test", "gamma.test", "delta.test",
                                                      "epsilon.test"};
@@ -67,9 +67,9 @@ protected:
     platform::VirtualScheduler clock;
     platform::ScopedScheduler useClock{clock};
     test_support::ScreenFixture screen;
-    store::test::TempFolder folder;
+    store::TempFolder folder;
     std::string deploymentFile = (folder.path() / "deployment.json").string();
     test_support::ScopedEnv useDeployment{Deployment::fileVariable, deploymentFile};
 };
 
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

@@ -7,7 +7,7 @@
 #include "app/session/account/sign_in_flags.h"
 #include "tests/app/features/sign_in/state/login_fixture.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 namespace {
 
 using ::testing::ElementsAre;
@@ -222,4 +222,4 @@ TEST(LoginFormValidity, RequiredFieldsMarksCaptchaAndTheHiddenForm) {
 }
 
 }  // namespace
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

@@ -5,7 +5,7 @@
 #include "app/features/sign_in/state/login_notifier.h"
 #include "platform/state/scope.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 
 // A login form's state, kept while this lives, as a form keeps it.
 class OpenForm {
@@ -25,4 +25,4 @@ private:
     std::shared_ptr<LoginNotifier> notifier_;
 };
 
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

@@ -41,7 +41,7 @@
 #include "tests/support/screen_fixture.h"
 #include "tests/support/suite_pbx.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 
 class SignInFixture : public ::testing::Test {
 protected:
@@ -129,17 +129,17 @@ protected:
     // At the real time: the tokens the fake signs expire in it.
     platform::VirtualScheduler clock{platform::WallClock::now()};
     platform::ScopedScheduler useClock{clock};
-    store::test::TempFolder folder;
+    store::TempFolder folder;
     std::string deploymentFile = (folder.path() / "deployment.json").string();
     test_support::ScopedEnv useDeployment{Deployment::fileVariable, deploymentFile};
     test_support::BareMainInstance main;
-    corvala::test::Console console;
+    corvala::Console console;
     test_support::HookFakes hooks;
     test_support::Kamailio registrar{"registrar.cfg", {{"PASSWORD", peers::FakePbx::kOperator.password}}};
-    store::test::TempFolder documents;
-    std::optional<corvala::test::ControllerWindow> window{
-        std::in_place, corvala::test::shippedDocumentsIn(documents.path()), [](test_support::HookFakes& fakes) {
-            auto handles = corvala::test::realCallControlOverrides(fakes);
+    store::TempFolder documents;
+    std::optional<corvala::ControllerWindow> window{
+        std::in_place, corvala::shippedDocumentsIn(documents.path()), [](test_support::HookFakes& fakes) {
+            auto handles = corvala::realCallControlOverrides(fakes);
             handles.push_back(subscriptionAccountProvider.overrideWith(
                 [](platform::state::Ref& ref) -> std::shared_ptr<SubscriptionAccount> {
                     return ref.read(sipControllerProvider);
@@ -157,4 +157,4 @@ protected:
     LoginNotifier* login_ = nullptr;
 };
 
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

@@ -24,7 +24,7 @@
 #include "tests/app/features/sign_in/state/sign_in_fixture.h"
 #include "tests/support/sipp.h"
 
-namespace corvala::auth::test {
+namespace corvala::auth {
 namespace {
 
 using namespace std::chrono_literals;
@@ -43,9 +43,9 @@ std::string fileText(const std::filesystem::path& path) {
 }
 
 // The PBX's reply to the sign-in replaced.
-fakepbx::ScriptRule signInReply(int status, std::optional<std::string> body = std::nullopt,
-                                fakepbx::Pairs headers = {}) {
-    fakepbx::ScriptRule rule;
+peers::fake_pbx::ScriptRule signInReply(int status, std::optional<std::string> body = std::nullopt,
+                                peers::fake_pbx::Pairs headers = {}) {
+    peers::fake_pbx::ScriptRule rule;
     rule.method = "POST";
     rule.path = "/webapi/auth";
     rule.status = status;
@@ -65,7 +65,7 @@ protected:
     std::size_t requestsTo(const std::string& path) const {
         const auto requests = pbx->requests();
         return std::count_if(requests.begin(), requests.end(),
-                             [&](const fakepbx::Request& request) { return request.path == path; });
+                             [&](const peers::fake_pbx::Request& request) { return request.path == path; });
     }
     // Lets due timers and whatever they started run, for a check that
     // something did not happen.
@@ -129,7 +129,7 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     auto& login = open();
     struct Case {
         const char* name;
-        std::optional<fakepbx::ScriptRule> rule;
+        std::optional<peers::fake_pbx::ScriptRule> rule;
         const char* password;
         std::vector<LoginErrorTypes> marks;
         QString toast;
@@ -186,7 +186,7 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     // A reply that never comes gives up after 15 s of silence. Qt may report
     // the request's upload a moment after the fake saw it, which starts the
     // 15 s afresh: the end is checked within a second 15 s.
-    fakepbx::ScriptRule stalled = signInReply(403);
+    peers::fake_pbx::ScriptRule stalled = signInReply(403);
     stalled.stall = true;
     pbx->addRule(stalled);
     pbx->clearRequests();
@@ -321,7 +321,7 @@ TEST_F(SignInSequence, AnEmptyFieldResetsTheSessionStateAndSendsNothing) {
 // The screen can go while its attempt waits for the PBX (its window closed):
 // the answer that comes later must find nothing to touch.
 TEST_F(SignInSequence, AnAnswerAfterTheLoginScreenWentIsDropped) {
-    fakepbx::ScriptRule stalled;
+    peers::fake_pbx::ScriptRule stalled;
     stalled.method = "POST";
     stalled.path = "/webapi/auth";
     stalled.status = 403;
@@ -402,7 +402,7 @@ class SignInRedirect : public SignInSequence {
 protected:
     static void SetUpTestSuite() { startPbx({.secondListener = std::pair{std::string("127.0.0.2"), 443}}); }
 
-    fakepbx::ScriptRule redirect(int times) {
+    peers::fake_pbx::ScriptRule redirect(int times) {
         auto rule = signInReply(307, "", {{"Location", "https://" + pbx->secondEndpoint() + "/webapi/auth"}});
         rule.times = times;
         return rule;
@@ -466,4 +466,4 @@ TEST(AccountConfiguration, IdentityCredentialAndProxiesFollowTheFormAndTheTransp
 }
 
 }  // namespace
-}  // namespace corvala::auth::test
+}  // namespace corvala::auth

@@ -28,7 +28,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using peers::FakePbx;
@@ -144,4 +144,4 @@ TEST_F(SubscriptionsPage, ASignOutWhileShownStoresNothing) {
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

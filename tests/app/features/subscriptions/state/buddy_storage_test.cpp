@@ -3,7 +3,7 @@
 
 #include "subscriptions_fixture.h"
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum SipNotificationType;
@@ -82,4 +82,4 @@ TEST_F(BuddyStorageTest, TheStoredListsAreRestoredOnEachNonEmptyListOfContactsAn
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -19,7 +19,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using testing::ElementsAre;
@@ -305,7 +305,7 @@ TEST_F(ForcedSignOutTest, RegDuplicateDeletesTheServerSessionThenSignsOutAlsoWhe
         pbx_->clearRules();
         pbx_->clearRequests();
         if (status) {
-            fakepbx::ScriptRule failing;
+            peers::fake_pbx::ScriptRule failing;
             failing.method = "DELETE";
             failing.path = "/webapi/auth";
             failing.status = status;
@@ -331,4 +331,4 @@ TEST_F(ForcedSignOutTest, RegDuplicateDeletesTheServerSessionThenSignsOutAlsoWhe
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

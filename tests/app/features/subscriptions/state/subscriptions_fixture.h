@@ -25,7 +25,7 @@
 #include "tests/support/fake_hooks.h"
 #include "tests/support/recorded_log.h"
 
-namespace corvala::test {
+namespace corvala {
 
 class RecordingAccount final : public SubscriptionAccount {
 public:
@@ -158,9 +158,9 @@ protected:
     std::vector<platform::state::Override> moreOverrides;
 
 private:
-    store::test::TempFolder folder_;
+    store::TempFolder folder_;
     store::BoxStore store_{folder_.path()};
     std::optional<platform::state::Scope> scope_;
 };
 
-}  // namespace corvala::test
+}  // namespace corvala

@@ -22,7 +22,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using enum SipNotificationType;
@@ -86,7 +86,7 @@ protected:
         restoreHost_.emplace(host);
     }
 
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     HookFakes hooks;
     Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     std::vector<Contact> users{domainUser(12, "102", "Ann", domain), domainUser(13, "103", "Bob", domain)};
@@ -198,4 +198,4 @@ TEST_F(SubscriptionsWireTest, MessagesFromAKnownUserReachItsChatOrTheTransfers) 
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

@@ -50,7 +50,7 @@
 
 using namespace test_support;
 
-namespace corvala::test {
+namespace corvala {
 namespace {
 
 using namespace std::chrono_literals;
@@ -58,9 +58,9 @@ using test_support::Kamailio;
 using test_support::Sipp;
 using test_support::awaitTask;
 using test_support::waitUntil;
-using webtest::world;
+using webpane::host::world;
 
-const std::string listeningAccountPage = webtest::page(
+const std::string listeningAccountPage = webpane::host::page(
     "Account",
     "window.addEventListener('message', (event) => {"
     "  navigator.sendBeacon('/lk_new/heard', JSON.stringify(event.data));"
@@ -139,7 +139,7 @@ protected:
     std::size_t listeningOn(const std::string& listener) {
         const auto beacons = world().requestsTo("/lk_new/listening", 0);
         return static_cast<std::size_t>(std::ranges::count_if(
-            beacons, [&](const fakepbx::Request& beacon) { return beacon.listener == listener; }));
+            beacons, [&](const peers::fake_pbx::Request& beacon) { return beacon.listener == listener; }));
     }
 
     webpane::CefWebviewController& browser() {
@@ -161,7 +161,7 @@ protected:
     // How many times the page heard the message, as the fake's log shows now.
     std::size_t heard(const std::string& message) {
         const auto beacons = world().requestsTo("/lk_new/heard", 0);
-        return static_cast<std::size_t>(std::ranges::count_if(beacons, [&](const fakepbx::Request& beacon) {
+        return static_cast<std::size_t>(std::ranges::count_if(beacons, [&](const peers::fake_pbx::Request& beacon) {
             return nlohmann::json::parse(beacon.body, nullptr, false) == nlohmann::json::parse(message);
         }));
     }
@@ -185,7 +185,7 @@ protected:
     MainInstance main;
     QWidget widget;
     HookFakes hooks;
-    store::test::TempFolder documents;
+    store::TempFolder documents;
     Kamailio registrar{"registrar.cfg", {{"PASSWORD", kPassword}}};
     test_support::RtpSink media;
     std::optional<WebviewId> account;
@@ -311,4 +311,4 @@ TEST_F(AccountPageEngineTest, ACampaignDialsItsClientsTellsThePageAndEndsWithIts
 }
 
 }  // namespace
-}  // namespace corvala::test
+}  // namespace corvala

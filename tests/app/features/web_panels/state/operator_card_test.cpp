@@ -34,7 +34,7 @@ namespace corvala {
 namespace {
 
 using DomainSettingsValue = platform::state::AsyncValue<std::optional<nimbo::DomainSettings>>;
-using webtest::world;
+using webpane::host::world;
 
 const auto domainSettings = platform::state::cell(DomainSettingsValue{});
 
@@ -64,7 +64,7 @@ protected:
         world().pbx.clearRequests();
         world().pbx.clearRules();
         world().servePage(cardPath, cardPage(), {{"Cache-Control", "no-store"}});
-        world().servePage("/panels/sign-in", webtest::page("Signed in"));
+        world().servePage("/panels/sign-in", webpane::host::page("Signed in"));
         platform::setConsoleSink([this](std::string_view line) { console_.emplace_back(line); });
         readiness_ = scope_->listen(
             webviewStateProvider(operatorCardId), [this](const WebviewState& state) { ready_ = state.isReady; },
@@ -96,8 +96,8 @@ protected:
                                                    .isOperator = user.isOperator,
                                                    .password = user.password,
                                                }));
-        signIns_.push_back(std::make_unique<webtest::RecordedBrowser>());
-        signIns_.back()->open(world().origin() + "/panels/sign-in", webtest::options("nimbo-" + user.userName));
+        signIns_.push_back(std::make_unique<webpane::host::RecordedBrowser>());
+        signIns_.back()->open(world().origin() + "/panels/sign-in", webpane::host::options("nimbo-" + user.userName));
         nimbo::DomainSettings settings;
         settings.domainName = peers::FakePbx::kDomain;
         settings.s112Type = cardType;
@@ -131,12 +131,13 @@ protected:
 
     // The card page asks the other origin for a picture, so its log shows whether the token went there.
     static std::string cardPage() {
-        return webtest::page("Operator card", {}, "<img src=\"" + world().otherOrigin() + "/s112/elsewhere.png\">");
+        return webpane::host::page("Operator card", {},
+                                   "<img src=\"" + world().otherOrigin() + "/s112/elsewhere.png\">");
     }
     // The next load of the card waits until the fake's stalled requests are released.
     void holdTheNextCard() {
         world().pbx.clearRules();
-        fakepbx::ScriptRule held;
+        peers::fake_pbx::ScriptRule held;
         held.path = cardPath;
         held.headers = {{"Content-Type", "text/html; charset=utf-8"}, {"Cache-Control", "no-store"}};
         held.body = cardPage();
@@ -144,13 +145,13 @@ protected:
         held.times = 1;
         world().pbx.addRule(held);
         world().servePage(cardPath, cardPage(), {{"Cache-Control", "no-store"}});
-        world().servePage("/panels/sign-in", webtest::page("Signed in"));
+        world().servePage("/panels/sign-in", webpane::host::page("Signed in"));
     }
 
     test_support::RecordedLog log_;
     std::vector<std::string> console_;
     bool ready_ = false;
-    std::vector<std::unique_ptr<webtest::RecordedBrowser>> signIns_;
+    std::vector<std::unique_ptr<webpane::host::RecordedBrowser>> signIns_;
     std::optional<platform::state::Scope> scope_{std::in_place, std::vector<platform::state::Override>{
         browserHostProvider.overrideWith([](platform::state::Ref&) {
             return std::shared_ptr<platform::plugins::PluginHost>(std::shared_ptr<void>(), &world().host);

@@ -24,9 +24,9 @@
 namespace corvala {
 namespace {
 
-using webtest::world;
+using webpane::host::world;
 
-const std::string accountPage = webtest::page(
+const std::string accountPage = webpane::host::page(
     "Account",
     "window.addEventListener('message', (event) => {"
     "  if (event.data && event.data.type === 'presence_status')"
@@ -93,9 +93,9 @@ TEST_F(AccountPanelEngineTest, ClearedCookiesLoadTheAccountPageAgain) {
     const WebviewId account = openAccount();
     hub_->presenceNow = AppPresence{.statusText = "OP_BREAK"};
     // Another browser that signs in clears the cookies the account page had.
-    webtest::RecordedBrowser signingIn;
-    world().servePage("/panels/sign-in", webtest::page("Signed in"));
-    signingIn.open(world().origin() + "/panels/sign-in", webtest::options("other-token"));
+    webpane::host::RecordedBrowser signingIn;
+    world().servePage("/panels/sign-in", webpane::host::page("Signed in"));
+    signingIn.open(world().origin() + "/panels/sign-in", webpane::host::options("other-token"));
 
     EXPECT_EQ(world().requestsTo("/lk_new/", 2).size(), 2u);
     EXPECT_EQ(world().requestsTo("/lk_new/heard/opBreak/42").size(), 1u);
