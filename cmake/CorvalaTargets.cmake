@@ -31,6 +31,12 @@ function(corvala_warnings target)
   endif()
   if(CORVALA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+       AND NOT CORVALA_SANITIZE AND NOT CORVALA_TSAN)
+      # g++ 12 at -O2 sees a memcpy out of bounds in `std::string&& + literal`
+      # (its bug 105329); shown, not fatal. The sanitized trees check the real thing.
+      target_compile_options(${target} PRIVATE -Wno-error=array-bounds)
+    endif()
   endif()
 endfunction()
 

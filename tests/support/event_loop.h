@@ -50,11 +50,6 @@ inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milli
     return true;
 }
 
-// The same wait, named where a reader might expect only events to end it.
-inline bool waitPolling(const std::function<bool()>& condition, std::chrono::milliseconds safety = safetyTimeout) {
-    return waitUntil(condition, safety);
-}
-
 namespace detail {
 template <typename T>
 struct Outcome {

@@ -31,7 +31,7 @@ public:
     }
     // Whether a request to the held path came since hold().
     bool reached() {
-        return test_support::waitPolling([&] { return requestsTo(path_) > held_; });
+        return test_support::waitUntil([&] { return requestsTo(path_) > held_; });
     }
     // Lets the held requests go and waits until the program has their answers.
     void answer() {

@@ -128,7 +128,7 @@ private:
         endWithThisProcess(dunst_);
         dunst_.start("dunst", {"-config", dir_.filePath("dunstrc")});
         auto bus = connection();
-        waitPolling([&] {
+        waitUntil([&] {
             return bus.interface()->isServiceRegistered("org.freedesktop.Notifications").value() ||
                 dunst_.state() == QProcess::NotRunning;
         });

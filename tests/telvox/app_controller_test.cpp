@@ -19,7 +19,6 @@ namespace fake = telvox_core::fake;
 using namespace telvox;
 using telvox_core::ObjectClass;
 using test_support::awaitTask;
-using test_support::waitPolling;
 using test_support::waitUntil;
 
 namespace {
@@ -211,7 +210,7 @@ TEST_F(AppController, AWorkerWithoutItsLibraryContextEndsTheStartWithTheReasonAn
         "native interface; a newer runtime is required.");
     controller->controlVolume(true, 75);
     // The error sink hears the worker on the worker's thread; nothing wakes the main loop.
-    ASSERT_TRUE(waitPolling([&] { return output.errorLines().size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return output.errorLines().size() >= 2; }));
     EXPECT_NE(output.errorLines()[0].find("a newer runtime is required"), std::string::npos) << "the worker's start";
     EXPECT_NE(output.errorLines()[1].find("The SIP worker has no library context"), std::string::npos)
         << output.errorLines()[1];
@@ -224,7 +223,7 @@ TEST_F(AppController, ACallPlacedWhileTheEngineIsDownFailsWithTheReason) {
     fake::answerNext(symbolOf("Call_make__Account_Int_"), fake::null());
     startEngine();
     controller->makeCall("sip:101@pbx.example");
-    ASSERT_TRUE(waitPolling([&] { return !output.errorLines().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !output.errorLines().empty(); }));
     EXPECT_NE(output.errorLines()[0].find("The SIP engine is not running; the call cannot be made."), std::string::npos)
         << output.errorLines()[0];
     EXPECT_TRUE(fake::calls(symbolOf("Call_newCall__String_CallOpParam")).empty());

@@ -27,7 +27,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using test_support::Kamailio;
-using test_support::waitPolling;
 using test_support::waitUntil;
 
 
@@ -78,15 +77,15 @@ TEST_F(PublishWireTest, ABreakAfterRingingReachesTheServerTwiceHalfASecondApart)
               std::make_shared<AuthorizationData>(AuthorizationData{
                   .userName = "101", .userId = 7, .domainName = "127.0.0.1", .isOperator = true}));
     hub.readyToRecieveCalls();
-    ASSERT_TRUE(waitPolling([&] { return publishedNotes(server).size() == 1; })) << server.log();
+    ASSERT_TRUE(waitUntil([&] { return publishedNotes(server).size() == 1; })) << server.log();
 
     hub.updatePresence(AppPresence{.statusText = "op_alerting"});
     hub.updatePresence(opBreakPresence());
-    ASSERT_TRUE(waitPolling([&] { return publishedNotes(server).size() >= 3; })) << server.log();
+    ASSERT_TRUE(waitUntil([&] { return publishedNotes(server).size() >= 3; })) << server.log();
     EXPECT_EQ(publishedNotes(server), (std::vector<std::string>{"Online", "op_alerting", "op_break"}));
 
     clock.advance(OwnPresencePublication::repeatAfterBreak);
-    ASSERT_TRUE(waitPolling([&] { return publishedNotes(server).size() >= 4; })) << server.log();
+    ASSERT_TRUE(waitUntil([&] { return publishedNotes(server).size() >= 4; })) << server.log();
     EXPECT_EQ(publishedNotes(server), (std::vector<std::string>{"Online", "op_alerting", "op_break", "op_break"}));
 }
 

@@ -61,7 +61,7 @@ using test_support::failsWith;
 using test_support::failureOf;
 
 inline bool waitForRequests(const peers::FakePbx& pbx, std::size_t count) {
-    return test_support::waitPolling([&] { return pbx.requests().size() >= count; });
+    return test_support::waitUntil([&] { return pbx.requests().size() >= count; });
 }
 
 // One fake PBX for a test suite; each test starts with no rules and an empty log.

@@ -133,7 +133,7 @@ TEST(DbusNotificationServer, ClicksAndClosesComeBackForTheirId) {
     const auto second = shownId(server, callLike("103"));
     ASSERT_NE(first, 0u);
     ASSERT_NE(second, first);
-    ASSERT_TRUE(test_support::waitPolling([&] { return desktop.displayedCount() == 2; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return desktop.displayedCount() == 2; }));
 
     desktop.dunstctl({"action", "0"});  // the topmost, the oldest here
     ASSERT_TRUE(waitUntil([&] { return actions.size() == 1; }));

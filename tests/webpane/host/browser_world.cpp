@@ -81,7 +81,7 @@ void BrowserWorld::servePage(const std::string& path, const std::string& html, p
 
 std::vector<peers::fake_pbx::Request> BrowserWorld::requestsTo(const std::string& path, std::size_t count) {
     std::vector<peers::fake_pbx::Request> found;
-    test_support::waitPolling([&] {
+    test_support::waitUntil([&] {
         found.clear();
         for (const auto& request : pbx.requests()) {
             if (request.path == path) found.push_back(request);

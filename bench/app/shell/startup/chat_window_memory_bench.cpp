@@ -79,7 +79,7 @@ void BM_ChatWindowResident(benchmark::State& state) {
         const int id = test_support::awaitTask(host.createWindow("chat", request));
         const auto log = folders.appLogs / "ui-chat.log";
         const auto started = [&] { return bench::fileText(log).find("init is successfull") != std::string::npos; };
-        if (!test_support::waitPolling(started, 60s)) {
+        if (!test_support::waitUntil(started, 60s)) {
             state.SkipWithError("the chat window did not start");
             return;
         }

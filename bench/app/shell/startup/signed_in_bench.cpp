@@ -145,7 +145,7 @@ struct Demo {
                                                std::to_string(peerPort), "--fake-pbx", FAKE_PBX_PROGRAM,
                                                "--directory-users", users},
                       (folder.path() / "demo-peers.out").string());
-        ready = test_support::waitPolling(
+        ready = test_support::waitUntil(
             [&] { return peers->output().find("demo peers ready") != std::string::npos; }, 60s);
     }
     store::TempFolder folder;
@@ -219,7 +219,7 @@ struct SignedInProgram {
         program.emplace(home.path(), QStringList{}, variables, CORVALA_PROGRAM_WITH_TEST_HOOKS);
         const auto log = home.path() / "corvala" / "logs" / "ui-main.log";
         // The home screen's dial field takes a key once the program is signed in.
-        signedIn = test_support::waitPolling(
+        signedIn = test_support::waitUntil(
             [&] { return bench::fileText(log).find("test input done: press dialNumber") != std::string::npos; }, 180s);
     }
     store::TempFolder home;
@@ -284,7 +284,7 @@ struct RegisteredPeer {
                                                  "DISPLAY=" + x.display().toStdString(), "dbus-run-session", "--",
                                                  "linphone", "--verbose"},
                         (home.path() / "linphone.out").string());
-        registered = test_support::waitPolling(
+        registered = test_support::waitUntil(
             [&] { return process->output().find("to [LinphoneRegistrationOk]") != std::string::npos; }, 120s);
         for (const pid_t child : bench::descendantsOf(process->pid())) {
             if (bench::fileText("/proc/" + std::to_string(child) + "/comm") == "linphone\n") pid = child;

@@ -69,8 +69,7 @@ TEST(UserAddress, OnlyANumberOrAUserNameOfBoundedLengthBecomesAnAddress) {
         {"101", "101@acme.example"},
         {"ann.lee_2-b", "ann.lee_2-b@acme.example"},
         {"+7901*#", "+7901*#@acme.example"},
-        // Appended, not added: g++ 12 at -O2 sees a false overflow in `temporary + literal`.
-        {std::string(kMaxUserBytes, 'a'), std::string(kMaxUserBytes, 'a').append("@acme.example")},
+        {std::string(kMaxUserBytes, 'a'), std::string(kMaxUserBytes, 'a') + "@acme.example"},
         {std::string(kMaxUserBytes + 1, 'a'), std::nullopt},
         {std::string(1 << 20, '7'), std::nullopt},
         {"101;transport=tcp", std::nullopt},

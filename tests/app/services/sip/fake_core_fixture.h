@@ -59,7 +59,7 @@ protected:
         const auto reinvites = [] { return fake::calls(symbolOf("Call_reinvite__CallOpParam")).size(); };
         const std::size_t before = reinvites();
         controller().reinvite(0, 0);
-        ASSERT_TRUE(test_support::waitPolling([&] { return reinvites() > before; }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return reinvites() > before; }));
     }
 
     // The last argument of each call of one engine operation, in call order.

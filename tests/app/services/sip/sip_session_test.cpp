@@ -33,7 +33,6 @@ namespace {
 using enum telvox::PjsipInvState;
 using test_support::Kamailio;
 using test_support::Sipp;
-using test_support::waitPolling;
 using test_support::waitUntil;
 
 class SipSessionTest : public ::testing::Test {
@@ -87,7 +86,7 @@ TEST_F(SipSessionTest, StartsRegistersPlacesAndTakesCallsAndTheExitEndsTheLastCa
     // The engine starts, writes its log into the logs folder and then gets the volumes.
     test_support::awaitTask(controller().initSipCore());
     EXPECT_TRUE(std::filesystem::exists(window->folders.appLogs / "pjsip_core.log"));
-    ASSERT_TRUE(waitPolling([&] { return console.startingWith("setting volume to ").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return console.startingWith("setting volume to ").size() == 2; }));
     EXPECT_THAT(console.startingWith("setting volume to "),
                 testing::ElementsAre("setting volume to 70", "setting volume to 30"));
 

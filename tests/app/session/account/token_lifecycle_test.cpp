@@ -93,7 +93,7 @@ TEST_F(TokenLifecycleTest, OperationsSentDuringARenewalWaitAndCarryTheNewToken) 
     test_support::start(api()->tokenRefreshInit());
     std::vector<std::shared_ptr<test_support::Running>> operations;
     for (int i = 0; i < 3; ++i) operations.push_back(test_support::start(api()->callThemeList(1)));
-    ASSERT_TRUE(test_support::waitPolling([&] { return !pbx().requests().empty(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !pbx().requests().empty(); }));
 
     pbx().releaseStalled();
     ASSERT_TRUE(test_support::waitUntil(
@@ -139,7 +139,7 @@ TEST_F(TokenLifecycleTest, SecondUnauthorizedReplyDuringARenewalFailsWithItsStat
 
     // Released only once it is held: a release before it arrives would be lost.
     ASSERT_TRUE(
-        test_support::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
+        test_support::waitUntil([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
     pbx().releaseStalled();
     ASSERT_TRUE(test_support::waitUntil([&] { return renewed->done; }));
     EXPECT_EQ(renewed->failure, nullptr);
@@ -176,7 +176,7 @@ TEST_F(TokenLifecycleTest, TricklingRenewalEndsAtTheDeadlineAndReleasesTheCallsB
     pbx().clearRequests();
     const auto renewal = test_support::start(api()->tokenRefreshInit());
     const auto call = test_support::start(api()->callThemeList(1));
-    ASSERT_TRUE(test_support::waitPolling([&] { return !pbx().requests().empty(); }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !pbx().requests().empty(); }));
 
     ASSERT_TRUE(test_support::advanceThroughTrickle(clock_, 29s, [&] { return call->done; }));
     clock_.advance(1s);
@@ -236,7 +236,7 @@ TEST_F(TokenLifecycleTest, RenewalThatEndsAfterSignOutWritesNothing) {
     pbx().addRule(stalledRenewal());
     const auto renewal = test_support::start(api()->tokenRefreshInit());
     ASSERT_TRUE(
-        test_support::waitPolling([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
+        test_support::waitUntil([&] { return !requestsTo(pbx().requests(), "/webapi/auth/refresh_token").empty(); }));
     signOut();
     pbx().releaseStalled();
     ASSERT_TRUE(test_support::waitUntil([&] { return renewal->done; }));
@@ -276,7 +276,7 @@ TEST_F(TokenLifecycleTest, UnauthorizedReplyToAClientThatOutlivedItsStateFailsWi
         held.times = 1;
         pbx().addRule(held);
         const auto call = test_support::start(window->read(corvala::apiProvider)->callThemeList(1));
-        ASSERT_TRUE(test_support::waitPolling([&] { return !pbx().requests().empty(); }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return !pbx().requests().empty(); }));
 
         outlive[way](window);
         pbx().releaseStalled();

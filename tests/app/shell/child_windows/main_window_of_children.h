@@ -105,7 +105,7 @@ protected:
 
     // Waits, with this window's events going on, until sipp ends its scenario; true when it passed.
     static bool passes(test_support::Sipp& sipp) {
-        return test_support::waitPolling([&] { return sipp.passed(std::chrono::milliseconds(0)); });
+        return test_support::waitUntil([&] { return sipp.passed(std::chrono::milliseconds(0)); });
     }
 
     std::string childLog(WindowType kind) const {
@@ -114,7 +114,7 @@ protected:
     // Waits until the child's test input has carried out `step` `times` times in all.
     bool waitForStep(WindowType kind, const std::string& step, int times = 1) {
         const std::string line = "test input done: " + step + "\n";
-        return test_support::waitPolling([&] {
+        return test_support::waitUntil([&] {
             const std::string log = childLog(kind);
             int found = 0;
             for (auto at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;

@@ -22,7 +22,7 @@ public:
 
     // "host:port" once it listens; empty when it did not come up in time.
     std::string address() {
-        if (!waitPolling([&] { return process_.output().find("ready\n") != std::string::npos; })) return {};
+        if (!waitUntil([&] { return process_.output().find("ready\n") != std::string::npos; })) return {};
         const std::string out = process_.output();
         const std::string listening = "listening ";
         return out.substr(listening.size(), out.find('\n') - listening.size());
@@ -34,9 +34,9 @@ public:
         const std::string at = address();
         if (at.empty()) return false;
         socket.connectToHost("127.0.0.1", static_cast<quint16>(std::stoi(at.substr(at.find(':') + 1))));
-        if (!waitPolling([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return false;
+        if (!waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; })) return false;
         socket.write(QByteArray::fromStdString(token));
-        return waitPolling([&] { return socket.bytesToWrite() == 0; });
+        return waitUntil([&] { return socket.bytesToWrite() == 0; });
     }
 
 private:

@@ -76,7 +76,7 @@ public:
     bool step(const std::string& line, std::chrono::seconds bound = std::chrono::seconds(60)) {
         std::ofstream(input_, std::ios::app) << line << '\n';
         ++done_;
-        return waitPolling([&] { return doneCount() >= baseline_ + done_; }, bound);
+        return waitUntil([&] { return doneCount() >= baseline_ + done_; }, bound);
     }
     // A picture of every shown window, numbered in the order taken.
     bool shot(const std::string& what) {

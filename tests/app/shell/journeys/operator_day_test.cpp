@@ -32,7 +32,7 @@ using test_support::contains;
 using test_support::DemoPeers;
 using test_support::Journey;
 using test_support::PbxBrokerSide;
-using test_support::waitPolling;
+using test_support::waitUntil;
 
 const std::string operatorLogin = "operator@demo.pbx.test";
 
@@ -58,7 +58,7 @@ testing::AssertionResult eventArrives(PbxBrokerSide& pbx, std::initializer_list<
 // hold the call by then; a hold that overtakes the answer's acknowledgement
 // makes the caller's scenario fail, so a transfer starts only after it.
 bool answeredOnTheWire(const Sipp& caller) {
-    return waitPolling([&] { return contains(caller.messages(), "ACK sip:"); });
+    return waitUntil([&] { return contains(caller.messages(), "ACK sip:"); });
 }
 
 TEST(Journeys, AnOperatorsDay) {
@@ -77,10 +77,10 @@ TEST(Journeys, AnOperatorsDay) {
         ASSERT_TRUE(day.step(line)) << line << day.tail();
     }
     ASSERT_TRUE(day.step("see Anna Smirnova", std::chrono::seconds(90))) << day.tail();
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.kamailioLog(), "REGISTER of operator over"); }))
+    EXPECT_TRUE(waitUntil([&] { return contains(peers.kamailioLog(), "REGISTER of operator over"); }))
         << peers.kamailioLog();
     // The operator's command queue on the broker: the bus is connected.
-    EXPECT_TRUE(waitPolling([&] { return pbx.queueExists("mq.notify.corvala." + operatorLogin); },
+    EXPECT_TRUE(waitUntil([&] { return pbx.queueExists("mq.notify.corvala." + operatorLogin); },
                             std::chrono::seconds(60)));
     // Waiting for queue calls only once ready (the card's page loaded): the
     // PBX hears the operator come online.
@@ -152,12 +152,12 @@ TEST(Journeys, AnOperatorsDay) {
     // PBX hears how it went.
     pbx.sendCommand(commands, R"({"payload":{"event":"LocalMakeCall","number":"200","login":")" + operatorLogin +
                                   R"(","communicationId":"journey-7"}})");
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "Call established"); }, std::chrono::seconds(30)))
+    EXPECT_TRUE(waitUntil([&] { return contains(peers.baresipLog(), "Call established"); }, std::chrono::seconds(30)))
         << peers.baresipLog();
     // The card shows its own call: the window lists it nowhere.
     ASSERT_TRUE(day.shot("card-call"));
     pbx.sendCommand(commands, R"({"payload":{"event":"LocalCallTerminated","login":")" + operatorLogin + R"("}})");
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "session closed"); })) << peers.baresipLog();
+    EXPECT_TRUE(waitUntil([&] { return contains(peers.baresipLog(), "session closed"); })) << peers.baresipLog();
     EXPECT_TRUE(eventArrives(pbx, {"LocalMakeCallResult", "journey-7"}));
     // The card's call is followed by after-call work too, ended by hand.
     ASSERT_TRUE(day.step("see After Call Work")) << day.tail();
@@ -229,17 +229,17 @@ TEST(Journeys, AnOperatorsDay) {
         page.post({{"type", "campaign_begin"}, {"message", {{"id", 7}, {"name", "Spring renewals"}}}});
         ASSERT_TRUE(day.step("see Spring renewals")) << day.tail();
         ASSERT_TRUE(day.step("see Waiting for user action")) << day.tail();
-        EXPECT_TRUE(waitPolling([&] { return page.receivedOfType("campaign_beginned") == 1; })) << page.received();
+        EXPECT_TRUE(waitUntil([&] { return page.receivedOfType("campaign_beginned") == 1; })) << page.received();
         page.post({{"type", "campaign_client_call"},
                    {"message",
                     {{"id", 41}, {"name", "Oleg Sidorov"}, {"info", "Renewal due"}, {"number0", "74951112255"},
                      {"statusId", 1}}}});
         ASSERT_TRUE(day.step("see Calling Oleg Sidorov")) << day.tail();
-        EXPECT_TRUE(waitPolling([&] { return contains(client.messages(), "ACK sip:"); })) << client.messages();
+        EXPECT_TRUE(waitUntil([&] { return contains(client.messages(), "ACK sip:"); })) << client.messages();
         ASSERT_TRUE(day.shot("campaign-calling"));
         ASSERT_TRUE(day.step("click cancelCampaignCall")) << day.tail();
         EXPECT_TRUE(client.passed()) << client.messages();
-        EXPECT_TRUE(waitPolling([&] { return page.receivedOfType("campaign_client_call_end") == 1; }))
+        EXPECT_TRUE(waitUntil([&] { return page.receivedOfType("campaign_client_call_end") == 1; }))
             << page.received();
         ASSERT_TRUE(day.step("see Waiting for user action")) << day.tail();
         page.post({{"type", "campaign_end"}, {"message", {{"id", 7}}}});
@@ -260,9 +260,9 @@ TEST(Journeys, AnOperatorsDay) {
         Sipp colleague(Sipp::Options("uas_answer").key("rtp_port", std::to_string(test_support::freePort())));
         ASSERT_TRUE(registerPhone(peers, "ivan", colleague)) << peers.kamailioLog();
         page.post({{"type", "missed_call"}, {"message", {{"to", "sip:ivan@demo.pbx.test"}, {"group_id", 500}}}});
-        EXPECT_TRUE(waitPolling([&] { return contains(colleague.messages(), "ACK sip:"); })) << colleague.messages();
+        EXPECT_TRUE(waitUntil([&] { return contains(colleague.messages(), "ACK sip:"); })) << colleague.messages();
         EXPECT_TRUE(contains(colleague.messages(), "To: <sip:ivan@demo.pbx.test>")) << colleague.messages();
-        EXPECT_TRUE(waitPolling([&] {
+        EXPECT_TRUE(waitUntil([&] {
             for (const auto& message : page.received()) {
                 const auto returned = message.value("message", nlohmann::ordered_json());
                 if (returned.is_object() && returned.value("action", "") == "del" && returned.value("group_id", 0) == 500) {
@@ -283,9 +283,9 @@ TEST(Journeys, AnOperatorsDay) {
     ASSERT_TRUE(day.step("click sideMenu")) << day.tail();
     ASSERT_TRUE(day.step("click menuLogout")) << day.tail();
     ASSERT_TRUE(day.step("see Login")) << day.tail();
-    EXPECT_TRUE(waitPolling(unregistered)) << peers.kamailioLog();
+    EXPECT_TRUE(waitUntil(unregistered)) << peers.kamailioLog();
     // The broker sees the operator leave: the command queue is gone.
-    EXPECT_TRUE(waitPolling([&] { return !pbx.queueExists("mq.notify.corvala." + operatorLogin); }));
+    EXPECT_TRUE(waitUntil([&] { return !pbx.queueExists("mq.notify.corvala." + operatorLogin); }));
     ASSERT_TRUE(day.shot("signed-out"));
 
     // The next operator starts clean: waiting for calls, nothing of the last one.
@@ -294,7 +294,7 @@ TEST(Journeys, AnOperatorsDay) {
         ASSERT_TRUE(day.step(line)) << line << day.tail();
     }
     ASSERT_TRUE(day.step("see Maria Lebedeva", std::chrono::seconds(90))) << day.tail();
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.kamailioLog(), "REGISTER of maria over"); }))
+    EXPECT_TRUE(waitUntil([&] { return contains(peers.kamailioLog(), "REGISTER of maria over"); }))
         << peers.kamailioLog();
     ASSERT_TRUE(day.step("see Awaiting for ACD call")) << day.tail();
     ASSERT_TRUE(day.step("gone Anna Smirnova")) << day.tail();

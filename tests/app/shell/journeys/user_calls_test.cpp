@@ -17,7 +17,7 @@ using test_support::DemoPeers;
 using test_support::Journey;
 using test_support::registerPhone;
 using test_support::Sipp;
-using test_support::waitPolling;
+using test_support::waitUntil;
 
 // The part of sipp's trace from its `n`th INVITE (1 the first) on.
 std::string fromInvite(const std::string& messages, std::size_t n) {
@@ -54,12 +54,12 @@ TEST(Journeys, AUsersCallsKeptForTheNextStart) {
         ASSERT_TRUE(day.step("see 00:01")) << day.tail() << ivan.output();
         ASSERT_TRUE(day.shot("calling-by-name"));
         ASSERT_TRUE(day.step("choose activeCall Hold")) << day.tail();
-        EXPECT_TRUE(waitPolling([&] { return contains(fromInvite(ivan.messages(), 2), "a=sendonly"); }))
+        EXPECT_TRUE(waitUntil([&] { return contains(fromInvite(ivan.messages(), 2), "a=sendonly"); }))
             << ivan.messages();
         ASSERT_TRUE(day.shot("on-hold"));
         // The menu offers Unhold once the call shows as held.
         ASSERT_TRUE(day.step("choose activeCall Unhold")) << day.tail();
-        EXPECT_TRUE(waitPolling([&] { return contains(fromInvite(ivan.messages(), 3), "a=sendrecv"); }))
+        EXPECT_TRUE(waitUntil([&] { return contains(fromInvite(ivan.messages(), 3), "a=sendrecv"); }))
             << ivan.messages();
         ASSERT_TRUE(day.shot("resumed"));
         ASSERT_TRUE(day.step("click hangUpButton")) << day.tail();
@@ -99,7 +99,7 @@ TEST(Journeys, AUsersCallsKeptForTheNextStart) {
     ASSERT_TRUE(day.quit()) << day.tail();
     day.start();
     ASSERT_TRUE(day.step("see Boris Ivanov", std::chrono::seconds(90))) << day.tail();
-    EXPECT_TRUE(waitPolling([&] { return countOf(peers.kamailioLog(), "REGISTER of supervisor over") >= 2; }))
+    EXPECT_TRUE(waitUntil([&] { return countOf(peers.kamailioLog(), "REGISTER of supervisor over") >= 2; }))
         << peers.kamailioLog();
     ASSERT_TRUE(day.step("click menuHistory")) << day.tail();
     ASSERT_TRUE(day.step("listed history ivan")) << day.tail();

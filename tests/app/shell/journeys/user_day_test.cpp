@@ -28,7 +28,7 @@ using test_support::DemoPeers;
 using test_support::FileRelayPeer;
 using test_support::Journey;
 using test_support::countOf;
-using test_support::waitPolling;
+using test_support::waitUntil;
 
 // The value of the SIP-ETag a presence server answered a publication with.
 std::string entityTagIn(const std::string& trace) {
@@ -77,7 +77,7 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.shot("sign-in-form"));
     ASSERT_TRUE(day.step("click loginButton")) << day.tail();
     ASSERT_TRUE(day.step("see Boris Ivanov", std::chrono::seconds(90))) << day.tail();
-    EXPECT_TRUE(waitPolling([&] { return registered() >= 1; })) << peers.kamailioLog();
+    EXPECT_TRUE(waitUntil([&] { return registered() >= 1; })) << peers.kamailioLog();
     ASSERT_TRUE(day.shot("signed-in"));
 
     // A colleague's presence: the user subscribes to it, and the directory
@@ -89,7 +89,7 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.step("see Search results: 1 found")) << day.tail();
     ASSERT_TRUE(day.step("click subscription")) << day.tail();
     ASSERT_TRUE(day.step("see 1 of 60 buddies chosen")) << day.tail();
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.kamailioLog(), "SUBSCRIBE received for sip:ivan@demo.pbx.test"); }))
+    EXPECT_TRUE(waitUntil([&] { return contains(peers.kamailioLog(), "SUBSCRIBE received for sip:ivan@demo.pbx.test"); }))
         << peers.kamailioLog();
     ASSERT_TRUE(day.shot("subscribed"));
     ASSERT_TRUE(day.step("click settingsBack")) << day.tail();
@@ -132,13 +132,13 @@ TEST(Journeys, AUsersDay) {
     // A call to a colleague: the tone peer answers, Escape ends it.
     ASSERT_TRUE(day.step("type dialNumber 200")) << day.tail();
     ASSERT_TRUE(day.step("press dialNumber Return")) << day.tail();
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "Call established"); })) << peers.baresipLog();
+    EXPECT_TRUE(waitUntil([&] { return contains(peers.baresipLog(), "Call established"); })) << peers.baresipLog();
     ASSERT_TRUE(day.step("see Total calls: 1")) << day.tail();
     ASSERT_TRUE(day.shot("in-call"));
     ASSERT_TRUE(day.step("press dialNumber Escape")) << day.tail();
     ASSERT_TRUE(day.step("gone Total calls: 1")) << day.tail();
     // baresip tells a BYE it received as the peer resetting the session.
-    EXPECT_TRUE(waitPolling([&] { return contains(peers.baresipLog(), "session closed"); })) << peers.baresipLog();
+    EXPECT_TRUE(waitUntil([&] { return contains(peers.baresipLog(), "session closed"); })) << peers.baresipLog();
     ASSERT_TRUE(day.shot("call-ended"));
 
     // A colleague writes: the notification shows, its action opens the chat
@@ -163,10 +163,10 @@ TEST(Journeys, AUsersDay) {
         const QStringList shown = day.desktop().shown();
         return std::any_of(shown.begin(), shown.end(), [](const QString& line) { return line.contains("Ivan Petrov"); });
     };
-    ASSERT_TRUE(waitPolling(shownFromIvan)) << day.desktop().shown().join('\n').toStdString() << day.tail();
+    ASSERT_TRUE(waitUntil(shownFromIvan)) << day.desktop().shown().join('\n').toStdString() << day.tail();
     day.desktop().pickFromMenu("openChat");
     const auto chatDone = [&](const std::string& step) {
-        return waitPolling([&] { return contains(day.log("chat"), "test input done: " + step); });
+        return waitUntil([&] { return contains(day.log("chat"), "test input done: " + step); });
     };
     ASSERT_TRUE(chatDone("see Lunch at one?")) << day.log("chat") << day.tail();
     ASSERT_TRUE(chatDone("press chatInput Return")) << day.log("chat");
@@ -197,13 +197,13 @@ TEST(Journeys, AUsersDay) {
         EXPECT_TRUE(ivanOffers.passed()) << ivanOffers.messages();
     }
     const auto transferDone = [&](const std::string& step) {
-        return waitPolling([&] { return contains(day.log("fileTransfer"), "test input done: " + step); });
+        return waitUntil([&] { return contains(day.log("fileTransfer"), "test input done: " + step); });
     };
     ASSERT_TRUE(transferDone("click fileTransferApprove")) << day.log("fileTransfer") << day.tail();
     EXPECT_TRUE(ivanHearsTheAnswer.passed()) << ivanHearsTheAnswer.messages();
     EXPECT_TRUE(contains(ivanHearsTheAnswer.messages(), "<type>accept</type>")) << ivanHearsTheAnswer.messages();
     QByteArray heard;
-    ASSERT_TRUE(waitPolling([&] {
+    ASSERT_TRUE(waitUntil([&] {
         heard += ivanStreams.readAll();
         return heard.startsWith("read");
     }));
@@ -230,7 +230,7 @@ TEST(Journeys, AUsersDay) {
     ASSERT_TRUE(day.quit()) << day.tail();
     day.start({{"CORVALA_TEST_INPUT_chat", "see Lunch at one?\nsee Yes, see you\nshot chat-kept\n"}});
     ASSERT_TRUE(day.step("see Boris Ivanov", std::chrono::seconds(90))) << day.tail();
-    EXPECT_TRUE(waitPolling([&] { return registered() >= 2; })) << peers.kamailioLog();
+    EXPECT_TRUE(waitUntil([&] { return registered() >= 2; })) << peers.kamailioLog();
     ASSERT_TRUE(day.shot("signed-in-again"));
     ASSERT_TRUE(day.step("click menuAddressBook")) << day.tail();
     ASSERT_TRUE(day.step("type contactSearch Petr")) << day.tail();

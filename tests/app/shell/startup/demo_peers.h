@@ -55,7 +55,7 @@ struct DemoPeers {
     }
 
     bool ready() {
-        return waitPolling([this] { return contains(script->output(), "demo peers ready") || script->waitForExit({}); },
+        return waitUntil([this] { return contains(script->output(), "demo peers ready") || script->waitForExit({}); },
                            std::chrono::seconds(30)) &&
                !script->waitForExit({});
     }

@@ -20,7 +20,7 @@ using test_support::contains;
 using test_support::contentOf;
 using test_support::CorvalaProcess;
 using test_support::DemoPeers;
-using test_support::waitPolling;
+using test_support::waitUntil;
 
 // The highest audio download rate in the engine's bandwidth lines
 // ("RTP : [d=75.02,u=0.76]"), in kbit/s.
@@ -79,7 +79,7 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
     };
     // A program that ended does no further step: no use waiting for it.
     const auto reached = [&](const std::string& step) {
-        waitPolling([&] { return done(step) || program.hasEnded(); }, std::chrono::seconds(90));
+        waitUntil([&] { return done(step) || program.hasEnded(); }, std::chrono::seconds(90));
         return done(step);
     };
     // A sanitizer's report is in the error output.
@@ -92,13 +92,13 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
     EXPECT_TRUE(contains(peers.baresipLog(), "Call established")) << peers.baresipLog();
     // The engine logs each call's bandwidth every second; a download rate
     // above 50 kbit/s is the peer's PCMU stream (64 kbit/s of payload).
-    EXPECT_TRUE(waitPolling([&] { return downloadedKbits(contentOf(logs / "pjsip_core.log")) > 50.0; }))
+    EXPECT_TRUE(waitUntil([&] { return downloadedKbits(contentOf(logs / "pjsip_core.log")) > 50.0; }))
         << contentOf(logs / "pjsip_core.log");
 
     // Signed in, the account page runs: the web engine is in the process,
     // drawing without OpenGL, so no GL driver came with it; nor did a
     // second Qt come with the SIP core's media plugins.
-    EXPECT_TRUE(waitPolling([&] { return contains(test_support::mapsOf(program.pid()), "/libQt6WebEngineCore.so"); }));
+    EXPECT_TRUE(waitUntil([&] { return contains(test_support::mapsOf(program.pid()), "/libQt6WebEngineCore.so"); }));
     const std::string maps = test_support::mapsOf(program.pid());
     for (const char* unwanted : {"/libGLX_mesa.so", "_dri.so", "/libLLVM", "/libQt5Core.so"}) {
         EXPECT_FALSE(contains(maps, unwanted)) << unwanted;
@@ -115,7 +115,7 @@ TEST(LocalDemo, TheSupervisorCallsTheTonePeerFindsTheCallInHistoryAndTheOperator
     const auto supervisorLeft = [&] {
         return contains(peers.kamailioLog(), "REGISTER of supervisor over udp with Expires 0");
     };
-    EXPECT_TRUE(waitPolling(supervisorLeft)) << peers.kamailioLog();
+    EXPECT_TRUE(waitUntil(supervisorLeft)) << peers.kamailioLog();
     ASSERT_TRUE(reached("see Awaiting for ACD call")) << report();
     EXPECT_TRUE(reached("gone Boris Ivanov")) << report();
 }

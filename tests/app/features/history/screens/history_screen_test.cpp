@@ -71,7 +71,7 @@ TEST_F(HistoryScreenTest, TheBandShowsTheRangeAndAPickedStartAfterTheEndReloadsT
             return request.path == "/webapi/user/101/call_history";
         });
     };
-    ASSERT_TRUE(test_support::waitPolling([&] { return historyRequests() >= 4; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return historyRequests() >= 4; }));
     for (CallType type : kAllTypes) ASSERT_TRUE(settled(type));
     for (const auto& request : pbx().requests()) {
         if (request.path != "/webapi/user/101/call_history") continue;

@@ -13,7 +13,6 @@ namespace {
 
 using platform::notifications::DbusNotificationServer;
 using test_support::awaitTask;
-using test_support::waitPolling;
 using test_support::waitUntil;
 
 class NotificationCenterOverDunst : public ::testing::Test {
@@ -28,7 +27,7 @@ protected:
         awaitTask(centre().showCallStateNotification(callFrom(from, number), incoming(callId), callId));
     }
     bool displayed(int count) {
-        return waitPolling([&] { return desktop.displayedCount() == count; });
+        return waitUntil([&] { return desktop.displayedCount() == count; });
     }
 
     test_support::NotificationDesktop desktop;

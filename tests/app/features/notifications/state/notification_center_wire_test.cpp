@@ -24,7 +24,6 @@ namespace {
 
 using test_support::Sipp;
 using test_support::awaitTask;
-using test_support::waitPolling;
 using test_support::waitUntil;
 
 class NotificationCentreWire : public ::testing::Test {
@@ -79,10 +78,10 @@ protected:
         });
     }
     bool shownCount(qsizetype count) {
-        return waitPolling([&] { return desktop.shown().size() == count; });
+        return waitUntil([&] { return desktop.shown().size() == count; });
     }
     bool displayed(int count) {
-        return waitPolling([&] { return desktop.displayedCount() == count; });
+        return waitUntil([&] { return desktop.displayedCount() == count; });
     }
     // An ActionInvoked for every id the server may have given, sent by
     // another client of the bus rather than by the server.

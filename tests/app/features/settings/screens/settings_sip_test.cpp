@@ -85,7 +85,7 @@ protected:
     // Expires, if given) after the first `after` ones.
     bool registeredAgain(std::size_t after, const std::string& transport,
                          const std::optional<std::string>& expires = std::nullopt) {
-        return test_support::waitPolling([&] {
+        return test_support::waitUntil([&] {
             const auto seen = registers();
             return std::any_of(seen.begin() + static_cast<std::ptrdiff_t>(std::min(after, seen.size())), seen.end(),
                                [&](const Register& taken) {

@@ -148,10 +148,10 @@ TEST_F(CaptchaBlock, AReloadAnsweredAfterItsFormWentTouchesNothing) {
         QApplication::processEvents();
         test_support::LogCapture rest;
         dialogForm->form().captcha().findChild<QAbstractButton*>("captchaReload")->click();
-        ASSERT_TRUE(test_support::waitPolling([&] { return !pbx_->requests().empty(); }));
+        ASSERT_TRUE(test_support::waitUntil([&] { return !pbx_->requests().empty(); }));
         delete dialogForm;
         pbx_->releaseStalled();
-        ASSERT_TRUE(test_support::waitPolling([&] {
+        ASSERT_TRUE(test_support::waitUntil([&] {
             const auto lines = rest.texts();
             return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
                 return line.find("'checkAuth firstEntry': Request completed") != std::string::npos;

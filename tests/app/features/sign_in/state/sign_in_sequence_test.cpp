@@ -193,7 +193,7 @@ TEST_F(SignInSequence, RefusalsOfThePbxMarkTheFormOrSayWhyAndSaveNothing) {
     auto& waiting = open();
     type("operator", "demo", kamailio());
     waiting.auth();
-    ASSERT_TRUE(test_support::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return requestsTo("/webapi/auth") == 1; }));
     settle(14s);
     EXPECT_TRUE(waiting.state().attemptRunning);
     clock.advance(15s);
@@ -250,7 +250,7 @@ TEST_F(SignInSequence, TheTokenIsRenewedTenSecondsBeforeItExpiresAndLaterRequest
     settle(std::chrono::duration_cast<platform::Duration>(due - clock.now()) - 1s);
     EXPECT_EQ(requestsTo("/webapi/auth/refresh_token"), 0u);
     clock.advance(1s);
-    ASSERT_TRUE(test_support::waitPolling([&] { return requestsTo("/webapi/auth/refresh_token") == 1; }));
+    ASSERT_TRUE(test_support::waitUntil([&] { return requestsTo("/webapi/auth/refresh_token") == 1; }));
     ASSERT_TRUE(test_support::waitUntil([&] { return *session->token != first; }));
     EXPECT_EQ(requestsTo("/webapi/auth/refresh_token"), 1u);
 
@@ -363,7 +363,7 @@ protected:
         settings.put("autoLogin", true);
     }
     bool attemptStartedAndEnded() {
-        return test_support::waitPolling([&] { return requestsTo("/webapi/auth") == 1; }) && attemptEnded();
+        return test_support::waitUntil([&] { return requestsTo("/webapi/auth") == 1; }) && attemptEnded();
     }
 };
 
