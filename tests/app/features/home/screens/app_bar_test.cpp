@@ -25,10 +25,10 @@ namespace corvala {
 namespace {
 
 using test_support::SignedIn;
-using Settings = platform::state::AsyncValue<std::optional<nimbo::User>>;
+using UserSettingsValue = platform::state::AsyncValue<std::optional<nimbo::User>>;
 
 // What the user-settings fetch has delivered so far.
-const auto deliveredSettings = platform::state::cell(Settings{}, {.name = "deliveredSettings"});
+const auto deliveredSettings = platform::state::cell(UserSettingsValue{}, {.name = "deliveredSettings"});
 
 // The bar in a window whose instance follows the scope (as the tray does).
 class AppBarTest : public ::testing::Test {
@@ -103,17 +103,17 @@ TEST_F(AppBarTest, TheSwitchAndTheInstancesDoNotDisturbFollowEachOther) {
 TEST_F(AppBarTest, ThePinShowsDotsUntilTheSettingsArrive) {
     struct Case {
         const char* situation;
-        Settings settings;
+        UserSettingsValue settings;
         QString shown;
     };
-    const Settings known = Settings::ofData(nimbo::User{.pin = "4711"});
+    const UserSettingsValue known = UserSettingsValue::ofData(nimbo::User{.pin = "4711"});
     const Case cases[] = {
-        {"loading", Settings{}, "..."},
+        {"loading", UserSettingsValue{}, "..."},
         {"loading again", known.asLoading(), "..."},
         {"failed", known.withError(std::make_exception_ptr(std::runtime_error("down"))), "..."},
-        {"none", Settings::ofData(std::nullopt), "..."},
+        {"none", UserSettingsValue::ofData(std::nullopt), "..."},
         {"with a PIN", known, "4711"},
-        {"without a PIN", Settings::ofData(nimbo::User{}), ""},
+        {"without a PIN", UserSettingsValue::ofData(nimbo::User{}), ""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.situation);
