@@ -137,9 +137,17 @@ Headers Api::nimboHeaders() const {
     return headers;
 }
 
+std::size_t Api::directoryReplyCap(std::optional<std::int64_t> domainUsers) {
+    const auto users = static_cast<std::size_t>(std::clamp<std::int64_t>(
+        domainUsers.value_or(0), 0, static_cast<std::int64_t>(kDirectoryReplyBytesCeiling / kDirectoryReplyBytesPerUser)));
+    return std::clamp(users * kDirectoryReplyBytesPerUser, kMaxDirectoryReplyBytes, kDirectoryReplyBytesCeiling);
+}
+
 RequestLimits Api::limitsFor(const HttpRequest& request) const {
     if (request.carriesRecording) return {deadline_ * kRecordingDeadlineFactor, kMaxRecordingReplyBytes};
-    if (request.carriesDirectory) return {std::max(deadline_, kDirectoryDeadline), kMaxDirectoryReplyBytes};
+    if (request.carriesDirectory) {
+        return {std::max(deadline_, kDirectoryDeadline), directoryReplyCap(environment_->domainUsers())};
+    }
     return {deadline_, kMaxReplyBytes};
 }
 

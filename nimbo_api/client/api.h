@@ -47,8 +47,12 @@ public:
     static constexpr int kRecordingDeadlineFactor = 10;
     // A directory of 50,000 users is about 16 MB of compact JSON, more when
     // indented or when users sit in several groups; over a slow link it takes
-    // minutes. The inactivity timeout still ends a stalled one.
+    // minutes. The inactivity timeout still ends a stalled one. A large domain
+    // gets room for each user the domain settings count, up to a ceiling.
     static constexpr std::size_t kMaxDirectoryReplyBytes = 128 * 1024 * 1024;
+    static constexpr std::size_t kDirectoryReplyBytesPerUser = 2048;
+    static constexpr std::size_t kDirectoryReplyBytesCeiling = 1024 * 1024 * 1024;
+    static std::size_t directoryReplyCap(std::optional<std::int64_t> domainUsers);
     static constexpr platform::Duration kDirectoryDeadline{300000};
     // A cookie the PBX sets is kept up to this size; a larger one is dropped.
     static constexpr std::size_t kMaxCookieBytes = 4096;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     virtual std::string pellixUrl() = 0;
     // The signed-in user's domain name.
     virtual std::string domainName() = 0;
+    // How many users the domain settings count; none before they came.
+    virtual std::optional<std::int64_t> domainUsers() = 0;
     // Sent with the sign-in and every renewal.
     virtual std::string fingerprint() = 0;
     // The refresh token of the signed-in session; none when nobody is signed in.

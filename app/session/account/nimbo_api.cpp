@@ -32,6 +32,11 @@ public:
         return settings.value && *settings.value ? (*settings.value)->pellixUrl : std::string();
     }
     std::string domainName() override { return live()->read(domainProvider).domainName; }
+    std::optional<std::int64_t> domainUsers() override {
+        const auto settings = live()->read(domainSettingsProvider);
+        if (!settings.value || !*settings.value || !(*settings.value)->counters) return std::nullopt;
+        return (*settings.value)->counters->users;
+    }
     std::string fingerprint() override { return live()->read(deviceInfoProvider); }
     std::optional<std::string> refreshToken() override {
         const auto ref = ref_.lock();

@@ -30,6 +30,7 @@ struct EnvironmentValues {
     std::optional<std::string> pellixToken;
     std::string pellixUrl;
     std::string domainName = peers::FakePbx::kDomain;
+    std::optional<std::int64_t> domainUsers;
     int renewals = 0;  // times storeRenewedTokens was called
 };
 
@@ -43,6 +44,7 @@ public:
     std::optional<std::string> pellixToken() override { return values_->pellixToken; }
     std::string pellixUrl() override { return values_->pellixUrl; }
     std::string domainName() override { return values_->domainName; }
+    std::optional<std::int64_t> domainUsers() override { return values_->domainUsers; }
     std::string fingerprint() override { return ""; }
     std::optional<std::string> refreshToken() override { return values_->refreshToken; }
     void storeRenewedTokens(const std::string& token, const std::string& refreshToken) override {

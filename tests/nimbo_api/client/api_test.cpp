@@ -7,7 +7,10 @@
 #include <QEvent>
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nimbo_api/errors.h"
@@ -550,6 +553,7 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
         const char* path;
         peers::fake_pbx::Delivery delivery;
         const char* bound;
+        std::optional<std::int64_t> domainUsers = std::nullopt;
     };
     const Operation settings = [](Api& api) { return discard(api.domainSettings()); };
     const Case cases[] = {
@@ -559,9 +563,13 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
          "/webapi/user/101/call_history/7001/record", {.padTo = 256 * kMiB + 1}, "256 MiB"},
         {"a directory", [](Api& api) { return discard(api.domainUserContacts()); }, "/webapi/domain/contacts/users",
          {.padTo = 128 * kMiB + 1}, "128 MiB"},
+        // 2 KiB for each user the domain settings count, past the floor.
+        {"a large domain's directory", [](Api& api) { return discard(api.domainUserContacts()); },
+         "/webapi/domain/contacts/users", {.padTo = 192 * kMiB + 1}, "192 MiB", 96 * 1024},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        values_->domainUsers = c.domainUsers;
         ScriptRule padded;
         padded.path = c.path;
         // Not a type the fake compresses: the bytes on the wire are the bytes counted.
@@ -576,6 +584,18 @@ TEST_F(ApiTest, ReplyOverItsBoundIsAbortedWithAClearError) {
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.find(refused) != std::string::npos;
         }));
+    }
+}
+
+TEST(DirectoryReplyCap, GrowsWithTheDomainsUsersBetweenItsFloorAndCeiling) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const std::pair<std::optional<std::int64_t>, std::size_t> cases[] = {
+        {std::nullopt, 128 * kMiB},      {-5, 128 * kMiB},
+        {50'000, 128 * kMiB},            {200'000, 200'000 * 2048},
+        {1'000'000'000'000, 1024 * kMiB}, {std::numeric_limits<std::int64_t>::max(), 1024 * kMiB},
+    };
+    for (const auto& [users, cap] : cases) {
+        EXPECT_EQ(Api::directoryReplyCap(users), cap) << (users ? std::to_string(*users) : "none");
     }
 }
 
