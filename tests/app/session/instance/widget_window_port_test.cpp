@@ -123,6 +123,11 @@ TEST_F(WidgetWindowPortTest, AnAnimatedSizeChangePassesTheSizesBetweenAndEndsOnT
         {"the sign-in's column", true, {425, 560}},
         {"a login form's step down, not resizable", false, {360, 410}},
     };
+    // Outlives every case: the port keeps its handler after a case ends.
+    std::vector<QSize> seen;
+    port.setEventHandler([&](WindowEvent event) {
+        if (event == WindowEvent::resized) seen.push_back(port.size());
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         platform::VirtualScheduler clock;
@@ -130,10 +135,7 @@ TEST_F(WidgetWindowPortTest, AnAnimatedSizeChangePassesTheSizesBetweenAndEndsOnT
         port.setSize(360, 450);
         port.setResizable(c.resizable);
         const QSize from = port.size();
-        std::vector<QSize> seen;
-        port.setEventHandler([&](WindowEvent event) {
-            if (event == WindowEvent::resized) seen.push_back(port.size());
-        });
+        seen.clear();
 
         auto animating = port.animateSize(c.to.width(), c.to.height());
         EXPECT_EQ(port.size(), from) << "nothing changes before the first frame";
