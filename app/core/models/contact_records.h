@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/core/models/app_enums.h"
+#include "app/core/models/shared_records.h"
 #include "nimbo_api/directory_records.h"
 
 // The directory's records: contacts and the groups they are listed in.
@@ -55,7 +56,7 @@ struct ContactGroup {
     std::string displayName{};
     std::int64_t childNum = 0;  // number of members as the directory reports it
     ContactType contactType = ContactType::unknown;
-    std::vector<Contact> contacts{};
+    SharedRecords<Contact> contacts{};  // shared with the other lists of the directory
     std::string domainName{};
     std::optional<std::int64_t> groupPin{};  // the PIN the group can be called by
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/models/shared_records.h"
 #include "platform/core/enum_table.h"
 #include "platform/core/error.h"
 #include "platform/core/json.h"
@@ -182,6 +183,8 @@ template <typename T>
 struct IsVector : std::false_type {};
 template <typename T>
 struct IsVector<std::vector<T>> : std::true_type {};
+template <typename T>
+struct IsVector<SharedRecords<T>> : std::true_type {};
 
 // Every enumeration declares its table beside itself as enumTableOf(E).
 template <typename T>

@@ -50,7 +50,7 @@ ContactGroup ContactSearchResult::groupOf(std::size_t hit) const {
                          .domainName = group.domainName,
                          .groupPin = group.groupPin};
     reduced.contacts.reserve(hits[hit].contacts.size());
-    for (std::uint32_t place : hits[hit].contacts) reduced.contacts.push_back(group.contacts[place]);
+    for (std::uint32_t place : hits[hit].contacts) reduced.contacts.push_back(group.contacts.records()[place]);
     return reduced;
 }
 

@@ -1,7 +1,9 @@
 #include "app/features/contacts/state/directory.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/core/logging/app_log.h"
 #include "app/features/contacts/state/contact_presence.h"
@@ -21,12 +23,37 @@ namespace {
 
 constexpr ContactType kMergeOrder[] = {ContactType::personal, ContactType::domain, ContactType::domainUsers};
 
+// A reply's records, freed on the bulk thread; once its directory has read
+// them, at once (dropRead).
+template <typename T>
+struct ReplyDeleter {
+    std::vector<T>* records = nullptr;
+    void operator()(const std::vector<T>* held) const {
+        platform::freeOnBulkThread([held] { delete held; });
+    }
+};
+
+template <typename T>
+SharedList<T> replyList(std::vector<T> records) {
+    records.shrink_to_fit();
+    auto* held = new std::vector<T>(std::move(records));
+    return SharedList<T>(held, ReplyDeleter<T>{held});
+}
+
+// Frees the records of a reply its directory has read, on the bulk thread
+// that read them: the directory keeps what it needs of them. A list made
+// otherwise (a test's) is left as it is.
+template <typename T>
+void dropRead(const std::shared_ptr<const std::vector<T>>& reply) {
+    if (const auto* deleter = std::get_deleter<ReplyDeleter<T>>(reply)) std::vector<T>().swap(*deleter->records);
+}
+
 template <typename T>
 QCoro::Task<SharedList<T>> whenSignedIn(state::Ref& ref, QCoro::Task<std::vector<T>> (nimbo::Api::*operation)()) {
     if (!ref.watch(authorizationDataProvider)) co_return sharedList<T>();
     auto api = ref.read(apiProvider);
     auto loading = ((*api).*operation)();
-    co_return bulkList(co_await loading);
+    co_return replyList(co_await loading);
 }
 
 QCoro::Task<ReadDirectory> readOnWorker(state::Ref& ref, const ContactType& type) {
@@ -36,15 +63,20 @@ QCoro::Task<ReadDirectory> readOnWorker(state::Ref& ref, const ContactType& type
         const UserGroupList raw = co_await loading;
         const std::string userName = ref.read(userProvider).userName;
         auto reading = platform::onBulkWorker([raw, domainName, userName] {
-            return readUserGroups(*raw, domainName, userName);
+            ReadDirectory read = readUserGroups(*raw, domainName, userName);
+            dropRead(raw);
+            return read;
         });
         co_return co_await reading;
     }
     const auto& source = type == ContactType::domain ? domainContactGroupsProvider : personalContactGroupsProvider;
     auto loadingBook = state::loaded(ref, source);
     const AddressGroupList raw = co_await loadingBook;
-    auto reading =
-        platform::onBulkWorker([raw, type, domainName] { return readAddressGroups(*raw, type, domainName); });
+    auto reading = platform::onBulkWorker([raw, type, domainName] {
+        ReadDirectory read = readAddressGroups(*raw, type, domainName);
+        dropRead(raw);
+        return read;
+    });
     co_return co_await reading;
 }
 
@@ -62,19 +94,23 @@ QCoro::Task<std::vector<ReadDirectory>> loadedDirectories(state::Ref& ref) {
     co_return out;
 }
 
-template <typename T>
-QCoro::Task<SharedList<T>> merged(state::Ref& ref, SharedList<T> ReadDirectory::*part) {
-    if (!ref.watch(authorizationDataProvider)) co_return sharedList<T>();
+// The groups are copied (their contacts shared), the contacts shared.
+void append(std::vector<ContactGroup>& all, const std::vector<ContactGroup>& part) {
+    all.insert(all.end(), part.begin(), part.end());
+}
+void append(SharedRecords<Contact>& all, const SharedRecords<Contact>& part) { all.append(part); }
+
+template <typename List>
+QCoro::Task<std::shared_ptr<const List>> merged(state::Ref& ref, std::shared_ptr<const List> ReadDirectory::*part) {
+    if (!ref.watch(authorizationDataProvider)) co_return std::make_shared<const List>();
     auto loading = loadedDirectories(ref);
     const std::vector<ReadDirectory> directories = co_await loading;
     auto merging = platform::onBulkWorker([directories, part] {
         std::size_t size = 0;
         for (const ReadDirectory& directory : directories) size += (directory.*part)->size();
-        std::vector<T> all;
+        List all;
         all.reserve(size);
-        for (const ReadDirectory& directory : directories) {
-            all.insert(all.end(), (directory.*part)->begin(), (directory.*part)->end());
-        }
+        for (const ReadDirectory& directory : directories) append(all, *(directory.*part));
         return withLookups(std::move(all));
     });
     co_return co_await merging;

@@ -10,8 +10,10 @@
 // thread (the REST client does that); turning them into groups, merging,
 // and making the lookups and the search index of the merged lists run there
 // too, and the values are freed there (platform/worker.h). The GUI thread
-// only publishes finished values, which are shared and never changed, so a
-// read copies a pointer.
+// only publishes finished values, which are shared and never changed (but
+// for the replies, emptied once read), so a read copies a pointer. Each
+// contact's record is held once, shared by every list that shows it
+// (app/core/models/shared_records.h).
 
 #include <QCoroTask>
 #include <cstdint>
@@ -35,7 +37,9 @@ using UserGroupList = SharedList<nimbo::ContactUsersGroup>;
 
 // The three directories as the PBX sends them; empty while nobody is signed
 // in. Each sign-in and sign-out reloads them, invalidating one reloads it and
-// everything made from it; a reply overtaken so is dropped.
+// everything made from it; a reply overtaken so is dropped. A reply's
+// records are freed once its directory has read them (the directory keeps
+// what it needs of them): the handle then holds an empty list.
 QCoro::Task<AddressGroupList> loadPersonalContacts(platform::state::Ref& ref);
 QCoro::Task<AddressGroupList> loadDomainContacts(platform::state::Ref& ref);
 QCoro::Task<UserGroupList> loadDomainUserContacts(platform::state::Ref& ref);

@@ -29,9 +29,9 @@ const Block* blockOf(const std::shared_ptr<const List>& list) {
     return deleter && list ? deleter->block : nullptr;
 }
 
-template <typename Key, typename Value, typename KeyOf>
-Lookup<Key, Value> lookupOf(std::shared_ptr<const void> owner, const std::vector<Value>& items, ContactType type,
-                            KeyOf keyOf) {
+template <typename Key, typename Items, typename KeyOf>
+auto lookupOf(std::shared_ptr<const void> owner, const Items& items, ContactType type, KeyOf keyOf) {
+    using Value = typename Items::value_type;
     std::vector<typename Lookup<Key, Value>::Entry> entries;
     for (const Value& item : items) {
         if (item.contactType != type) continue;
@@ -58,7 +58,7 @@ SharedLookup<Key, Value> carriedOrMade(const SharedList<Value>& list, ContactTyp
 
 }  // namespace
 
-ContactLookups::ContactLookups(std::vector<Contact> list)
+ContactLookups::ContactLookups(SharedRecords<Contact> list)
     : contacts(std::move(list)),
       users(lookupOf<std::string_view>(nullptr, contacts, ContactType::domainUsers, userNameOf)) {
     for (std::size_t slot = 0; slot < kContactTypes; ++slot) {
@@ -75,7 +75,7 @@ GroupLookups::GroupLookups(std::vector<ContactGroup> list) : groups(std::move(li
     }
 }
 
-ContactList withLookups(std::vector<Contact> contacts) {
+ContactList withLookups(SharedRecords<Contact> contacts) {
     contacts.shrink_to_fit();
     const auto* block = new const ContactLookups(std::move(contacts));
     return listIn(block, block->contacts);

@@ -32,9 +32,9 @@ inline std::size_t slotOf(ContactType type) { return static_cast<std::size_t>(ty
 
 // The contacts of the merged directory with their lookups per contact type.
 struct ContactLookups {
-    explicit ContactLookups(std::vector<Contact> list);
+    explicit ContactLookups(SharedRecords<Contact> list);
 
-    std::vector<Contact> contacts;
+    SharedRecords<Contact> contacts;
     std::array<Lookup<std::int64_t, Contact>, kContactTypes> byId;
     std::array<Lookup<std::string_view, Contact>, kContactTypes> byName;
     std::array<Lookup<std::int64_t, Contact>, kContactTypes> byPin;
@@ -52,7 +52,7 @@ struct GroupLookups {
 
 // Makes the lookups (slow: on the bulk thread) and hands out the list, which
 // carries them.
-ContactList withLookups(std::vector<Contact> contacts);
+ContactList withLookups(SharedRecords<Contact> contacts);
 ContactGroupList withLookups(std::vector<ContactGroup> groups);
 // The lookups a list carries; null for a list made otherwise.
 const ContactLookups* lookupsOf(const ContactList& contacts);

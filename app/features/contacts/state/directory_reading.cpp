@@ -13,13 +13,17 @@ namespace corvala {
 
 namespace {
 
+using ContactRecord = SharedRecords<Contact>::Record;
+
 QString sortKey(const std::string& displayName) { return QString::fromStdString(displayName).toLower(); }
+const std::string& nameOf(const ContactGroup& group) { return group.displayName; }
+const std::string& nameOf(const ContactRecord& contact) { return contact->displayName; }
 
 template <typename T>
 void sortByName(std::vector<T>& items) {
     std::vector<QString> keys;
     keys.reserve(items.size());
-    for (const T& item : items) keys.push_back(sortKey(item.displayName));
+    for (const T& item : items) keys.push_back(sortKey(nameOf(item)));
     std::vector<std::size_t> order(items.size());
     std::iota(order.begin(), order.end(), 0);
     std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
@@ -35,9 +39,9 @@ std::string describe(double id) {
 }
 
 template <typename Source>
-Contact contactOf(ContactType type, const Source& entry, const std::string& domainName, const std::string& id) {
+ContactRecord contactOf(ContactType type, const Source& entry, const std::string& domainName, const std::string& id) {
     try {
-        return Contact::create(type, entry, domainName);
+        return std::make_shared<const Contact>(Contact::create(type, entry, domainName));
     } catch (const std::invalid_argument& error) {
         const char* field = std::string_view(error.what()).find("no id") != std::string_view::npos ? "id" : "pin";
         throw DirectoryEntryError("directory " + std::string(platform::enumText(type)) + ": entry " + id +
@@ -56,14 +60,19 @@ std::int64_t groupPin(const nimbo::ContactUsersGroup& group) {
     return pin;
 }
 
+SharedRecords<Contact> sortedMembers(std::vector<ContactRecord> members) {
+    sortByName(members);
+    return SharedRecords<Contact>(std::move(members));
+}
+
+// The flat list shares each contact's record with its first group.
 ReadDirectory finish(std::vector<ContactGroup> groups, PresenceSeed presence = nullptr, std::size_t present = 0) {
-    for (ContactGroup& group : groups) sortByName(group.contacts);
     sortByName(groups);
-    std::vector<Contact> contacts;
+    SharedRecords<Contact> contacts;
     std::unordered_set<std::int64_t> seen;
     for (const ContactGroup& group : groups) {
-        for (const Contact& contact : group.contacts) {
-            if (seen.insert(contact.id).second) contacts.push_back(contact);
+        for (const ContactRecord& contact : group.contacts.records()) {
+            if (seen.insert(contact->id).second) contacts.push_back(contact);
         }
     }
     return {bulkList(std::move(groups)), bulkList(std::move(contacts)), std::move(presence), present};
@@ -81,10 +90,12 @@ ReadDirectory readAddressGroups(const std::vector<nimbo::AddressGroup>& groups, 
                           .childNum = static_cast<std::int64_t>(group.contacts.size()),
                           .contactType = type,
                           .domainName = domainName};
-        read.contacts.reserve(group.contacts.size());
+        std::vector<ContactRecord> members;
+        members.reserve(group.contacts.size());
         for (const nimbo::AddressBook& entry : group.contacts) {
-            read.contacts.push_back(contactOf(type, entry, domainName, entry.id ? describe(*entry.id) : "without id"));
+            members.push_back(contactOf(type, entry, domainName, entry.id ? describe(*entry.id) : "without id"));
         }
+        read.contacts = sortedMembers(std::move(members));
         out.push_back(std::move(read));
     }
     return finish(std::move(out));
@@ -102,12 +113,14 @@ ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups
                           .contactType = ContactType::domainUsers,
                           .domainName = domainName,
                           .groupPin = groupPin(group)};
-        read.contacts.reserve(group.users.size());
+        std::vector<ContactRecord> members;
+        members.reserve(group.users.size());
         for (const nimbo::ContactUser& user : group.users) {
             if (user.name == signedInUserName) continue;
-            read.contacts.push_back(contactOf(ContactType::domainUsers, user, domainName, describe(user.id)));
-            presence[read.contacts.back().id] = user.state;
+            members.push_back(contactOf(ContactType::domainUsers, user, domainName, describe(user.id)));
+            presence[members.back()->id] = user.state;
         }
+        read.contacts = sortedMembers(std::move(members));
         out.push_back(std::move(read));
     }
     const auto present = static_cast<std::size_t>(std::ranges::count_if(

@@ -18,17 +18,28 @@
 
 namespace corvala {
 
+// The list type of records of a kind: contacts are listed as shared records,
+// held once whatever number of lists shows them.
 template <typename T>
-using SharedList = std::shared_ptr<const std::vector<T>>;
+struct ListOf {
+    using type = std::vector<T>;
+};
+template <>
+struct ListOf<Contact> {
+    using type = SharedRecords<Contact>;
+};
+
+template <typename T>
+using SharedList = std::shared_ptr<const typename ListOf<T>::type>;
 
 template <typename T>
 SharedList<T> sharedList(std::vector<T> items = {}) {
-    return std::make_shared<const std::vector<T>>(std::move(items));
+    return std::make_shared<const typename ListOf<T>::type>(std::move(items));
 }
 
 // A list of thousands of records: freed on the bulk thread (platform/worker.h).
-template <typename T>
-SharedList<T> bulkList(std::vector<T> items) {
+template <typename List>
+std::shared_ptr<const List> bulkList(List items) {
     items.shrink_to_fit();
     return platform::freedOnBulkThread(std::move(items));
 }

@@ -55,12 +55,13 @@ ContactList favouriteContacts(platform::state::Ref& ref) {
         const auto& favourites = ref.watch(favouritesProvider(type));
         ids.insert(favourites.begin(), favourites.end());
     }
-    std::vector<Contact> out;
-    if (ids.empty()) return sharedList(std::move(out));
-    for (const Contact& contact : *ref.watch(persistentContactsProvider)) {
-        if (ids.contains(contact.id)) out.push_back(contact);
+    SharedRecords<Contact> out;
+    if (!ids.empty()) {
+        for (const auto& contact : ref.watch(persistentContactsProvider)->records()) {
+            if (ids.contains(contact->id)) out.push_back(contact);
+        }
     }
-    return sharedList(std::move(out));
+    return std::make_shared<const SharedRecords<Contact>>(std::move(out));
 }
 
 QCoro::Task<SearchResult> searchFavourites(platform::state::Ref& ref) {

@@ -1,5 +1,7 @@
 #include "app/features/contacts/state/online_contacts.h"
 
+#include <algorithm>
+
 #include "app/features/contacts/state/contact_presence.h"
 #include "app/features/contacts/state/directory.h"
 #include "app/session/account/domain.h"
@@ -21,20 +23,13 @@ QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
     const PresenceSeed loaded = ref.watch(presenceSeedProvider).users;
     const PresenceSeed notified = ref.watch(notifiedPresenceProvider);
     auto listing = platform::onBulkWorker([users, loaded, notified] {
-        // Each present user copied once, into its final place.
-        std::vector<const Contact*> others;
-        std::vector<Contact> present;
-        for (const Contact& user : *users) {
-            if (!isPresent(loaded, notified, user)) continue;
-            if (user.isOperator) {
-                present.push_back(user);
-            } else {
-                others.push_back(&user);
-            }
+        // The operators first; the records shared with the directory.
+        std::vector<SharedRecords<Contact>::Record> present;
+        for (const auto& user : users->records()) {
+            if (isPresent(loaded, notified, *user)) present.push_back(user);
         }
-        present.reserve(present.size() + others.size());
-        for (const Contact* user : others) present.push_back(*user);
-        return bulkList(std::move(present));
+        std::ranges::stable_partition(present, [](const auto& user) { return user->isOperator; });
+        return bulkList(SharedRecords<Contact>(std::move(present)));
     });
     co_return co_await listing;
 }

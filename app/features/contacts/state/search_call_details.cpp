@@ -4,7 +4,7 @@
 
 namespace corvala {
 
-CallDetails searchCallDetails(const std::string& number, const std::vector<Contact>& contacts,
+CallDetails searchCallDetails(const std::string& number, const SharedRecords<Contact>& contacts,
                               const std::string& domainName) {
     logging::appLog().debug("contactForCallProvider: Trying to find contact for " + number + " (domain " + domainName +
                             ")");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "app/core/models/call_records.h"
 #include "app/core/models/contact_records.h"
@@ -12,7 +11,7 @@ namespace corvala {
 // whose PIN (in decimal) or SIP user name is exactly the number, with a
 // number of kind pin when the PIN matched and sip otherwise; the unknown
 // details of that number and domain when none is. Never fails.
-CallDetails searchCallDetails(const std::string& number, const std::vector<Contact>& contacts,
+CallDetails searchCallDetails(const std::string& number, const SharedRecords<Contact>& contacts,
                               const std::string& domainName);
 
 }  // namespace corvala

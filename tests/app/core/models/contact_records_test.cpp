@@ -161,7 +161,7 @@ TEST(ContactGroup, EqualOverAllFieldsWithMembersByContactEquality) {
                              .contacts = {personal(1, "A"), personal(2, "B")}, .domainName = "acme.example",
                              .groupPin = 500};
     ContactGroup renamedMember = group;
-    renamedMember.contacts[0].displayName = "A. Ivanova";
+    renamedMember.contacts = {personal(1, "A. Ivanova"), personal(2, "B")};
     EXPECT_EQ(group, renamedMember);
     EXPECT_EQ(std::hash<ContactGroup>{}(group), std::hash<ContactGroup>{}(renamedMember));
 
@@ -170,8 +170,8 @@ TEST(ContactGroup, EqualOverAllFieldsWithMembersByContactEquality) {
         [](ContactGroup& g) { g.displayName = "Support"; },
         [](ContactGroup& g) { g.childNum = 3; },
         [](ContactGroup& g) { g.contactType = ContactType::domain; },
-        [](ContactGroup& g) { std::swap(g.contacts[0], g.contacts[1]); },
-        [](ContactGroup& g) { g.contacts.pop_back(); },
+        [](ContactGroup& g) { g.contacts = {personal(2, "B"), personal(1, "A")}; },
+        [](ContactGroup& g) { g.contacts = {personal(1, "A")}; },
         [](ContactGroup& g) { g.domainName = "other.example"; },
         [](ContactGroup& g) { g.groupPin.reset(); },
     };

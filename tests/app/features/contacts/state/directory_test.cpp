@@ -23,9 +23,9 @@ std::vector<std::string> namesOf(const ContactGroupList& groups) {
     return out;
 }
 
-std::vector<std::int64_t> idsOf(const ContactList& contacts) {
+std::vector<std::int64_t> idsOf(const SharedRecords<Contact>& contacts) {
     std::vector<std::int64_t> out;
-    for (const Contact& contact : *contacts) out.push_back(contact.id);
+    for (const Contact& contact : contacts) out.push_back(contact.id);
     return out;
 }
 
@@ -73,14 +73,14 @@ TEST_F(DirectoryTest, MergesTheThreeDirectoriesSortedAndWithoutTheUser) {
     EXPECT_EQ(namesOf(groups), (std::vector<std::string>{"Favourites", "Partners", "Services", "Sales", "Support"}));
     const ContactGroup& support = groups->back();
     EXPECT_EQ(support.childNum, 3);  // the signed-in user counts
-    EXPECT_EQ(idsOf(sharedList(support.contacts)), (std::vector<std::int64_t>{102, 104}));  // Boris, Maria
+    EXPECT_EQ(idsOf(support.contacts), (std::vector<std::int64_t>{102, 104}));  // Boris, Maria
     EXPECT_EQ(support.groupPin, 500);
 
     // 102 is in both user groups: twice among the groups, once among the contacts.
-    EXPECT_EQ(idsOf(*settled(contactsProvider(ContactType::domainUsers)).value),
+    EXPECT_EQ(idsOf(**settled(contactsProvider(ContactType::domainUsers)).value),
               (std::vector<std::int64_t>{102, 103, 104}));
     const ContactList all = *settled(allContactsProvider).value;
-    EXPECT_EQ(idsOf(all), (std::vector<std::int64_t>{312, 311, 111, 112, 121, 102, 103, 104}));
+    EXPECT_EQ(idsOf(*all), (std::vector<std::int64_t>{312, 311, 111, 112, 121, 102, 103, 104}));
 
     // The user's own groups, and presence as the directory reported it.
     EXPECT_EQ(scope_.read(userGroupsProvider)->size(), 1u);
@@ -105,6 +105,23 @@ TEST_F(DirectoryTest, TheLoadedListsCarryTheirLookups) {
     EXPECT_EQ(scope_.read(contactsByIdProvider(ContactType::domainUsers))->find(102), &all->at(5));
     EXPECT_EQ(scope_.read(userContactsByNameProvider)->find(*all->at(6).name), &all->at(6));
     EXPECT_EQ(scope_.read(groupsByIdProvider(ContactType::domainUsers))->find(groups->back().id), &groups->back());
+}
+
+// Each list of a load shows the one record of a contact, and the replies are
+// freed once read, so a directory of 50,000 users is held once.
+TEST_F(DirectoryTest, AContactIsHeldOnceWhateverListShowsIt) {
+    signIn();
+    const ContactList all = *settled(allContactsProvider).value;
+    const Contact* boris = &all->at(5);
+    ASSERT_EQ(boris->id, 102);
+    const ContactGroup& sales = (*settled(allContactGroupsProvider).value)->at(3);
+    EXPECT_EQ(&sales.contacts[0], boris);
+    EXPECT_EQ(&(*settled(contactGroupsProvider(ContactType::domainUsers)).value)->at(0).contacts[0], boris);
+    EXPECT_EQ(&(*settled(contactsProvider(ContactType::domainUsers)).value)->at(0), boris);
+
+    EXPECT_TRUE(scope_.read(domainUserContactGroupsProvider).value.value()->empty());
+    EXPECT_TRUE(scope_.read(personalContactGroupsProvider).value.value()->empty());
+    EXPECT_TRUE(scope_.read(domainContactGroupsProvider).value.value()->empty());
 }
 
 TEST_F(DirectoryTest, AFailedDirectoryIsLeftOutOfTheRest) {
@@ -176,10 +193,10 @@ TEST_F(DirectoryTest, TheOnlineListPutsOperatorsFirstAndFollowsPresence) {
     const std::vector<std::int64_t> expected = second.isOperator && !first.isOperator
                                                    ? std::vector<std::int64_t>{second.id, first.id}
                                                    : std::vector<std::int64_t>{first.id, second.id};
-    EXPECT_EQ(idsOf(*settled(onlineContactsProvider).value), expected);
+    EXPECT_EQ(idsOf(**settled(onlineContactsProvider).value), expected);
     EXPECT_EQ(scope_.read(onlineContactsCountProvider), 2u);
     setContactPresence(scope_, first, nimbo::UserState::offline);
-    EXPECT_EQ(idsOf(*settled(onlineContactsProvider).value), (std::vector<std::int64_t>{second.id}));
+    EXPECT_EQ(idsOf(**settled(onlineContactsProvider).value), (std::vector<std::int64_t>{second.id}));
     EXPECT_EQ(scope_.read(onlineContactsCountProvider), 1u);
 }
 
