@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QThread>
 #include <string>
 
 #include "bench/support/process_meters.h"
@@ -28,7 +29,8 @@ public:
     const std::string& longest() const { return longest_; }
 
     bool notify(QObject* receiver, QEvent* event) override {
-        if (!timing_ || depth_ > 0) return QApplication::notify(receiver, event);
+        // Other threads' events (the REST client's network thread) come here too.
+        if (!timing_ || depth_ > 0 || QThread::currentThread() != thread()) return QApplication::notify(receiver, event);
         // The receiver may be gone afterwards (a deferred delete).
         const auto type = event->type();
         const QMetaObject* receiverClass = receiver->metaObject();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QSslConfiguration>
 #include <QUrl>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +14,8 @@
 #include "platform/scheduler.h"
 
 namespace nimbo {
+
+class NetworkThread;
 
 // A request that got no HTTP reply: no connection, a TLS failure, a reply cut
 // off, nothing received for the inactivity time, no whole reply by the
@@ -35,6 +37,11 @@ struct RequestLimits {
 // cookie is stored or added (the API keeps its one cookie itself), TLS is
 // always verified, and a reply that moves no byte for 15 seconds is given up,
 // as is one that outlasts its request's deadline or outgrows its size bound.
+//
+// The replies are read on the transport's network thread, which also turns a
+// finished one into an HttpReply; the calling thread (the GUI thread) keeps
+// the timers and only sees the reply whole, so a body of megabytes never
+// costs it more than a move.
 class HttpTransport {
 public:
     static constexpr platform::Duration kInactivityTimeout{15000};
@@ -49,8 +56,9 @@ public:
 
 private:
     platform::Duration inactivityTimeout_;
-    QNetworkAccessManager manager_;
     QSslConfiguration tls_;
+    // Shared with each request under way, so the thread outlives them all.
+    std::shared_ptr<NetworkThread> network_;
 };
 
 }  // namespace nimbo

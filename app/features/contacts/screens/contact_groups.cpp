@@ -14,6 +14,7 @@
 #include "app/features/subscriptions/state/buddy_storage.h"
 #include "app/session/account/domain.h"
 #include "app/session/instance/instance_handles.h"
+#include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
@@ -204,6 +205,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
                 const Shown next{state::AsyncStatus::data, found.value->get(), query, language};
                 if (*shown == next) return;
                 *shown = next;
+                ++shownChanges_;
                 showFound(QString::fromStdString(query), *found.value, language);
                 return;
             }
@@ -213,6 +215,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
                          language};
         if (*shown == next) return;
         *shown = next;
+        ++shownChanges_;
         hideFound();
         switch (groups.status) {
             case state::AsyncStatus::loading:
@@ -226,9 +229,7 @@ ContactGroupsByType::ContactGroupsByType(state::Scope& scope, ContactType type, 
                 place_->setVisible(true);
                 break;
             case state::AsyncStatus::data:
-                place_->clear();
-                place_->hide();
-                showGroups(*groups.value);
+                showGroupsNextTurn(*groups.value);
                 break;
         }
     });
@@ -270,6 +271,17 @@ void ContactGroupsByType::showGroups(const ContactGroupList& groups) {
     }
     // Now rather than on the layout's later turn: a list makes its rows once shown.
     groupsList_->show();
+}
+
+void ContactGroupsByType::showGroupsNextTurn(ContactGroupList groups) {
+    const auto show = [this, groups = std::move(groups), change = shownChanges_] {
+        if (change != shownChanges_) return;
+        place_->clear();
+        place_->hide();
+        showGroups(groups);
+    };
+    QMetaObject::invokeMethod(
+        this, [show] { platform::guarded(show, "contact groups"); }, Qt::QueuedConnection);
 }
 
 void ContactGroupsByType::hideGroups() {

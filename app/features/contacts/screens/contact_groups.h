@@ -106,6 +106,9 @@ private:
     void showFound(const QString& query, SearchResult found, const std::string& language);
     void hideFound();
     void showGroups(const ContactGroupList& groups);
+    // On the next turn, unless something else is shown first: publishing a
+    // large directory is long enough without the list taking it in the same turn.
+    void showGroupsNextTurn(ContactGroupList groups);
     void hideGroups();
 
     platform::state::Scope& scope_;
@@ -117,6 +120,7 @@ private:
     ContactGroups* groupsList_ = nullptr;
     ContactGroupsBySearch* searchList_ = nullptr;
     std::string searchLanguage_;
+    std::uint64_t shownChanges_ = 0;  // counts changes of what is shown
 };
 
 }  // namespace corvala

@@ -99,7 +99,8 @@ public:
     double directoryMb() const { return heapLoaded_ - heapBefore_; }
     platform::state::Scope& scope() { return fixture_->scope(); }
 
-    // Loads the three directories again; true once the new lists are published.
+    // Loads the three directories again; true once the new lists are published
+    // and the Users tab shows them.
     bool reload() {
         const auto before = scope().read(persistentContactsProvider);
         scope().invalidate(personalContactGroupsProvider);
@@ -138,7 +139,7 @@ private:
             [&] {
                 const auto contacts = scope().read(persistentContactsProvider);
                 return contacts != before && contacts->size() >= static_cast<std::size_t>(users_) &&
-                       !scope().read(allContactGroupsProvider).isLoading();
+                       !scope().read(allContactGroupsProvider).isLoading() && (!tabs_ || usersTab().rowCount() > 0);
             },
             std::chrono::seconds(300));
         return loaded_;
