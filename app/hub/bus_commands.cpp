@@ -27,7 +27,7 @@ std::string guiNumber(const std::string& number, const std::string& domainName) 
 
 CallDetails cardCallDetails(platform::state::Ref& ref, const std::string& number, const CardCallCommand& command) {
     CallDetails details =
-        searchCallDetails(number, *ref.read(persistentContactsProvider), ref.read(domainProvider).domainName);
+        searchCallDetails(number, ref.read(persistentContactsProvider), ref.read(domainProvider).domainName);
     details.fromCard = true;
     details.communicationId = command.communicationId;
     return details;

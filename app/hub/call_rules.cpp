@@ -76,7 +76,7 @@ void CallRules::callStateChanged(AppStateNotifier& hub, const std::shared_ptr<te
 void CallRules::bindOutgoingCall(AppStateNotifier& hub, int callId, const std::string& number) {
     const std::optional<CallDetails> outgoing = ref_.read(outgoingCallDetailsProvider);
     if (!outgoing) {
-        ref_.set(callDetailsProvider(callId), searchCallDetails(number, *ref_.read(persistentContactsProvider),
+        ref_.set(callDetailsProvider(callId), searchCallDetails(number, ref_.read(persistentContactsProvider),
                                                                 ref_.read(domainProvider).domainName));
         return;
     }
@@ -96,7 +96,7 @@ bool CallRules::takeIncomingCall(AppStateNotifier& hub, telvox::Call& call, cons
     const std::string domainName = ref_.read(domainProvider).domainName;
     const AppUser user = ref_.read(userProvider);
     platform::printLine("dbgr incoming call from " + logging::excerpt(number));
-    const CallDetails details = searchCallDetails(number, *ref_.read(persistentContactsProvider), domainName);
+    const CallDetails details = searchCallDetails(number, ref_.read(persistentContactsProvider), domainName);
     ref_.set(callDetailsProvider(id), details);
     const InviteHeaders headers = readInviteHeaders(call.invite());
     if (number == user.userName && !headers.isAcd) hangupCall(id);

@@ -50,7 +50,7 @@ std::string usableFolder(const std::string& text) {
 // The same way as the dial button, with the details found for the number.
 void makeCall(Ref& ref, const std::string& number) {
     const std::string domainName = ref.read(domainProvider).domainName;
-    dialDetails(ref, searchCallDetails(number, *ref.read(persistentContactsProvider), domainName),
+    dialDetails(ref, searchCallDetails(number, ref.read(persistentContactsProvider), domainName),
                             utils::DialOrigin::outside);
 }
 

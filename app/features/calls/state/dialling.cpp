@@ -35,7 +35,7 @@ bool dialDetails(platform::state::Access& ref, const CallDetails& details, utils
 void dialTypedNumber(platform::state::Access& ref) {
     const std::string number = ref.read(dialNumberProvider);
     const auto contacts = ref.read(persistentContactsProvider);
-    const auto details = searchCallDetails(number, *contacts, ref.read(domainProvider).domainName);
+    const auto details = searchCallDetails(number, contacts, ref.read(domainProvider).domainName);
     // A refused number stays in the field for the user to mend.
     if (dialDetails(ref, details, utils::DialOrigin::user)) ref.set(dialNumberProvider, std::string());
 }

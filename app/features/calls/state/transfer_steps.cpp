@@ -24,7 +24,7 @@ void markHeld(platform::state::Access& state, int callId, bool transferring) {
 
 CallDetails transferTarget(platform::state::Access& state, const std::string& number) {
     auto details =
-        searchCallDetails(number, *state.read(persistentContactsProvider), state.read(domainProvider).domainName);
+        searchCallDetails(number, state.read(persistentContactsProvider), state.read(domainProvider).domainName);
     details.forTransfer = true;
     return details;
 }

@@ -1,6 +1,8 @@
 #include "app/features/contacts/state/directory_lookups.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/worker.h"
 
@@ -67,6 +69,16 @@ ContactLookups::ContactLookups(SharedRecords<Contact> list)
         byName[slot] = lookupOf<std::string_view>(nullptr, contacts, type, nameOf);
         byPin[slot] = lookupOf<std::int64_t>(nullptr, contacts, type, pinOf);
     }
+    // The last entry of a key wins: the list goes in from its end, and a
+    // contact's name before its PIN.
+    pinTexts.reserve(contacts.size());
+    std::vector<Lookup<std::string_view, Contact>::Entry> entries;
+    for (auto record = contacts.records().rbegin(); record != contacts.records().rend(); ++record) {
+        const Contact& contact = **record;
+        if (contact.name) entries.emplace_back(*contact.name, &contact);
+        if (contact.pin) entries.emplace_back(pinTexts.emplace_back(std::to_string(*contact.pin)), &contact);
+    }
+    byCallNumber = Lookup<std::string_view, Contact>(nullptr, std::move(entries));
 }
 
 GroupLookups::GroupLookups(std::vector<ContactGroup> list) : groups(std::move(list)), search(groups) {

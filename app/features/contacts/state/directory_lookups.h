@@ -39,6 +39,11 @@ struct ContactLookups {
     std::array<Lookup<std::string_view, Contact>, kContactTypes> byName;
     std::array<Lookup<std::int64_t, Contact>, kContactTypes> byPin;
     Lookup<std::string_view, Contact> users;  // domain users with a non-empty SIP user name
+    // Every contact by the number a call names it with, its PIN in decimal or
+    // its SIP user name; of several, the first in the list, and a contact's
+    // PIN before its name.
+    std::vector<std::string> pinTexts;  // the PIN keys' text
+    Lookup<std::string_view, Contact> byCallNumber;
 };
 
 // The groups of the merged directory with their lookups and search index.

@@ -4,6 +4,7 @@
 
 #include "app/core/models/call_records.h"
 #include "app/core/models/contact_records.h"
+#include "app/features/contacts/state/directory_reading.h"
 
 namespace corvala {
 
@@ -13,5 +14,9 @@ namespace corvala {
 // details of that number and domain when none is. Never fails.
 CallDetails searchCallDetails(const std::string& number, const SharedRecords<Contact>& contacts,
                               const std::string& domainName);
+// The same over a directory's list: looked up in the index a loaded list
+// carries (a call, a bus command or a page message costs no walk over the
+// directory), walked where it carries none.
+CallDetails searchCallDetails(const std::string& number, const ContactList& contacts, const std::string& domainName);
 
 }  // namespace corvala

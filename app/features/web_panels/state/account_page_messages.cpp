@@ -20,7 +20,7 @@ void callBackMissedCall(platform::state::Access& ref, const Json& page) {
     const std::string number =
         utils::toGuiUri(QString::fromStdString(missed.to), QString::fromStdString(domainName)).toStdString();
     if (number.empty()) return;
-    CallDetails details = searchCallDetails(number, *ref.read(persistentContactsProvider), domainName);
+    CallDetails details = searchCallDetails(number, ref.read(persistentContactsProvider), domainName);
     details.missingACDCallGroupId = missed.groupId;
     dialDetails(ref, details, utils::DialOrigin::outside);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/features/contacts/state/directory_lookups.h"
 #include "tests/support/recorded_log.h"
 
 namespace corvala {
@@ -35,19 +36,24 @@ TEST(SearchCallDetails, FindsTheFirstContactOfTheDomainByPinOrSipUserName) {
         {"Boris", -1, CallNumberType::sip},                                     // case-sensitive
     };
     test_support::RecordedLog log;
+    // The same answers from the records walked and from a loaded list's index.
+    const ContactList loaded = withLookups(SharedRecords<Contact>(contacts));
+    ASSERT_NE(lookupsOf(loaded), nullptr);
     for (const auto& searched : cases) {
-        const CallDetails details = searchCallDetails(searched.number, contacts, "example.nimbo");
-        EXPECT_EQ(details.contact.id, searched.contactId) << searched.number;
-        EXPECT_EQ(details.number, (CallNumber{searched.type, searched.number})) << searched.number;
-        if (searched.contactId == -1) {
-            EXPECT_EQ(details, CallDetails::unknown(searched.number, "example.nimbo"));
+        for (const CallDetails& details : {searchCallDetails(searched.number, contacts, "example.nimbo"),
+                                           searchCallDetails(searched.number, loaded, "example.nimbo")}) {
+            EXPECT_EQ(details.contact.id, searched.contactId) << searched.number;
+            EXPECT_EQ(details.number, (CallNumber{searched.type, searched.number})) << searched.number;
+            if (searched.contactId == -1) {
+                EXPECT_EQ(details, CallDetails::unknown(searched.number, "example.nimbo"));
+            }
         }
     }
 }
 
 TEST(SearchCallDetails, LogsTheSearchAndAMiss) {
     test_support::RecordedLog log;
-    searchCallDetails("777", {}, "example.nimbo");
+    searchCallDetails("777", SharedRecords<Contact>{}, "example.nimbo");
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "[D] contactForCallProvider: Trying to find contact for 777 (domain example.nimbo)",
                              "[D] contactForCallProvider: Nothing found for 777, treating it as unknown contact",
