@@ -252,7 +252,7 @@ void OperatorControl::showTransferField(const std::optional<CallState>& call) {
     // The window's style sheet gives line edits their colour, and labels
     // under it, the target's name among them, do not take the panel's
     // palette: say white here too.
-    transferField_->setStyleSheet(QStringLiteral("QLabel, QLineEdit, components--FitTextLabel { color: white; }"));
+    transferField_->setStyleSheet(QStringLiteral("QLabel, QLineEdit, corvala--FitTextLabel { color: white; }"));
     transferSlot_->addWidget(transferField_);
 }
 

@@ -34,7 +34,7 @@ peers::fake_pbx::ScriptRule answer(const std::string& method, const std::string&
     return rule;
 }
 
-QStringList alertTexts(QWidget& window) {
+QStringList alertCardTexts(QWidget& window) {
     QStringList texts;
     for (const auto& alert : platform::overlays::AlertHost::of(&window)->openAlerts()) {
         for (auto* label : alert.card()->findChildren<QLabel*>()) {
@@ -100,7 +100,7 @@ TEST_F(AccountActions, ThePersonalAccountOpensOnlyAWebAddressAndAFailedRequestSa
         }(screen_->scope(), page_, done);
         ASSERT_TRUE(test_support::waitUntil([&] { return *done; }));
         EXPECT_EQ(launcher_->opened, c.opened ? QStringList{c.opened} : QStringList{});
-        const QStringList alerts = alertTexts(*page_->window());
+        const QStringList alerts = alertCardTexts(*page_->window());
         if (c.alert) {
             EXPECT_TRUE(alerts.contains(QString::fromUtf8(c.alert))) << alerts.join('|').toStdString();
             for (const auto& open : platform::overlays::AlertHost::of(page_)->openAlerts()) open.dismiss();
