@@ -1,13 +1,13 @@
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <deque>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/core/indexed_iterator.h"
 
 namespace platform {
 
@@ -26,37 +26,7 @@ public:
     using Element = std::shared_ptr<const T>;
     using value_type = T;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const T*;
-        using reference = const T&;
-
-        const_iterator() = default;
-        const_iterator(const SharedDeque* list, std::ptrdiff_t at) : list_(list), at_(at) {}
-
-        reference operator*() const { return (*list_)[static_cast<std::size_t>(at_)]; }
-        pointer operator->() const { return &**this; }
-        reference operator[](difference_type n) const { return *(*this + n); }
-        const_iterator& operator++() { return *this += 1; }
-        const_iterator operator++(int) { auto was = *this; ++*this; return was; }
-        const_iterator& operator--() { return *this -= 1; }
-        const_iterator operator--(int) { auto was = *this; --*this; return was; }
-        const_iterator& operator+=(difference_type n) { at_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { at_ -= n; return *this; }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.at_ - b.at_; }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.at_ == b.at_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.at_ <=> b.at_; }
-
-    private:
-        const SharedDeque* list_ = nullptr;
-        std::ptrdiff_t at_ = 0;
-    };
+    using const_iterator = IndexedIterator<SharedDeque, T>;
     using iterator = const_iterator;
 
     SharedDeque() = default;

@@ -6,13 +6,13 @@
 // records; equal when the records are equal one by one.
 
 #include <algorithm>
-#include <compare>
 #include <cstddef>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/core/indexed_iterator.h"
 
 namespace corvala {
 
@@ -23,39 +23,7 @@ public:
     using value_type = T;
     using size_type = std::size_t;
 
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = T;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const T*;
-        using reference = const T&;
-
-        const_iterator() = default;
-        explicit const_iterator(typename std::vector<Record>::const_iterator at) : at_(at) {}
-
-        reference operator*() const { return **at_; }
-        pointer operator->() const { return at_->get(); }
-        reference operator[](difference_type n) const { return *at_[n]; }
-        // The shared record itself, to put it into another list.
-        const Record& record() const { return *at_; }
-
-        const_iterator& operator++() { return ++at_, *this; }
-        const_iterator operator++(int) { return const_iterator(at_++); }
-        const_iterator& operator--() { return --at_, *this; }
-        const_iterator operator--(int) { return const_iterator(at_--); }
-        const_iterator& operator+=(difference_type n) { return at_ += n, *this; }
-        const_iterator& operator-=(difference_type n) { return at_ -= n, *this; }
-        friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-        friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-        friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.at_ - b.at_; }
-        friend bool operator==(const const_iterator&, const const_iterator&) = default;
-        friend auto operator<=>(const const_iterator&, const const_iterator&) = default;
-
-    private:
-        typename std::vector<Record>::const_iterator at_{};
-    };
+    using const_iterator = platform::IndexedIterator<SharedRecords, T>;
     using iterator = const_iterator;
 
     SharedRecords() = default;
@@ -72,8 +40,8 @@ public:
     const T& operator[](size_type index) const { return *records_[index]; }
     const T& at(size_type index) const { return *records_.at(index); }
     const T& back() const { return *records_.back(); }
-    const_iterator begin() const { return const_iterator(records_.begin()); }
-    const_iterator end() const { return const_iterator(records_.end()); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, static_cast<std::ptrdiff_t>(records_.size())}; }
     const std::vector<Record>& records() const { return records_; }
 
     void reserve(size_type size) { records_.reserve(size); }
