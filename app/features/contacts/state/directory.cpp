@@ -65,6 +65,8 @@ QCoro::Task<ReadDirectory> readOnWorker(state::Ref& ref, const ContactType& type
         auto reading = platform::onBulkWorker([raw, domainName, userName] {
             ReadDirectory read = readUserGroups(*raw, domainName, userName);
             dropRead(raw);
+            // Presence finds its contacts here until the merged list has loaded.
+            read.contacts = withUserLookup(*read.contacts);
             return read;
         });
         co_return co_await reading;

@@ -58,11 +58,13 @@ SharedLookup<Key, Value> carriedOrMade(const SharedList<Value>& list, ContactTyp
     return std::make_shared<const Lookup<Key, Value>>(lookupOf<Key>(list, *list, type, keyOf));
 }
 
+Lookup<std::string_view, Contact> usersIn(const SharedRecords<Contact>& contacts) {
+    return lookupOf<std::string_view>(nullptr, contacts, ContactType::domainUsers, userNameOf);
+}
+
 }  // namespace
 
-ContactLookups::ContactLookups(SharedRecords<Contact> list)
-    : contacts(std::move(list)),
-      users(lookupOf<std::string_view>(nullptr, contacts, ContactType::domainUsers, userNameOf)) {
+ContactLookups::ContactLookups(SharedRecords<Contact> list) : contacts(std::move(list)), users(usersIn(contacts)) {
     for (std::size_t slot = 0; slot < kContactTypes; ++slot) {
         const auto type = static_cast<ContactType>(slot);
         byId[slot] = lookupOf<std::int64_t>(nullptr, contacts, type, idOf<Contact>);
@@ -81,6 +83,8 @@ ContactLookups::ContactLookups(SharedRecords<Contact> list)
     byCallNumber = Lookup<std::string_view, Contact>(nullptr, std::move(entries));
 }
 
+UserLookups::UserLookups(SharedRecords<Contact> list) : contacts(std::move(list)), users(usersIn(contacts)) {}
+
 GroupLookups::GroupLookups(std::vector<ContactGroup> list) : groups(std::move(list)), search(groups) {
     for (std::size_t slot = 0; slot < kContactTypes; ++slot) {
         byId[slot] = lookupOf<std::int64_t>(nullptr, groups, static_cast<ContactType>(slot), idOf<ContactGroup>);
@@ -97,6 +101,12 @@ ContactGroupList withLookups(std::vector<ContactGroup> groups) {
     groups.shrink_to_fit();
     const auto* block = new const GroupLookups(std::move(groups));
     return listIn(block, block->groups);
+}
+
+ContactList withUserLookup(SharedRecords<Contact> contacts) {
+    contacts.shrink_to_fit();
+    const auto* block = new const UserLookups(std::move(contacts));
+    return listIn(block, block->contacts);
 }
 
 const ContactLookups* lookupsOf(const ContactList& contacts) { return blockOf<ContactLookups>(contacts); }
@@ -122,6 +132,7 @@ ContactsById contactsByPinIn(const ContactList& contacts, ContactType type) {
 }
 
 ContactsByName usersByNameIn(const ContactList& contacts) {
+    if (const UserLookups* block = blockOf<UserLookups>(contacts)) return ContactsByName(contacts, &block->users);
     return carriedOrMade<std::string_view, Contact, ContactLookups>(
         contacts, ContactType::domainUsers, [](const ContactLookups& made) -> const auto& { return made.users; },
         userNameOf);

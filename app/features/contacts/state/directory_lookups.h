@@ -2,11 +2,12 @@
 
 // The lookups of the merged directory: the contacts by id, SIP user name and
 // PIN per directory, the domain users by SIP user name, the groups by id and
-// the search index of the groups. A merged list is made on the bulk thread
-// in one block with its lookups, so publishing a load costs the GUI thread a
-// pointer and dropping it frees everything together on the bulk thread.
-// Lookups of a list made otherwise (set by hand: a test, a chat window) are
-// made when asked for.
+// the search index of the groups; and the domain users' own list by SIP user
+// name, which presence reads until the merged one has loaded. A list is made
+// on the bulk thread in one block with its lookups, so publishing a load
+// costs the GUI thread a pointer and dropping it frees everything together
+// on the bulk thread. Lookups of a list made otherwise (set by hand: a test,
+// a chat window) are made when asked for.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +47,15 @@ struct ContactLookups {
     Lookup<std::string_view, Contact> byCallNumber;
 };
 
+// The domain users' own list with its lookup by SIP user name, the one
+// presence needs while the merged directory is still loading.
+struct UserLookups {
+    explicit UserLookups(SharedRecords<Contact> list);
+
+    SharedRecords<Contact> contacts;
+    Lookup<std::string_view, Contact> users;  // as ContactLookups::users
+};
+
 // The groups of the merged directory with their lookups and search index.
 struct GroupLookups {
     explicit GroupLookups(std::vector<ContactGroup> list);
@@ -59,6 +69,7 @@ struct GroupLookups {
 // carries them.
 ContactList withLookups(SharedRecords<Contact> contacts);
 ContactGroupList withLookups(std::vector<ContactGroup> groups);
+ContactList withUserLookup(SharedRecords<Contact> contacts);
 // The lookups a list carries; null for a list made otherwise.
 const ContactLookups* lookupsOf(const ContactList& contacts);
 const GroupLookups* lookupsOf(const ContactGroupList& groups);

@@ -22,12 +22,20 @@ BuddyStorageNotifier::BuddyStorageNotifier(platform::state::Ref& ref, SipNotific
 }
 
 void BuddyStorageNotifier::buddyAction(const std::string& uri, bool subscribe) {
-    ref().read(subscriptionAccountProvider)->subscribeTask(uri, *enumTableOf(type_).toWire(type_), subscribe);
+    buddyActions(std::span(&uri, 1), subscribe);
+}
+
+void BuddyStorageNotifier::buddyActions(std::span<const std::string> uris, bool subscribe) {
+    const auto account = ref().read(subscriptionAccountProvider);
+    const std::string_view event = *enumTableOf(type_).toWire(type_);
     BuddySet next = state();
-    if (subscribe) {
-        next.insert(uri);
-    } else {
-        next.erase(uri);
+    for (const auto& uri : uris) {
+        account->subscribeTask(uri, event, subscribe);
+        if (subscribe) {
+            next.insert(uri);
+        } else {
+            next.erase(uri);
+        }
     }
     setState(std::move(next));
 }
@@ -78,8 +86,7 @@ std::size_t subscriptionLimit(SipNotificationType type) { return type == SipNoti
 void restoreStoredSubscriptions(platform::state::Ref& ref, const store::Box& userSubs) {
     const std::string user = ref.read(userIdentiferProvider);
     for (const auto type : {SipNotificationType::presence, SipNotificationType::dialog}) {
-        const auto storage = ref.notifier(buddyStorageProvider(type));
-        for (const auto& uri : storedSubscriptions(userSubs, user, type)) storage->buddyAction(uri, true);
+        ref.notifier(buddyStorageProvider(type))->buddyActions(storedSubscriptions(userSubs, user, type), true);
     }
 }
 

@@ -5,8 +5,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     // Asks the account to subscribe or to end the subscription, then notes
     // the address in or out of the set, whatever the core makes of it.
     void buddyAction(const std::string& uri, bool subscribe);
+    // The same for many addresses, with the set published once: a restore
+    // of many stored subscriptions would otherwise copy the set for each.
+    void buddyActions(std::span<const std::string> uris, bool subscribe);
     // "<SIP user name>@<domain>"; none for a name that no SIP user has
     // (utils::userAddress).
     static std::optional<std::string> getFullUsernameForContact(const Contact& contact, const std::string& domainName);

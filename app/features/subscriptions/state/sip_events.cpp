@@ -53,9 +53,9 @@ std::optional<Contact> domainUser(Ref& ref, const std::string& uri, std::string_
     const std::string user = userFormOf(ref, uri);
     const ContactsByName merged = ref.read(userContactsByNameProvider);
     const Contact* found = merged->find(user);
-    // Made only while the merged list is still empty: a lookup of every
-    // domain user per notification of someone unknown would cost the GUI
-    // thread a sort of the whole directory each time.
+    // Asked only while the merged list is still empty. The loaded list
+    // carries this lookup, made on the bulk thread; a list set otherwise has
+    // one made now.
     const ContactsByName own = found || !merged->empty() ? nullptr : usersByNameIn(*loaded.value);
     if (own) found = own->find(user);
     if (!found) {

@@ -105,6 +105,12 @@ TEST_F(DirectoryTest, TheLoadedListsCarryTheirLookups) {
     EXPECT_EQ(scope_.read(contactsByIdProvider(ContactType::domainUsers))->find(102), &all->at(5));
     EXPECT_EQ(scope_.read(userContactsByNameProvider)->find(*all->at(6).name), &all->at(6));
     EXPECT_EQ(scope_.read(groupsByIdProvider(ContactType::domainUsers))->find(groups->back().id), &groups->back());
+    // The domain users' own list, which presence reads until the merge, carries
+    // its lookup by name: every read gets that one, not one made for it.
+    const ContactList users = *settled(contactsProvider(ContactType::domainUsers)).value;
+    const ContactsByName usersByName = usersByNameIn(users);
+    EXPECT_EQ(usersByName, usersByNameIn(users));
+    EXPECT_EQ(usersByName->find(*users->at(1).name), &users->at(1));
 }
 
 // Each list of a load shows the one record of a contact, and the replies are

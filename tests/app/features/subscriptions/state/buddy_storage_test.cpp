@@ -61,9 +61,12 @@ TEST_F(BuddyStorageTest, TheStoredListsAreRestoredOnEachNonEmptyListOfContactsAn
     directoryLoaded = false;
     directoryChanged();
     EXPECT_TRUE(calls.empty()) << "the contacts are not there yet";
+    int dialogSetPublished = 0;
+    const auto watching = scope().listen(buddyStorageProvider(dialog), [&](const BuddySet&) { ++dialogSetPublished; });
     users = everyone;
     directoryLoaded = true;
     directoryChanged();
+    EXPECT_EQ(dialogSetPublished, 1) << "a restore publishes each set once, not once per address";
     const std::vector<std::string> restored{"subscribe(presence, sip:102@example.test)",
                                             "subscribe(dialog, sip:103@example.test)",
                                             "subscribe(dialog, sip:102@example.test)"};
