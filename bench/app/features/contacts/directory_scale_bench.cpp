@@ -40,8 +40,8 @@
 #include "app/features/contacts/state/search_query.h"
 #include "app/session/account/endpoint.h"
 #include "bench/support/process_meters.h"
+#include "bench/support/settled_workers.h"
 #include "bench/support/timed_application.h"
-#include "platform/worker.h"
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/pbx_sign_in.h"
@@ -58,15 +58,6 @@ double heapInUseMb() {
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-// Until the workers have freed what the last change dropped.
-void settleWorkers() {
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-        if (QThreadPool* bulk = platform::bulkPool()) bulk->waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
-    }
-}
-
 class Window {
 public:
     explicit Window(int users)
@@ -76,7 +67,7 @@ public:
         auto& scope = fixture_->scope();
         scope.set(endpointProvider, pbx_.endpoint());
         test_support::signInToPbx(scope, peers::FakePbx::kOperator);
-        settleWorkers();
+        bench::settleWorkers();
         heapBefore_ = heapInUseMb();
         // What the app-state hub does: copy every loaded all-value.
         watching_.push_back(scope.listen(allContactGroupsProvider, [&scope](const auto& loaded) {
@@ -89,7 +80,7 @@ public:
         watching_.push_back(scope.listen(userContactsByNameProvider, [](const auto&) {}));
         watching_.push_back(scope.listen(onlineContactsCountProvider, [](const auto&) {}));
         if (!waitLoaded()) return;
-        settleWorkers();
+        bench::settleWorkers();
         heapLoaded_ = heapInUseMb();
         mountScreen();
     }
@@ -178,7 +169,7 @@ Window* windowOf(benchmark::State& run) {
     const int users = static_cast<int>(run.range(0));
     if (!current || current->users() != users) {
         current.reset();
-        settleWorkers();
+        bench::settleWorkers();
         current = std::make_unique<Window>(users);
     }
     if (!current->loaded()) {
@@ -209,7 +200,7 @@ void BM_Load(benchmark::State& run) {
         if (!window->reload()) run.SkipWithError("the directory did not reload");
         app->stopTiming();
         heartbeat.stop();
-        settleWorkers();
+        bench::settleWorkers();
         if (app->longestMs() > longestEvent) {
             longestEvent = app->longestMs();
             longestWas = app->longest();
@@ -229,7 +220,7 @@ void BM_FirstKeystroke(benchmark::State& run) {
         run.PauseTiming();
         window->clearQuery();
         window->reload();
-        settleWorkers();
+        bench::settleWorkers();
         run.ResumeTiming();
         const double ms = window->type("а");
         if (ms < 0) run.SkipWithError("no result");
@@ -278,7 +269,7 @@ void BM_Reloads(benchmark::State& run) {
     for (auto _ : run) {
         for (int reload = 0; reload < kReloads; ++reload) {
             if (!window->reload()) run.SkipWithError("the directory did not reload");
-            settleWorkers();
+            bench::settleWorkers();
             if (reload == 0) {
                 first = bench::residentMegabytes();
                 heapFirst = heapInUseMb();

@@ -30,8 +30,8 @@
 #include "app/session/account/user.h"
 #include "app/session/settings/stored_subscriptions.h"
 #include "bench/support/process_meters.h"
+#include "bench/support/settled_workers.h"
 #include "bench/support/timed_application.h"
-#include "platform/worker.h"
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/pbx_sign_in.h"
@@ -158,14 +158,6 @@ private:
     std::vector<platform::state::Subscription> watching_;
 };
 
-void settleWorkers() {
-    for (int round = 0; round < 3; ++round) {
-        QCoreApplication::processEvents();
-        if (QThreadPool* bulk = platform::bulkPool()) bulk->waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
-    }
-}
-
 void BM_RestoredPresenceWhileTheDirectoryLoads(benchmark::State& run) {
     setenv("CORVALA_EXTRA_CA_CERTS", pbx().caFile().c_str(), 1);
     peers::fake_pbx::ScriptRule heldBack;
@@ -180,7 +172,7 @@ void BM_RestoredPresenceWhileTheDirectoryLoads(benchmark::State& run) {
     for (auto _ : run) {
         run.PauseTiming();
         auto signedIn = std::make_unique<SignedInOperator>();
-        settleWorkers();
+        bench::settleWorkers();
         run.ResumeTiming();
         app->startTiming();
         const bool loaded = signedIn->load();
@@ -196,7 +188,7 @@ void BM_RestoredPresenceWhileTheDirectoryLoads(benchmark::State& run) {
         longestEvents.push_back(app->longestMs());
         longestNotifies.push_back(signedIn->longestNotifyMs());
         signedIn.reset();
-        settleWorkers();
+        bench::settleWorkers();
         run.ResumeTiming();
     }
     std::ranges::sort(longestEvents);
