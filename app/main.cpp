@@ -10,10 +10,12 @@
 #include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
+#include "platform/worker.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
 #include "webpane/browser_plugin_loader.h"
 
 int main(int argc, char** argv) {
+    platform::shareMallocArenas();
     platform::installTerminateHandler();
     // Every log line also goes to standard output; a reader that went away
     // must not end the app.

@@ -2,18 +2,16 @@
 
 // Work off the GUI thread. onWorker runs small jobs (a search) on Qt's global
 // pool. Large values (a directory of tens of thousands of records, its
-// lookups and index) are made and freed on the one bulk thread instead:
-// glibc gives each thread that allocates its own malloc arena, so large
-// values made and freed on whichever pool thread is free spread over many
-// arenas, and each reload leaves the last copy's pages resident in some of
-// them. Made and freed on one thread, every copy reuses the same arena; after
-// a run of frees the bulk thread hands the free pages of every arena back to
-// the system (what other threads freed too: reply buffers, search results),
-// so reloads do not pile up resident memory.
+// lookups and index) are made and freed on the one bulk thread instead, in
+// order, so each copy reuses the chunks the last one freed; after a run of
+// frees the bulk thread hands the free pages of every arena back to the
+// system (what other threads freed too: reply buffers, search results), so
+// reloads do not pile up resident memory.
 
 #include <QCoroTask>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -23,6 +21,15 @@
 #include <utility>
 
 namespace platform {
+
+// Caps glibc's malloc arenas at two for the whole process: the main thread's
+// and one that every other thread shares. By default each thread that
+// allocates may get an arena of its own (up to eight per core); a reload's
+// reply is read on the network thread, searched on pool threads and built on
+// the bulk thread, and each of those arenas kept pages of its own after the
+// frees, so resident memory grew with every reload even after a trim. Call it
+// first in main, before any other thread starts.
+void shareMallocArenas();
 
 // The bulk thread's pool (one thread); none once the process is exiting.
 QThreadPool* bulkPool();
@@ -68,6 +75,13 @@ QCoro::Task<std::invoke_result_t<F&>> onBulkWorker(F work) {
     QThreadPool* pool = bulkPool();
     return detail::runOn(pool ? pool : QThreadPool::globalInstance(), std::move(work));
 }
+
+// Runs work(0) ... work(count - 1) on the calling thread and on the global
+// pool's threads that are free or come free meanwhile, and returns once all
+// have run. The caller takes indices too, so a busy pool (or a caller on one
+// of its threads) only makes it slower, never waits on itself; whatever the
+// pool cannot spare is done by the caller. work must not throw.
+void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work);
 
 // Runs free (which frees a large value) on the bulk thread, or at once while
 // the process exits; once the frees queued meanwhile have run, the bulk

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/support/process_meters.h"
+#include "platform/worker.h"
 
 namespace bench {
 
@@ -17,7 +18,8 @@ namespace bench {
 // thread's CPU time while asked to.
 class TimedApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    // The program's own allocator settings come first, as in its main.
+    TimedApplication(int& argc, char** argv) : QApplication((platform::shareMallocArenas(), argc), argv) {}
 
     void startTiming() {
         longestMs_ = 0;

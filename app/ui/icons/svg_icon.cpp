@@ -11,13 +11,16 @@ SvgIcon::SvgIcon(SvgGenImage image, SvgOptions options, QWidget* parent)
 }
 
 void SvgIcon::setImage(SvgGenImage image) {
+    if (image == image_) return;
     image_ = std::move(image);
+    drawn_ = QPixmap();
     updateGeometry();
     update();
 }
 
 void SvgIcon::setOptions(SvgOptions options) {
     options_ = std::move(options);
+    drawn_ = QPixmap();
     updateGeometry();
     update();
 }
@@ -25,10 +28,12 @@ void SvgIcon::setOptions(SvgOptions options) {
 QSize SvgIcon::sizeHint() const { return image_.size(options_); }
 
 void SvgIcon::paintEvent(QPaintEvent*) {
-    const QPixmap pixmap = image_.pixmap(options_, devicePixelRatioF());
-    if (pixmap.isNull()) return;
+    if (drawn_.isNull() || drawn_.devicePixelRatio() != devicePixelRatioF()) {
+        drawn_ = image_.pixmap(options_, devicePixelRatioF());
+    }
+    if (drawn_.isNull()) return;
     QPainter painter(this);
-    painter.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, image_.size(options_), rect()), pixmap);
+    painter.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, image_.size(options_), rect()), drawn_);
 }
 
 }  // namespace icons

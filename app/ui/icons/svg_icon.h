@@ -27,6 +27,9 @@ protected:
 private:
     SvgGenImage image_;
     SvgOptions options_;
+    // The last drawing, kept until the image, options or screen change: a
+    // list repaints its rows' icons on every keystroke.
+    QPixmap drawn_;
 };
 
 }  // namespace icons

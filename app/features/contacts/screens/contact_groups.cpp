@@ -105,11 +105,13 @@ void ContactGroups::showGroups(ContactGroupList groups) {
 std::vector<VirtualRows::Row> ContactGroups::rowsShown() const {
     std::vector<VirtualRows::Row> rows;
     const bool filtered = subscribed_.has_value();
+    std::size_t most = groupCount();
+    for (std::size_t g = 0; g < groupCount(); ++g) most += isOpen(g) ? contactCount(g) : 0;
+    rows.reserve(most);
     for (std::size_t g = 0; g < groupCount(); ++g) {
         rows.push_back({rowKey(g, std::nullopt), headerRow});
         if (!isOpen(g)) continue;
         const std::size_t count = contactCount(g);
-        if (!filtered) rows.reserve(rows.size() + count);
         for (std::size_t c = 0; c < count; ++c) {
             if (!filtered || !hides(contactAt(rowKey(g, c)))) rows.push_back({rowKey(g, c), tileRow});
         }

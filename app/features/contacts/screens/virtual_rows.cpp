@@ -97,7 +97,20 @@ void VirtualRows::recomputeTops() {
     topsStale_ = false;
     tops_.resize(rows_.size() + 1);
     tops_[0] = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) tops_[i + 1] = tops_[i] + heightOf(i);
+    // Most rows were never measured: their kind's height, looked up once per run of a kind.
+    int kind = 0;
+    int kindHeight = -1;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        int height = heights_[i];
+        if (height < 0) {
+            if (kindHeight < 0 || rows_[i].kind != kind) {
+                kind = rows_[i].kind;
+                kindHeight = heightOf(i);
+            }
+            height = kindHeight;
+        }
+        tops_[i + 1] = tops_[i] + height;
+    }
     QScrollBar& bar = *verticalScrollBar();
     const int page = viewport()->height();
     bar.setPageStep(page);

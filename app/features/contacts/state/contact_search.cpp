@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <iterator>
 
 #include "app/features/contacts/state/directory.h"
 #include "app/features/contacts/state/directory_lookups.h"
@@ -13,6 +14,11 @@ namespace corvala {
 namespace {
 
 constexpr std::string_view kFirstRank = "ддс";
+
+// A large directory's search is split into runs of whole groups of about
+// this many contacts, searched side by side on the pool's threads: the
+// first keystroke scans every contact.
+constexpr std::size_t kContactsPerRun = 8192;
 
 std::string lowered(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
@@ -85,6 +91,14 @@ ContactSearchIndex::ContactSearchIndex(const std::vector<ContactGroup>& groups) 
             contacts.push_back(add(fields, displayName.find(kFirstRank) != std::string::npos));
         }
     }
+    std::size_t inRun = kContactsPerRun;
+    for (std::uint32_t g = 0; g < groups_->size(); ++g) {
+        if (inRun >= kContactsPerRun) {
+            runStarts_.push_back(g);
+            inRun = 0;
+        }
+        inRun += (*groups_)[g].contacts.size() + 1;
+    }
 }
 
 // The fields go one after another into one text; a match may not span two.
@@ -105,7 +119,14 @@ bool ContactSearchIndex::contains(const Text& text, std::string_view query) cons
     const std::string_view all(texts_.data() + text.begin, text.end - text.begin);
     const auto breaksBegin = breaks_.begin() + text.firstBreak;
     const auto breaksEnd = breaks_.begin() + text.breaksEnd;
-    for (std::size_t at = all.find(query); at != std::string_view::npos; at = all.find(query, at + 1)) {
+    // Candidates are found by the query's last byte: in Cyrillic text every
+    // other byte is a letter's lead byte, the first byte of the query, while
+    // its last byte tells the letter.
+    const std::size_t lastAt = query.size() - 1;
+    for (std::size_t end = all.find(query.back(), lastAt); end != std::string_view::npos;
+         end = all.find(query.back(), end + 1)) {
+        const std::size_t at = end - lastAt;
+        if (all.compare(at, query.size(), query) != 0) continue;
         const auto start = static_cast<std::uint32_t>(text.begin + at);
         // The first boundary after the match's start must not fall inside it.
         const auto boundary = std::upper_bound(breaksBegin, breaksEnd, start);
@@ -114,23 +135,44 @@ bool ContactSearchIndex::contains(const Text& text, std::string_view query) cons
     return false;
 }
 
-ContactSearchResult ContactSearchIndex::search(std::string_view query, std::optional<ContactType> only) const {
-    ContactSearchResult result{.source = owner_};
-    if (query.empty()) return result;
-    const std::string q = lowered(query);
-    for (std::uint32_t g = 0; g < groups_->size(); ++g) {
+std::vector<ContactSearchResult::GroupHit> ContactSearchIndex::searchGroups(std::uint32_t from, std::uint32_t to,
+                                                                          std::string_view query,
+                                                                          std::optional<ContactType> only) const {
+    std::vector<ContactSearchResult::GroupHit> hits;
+    for (std::uint32_t g = from; g < to; ++g) {
         if (only && (*groups_)[g].contactType != *only) continue;
         const auto& texts = contactTexts_[g];
         ContactSearchResult::GroupHit hit{.group = g};
         for (std::uint32_t c = 0; c < texts.size(); ++c) {
-            if (contains(texts[c], q)) hit.contacts.push_back(c);
+            if (contains(texts[c], query)) hit.contacts.push_back(c);
         }
         if (hit.contacts.empty()) {
-            if (!contains(groupTexts_[g], q)) continue;
+            if (!contains(groupTexts_[g], query)) continue;
             hit.whole = true;
         }
         rankFirst(hit.contacts, [&](std::uint32_t c) { return texts[c].dds; });
-        result.hits.push_back(std::move(hit));
+        hits.push_back(std::move(hit));
+    }
+    return hits;
+}
+
+ContactSearchResult ContactSearchIndex::search(std::string_view query, std::optional<ContactType> only) const {
+    ContactSearchResult result{.source = owner_};
+    if (query.empty()) return result;
+    const std::string q = lowered(query);
+    const auto groupCount = static_cast<std::uint32_t>(groups_->size());
+    if (runStarts_.size() <= 1) {
+        result.hits = searchGroups(0, groupCount, q, only);
+    } else {
+        std::vector<std::vector<ContactSearchResult::GroupHit>> runs(runStarts_.size());
+        platform::runSideBySide(runs.size(), [&](std::size_t run) {
+            const std::uint32_t end = run + 1 < runStarts_.size() ? runStarts_[run + 1] : groupCount;
+            runs[run] = searchGroups(runStarts_[run], end, q, only);
+        });
+        std::size_t found = 0;
+        for (const auto& run : runs) found += run.size();
+        result.hits.reserve(found);
+        for (auto& run : runs) std::ranges::move(run, std::back_inserter(result.hits));
     }
     std::ranges::stable_partition(result.hits,
                                   [&](const ContactSearchResult::GroupHit& hit) { return groupTexts_[hit.group].dds; });

@@ -84,6 +84,9 @@ private:
     };
     Text add(const std::vector<std::string>& fields, bool dds);
     bool contains(const Text& text, std::string_view query) const;
+    // The hits among the groups [from, to), in their order.
+    std::vector<ContactSearchResult::GroupHit> searchGroups(std::uint32_t from, std::uint32_t to, std::string_view query,
+                                                            std::optional<ContactType> only) const;
 
     ContactGroupList owner_;
     const std::vector<ContactGroup>* groups_;
@@ -91,6 +94,8 @@ private:
     std::vector<std::uint32_t> breaks_;
     std::vector<Text> groupTexts_;
     std::vector<std::vector<Text>> contactTexts_;
+    // Where each run of groups searched side by side with the others begins.
+    std::vector<std::uint32_t> runStarts_;
 };
 
 // The search in an index, its result referring to the index's groups.

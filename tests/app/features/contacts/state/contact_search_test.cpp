@@ -76,6 +76,28 @@ TEST(SearchContactGroups, AMatchMayNotSpanTwoFields) {
     EXPECT_EQ(outline(searchContactGroups({groups, "7"})), std::vector<std::string>{"1: 1"});
 }
 
+TEST(SearchContactGroups, ALargeDirectorySearchedInRunsKeepsItsOrder) {
+    // 24 groups of 1,000 contacts are searched in several runs side by side:
+    // the hits of the first, a middle and the last run come back in the
+    // directory's order, the ДДС group of another run first.
+    std::vector<ContactGroup> groups;
+    for (std::int64_t g = 0; g < 24; ++g) {
+        std::vector<Contact> contacts;
+        for (std::int64_t c = 0; c < 1000; ++c) {
+            const std::int64_t id = g * 1000 + c;
+            const bool target = (g == 0 || g == 9 || g == 23) && (c == 5 || c == 999);
+            contacts.push_back(person(id, (target ? "Target " : "User ") + std::to_string(id)));
+        }
+        groups.push_back(group(g, g == 17 ? "ДДС target desk" : "Group " + std::to_string(g), std::move(contacts)));
+    }
+    const auto found = searchContactGroups({sharedList(std::move(groups)), "TARGET"});
+    ASSERT_EQ(found->size(), 4U);
+    EXPECT_EQ((*found)[0].id, 17);
+    EXPECT_EQ((*found)[0].contacts.size(), 1000U);
+    EXPECT_EQ(outline(sharedList(std::vector<ContactGroup>(found->begin() + 1, found->end()))),
+              (std::vector<std::string>{"0: 5 999", "9: 9005 9999", "23: 23005 23999"}));
+}
+
 TEST(CustomComparator, RanksNamesWithDdsFirst) {
     EXPECT_EQ(customComparator("Отдел ДДС", "Sales"), -1);
     EXPECT_EQ(customComparator("Sales", "ддс"), 1);
