@@ -15,7 +15,7 @@
 #include "webpane/browser_plugin_loader.h"
 
 int main(int argc, char** argv) {
-    platform::shareMallocArenas();
+    platform::configureMalloc();
     platform::installTerminateHandler();
     // Every log line also goes to standard output; a reader that went away
     // must not end the app.

@@ -65,7 +65,10 @@ void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& wo
     shared->allDone.wait(lock, [&] { return shared->done == count; });
 }
 
-void shareMallocArenas() { mallopt(M_ARENA_MAX, 2); }
+void configureMalloc() {
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MXFAST, 0);
+}
 
 QThreadPool* bulkPool() { return bulk(); }
 

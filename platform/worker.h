@@ -22,14 +22,20 @@
 
 namespace platform {
 
-// Caps glibc's malloc arenas at two for the whole process: the main thread's
-// and one that every other thread shares. By default each thread that
-// allocates may get an arena of its own (up to eight per core); a reload's
-// reply is read on the network thread, searched on pool threads and built on
-// the bulk thread, and each of those arenas kept pages of its own after the
-// frees, so resident memory grew with every reload even after a trim. Call it
-// first in main, before any other thread starts.
-void shareMallocArenas();
+// Sets glibc's malloc up for a large directory that is replaced now and then.
+// - At most two arenas for the whole process, which every thread shares
+//   (glibc hands them out in turn). By default each thread that allocates may
+//   get an arena of its own (up to eight per core); a reload's reply is read
+//   on the network thread, searched on pool threads and built on the bulk
+//   thread, and each of those arenas kept pages of its own after the frees,
+//   so resident memory grew with every reload even after a trim.
+// - No fast bins: a small free is merged with its neighbours at once instead
+//   of being kept aside until a larger request merges them all. The bulk
+//   thread frees a whole directory's records; kept aside in an arena the GUI
+//   thread shares, the next larger request there (a paint) merged them all,
+//   tens of milliseconds on the GUI thread.
+// Call it first in main, before any other thread starts.
+void configureMalloc();
 
 // The bulk thread's pool (one thread); none once the process is exiting.
 QThreadPool* bulkPool();

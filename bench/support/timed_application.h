@@ -19,7 +19,7 @@ namespace bench {
 class TimedApplication : public QApplication {
 public:
     // The program's own allocator settings come first, as in its main.
-    TimedApplication(int& argc, char** argv) : QApplication((platform::shareMallocArenas(), argc), argv) {}
+    TimedApplication(int& argc, char** argv) : QApplication((platform::configureMalloc(), argc), argv) {}
 
     void startTiming() {
         longestMs_ = 0;

@@ -81,7 +81,7 @@ std::size_t ContactGroups::contactCount(std::size_t group) const {
 }
 
 void ContactGroups::rebuild(bool remakeWidgets) {
-    rows_->setRows(rowsShown(), remakeWidgets);
+    rows_->setRows([this](auto& rows) { listRowsShown(rows); }, remakeWidgets);
     for (const auto& [index, widget] : rows_->shownRows()) {
         if (auto* header = qobject_cast<GroupHeader*>(widget)) header->setOpen(isOpen(groupOf(rows_->row(index).key)));
     }
@@ -91,7 +91,7 @@ void ContactGroups::showFound(SearchResult found, const QString& query) {
     found_ = std::move(found);
     query_ = query;
     rows_->verticalScrollBar()->setValue(0);
-    rows_->rebindRows(rowsShown());
+    rows_->rebindRows([this](auto& rows) { listRowsShown(rows); });
 }
 
 void ContactGroups::showGroups(ContactGroupList groups) {
@@ -99,11 +99,10 @@ void ContactGroups::showGroups(ContactGroupList groups) {
     openGroup_.reset();
     opened_ = OpenedContacts();
     rows_->verticalScrollBar()->setValue(0);
-    rows_->rebindRows(rowsShown());
+    rows_->rebindRows([this](auto& rows) { listRowsShown(rows); });
 }
 
-std::vector<VirtualRows::Row> ContactGroups::rowsShown() const {
-    std::vector<VirtualRows::Row> rows;
+void ContactGroups::listRowsShown(std::vector<VirtualRows::Row>& rows) const {
     const bool filtered = subscribed_.has_value();
     std::size_t most = groupCount();
     for (std::size_t g = 0; g < groupCount(); ++g) most += isOpen(g) ? contactCount(g) : 0;
@@ -116,7 +115,6 @@ std::vector<VirtualRows::Row> ContactGroups::rowsShown() const {
             if (!filtered || !hides(contactAt(rowKey(g, c)))) rows.push_back({rowKey(g, c), tileRow});
         }
     }
-    return rows;
 }
 
 const Contact& ContactGroups::contactAt(std::uint64_t key) const {

@@ -49,7 +49,7 @@ private:
     bool forcedOpen() const { return expandAll_ || query_.has_value(); }
     bool isOpen(std::size_t group) const { return forcedOpen() || selectable_ || openGroup_ == group; }
     bool hides(const Contact& contact) const;
-    std::vector<VirtualRows::Row> rowsShown() const;
+    void listRowsShown(std::vector<VirtualRows::Row>& rows) const;
     void rebuild(bool remakeWidgets);
     QWidget* makeRow(std::size_t index);
     const ContactGroup& headerGroup(std::size_t group, ContactGroup& reduced) const;

@@ -66,19 +66,22 @@ void ContactRowsList::show(std::shared_ptr<const void> owner, std::vector<const 
 }
 
 void ContactRowsList::rebuild(bool remakeWidgets) {
-    std::vector<VirtualRows::Row> rows;
-    rows.reserve(contacts_.size());
-    std::unordered_set<std::uint64_t> keys;
-    keys.reserve(contacts_.size());
-    for (std::size_t i = 0; i < contacts_.size(); ++i) {
-        const Contact& contact = *contacts_[i];
-        // A contact keeps its widget while rows come and go around it; an
-        // id listed twice (two directories) gets a key of its own.
-        std::uint64_t key = (static_cast<std::uint64_t>(contact.id) << 3) | static_cast<std::uint64_t>(contact.contactType);
-        if (!keys.insert(key).second) key = (std::uint64_t{1} << 63) | i;
-        rows.push_back({key, 0});
-    }
-    rows_->setRows(std::move(rows), remakeWidgets);
+    rows_->setRows(
+        [this](auto& rows) {
+            rows.reserve(contacts_.size());
+            std::unordered_set<std::uint64_t> keys;
+            keys.reserve(contacts_.size());
+            for (std::size_t i = 0; i < contacts_.size(); ++i) {
+                const Contact& contact = *contacts_[i];
+                // A contact keeps its widget while rows come and go around it; an
+                // id listed twice (two directories) gets a key of its own.
+                std::uint64_t key =
+                    (static_cast<std::uint64_t>(contact.id) << 3) | static_cast<std::uint64_t>(contact.contactType);
+                if (!keys.insert(key).second) key = (std::uint64_t{1} << 63) | i;
+                rows.push_back({key, 0});
+            }
+        },
+        remakeWidgets);
 }
 
 std::optional<QString> ContactRowsList::shownQuery() const {

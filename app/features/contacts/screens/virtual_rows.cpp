@@ -28,14 +28,15 @@ VirtualRows::VirtualRows(Make make, Reuse reuse, QWidget* parent)
     verticalScrollBar()->setSingleStep(scrollStep);
 }
 
-void VirtualRows::setRows(std::vector<Row> rows, bool remakeWidgets) {
+void VirtualRows::setRows(const Fill& fill, bool remakeWidgets) {
     std::unordered_map<std::uint64_t, int> measured;
     if (!remakeWidgets) {
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             if (heights_[i] >= 0) measured.emplace(rows_[i].key, heights_[i]);
         }
     }
-    rows_ = std::move(rows);
+    rows_.clear();
+    fill(rows_);
     heights_.assign(rows_.size(), -1);
     topsStale_ = true;
     for (std::size_t i = 0; i < rows_.size() && !measured.empty(); ++i) {
@@ -45,17 +46,18 @@ void VirtualRows::setRows(std::vector<Row> rows, bool remakeWidgets) {
         for (auto& [key, made] : widgets_) drop(made.widget);
         widgets_.clear();
         for (auto& [kind, spares] : spares_) {
-            for (QWidget* spare : spares) drop(spare);
+            for (const Spare& spare : spares) drop(spare.widget);
         }
         spares_.clear();
     }
     layOut();
 }
 
-void VirtualRows::rebindRows(std::vector<Row> rows) {
-    for (auto& [key, made] : widgets_) spares_[made.kind].push_back(made.widget);
+void VirtualRows::rebindRows(const Fill& fill) {
+    for (auto& [key, made] : widgets_) spares_[made.kind].push_back({key, made.widget});
     widgets_.clear();
-    rows_ = std::move(rows);
+    rows_.clear();
+    fill(rows_);
     heights_.assign(rows_.size(), -1);
     topsStale_ = true;
     layOut();
@@ -144,8 +146,14 @@ void VirtualRows::drop(QWidget* widget) {
 
 QWidget* VirtualRows::widgetFor(std::size_t index) {
     auto& spares = spares_[rows_[index].kind];
+    // The widget that showed this row's key before, if any, is offered
+    // first: after a reload the key most likely stands for the same record,
+    // which a widget that shows only its own record takes again.
+    if (const auto own = std::ranges::find(spares, rows_[index].key, &Spare::key); own != spares.end()) {
+        std::iter_swap(own, spares.end() - 1);
+    }
     while (!spares.empty()) {
-        QWidget* spare = spares.back();
+        QWidget* spare = spares.back().widget;
         spares.pop_back();
         if (reuse_ && reuse_(spare, index)) return spare;
         drop(spare);
@@ -171,7 +179,7 @@ bool VirtualRows::placeShown() {
         }
         if (reuse_) {
             // Left shown: a widget reused at once costs no hiding and showing.
-            spares_[it->second.kind].push_back(it->second.widget);
+            spares_[it->second.kind].push_back({it->first, it->second.widget});
         } else {
             drop(it->second.widget);
         }
@@ -193,7 +201,7 @@ bool VirtualRows::placeShown() {
         widget.show();
     }
     for (auto& [kind, spares] : spares_) {
-        for (QWidget* spare : spares) spare->hide();
+        for (const Spare& spare : spares) spare.widget->hide();
     }
     return heightsChanged;
 }

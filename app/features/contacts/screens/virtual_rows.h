@@ -14,7 +14,8 @@ namespace corvala {
 // the viewport shows. A row is known by its key: across setRows a row whose
 // key stays keeps its widget, unless the caller asks for every widget anew.
 // A widget whose row left the view is kept aside and offered, through reuse,
-// to the next row of its kind coming into view; a widget reuse turns down is
+// to the next row of its kind coming into view (the row it showed last
+// first, as after a reload of the same rows); a widget reuse turns down is
 // dropped. Rows get widgets only while the list is shown. A row's height is
 // measured from its widget; a row never made counts as tall as the last
 // measured row of its kind. The scroll bar is always shown.
@@ -26,6 +27,10 @@ public:
         int kind = 0;
     };
     using Make = std::function<QWidget*(std::size_t index)>;
+    // Writes the new rows into the emptied list. The list keeps its storage
+    // from one set of rows to the next: a long list filled again touches no
+    // fresh pages, which costs a page fault each on some machines.
+    using Fill = std::function<void(std::vector<Row>& rows)>;
     // Shows the row in the widget made for another row of its kind; false
     // when it cannot.
     using Reuse = std::function<bool(QWidget* widget, std::size_t index)>;
@@ -33,11 +38,11 @@ public:
     explicit VirtualRows(Make make, Reuse reuse = {}, QWidget* parent = nullptr);
 
     // Keeps the scroll position as far as the new rows reach.
-    void setRows(std::vector<Row> rows, bool remakeWidgets);
+    void setRows(const Fill& fill, bool remakeWidgets);
     // Rows whose keys may now stand for other records (a new search
     // result): the widgets made are offered to them through reuse, which is
     // much cheaper than making widgets anew.
-    void rebindRows(std::vector<Row> rows);
+    void rebindRows(const Fill& fill);
     std::size_t rowCount() const { return rows_.size(); }
     const Row& row(std::size_t index) const { return rows_[index]; }
     // The widgets in sight, top to bottom, with their row numbers.
@@ -70,7 +75,11 @@ private:
         int kind;
     };
     std::unordered_map<std::uint64_t, Made> widgets_;
-    std::unordered_map<int, std::vector<QWidget*>> spares_;
+    struct Spare {
+        std::uint64_t key;  // the row it showed last
+        QWidget* widget;
+    };
+    std::unordered_map<int, std::vector<Spare>> spares_;
     bool layingOut_ = false;
     bool topsStale_ = true;  // rows, heights or the viewport changed since the tops were summed
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,14 +28,16 @@ public:
 };
 
 // 1,000 rows of labels, every tenth a "header" of a kind of its own, taller
-// by its minimum height alone; a label shows its row's number. Reuse takes
-// only labels of a row's kind.
+// by its minimum height alone; a label shows its row's key (first its
+// number). Reuse takes only labels of a row's kind.
 class VirtualRowsReuse : public ::testing::Test {
 protected:
-    static int kindOfRow(std::size_t index) { return index % 10 == 0 ? 1 : 0; }
-    static QString textOfRow(std::size_t index) {
-        return QStringLiteral("%1 %2").arg(kindOfRow(index) ? "header" : "row").arg(index);
+    static int kindOf(std::uint64_t key) { return key % 10 == 0 ? 1 : 0; }
+    static QString textOf(std::uint64_t key) {
+        return QStringLiteral("%1 %2").arg(kindOf(key) ? "header" : "row").arg(key);
     }
+    int kindOfRow(std::size_t index) const { return kindOf(rows->row(index).key); }
+    QString textOfRow(std::size_t index) const { return textOf(rows->row(index).key); }
 
     VirtualRowsReuse() {
         rows = new VirtualRows(
@@ -52,13 +55,12 @@ protected:
             [this](QWidget* widget, std::size_t index) {
                 EXPECT_EQ(widget->property("kind").toInt(), kindOfRow(index)) << "offered a widget of another kind";
                 if (refuse) return false;
+                if (onlyItsOwnRow && static_cast<QLabel*>(widget)->text() != textOfRow(index)) return false;
                 static_cast<QLabel*>(widget)->setText(textOfRow(index));
                 return true;
             });
-        std::vector<VirtualRows::Row> all;
-        for (std::size_t i = 0; i < 1000; ++i) all.push_back({i, kindOfRow(i)});
         window = mountInWindow(rows, {300, 200});
-        rows->setRows(std::move(all), false);
+        rows->setRows(allRows, false);
     }
 
     // Every row in sight shows its own number, each row just below the one
@@ -79,10 +81,15 @@ protected:
         }
     }
 
+    static void allRows(std::vector<VirtualRows::Row>& all) {
+        for (std::size_t i = 0; i < 1000; ++i) all.push_back({i, kindOf(i)});
+    }
+
     VirtualRows* rows = nullptr;
     std::unique_ptr<QWidget> window;
     int made = 0;
     bool refuse = false;
+    bool onlyItsOwnRow = false;  // as a widget that shows one record only
 };
 
 TEST_F(VirtualRowsReuse, ScrollingShowsEveryRowInAFewWidgetsThatEachShowTheirRow) {
@@ -103,6 +110,21 @@ TEST_F(VirtualRowsReuse, ScrollingShowsEveryRowInAFewWidgetsThatEachShowTheirRow
     EXPECT_GT(made, before) << "a refused widget gives way to a new one";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_LE(rows->viewport()->findChildren<QLabel*>().size(), static_cast<qsizetype>(3 * firstScreen));
+}
+
+// The same records listed again in another order (a reload, a new sort):
+// each widget is offered first to the row of the key it showed, so widgets
+// that take only their own record are neither dropped nor made anew.
+TEST_F(VirtualRowsReuse, RowsListedAgainTakeBackTheirOwnWidgets) {
+    onlyItsOwnRow = true;
+    const int before = made;
+    const std::size_t inSight = rows->shownRows().size();
+    rows->rebindRows([&](auto& again) {
+        for (std::size_t i = inSight; i-- > 0;) again.push_back({i, kindOf(i)});
+        for (std::size_t i = inSight; i < 1000; ++i) again.push_back({i, kindOf(i)});
+    });
+    expectEachRowShowsItself();
+    EXPECT_EQ(made, before);
 }
 
 }  // namespace
