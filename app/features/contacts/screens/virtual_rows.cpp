@@ -35,10 +35,7 @@ void VirtualRows::setRows(const Fill& fill, bool remakeWidgets) {
             if (heights_[i] >= 0) measured.emplace(rows_[i].key, heights_[i]);
         }
     }
-    rows_.clear();
-    fill(rows_);
-    heights_.assign(rows_.size(), -1);
-    topsStale_ = true;
+    replaceRows(fill);
     for (std::size_t i = 0; i < rows_.size() && !measured.empty(); ++i) {
         if (const auto it = measured.find(rows_[i].key); it != measured.end()) heights_[i] = it->second;
     }
@@ -56,11 +53,15 @@ void VirtualRows::setRows(const Fill& fill, bool remakeWidgets) {
 void VirtualRows::rebindRows(const Fill& fill) {
     for (auto& [key, made] : widgets_) spares_[made.kind].push_back({key, made.widget});
     widgets_.clear();
+    replaceRows(fill);
+    layOut();
+}
+
+void VirtualRows::replaceRows(const Fill& fill) {
     rows_.clear();
     fill(rows_);
     heights_.assign(rows_.size(), -1);
     topsStale_ = true;
-    layOut();
 }
 
 std::vector<std::pair<std::size_t, QWidget*>> VirtualRows::shownRows() const {

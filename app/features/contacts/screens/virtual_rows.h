@@ -57,6 +57,8 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // New rows, none of them measured yet.
+    void replaceRows(const Fill& fill);
     void layOut();
     bool placeShown();
     int heightOf(std::size_t index) const;

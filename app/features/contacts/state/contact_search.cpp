@@ -161,19 +161,16 @@ ContactSearchResult ContactSearchIndex::search(std::string_view query, std::opti
     if (query.empty()) return result;
     const std::string q = lowered(query);
     const auto groupCount = static_cast<std::uint32_t>(groups_->size());
-    if (runStarts_.size() <= 1) {
-        result.hits = searchGroups(0, groupCount, q, only);
-    } else {
-        std::vector<std::vector<ContactSearchResult::GroupHit>> runs(runStarts_.size());
-        platform::runSideBySide(runs.size(), [&](std::size_t run) {
-            const std::uint32_t end = run + 1 < runStarts_.size() ? runStarts_[run + 1] : groupCount;
-            runs[run] = searchGroups(runStarts_[run], end, q, only);
-        });
-        std::size_t found = 0;
-        for (const auto& run : runs) found += run.size();
-        result.hits.reserve(found);
-        for (auto& run : runs) std::ranges::move(run, std::back_inserter(result.hits));
-    }
+    // A small directory is one run, which the calling thread searches alone.
+    std::vector<std::vector<ContactSearchResult::GroupHit>> runs(runStarts_.size());
+    platform::runSideBySide(runs.size(), [&](std::size_t run) {
+        const std::uint32_t end = run + 1 < runStarts_.size() ? runStarts_[run + 1] : groupCount;
+        runs[run] = searchGroups(runStarts_[run], end, q, only);
+    });
+    std::size_t found = 0;
+    for (const auto& run : runs) found += run.size();
+    result.hits.reserve(found);
+    for (auto& run : runs) std::ranges::move(run, std::back_inserter(result.hits));
     std::ranges::stable_partition(result.hits,
                                   [&](const ContactSearchResult::GroupHit& hit) { return groupTexts_[hit.group].dds; });
     return result;
