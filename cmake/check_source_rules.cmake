@@ -26,7 +26,8 @@
 #                "Layers"): the first namespace a file opens, past blocks that
 #                only declare another's classes, is one of its folder's in
 #                the table below; a test or benchmark takes the namespace of
-#                the folder it mirrors, or its own folder's.
+#                the folder it mirrors, or its own folder's. A comment
+#                "// namespace X" after a closing brace names one it opens.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -222,6 +223,16 @@ elseif(RULE STREQUAL "namespaces")
         continue()  # the rules' own fixtures
       endif()
       file(READ ${SOURCE_DIR}/${file} text)
+      # A closing comment names a namespace the file opens.
+      string(REGEX MATCHALL "\n}[ \t]*//[ \t]*namespace[ \t]+[A-Za-z_0-9:]+" closings "\n${text}")
+      string(REGEX MATCHALL "\nnamespace[ \t]+[A-Za-z_0-9:]+[ \t]*{" openings "\n${text}")
+      list(TRANSFORM closings REPLACE ".*namespace[ \t]+" "")
+      list(TRANSFORM openings REPLACE "^\nnamespace[ \t]+([A-Za-z_0-9:]+).*" "\\1")
+      foreach(closed IN LISTS closings)
+        if(NOT closed IN_LIST openings)
+          list(APPEND offences "${file}: }  // namespace ${closed} (it closes a namespace of another name)")
+        endif()
+      endforeach()
       string(REGEX REPLACE "${declarations_only}" "" text "\n${text}")
       if(NOT text MATCHES "\nnamespace[ \t]+(([A-Za-z_][A-Za-z_0-9]*)[A-Za-z_0-9:]*)[ \t]*{")
         continue()  # no named namespace: a C interface, or a test in an anonymous one

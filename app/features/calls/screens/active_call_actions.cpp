@@ -61,4 +61,4 @@ void toggleMicrophone(platform::state::Scope& scope, int callId) {
     scope.set(callStateProvider(callId), record);
 }
 
-}  // namespace components
+}  // namespace corvala

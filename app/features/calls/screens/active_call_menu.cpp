@@ -40,4 +40,4 @@ bool openActiveCallMenu(QWidget& row, platform::state::Scope& scope, const CallS
     return true;
 }
 
-}  // namespace components
+}  // namespace corvala

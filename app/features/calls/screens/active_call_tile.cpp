@@ -128,4 +128,4 @@ void ActiveCallTile::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(bar_->mapTo(this, QPoint(0, 0)), bar_->size()), look_.bar);
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -119,4 +119,4 @@ void ActiveCallsExpansionPanel::closeMenuWhenEnded(platform::state::Ref& ref) {
     }
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -78,4 +78,4 @@ void HeartbeatDot::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QPointF(diameter / 2.0, diameter / 2.0), shownRadius_ / 4.0, shownRadius_ / 4.0);
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -73,4 +73,4 @@ void TileActions::hangUpPressed() {
     hangUpPressed_ = true;
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -44,4 +44,4 @@ TileLook tileLookOf(const CallState& call) {
     return {tint, barOf(call)};
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -257,4 +257,4 @@ void TransferInputField::showBlindStatus(const QString& name, std::optional<telv
                                      : QString());
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -85,4 +85,4 @@ MessagesDisplay::MessagesDisplay(platform::state::Scope& scope, int count, std::
     });
 }
 
-}  // namespace components
+}  // namespace corvala

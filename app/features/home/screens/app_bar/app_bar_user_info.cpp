@@ -100,4 +100,4 @@ AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
     });
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -132,4 +132,4 @@ void CorvalaAppBar::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), styles::DesignStorage::colors().darkSlate());
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -331,4 +331,4 @@ TEST_F(ActiveCallsPanelTest, AnActionOnACallTheCoreNoLongerKnowsKeepsTheFlagsAnd
 }
 
 }  // namespace
-}  // namespace components
+}  // namespace corvala
