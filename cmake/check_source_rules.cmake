@@ -28,6 +28,9 @@
 #                the table below; a test or benchmark takes the namespace of
 #                the folder it mirrors, or its own folder's. A comment
 #                "// namespace X" after a closing brace names one it opens.
+# RULE=keep_alive  A notifier's coroutine holds keepAlive() from before its
+#                first co_await: the container may drop the notifier while
+#                it waits (platform/state/notifier.h).
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -68,6 +71,9 @@ set(last_resort_writers
     telvox/library_context.cpp
     telvox_core/runtime/diagnostics.cpp)
 set(qt_timer_users platform/qt_scheduler.cpp app/shell/startup/test_input.cpp)
+# Notifier coroutines that hold no keepAlive(), each with its reason where it
+# is defined: the window's size steps would keep the state past its window.
+set(unkept_coroutines WindowStateNotifier::changeWindowSizeRel)
 # Folder (or file) -> the namespaces its files open first; the longest
 # matching folder decides. tests/<folder> and bench/<folder> mirror <folder>
 # and may also say test_support, bench/<folder> bench.
@@ -248,8 +254,59 @@ elseif(RULE STREQUAL "namespaces")
       endif()
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "keep_alive")
+  # The notifier classes: those deriving from a Notifier<...>, then those
+  # deriving from one of them, until no more are found.
+  sources_under(app files)
+  set(heads)
+  foreach(file IN LISTS files)
+    if(file MATCHES "\\.h$")
+      file(STRINGS ${SOURCE_DIR}/${file} found REGEX "^(class|struct)[ \t]+[A-Za-z_0-9]+[^;{]*:[ \t]*public[ \t]")
+      list(APPEND heads ${found})
+    endif()
+  endforeach()
+  set(notifiers Notifier)
+  set(grown TRUE)
+  while(grown)
+    set(grown FALSE)
+    foreach(head IN LISTS heads)
+      string(REGEX MATCH "^(class|struct)[ \t]+([A-Za-z_0-9]+)[^:]*:[ \t]*public[ \t]+([A-Za-z_0-9:]+)" _ "${head}")
+      set(class ${CMAKE_MATCH_2})
+      string(REGEX REPLACE "^.*::" "" base "${CMAKE_MATCH_3}")
+      if(base IN_LIST notifiers AND NOT class IN_LIST notifiers)
+        list(APPEND notifiers ${class})
+        set(grown TRUE)
+      endif()
+    endforeach()
+  endwhile()
+  # Each coroutine a notifier class defines, from its head to the closing
+  # brace at the line's start.
+  foreach(file IN LISTS files)
+    if(NOT file MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(READ ${SOURCE_DIR}/${file} rest)
+    string(REGEX MATCHALL "\nQCoro::Task<[^\n]*> [A-Za-z_0-9]+::[A-Za-z_0-9]+\\(" definitions "${rest}")
+    foreach(definition IN LISTS definitions)
+      string(FIND "${rest}" "${definition}" at)
+      string(SUBSTRING "${rest}" ${at} -1 rest)
+      string(FIND "${rest}" "\n}" end)
+      string(SUBSTRING "${rest}" 0 ${end} body)
+      string(SUBSTRING "${rest}" 1 -1 rest)
+      string(REGEX MATCH "([A-Za-z_0-9]+)::([A-Za-z_0-9]+)\\($" _ "${definition}")
+      set(method ${CMAKE_MATCH_1}::${CMAKE_MATCH_2})
+      if(NOT CMAKE_MATCH_1 IN_LIST notifiers OR method IN_LIST unkept_coroutines)
+        continue()
+      endif()
+      string(FIND "${body}" "co_await" awaits)
+      string(FIND "${body}" "keepAlive()" kept)
+      if(awaits GREATER -1 AND (kept EQUAL -1 OR kept GREATER awaits))
+        list(APPEND offences "${file}: ${method} (hold keepAlive() before its first co_await)")
+      endif()
+    endforeach()
+  endforeach()
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers or namespaces, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces or keep_alive, not '${RULE}'")
 endif()
 
 if(offences)
