@@ -31,6 +31,13 @@
 # RULE=keep_alive  A notifier's coroutine holds keepAlive() from before its
 #                first co_await: the container may drop the notifier while
 #                it waits (platform/state/notifier.h).
+# RULE=screen_writes  A screen (app/features/*/screens, app/ui) sets only the
+#                cells that hold what the user chose on screen, listed below;
+#                every other value changes through its notifier or its
+#                feature's steps.
+# RULE=transfer_writers  The transfer's handles are written by the transfer's
+#                steps, and cleared by the call rules and the transfer-status
+#                callback, which end a transfer; nothing else writes them.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -71,6 +78,24 @@ set(last_resort_writers
     telvox/library_context.cpp
     telvox_core/runtime/diagnostics.cpp)
 set(qt_timer_users platform/qt_scheduler.cpp app/shell/startup/test_input.cpp)
+# The cells a screen sets: a typed number and its cursor, a tab, a filter or
+# search, a row or panel shown, a notice dismissed, the do-not-disturb switch,
+# a volume level, the unread badge's blink, a card's error shown long enough.
+set(screen_cells
+    dialNumberProvider dialNumberCursorOffsetProvider dialpadVisibilityProvider recentsShownProvider
+    historyTabProvider historyDateFilterProvider notificationTabProvider menuKeyProvider
+    searchQueryProvider onlySubscribedBuddiesProvider contactGroupsExpanded
+    currentOverlayCallIdProvider isDetailsPanelHidden failedCallProvider missingSoundDeviceProvider
+    dndProvider volumeHandle unreadMessagesAnimationProvider webViewProviderCardNewCardLoadingStateProvider)
+set(transfer_handles
+    "transferTypeProvider|transferringCallProvider|transferringCallDetailsProvider|transferDestinationCallProvider|callTransferParamsProvider")
+set(transfer_writers
+    app/features/calls/state/transfer.h
+    app/features/calls/state/transfer.cpp
+    app/features/calls/state/transfer_steps.cpp
+    app/hub/call_rules.cpp
+    app/hub/call_rules_known_call.cpp
+    app/services/sip/transfer_status.cpp)
 # Notifier coroutines that hold no keepAlive(), each with its reason where it
 # is defined: the window's size steps would keep the state past its window.
 set(unkept_coroutines WindowStateNotifier::changeWindowSizeRel)
@@ -305,8 +330,28 @@ elseif(RULE STREQUAL "keep_alive")
       endif()
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "screen_writes")
+  sources_under(app/features features)
+  list(FILTER features INCLUDE REGEX "/screens/")
+  sources_under(app/ui shared)
+  foreach(file IN LISTS features shared)
+    file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "[.>](set|update|force)\\([ \t]*[A-Za-z_]")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCHALL "[.>](set|update|force)\\([ \t]*[A-Za-z_][A-Za-z_0-9]*" writes "${line}")
+      foreach(write IN LISTS writes)
+        string(REGEX REPLACE "^.*\\([ \t]*" "" handle "${write}")
+        if(NOT handle IN_LIST screen_cells)
+          string(STRIP "${line}" line)
+          list(APPEND offences "${file}: ${line} (${handle} changes through its notifier or its feature's steps)")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+elseif(RULE STREQUAL "transfer_writers")
+  add_line_offences("(set|update|force)\\([ \t]*(${transfer_handles})[^A-Za-z_0-9]|resetTransferProviders[ \t]*\\("
+                    "start a transfer with the steps of transfer_steps.h" FOLDERS app EXCEPT ${transfer_writers})
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces or keep_alive, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces, keep_alive, screen_writes or transfer_writers, not '${RULE}'")
 endif()
 
 if(offences)

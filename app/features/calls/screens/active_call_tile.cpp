@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "app/features/calls/screens/active_call_actions.h"
 #include "app/features/calls/screens/active_call_menu.h"
 #include "app/features/calls/screens/expansion_tile.h"
 #include "app/features/calls/screens/heartbeat_dot.h"
 #include "app/features/calls/screens/tile_actions.h"
 #include "app/features/calls/screens/transfer_input_field.h"
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
 #include "app/ui/components/contact_icons.h"

@@ -9,7 +9,7 @@
 
 #include "app/core/utils/display_values.h"
 #include "app/features/calls/state/calls.h"
-#include "app/features/calls/state/transfer.h"
+#include "app/features/calls/state/transfer_steps.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/components/alert.h"
 #include "app/ui/components/contact_icons.h"
@@ -67,13 +67,6 @@ protected:
 
 }  // namespace
 
-void markTransferring(platform::state::Scope& scope, int callId) {
-    scope.update(callStateProvider(callId), [](CallState call) {
-        call.isTransferring = true;
-        return call;
-    });
-}
-
 CallChooser::CallChooser(platform::state::Scope& scope, std::function<void(int)> onChosen, QWidget* parent)
     : QWidget(parent), scope_(scope), onChosen_(std::move(onChosen)), cards_(new QVBoxLayout(this)) {
     cards_->setContentsMargins(0, 0, 0, 0);
@@ -93,14 +86,7 @@ void CallChooser::rebuild(const std::vector<int>& callIds) {
         // Queued: choosing closes the dialog this card is in.
         connect(
             card, &QAbstractButton::clicked, this,
-            [this, callId] {
-                platform::guarded(
-                    [&] {
-                        markTransferring(scope_, callId);
-                        onChosen_(callId);
-                    },
-                    "CallChooser");
-            },
+            [this, callId] { platform::guarded([&] { onChosen_(callId); }, "CallChooser"); },
             Qt::QueuedConnection);
         cards_->addWidget(card);
     }
@@ -108,8 +94,8 @@ void CallChooser::rebuild(const std::vector<int>& callIds) {
 
 void transferToAlert(QWidget& context, platform::state::Scope& scope, const CallDetails& details) {
     auto handle = std::make_shared<platform::overlays::AlertHandle>();
-    auto* chooser = new CallChooser(scope, [&scope, details, handle](int) {
-        scope.set(transferringCallDetailsProvider, details);
+    auto* chooser = new CallChooser(scope, [&scope, details, handle](int callId) {
+        openTransfer(scope, callId, details);
         handle->dismiss();
     });
     *handle = components::simpleAlert(context, scope.read(corvala::textsProvider), components::AlertKind::info,
