@@ -31,6 +31,11 @@
 # RULE=keep_alive  A notifier's coroutine holds keepAlive() from before its
 #                first co_await: the container may drop the notifier while
 #                it waits (platform/state/notifier.h).
+# RULE=colours   A colour of the screens is the design storage's
+#                (app/ui/styles): nothing else in app/ writes one as numbers,
+#                (three hexadecimal bytes, or numbers a QColor is made of),
+#                a "#rrggbb" text, one of Qt's named colours or a style
+#                sheet's "white" or "black" (Qt::transparent is no colour).
 # RULE=screen_writes  A screen (app/features/*/screens, app/ui) sets only the
 #                cells that hold what the user chose on screen, listed below;
 #                every other value changes through its notifier or its
@@ -330,6 +335,20 @@ elseif(RULE STREQUAL "keep_alive")
       endif()
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "colours")
+  set(hex "[0-9A-Fa-f]")
+  set(byte "0x${hex}${hex}")
+  set(named "white|black|red|darkRed|green|darkGreen|blue|darkBlue|cyan|darkCyan|magenta|darkMagenta|yellow|darkYellow|gray|darkGray|lightGray")
+  set(colour_forms
+      "${byte},[ \t]*${byte},[ \t]*${byte}"                 # red, green and blue bytes
+      "QColor[ \t]*[A-Za-z_0-9]*[ \t]*[({][ \t]*[0-9]"       # QColor(16, 24, 40), QColor name{...}
+      "QColor::from[A-Za-z]+[ \t]*\\([ \t]*[0-9]|qRgba?[ \t]*\\("
+      "Qt::(${named})[^A-Za-z_0-9]"
+      "#${hex}${hex}${hex}(${hex}${hex}${hex})?[^0-9A-Za-z_]"  # "#E7E7E9" in a style sheet
+      ":[ \t]*(white|black)[ \t]*[;}\"]|solid[ \t]+(white|black)")
+  list(JOIN colour_forms "|" colour_regex)
+  add_line_offences("${colour_regex}" "take the colour from styles::DesignStorage" FOLDERS app
+                    EXCEPT_MATCHING "^app/ui/styles/")
 elseif(RULE STREQUAL "screen_writes")
   sources_under(app/features features)
   list(FILTER features INCLUDE REGEX "/screens/")
@@ -351,7 +370,7 @@ elseif(RULE STREQUAL "transfer_writers")
   add_line_offences("(set|update|force)\\([ \t]*(${transfer_handles})[^A-Za-z_0-9]|resetTransferProviders[ \t]*\\("
                     "start a transfer with the steps of transfer_steps.h" FOLDERS app EXCEPT ${transfer_writers})
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces, keep_alive, screen_writes or transfer_writers, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces, keep_alive, colours, screen_writes or transfer_writers, not '${RULE}'")
 endif()
 
 if(offences)

@@ -59,8 +59,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(styles::DesignStorage::colors().lightGrey());
-        painter.setBrush(underMouse() ? styles::DesignStorage::colors().nearWhite() : QColor(Qt::white));
+        const styles::BaseColors& colours = styles::DesignStorage::colors();
+        painter.setPen(colours.lightGrey());
+        painter.setBrush(underMouse() ? colours.nearWhite() : colours.white());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };

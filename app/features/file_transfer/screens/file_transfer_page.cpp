@@ -13,6 +13,7 @@
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/transfer_actions.h"
 #include "app/ui/components/elided_label.h"
+#include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 
 namespace corvala {
@@ -77,7 +78,7 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     name_->setToolTip(styles::plainTextTooltip(QString::fromStdString(target_.file.name)));
     size_->setText(fileSizeText(target_.file.size));
     error_->setWordWrap(true);
-    error_->setStyleSheet("color: #C62828;");
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().red().name()));
     progress_->setRange(0, 100);
     progress_->setTextVisible(true);
 
