@@ -36,6 +36,10 @@
 #                (three hexadecimal bytes, or numbers a QColor is made of),
 #                a "#rrggbb" text, one of Qt's named colours or a style
 #                sheet's "white" or "black" (Qt::transparent is no colour).
+# RULE=sip_uris  A SIP URI is put together with "sip:" only where the list
+#                below says: the account's own configuration, the domain's
+#                proxy, a campaign call's address; every other user's address
+#                is utils::userAddress's (app/core/utils/addresses.h).
 # RULE=screen_writes  A screen (app/features/*/screens, app/ui) sets only the
 #                cells that hold what the user chose on screen, listed below;
 #                every other value changes through its notifier or its
@@ -83,6 +87,12 @@ set(last_resort_writers
     telvox/library_context.cpp
     telvox_core/runtime/diagnostics.cpp)
 set(qt_timer_users platform/qt_scheduler.cpp app/shell/startup/test_input.cpp)
+set(sip_uri_makers
+    app/core/utils/addresses.cpp
+    app/features/sign_in/state/sip_register.cpp
+    app/session/settings/transport_proxies.h
+    app/session/settings/transport_proxies.cpp
+    app/core/models/webview_messages.cpp)
 # The cells a screen sets: a typed number and its cursor, a tab, a filter or
 # search, a row or panel shown, a notice dismissed, the do-not-disturb switch,
 # a volume level, the unread badge's blink, a card's error shown long enough.
@@ -349,6 +359,9 @@ elseif(RULE STREQUAL "colours")
   list(JOIN colour_forms "|" colour_regex)
   add_line_offences("${colour_regex}" "take the colour from styles::DesignStorage" FOLDERS app
                     EXCEPT_MATCHING "^app/ui/styles/")
+elseif(RULE STREQUAL "sip_uris")
+  add_line_offences("\"sips?:[A-Za-z_]*\"[ \t]*\\+" "make a user's address with utils::userAddress" FOLDERS app
+                    EXCEPT ${sip_uri_makers})
 elseif(RULE STREQUAL "screen_writes")
   sources_under(app/features features)
   list(FILTER features INCLUDE REGEX "/screens/")
@@ -370,7 +383,7 @@ elseif(RULE STREQUAL "transfer_writers")
   add_line_offences("(set|update|force)\\([ \t]*(${transfer_handles})[^A-Za-z_0-9]|resetTransferProviders[ \t]*\\("
                     "start a transfer with the steps of transfer_steps.h" FOLDERS app EXCEPT ${transfer_writers})
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces, keep_alive, colours, screen_writes or transfer_writers, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces, keep_alive, colours, sip_uris, screen_writes or transfer_writers, not '${RULE}'")
 endif()
 
 if(offences)
