@@ -11,6 +11,7 @@
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/file_transfer_page.h"
 #include "app/ui/components/elided_label.h"
+#include "app/ui/styles/design.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/mid_flight.h"
@@ -43,6 +44,8 @@ void push(FakeMainWindow& link, int fromWindowId, const FileTransferStatus& stat
 
 class FileTransferPageTest : public ::testing::Test {
 protected:
+    void SetUp() override { styles::DesignStorage::setDesign(); }
+
     l10n::CorvalaLocalizations texts_ = l10n::CorvalaLocalizations::load("en");
     FakeMainWindow link_;
 };
