@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/kamailio.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/rtp_sink.h"
+#include "tests/support/sip_datagrams.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
 
@@ -15,6 +17,7 @@ namespace {
 using Kind = EventRecorder::Kind;
 using test_support::Kamailio;
 using test_support::RtpSink;
+using test_support::SipDatagrams;
 using test_support::Sipp;
 
 // The headers that put a ready operator on break a second after the call.
@@ -115,6 +118,60 @@ TEST_F(RequestOriginTest, OverTcpOnlyTheRegistrationsConnectionSpeaksForThePbx) 
     EXPECT_TRUE(straight.passed()) << straight.messages();
     expectNothingReachedTheApp();
     expectAQueueCallThroughTheRegistrar(true);
+}
+
+// A stranger's request, as a datagram straight to the engine: `method`
+// outside any dialog, with a body of `bodyBytes`.
+std::string strangersRequest(const std::string& method, int n, const std::string& self, const std::string& engine,
+                             std::size_t bodyBytes) {
+    const std::string id = "stranger-" + std::to_string(n);
+    return method + " sip:101@" + engine + " SIP/2.0\r\nVia: SIP/2.0/UDP " + self + ";branch=z9hG4bK-" + id +
+           ";rport\r\nFrom: <sip:intruder@" + self + ">;tag=" + id + "\r\nTo: <sip:101@" + engine +
+           ">\r\nCall-ID: " + id + "\r\nCSeq: 1 " + method + "\r\nContact: <sip:intruder@" + self +
+           ">\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(bodyBytes) +
+           "\r\n\r\n" + std::string(bodyBytes, 'x');
+}
+
+// A refusal keeps nothing of what it refused: a stranger's large MESSAGEs
+// were each held whole for 32 s after their 403 (a flood of them held
+// gigabytes), and a refused INVITE's 403 was sent again and again to a sender
+// who never acknowledged it. Each refused datagram now gets one answer, and
+// the acknowledgement of a refused INVITE none.
+TEST_F(RequestOriginTest, ARefusalIsOneAnswerPerDatagramAndKeepsNothing) {
+    startRegistered();
+    SipDatagrams stranger;
+    const std::string engine = engineAddress();
+    constexpr int kMessages = 200;
+    const std::int64_t heldBefore = test_support::heapBytesInUse();
+    int refused = 0;
+    for (int n = 0; n < kMessages; ++n) {
+        stranger.send(engine, strangersRequest("MESSAGE", n, stranger.hostPort(), engine, 60 * 1024));
+        const auto answer = stranger.finalAnswer("stranger-" + std::to_string(n));
+        refused += answer && test_support::statusCode(*answer) == 403;
+    }
+    EXPECT_EQ(refused, kMessages);
+    const std::int64_t held = test_support::heapBytesInUse() - heldBefore;
+    EXPECT_LT(held, 2'000'000) << kMessages << " refused MESSAGEs of 60 KiB are held";
+
+    constexpr int kInvites = 20;
+    for (int n = kMessages; n < kMessages + kInvites; ++n) {
+        const std::string invite = strangersRequest("INVITE", n, stranger.hostPort(), engine, 0);
+        stranger.send(engine, invite);
+        const auto answer = stranger.finalAnswer("stranger-" + std::to_string(n));
+        ASSERT_TRUE(answer && test_support::statusCode(*answer) == 403) << answer.value_or("no answer");
+        if (n % 2 == 0) continue;  // half of the senders never acknowledge
+        stranger.send(engine, "ACK sip:101@" + engine + " SIP/2.0\r\n" + "Via: " +
+                                  test_support::headerValue(invite, "Via") + "\r\nFrom: " +
+                                  test_support::headerValue(invite, "From") + "\r\nTo: " +
+                                  test_support::headerValue(*answer, "To") + "\r\nCall-ID: stranger-" +
+                                  std::to_string(n) + "\r\nCSeq: 1 ACK\r\nMax-Forwards: 70\r\nContent-Length: 0\r\n\r\n");
+    }
+    // A transaction would repeat its 403 half a second after it, and again
+    // at 1 s and 2 s; the SIP layer would answer an ACK it cannot place.
+    const auto more = stranger.receive(std::chrono::milliseconds(2500));
+    EXPECT_FALSE(more) << "after the one answer to each:\n" << more.value_or("");
+    expectNothingReachedTheApp();
+    expectAQueueCallThroughTheRegistrar();
 }
 
 // A host the endpoint document trusts speaks for the PBX from any port, but
