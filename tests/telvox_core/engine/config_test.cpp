@@ -19,12 +19,14 @@ namespace {
 
 TEST(EpConfigTest, ReadsTheHonouredSubsetAndKeepsDefaultsForTheRest) {
     const auto config = EpConfig::fromJsonText(R"({"EpConfig": {
-        "UaConfig": {"maxCalls": 2, "threadCnt": 1, "userAgent": "corvala-windows-1.2.3", "stunServer": ["stun.example.org"]},
+        "UaConfig": {"maxCalls": 2, "threadCnt": 1, "userAgent": "corvala-windows-1.2.3", "stunServer": ["stun.example.org"],
+                      "nameserver": ["10.0.0.53", "127.0.0.1:5353"]},
         "LogConfig": {"msgLogging": 0, "level": 5, "consoleLevel": 4, "filename": "/var/log/pjsip_core.log"},
         "MedConfig": {"clockRate": 16000, "ecTailLen": 0, "noVad": true}}})");
     EXPECT_EQ(config.userAgent, "corvala-windows-1.2.3");
     EXPECT_EQ(config.maxCalls, 2u);
     EXPECT_EQ(config.stunServer, std::vector<std::string>{"stun.example.org"});
+    EXPECT_EQ(config.nameserver, (std::vector<std::string>{"10.0.0.53", "127.0.0.1:5353"}));
     EXPECT_EQ(config.logLevel, 5u);
     EXPECT_EQ(config.msgLogging, 0u);
     EXPECT_EQ(config.logFilename, "/var/log/pjsip_core.log");

@@ -4,6 +4,12 @@
 // it; the same through kamailio is taken.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/dns_peer.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/resident_memory.h"
 #include "tests/support/rtp_sink.h"
@@ -15,6 +21,7 @@ namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
+using test_support::DnsPeer;
 using test_support::Kamailio;
 using test_support::RtpSink;
 using test_support::SipDatagrams;
@@ -27,10 +34,28 @@ class RequestOriginTest : public EngineFixture {
 protected:
     void startRegistered(const std::string& transport = "", const std::vector<std::string>& trusted = {}) {
         start(*engine_, events_, 3, trusted);
-        const int account = addAccount(*engine_, accountAt("101", registrar_.address() + transport));
-        ASSERT_TRUE(events_.next([account](const EventRecorder::Event& e) {
-            return e.kind == Kind::RegState && e.id == account && e.reg.code == 200 && e.account.regIsActive;
+        register101(transport);
+    }
+
+    void register101(const std::string& transport = "") {
+        account_ = addAccount(*engine_, accountAt("101", registrar_.address() + transport));
+        expectRegistered();
+    }
+
+    void expectRegistered() {
+        ASSERT_TRUE(events_.next([this](const EventRecorder::Event& e) {
+            return e.kind == Kind::RegState && e.id == account_ && e.reg.code == 200 && e.account.regIsActive;
         })) << "not registered";
+    }
+
+    // Waits, with a bound, until the core log holds `text`.
+    bool logged(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (coreLog().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     std::string engineAddress(const char* transport = "udp") {
@@ -80,6 +105,7 @@ protected:
     }
 
     Kamailio registrar_{"registrar.cfg", {{"PASSWORD", kPassword}}};
+    int account_ = -1;
 };
 
 TEST_F(RequestOriginTest, RequestsStraightToTheEnginesPortAreRefusedAndTheRegistrarsAreTaken) {
@@ -183,6 +209,41 @@ TEST_F(RequestOriginTest, ATrustedHostIsTakenForTheAccountsUserOnly) {
     expectNothingReachedTheApp();
     EXPECT_EQ(logLinesWith("refused: its Request-URI names no account"), 1u);
 
+    RtpSink media;
+    Sipp trusted(Sipp::Options("uac_call").from("127.0.0.2").to(engineAddress()).pause(200).key("rtp_port", std::to_string(media.port())));
+    auto incoming = events_.next([](const EventRecorder::Event& e) {
+        return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
+    });
+    ASSERT_TRUE(incoming) << trusted.messages();
+    engine_->answer(incoming->id, engine_->defaultCallOpParam());
+    EXPECT_TRUE(trusted.passed()) << trusted.messages();
+}
+
+// A trusted host is trusted by the addresses its name resolves to, and a name
+// that did not resolve when the engine started (a VPN not up yet) is asked
+// again at each registration: once it resolves, the host speaks for the PBX.
+// An entry that names no host is refused, with a line that says so.
+TEST_F(RequestOriginTest, ATrustedHostsNameIsResolvedAgainAtEachRegistration) {
+    DnsPeer dns;
+    const std::string name = "pbx2.corvala.test";
+    auto document = nlohmann::json::parse(endpointDocument(3, {name, "10.0.0.7:5060", "[::1]", "sip:pbx.example"}));
+    document["EpConfig"]["UaConfig"]["nameserver"] = {dns.address()};
+    engine_->init(document.dump());
+    ASSERT_TRUE(events_.next(Kind::EndpointReady, kStartSafety));
+    EXPECT_EQ(logLinesWith("\" is refused: it is neither a host name nor an address"), 3u);
+    register101();
+    ASSERT_TRUE(logged("the trusted host " + name + " does not resolve"));
+
+    Sipp unknown(queueCall("403").from("127.0.0.2").to(engineAddress()));
+    EXPECT_TRUE(unknown.passed()) << unknown.messages();
+    expectNothingReachedTheApp();
+
+    dns.know(name, "127.0.0.2");
+    const int asked = dns.questionsAbout(name);
+    engine_->setRegistration(account_, true);
+    expectRegistered();
+    ASSERT_TRUE(logged("the trusted host " + name + " is at 127.0.0.2"));
+    EXPECT_GT(dns.questionsAbout(name), asked);
     RtpSink media;
     Sipp trusted(Sipp::Options("uac_call").from("127.0.0.2").to(engineAddress()).pause(200).key("rtp_port", std::to_string(media.port())));
     auto incoming = events_.next([](const EventRecorder::Event& e) {
