@@ -1,12 +1,13 @@
 #include "tests/support/dns_peer.h"
 
+#include "tests/support/loopback_network.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
 
 namespace test_support {
 
@@ -28,16 +29,9 @@ void append16(std::string& bytes, unsigned value) {
 }  // namespace
 
 DnsPeer::DnsPeer() {
-    socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        throw std::runtime_error("DnsPeer: no UDP socket");
-    }
-    socklen_t length = sizeof local;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &length);
-    port_ = ntohs(local.sin_port);
+    const UdpSocket bound = udpSocketOn("127.0.0.1");
+    socket_ = bound.fd;
+    port_ = bound.port;
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -1,19 +1,20 @@
 #include "tests/support/sip_datagrams.h"
 
+#include "tests/support/loopback_network.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
 #include <vector>
 
 namespace test_support {
 
 namespace {
 
-sockaddr_in addressOf(const std::string& host, int port) {
+sockaddr_in peerAddress(const std::string& host, int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
@@ -24,14 +25,9 @@ sockaddr_in addressOf(const std::string& host, int port) {
 }  // namespace
 
 SipDatagrams::SipDatagrams(const std::string& address) : address_(address) {
-    socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local = addressOf(address, 0);
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        throw std::runtime_error("SipDatagrams: no UDP socket on " + address);
-    }
-    socklen_t length = sizeof local;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&local), &length);
-    port_ = ntohs(local.sin_port);
+    const UdpSocket bound = udpSocketOn(address);
+    socket_ = bound.fd;
+    port_ = bound.port;
     // Floods of large datagrams come back as floods of answers.
     const int buffer = 4 * 1024 * 1024;
     ::setsockopt(socket_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
@@ -47,7 +43,7 @@ std::string SipDatagrams::hostPort() const {
 
 void SipDatagrams::send(const std::string& to, const std::string& datagram) {
     const auto colon = to.rfind(':');
-    const sockaddr_in peer = addressOf(to.substr(0, colon), std::stoi(to.substr(colon + 1)));
+    const sockaddr_in peer = peerAddress(to.substr(0, colon), std::stoi(to.substr(colon + 1)));
     ::sendto(socket_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
 }
 

@@ -209,14 +209,7 @@ TEST_F(RequestOriginTest, ATrustedHostIsTakenForTheAccountsUserOnly) {
     expectNothingReachedTheApp();
     EXPECT_EQ(logLinesWith("refused: its Request-URI names no account"), 1u);
 
-    RtpSink media;
-    Sipp trusted(Sipp::Options("uac_call").from("127.0.0.2").to(engineAddress()).pause(200).key("rtp_port", std::to_string(media.port())));
-    auto incoming = events_.next([](const EventRecorder::Event& e) {
-        return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-    });
-    ASSERT_TRUE(incoming) << trusted.messages();
-    engine_->answer(incoming->id, engine_->defaultCallOpParam());
-    EXPECT_TRUE(trusted.passed()) << trusted.messages();
+    expectACallIsAnswered(engineAddress(), "127.0.0.2");
 }
 
 // A trusted host is trusted by the addresses its name resolves to, and a name
@@ -244,14 +237,7 @@ TEST_F(RequestOriginTest, ATrustedHostsNameIsResolvedAgainAtEachRegistration) {
     expectRegistered();
     ASSERT_TRUE(logged("the trusted host " + name + " is at 127.0.0.2"));
     EXPECT_GT(dns.questionsAbout(name), asked);
-    RtpSink media;
-    Sipp trusted(Sipp::Options("uac_call").from("127.0.0.2").to(engineAddress()).pause(200).key("rtp_port", std::to_string(media.port())));
-    auto incoming = events_.next([](const EventRecorder::Event& e) {
-        return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-    });
-    ASSERT_TRUE(incoming) << trusted.messages();
-    engine_->answer(incoming->id, engine_->defaultCallOpParam());
-    EXPECT_TRUE(trusted.passed()) << trusted.messages();
+    expectACallIsAnswered(engineAddress(), "127.0.0.2");
 }
 
 }  // namespace
