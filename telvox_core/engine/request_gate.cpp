@@ -20,8 +20,6 @@ namespace telvox_core::engine {
 
 namespace {
 
-constexpr int kUnsupportedMediaType = 415;
-
 std::optional<layout::LayerParts> layerParts(LinphoneCore* core) {
     LinphonePrivate::Sal* sal = linphone_core_get_sal(core);
     void* const stack = sal ? sal_get_stack_impl(sal) : nullptr;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kBadRequest = 400;
 constexpr int kRequestEntityTooLarge = 413;
-constexpr int kUnsupportedMediaType = 415;
 constexpr int kNotAcceptableHere = 488;
 constexpr int kBadEvent = 489;
 

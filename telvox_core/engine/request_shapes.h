@@ -8,6 +8,9 @@ typedef struct _belle_sip_request belle_sip_request_t;
 
 namespace telvox_core::engine {
 
+// Answered with an Accept header that names the types the app takes.
+inline constexpr int kUnsupportedMediaType = 415;
+
 // The requests liblinphone's SIP layer cannot take whole, by their shape
 // alone, and this softphone has no use for. Each would reach code of the
 // library that assumes what it does not check:

@@ -18,8 +18,6 @@ namespace telvox_core::engine {
 
 namespace {
 
-constexpr int kDefaultSipPort = 5060;
-
 std::string joined(const std::vector<std::string>& addresses) {
     std::string text;
     for (const std::string& address : addresses) text += (text.empty() ? "" : ", ") + address;
@@ -122,9 +120,11 @@ void TrustedHosts::resolveNames() {
     auto* stack = static_cast<belle_sip_stack_t*>(sal_get_stack_impl(linphone_core_get_sal(core_)));
     for (const auto& host : hosts_) {
         if (host->resolving || platform::isNumericAddress(host->name)) continue;
-        // The engine listens on IPv4 only: AAAA records could never match a sender.
+        // The engine listens on IPv4 only: AAAA records could never match a
+        // sender. Only the addresses count, not the port.
+        constexpr int kAnyPort = 0;
         belle_sip_resolver_context_t* resolving =
-            belle_sip_stack_resolve_a(stack, host->name.c_str(), kDefaultSipPort, AF_INET, &Host::resolved, host.get());
+            belle_sip_stack_resolve_a(stack, host->name.c_str(), kAnyPort, AF_INET, &Host::resolved, host.get());
         // None when it was answered at once (from the hosts file, or a failure).
         if (resolving) {
             belle_sip_object_ref(resolving);

@@ -141,10 +141,12 @@ TEST_F(HeaderShapesTest, EveryForwardedMethodWithAnAddressOfEverySchemeIsAnswere
             }
         }
     }
-    // Each call that rang was declined and ended; no chat got through that
-    // the app could not take.
+    // Each call that rang was declined; the next chat and call are served.
     Sipp chat(Sipp::Options("message_uac").to(registrar_.address()).fill("code", "200").key("content_type", "text/plain").key("body", "still here"));
     EXPECT_TRUE(chat.passed()) << chat.messages();
+    EXPECT_TRUE(events_.next([](const EventRecorder::Event& e) {
+        return e.kind == Kind::InstantMessage && e.message.msgBody.starts_with("still here");
+    })) << "the next chat reached the app";
     expectACallIsAnswered(registrar_.address());
 }
 
