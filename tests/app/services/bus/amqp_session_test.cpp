@@ -16,6 +16,7 @@
 namespace corvala {
 namespace {
 
+using test_support::CuttableLink;
 using test_support::PausedBroker;
 using test_support::PbxBrokerSide;
 using test_support::SilentBroker;
@@ -23,6 +24,9 @@ using test_support::waitUntil;
 
 class AmqpSessionTest : public testing::Test {
 protected:
+    // Nothing an earlier run of the test left in its queue is handed over.
+    AmqpSessionTest() { pbx.emptyQueue(queue.queue); }
+
     // A queue of the test's own: queues outlive the sessions that made them.
     const std::string login = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "@dom";
     OperatorQueue queue{operatorQueueName(login), commandExchange, operatorRoutingKey(login)};
@@ -116,6 +120,43 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
     EXPECT_LE(deepestQueue, AmqpConnection::prefetch);
     EXPECT_LT(peak, 16 << 20) << "bytes more on the heap during the backlog";
     EXPECT_EQ(pbx.nextEvent(), "presence during the backlog");
+}
+
+// The connection drops after a command was handled but before its
+// acknowledgement reached the broker, which hands it over again with the one
+// behind it: each is handled once, and the next command as usual.
+TEST_F(AmqpSessionTest, ACommandHandledBeforeTheConnectionDroppedIsNotHandledAgain) {
+    pbx.fillQueue(queue, 2, [](int i) { return "command " + std::to_string(i); });
+    CuttableLink link(PbxBrokerSide::address());
+    auto bus = session(link.address());
+    QObject::connect(bus.get(), &AmqpSession::delivered, &receiver, [&] {
+        if (deliveries.size() == 1) link.cut();
+    });
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return pbx.commandsWaiting(queue.queue) == 2; })) << "the broker took both back";
+    pbx.sendCommand(queue.routingKey, "after");
+    link.mend();
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty() && deliveries.back() == "after"; }));
+    EXPECT_EQ(deliveries, (std::vector<QByteArray>{"command 0", "command 1", "after"}));
+    EXPECT_EQ(consumers, 2);
+}
+
+// A command over the bound is skipped frame by frame as it arrives, never
+// held whole (40 of 16 MB waiting at sign-in kept over 100 MB): the session
+// tells its size, and the next command is handled.
+TEST_F(AmqpSessionTest, ACommandOverTheBoundIsSkippedUnreadAndTheNextHandled) {
+    const std::string large(16 << 20, 'x');
+    auto bus = consumingSession();
+    std::vector<quint64> refused;
+    QObject::connect(bus.get(), &AmqpSession::refused, &receiver, [&](quint64 bytes) { refused.push_back(bytes); });
+    ASSERT_TRUE(test_support::resetPeakResident());
+    const std::int64_t before = test_support::peakResidentBytes();
+    for (int i = 0; i < 4; ++i) pbx.sendCommand(operatorRoutingKey(login), large);
+    pbx.sendCommand(operatorRoutingKey(login), "next");
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty(); }));
+    EXPECT_EQ(refused, std::vector<quint64>(4, large.size()));
+    EXPECT_EQ(deliveries, std::vector<QByteArray>{"next"});
+    EXPECT_LT(test_support::peakResidentBytes() - before, 8 << 20) << "bytes more at the peak";
 }
 
 TEST_F(AmqpSessionTest, AMissingEventsExchangeLeavesTheCommandsFlowing) {
