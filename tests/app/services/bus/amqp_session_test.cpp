@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <optional>
@@ -246,18 +247,25 @@ TEST_F(AmqpSessionTest, EndingASessionDoesNotWaitForItsBroker) {
     EXPECT_TRUE(SilentBroker::stillOpen(connection)) << "the end waited until the login gave up";
 }
 
+// The waiting step's failure is judged from that step: a step of the
+// session's start that a loaded machine made fail is not it, and the new
+// session starts once the broker answers again, not while it resumes.
 TEST_F(AmqpSessionTest, ABrokerThatStopsAnsweringFailsTheWaitingStepInTime) {
     auto bus = consumingSession();
+    failures.clear();
     {
         PausedBroker paused;
         // The first event opens the events channel and declares the
         // exchange: steps that wait for the broker's answer.
+        const auto step = std::chrono::steady_clock::now();
         bus->publish(qvtEventsExchange, "unanswered");
         ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+        EXPECT_GE(std::chrono::steady_clock::now() - step, AmqpSession::answerLimit) << "failed before its limit";
         EXPECT_TRUE(failures.front().contains("timed out")) << failures.front().toStdString();
         bus->tearDown();
         EXPECT_TRUE(waitUntil([&] { return tearDowns == 1; })) << "the tear-down is not held up";
     }
+    ASSERT_TRUE(pbx.queueExists(queue.queue)) << "the broker answers the PBX again";
     auto again = session();
     EXPECT_TRUE(waitUntil([&] { return consumers == 2; })) << "the broker serves again once it answers";
 }
