@@ -9,11 +9,13 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "nimbo_api/client/api.h"
 
@@ -27,20 +29,34 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-// Registered first, so it runs after the static objects made later are gone.
-void failOnNetworkThreads() {
+// The name of a network thread of the process; "" when there is none.
+std::string networkThread() {
     DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) return;
+    if (!tasks) return {};
+    std::string found;
     while (const dirent* task = readdir(tasks)) {
         std::string name;
         std::getline(std::ifstream(std::string("/proc/self/task/") + task->d_name + "/comm"), name);
-        if (name == "network" || name.starts_with("QNetworkAccess")) {
-            std::fprintf(stderr, "thread \"%s\" still running in static destruction\n", name.c_str());
-            std::fflush(stderr);
-            _exit(3);
-        }
+        if (name == "network" || name.starts_with("QNetworkAccess")) found = name;
     }
     closedir(tasks);
+    return found;
+}
+
+// Registered first, so it runs after the static objects made later are gone.
+// A thread that Qt counts as finished still runs its thread-local clean-up
+// for a moment (Qt's threads are detached, nobody joins them): that moment
+// is waited for, a thread still at work is not.
+void failOnNetworkThreads() {
+    std::string running = networkThread();
+    for (int check = 0; !running.empty() && check < 2000; ++check) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        running = networkThread();
+    }
+    if (running.empty()) return;
+    std::fprintf(stderr, "thread \"%s\" still running in static destruction\n", running.c_str());
+    std::fflush(stderr);
+    _exit(3);
 }
 
 class Environment final : public nimbo::ApiEnvironment {
