@@ -249,6 +249,14 @@ void CuttableLink::run() {
             }
             continue;
         }
+        // Backwards, so that closing a pair leaves the indexes of those before it.
+        for (std::size_t i = pairs_.size(); i-- > 0;) {
+            const auto [app, broker] = pairs_[i];
+            if ((fds[2 + 2 * i].revents != 0 && !relay(app, broker, buffer)) ||
+                (fds[3 + 2 * i].revents != 0 && !relay(broker, app, buffer))) {
+                closePair(i);
+            }
+        }
         if (fds[1].revents & POLLIN) {
             const int app = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             const int broker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -258,14 +266,6 @@ void CuttableLink::run() {
             } else {
                 ::close(app);
                 ::close(broker);
-            }
-        }
-        // Backwards, so that closing a pair leaves the indexes of those before it.
-        for (std::size_t i = pairs_.size(); i-- > 0;) {
-            const auto [app, broker] = pairs_[i];
-            if ((fds[2 + 2 * i].revents != 0 && !relay(app, broker, buffer)) ||
-                (fds[3 + 2 * i].revents != 0 && !relay(broker, app, buffer))) {
-                closePair(i);
             }
         }
     }
