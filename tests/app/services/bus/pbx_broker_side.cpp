@@ -163,21 +163,25 @@ sockaddr_in loopback(int port) {
     return address;
 }
 
+// Makes the socket listen on a free port of loopback; returns the port.
+int listenOnLoopback(int listener, int backlog, const std::string& who) {
+    sockaddr_in address = loopback(0);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, backlog) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error(who + ": cannot listen");
+    }
+    return ntohs(address.sin_port);
+}
+
 }  // namespace
 
 CuttableLink::CuttableLink(const corvala::BrokerAddress& broker)
     : broker_(broker),
       listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
-      wake_(eventfd(0, EFD_CLOEXEC)) {
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 8) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("cuttable link: cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { run(); });
-}
+      port_(listenOnLoopback(listener_, 8, "cuttable link")),
+      wake_(eventfd(0, EFD_CLOEXEC)),
+      thread_([this] { run(); }) {}
 
 CuttableLink::~CuttableLink() {
     {
@@ -272,18 +276,13 @@ void CuttableLink::run() {
 }
 
 SilentBroker::SilentBroker(Kind kind) : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
     // With a backlog of 0 the kernel queues one connection; further ones
     // get no answer to their SYN.
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 0) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("silent broker: cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
+    port_ = listenOnLoopback(listener_, 0, "silent broker");
     if (kind == Kind::acceptsAndIsSilent) return;
     queued_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(queued_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    const sockaddr_in address = loopback(port_);
+    if (::connect(queued_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         throw std::runtime_error("silent broker: cannot fill its queue");
     }
 }
