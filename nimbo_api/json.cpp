@@ -15,6 +15,23 @@ bool isInteger(const Json& value) {
     return value.is_number_integer();
 }
 
+namespace {
+
+bool negative(const Json& number) {
+    return number.is_number_integer() && !number.is_number_unsigned() && number.get<std::int64_t>() < 0;
+}
+
+// Numbers compare by value whatever kind holds them (3 and 3.0 alike, as
+// hashJson hashes them). nlohmann's own == turns an unsigned number into a
+// signed one first, which makes 18446744073709551615 equal to -1; between
+// numbers of one sign that cast is exact.
+bool sameNumber(const Json& a, const Json& b) {
+    if (!a.is_number_float() && !b.is_number_float() && negative(a) != negative(b)) return false;
+    return a == b;
+}
+
+}  // namespace
+
 bool sameJson(const Json& a, const Json& b) {
     if (a.is_object() && b.is_object()) {
         if (a.size() != b.size()) {
@@ -32,6 +49,7 @@ bool sameJson(const Json& a, const Json& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                           [](const Json& x, const Json& y) { return sameJson(x, y); });
     }
+    if (a.is_number() && b.is_number()) return sameNumber(a, b);
     return a == b;
 }
 

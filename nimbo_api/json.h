@@ -19,7 +19,8 @@ using platform::Json;
 bool isInteger(const Json& value);
 
 // Deep equality of values held as "any value": objects compare by their key sets
-// and values whatever the key order, arrays element by element.
+// and values whatever the key order, arrays element by element, numbers by
+// value whatever kind holds them.
 bool sameJson(const Json& a, const Json& b);
 // A hash that agrees with sameJson: equal values hash alike (3 and 3.0 too).
 std::size_t hashJson(const Json& value);

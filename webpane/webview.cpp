@@ -278,6 +278,9 @@ void CefWebviewController::dispatch(const Json& event) {
         emit showContextMenu(true);
     } else if (kind == "webMessage") {
         onWebMessage(textOf(event, "value"));
+    } else if (kind == "webMessageTooLong") {
+        emit webMessageError("the page's message is larger than " + std::to_string(kMaxPageMessageBytes) +
+                             " bytes; the page kept it");
     }
 }
 

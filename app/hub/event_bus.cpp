@@ -13,6 +13,7 @@
 #include "app/session/settings/settings_provider.h"
 #include "platform/core/console.h"
 #include "platform/core/guarded.h"
+#include "platform/core/outside_json.h"
 
 namespace corvala {
 namespace {
@@ -78,6 +79,9 @@ void EventBus::startWhenIdle() {
     });
     QObject::connect(current, &AmqpSession::delivered, &receiver_, [this, current](const QByteArray& body) {
         if (current == session_.get()) handleBusCommand(ref(), body);
+    });
+    QObject::connect(current, &AmqpSession::refused, &receiver_, [](quint64 bodyBytes) {
+        platform::reportError("amqpdbgr command: " + platform::sizeRefusal(bodyBytes, maxCommandBytes) + ", not read");
     });
     QObject::connect(current, &AmqpSession::failed, &receiver_, [this, current](const QString& error) {
         logging::appLog().error("amqpdbgr error: " + error.toStdString());

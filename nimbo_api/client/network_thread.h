@@ -13,6 +13,12 @@ namespace nimbo {
 // is collected and copied without the thread that made this one (the GUI
 // thread): the access manager is made, used and deleted there only. Work
 // posted either way runs in the order posted.
+//
+// The thread also ends with the application object: a request still awaited
+// when the event loop stopped is never resumed, and its suspended coroutine
+// keeps this object, which would leave the thread and its sockets running
+// through the program's static destruction. Work posted after that end is
+// dropped.
 class NetworkThread {
 public:
     NetworkThread();
@@ -38,10 +44,17 @@ public:
     QNetworkAccessManager& manager();
 
 private:
+    // Deletes the manager on the thread and ends the thread, once; on the
+    // thread that made this object.
+    void end();
+    // A post routine of the application object: ends every thread still running.
+    static void endAll();
+
     QObject home_;
     QThread thread_;
     std::unique_ptr<QObject> anchor_;  // lives on thread_; work posted there runs in its name
     std::unique_ptr<QNetworkAccessManager> manager_;
+    bool ended_ = false;
 };
 
 }  // namespace nimbo

@@ -2,10 +2,12 @@
 
 namespace platform {
 
+std::string sizeRefusal(std::size_t size, std::size_t maxBytes) {
+    return "larger than " + std::to_string(maxBytes) + " bytes (" + std::to_string(size) + ")";
+}
+
 std::optional<std::string> outsideJsonRefusal(std::string_view text, std::size_t maxBytes) {
-    if (text.size() > maxBytes) {
-        return "larger than " + std::to_string(maxBytes) + " bytes (" + std::to_string(text.size()) + ")";
-    }
+    if (text.size() > maxBytes) return sizeRefusal(text.size(), maxBytes);
     // Brackets inside strings do not nest; the parser finds every other fault.
     std::size_t depth = 0;
     bool inString = false;

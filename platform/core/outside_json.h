@@ -33,6 +33,10 @@ private:
     bool notJson_;
 };
 
+// Why a body of `size` bytes is refused where at most `maxBytes` are taken:
+// "larger than <maxBytes> bytes (<size>)".
+std::string sizeRefusal(std::size_t size, std::size_t maxBytes);
+
 // Why `text` is refused before it is parsed: more than `maxBytes` bytes, or
 // arrays and objects nested deeper than kOutsideJsonDepth; none when within.
 std::optional<std::string> outsideJsonRefusal(std::string_view text, std::size_t maxBytes);

@@ -183,11 +183,39 @@ TEST(RecordHashRules, TheHashFollowsTheExceptionsOfEquality) {
         {"settings on another bus", std::hash<DomainSettings>{}(settings), std::hash<DomainSettings>{}(otherBus)},
         {"keys in another order", widget(R"({"a": 1, "b": [1, {"c": 2, "d": 3}]})"),
          widget(R"({"b": [1, {"d": 3, "c": 2}], "a": 1})")},
-        {"a whole number written either way", widget(R"({"a": 3})"), widget(R"({"a": 3.0})")},
     };
     for (const Case& c : cases) EXPECT_EQ(c.a, c.b) << c.rule;
     EXPECT_NE(std::hash<RefreshTokenRequest>{}({}), std::hash<ConnectionIdRequest>{}({}))
         << "records of two types with the same fields";
+}
+
+// Numbers in any value are equal by value, whichever of JSON's number kinds
+// holds them, and hash as they compare.
+TEST(RecordHashRules, NumbersInAnyValueCompareAndHashByValue) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"3", "3.0", true},
+        {"-1", "-1.0", true},
+        {"0", "-0.0", true},
+        {"9223372036854775807", "9223372036854775807", true},
+        {"18446744073709551615", "-1", false},
+        {"9223372036854775808", "-9223372036854775808", false},
+        {"1", "-1", false},
+        {"3", "\"3\"", false},
+    };
+    const auto widget = [](const char* value) {
+        return Widget::fromJson(Json::parse(R"({"name": "w", "settings": {"n": )" + std::string(value) + "}}"));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " and " + c.b);
+        const Widget a = widget(c.a);
+        const Widget b = widget(c.b);
+        EXPECT_EQ(a == b, c.equal);
+        EXPECT_EQ(std::hash<Widget>{}(a) == std::hash<Widget>{}(b), c.equal);
+    }
 }
 
 }  // namespace

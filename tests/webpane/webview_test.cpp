@@ -252,6 +252,7 @@ TEST_F(WebviewTest, EventsBecomeSignalsAndAMalformedOneIsReportedAndDropped) {
         // Made to exhaust the stack of whatever copies or dumps the message.
         event("webMessage", std::string(30'000, '[') + std::string(30'000, ']')),
         event("webMessage", std::string(100'000, '[') + std::string(100'000, ']')),
+        Json::object({{"type", "webMessageTooLong"}}),
         event("somethingNew", 1),
         event("titleChanged", 5),
         Json::object({{"type", "popupSize"}, {"x", 10}}),
@@ -278,6 +279,7 @@ TEST_F(WebviewTest, EventsBecomeSignalsAndAMalformedOneIsReportedAndDropped) {
                                "webMessageError the page's message is not JSON",
                                "webMessageError the page's message is nested deeper than 64 levels (at byte 64)",
                                "webMessageError the page's message is larger than 65536 bytes (200000)",
+                               "webMessageError the page's message is larger than 65536 bytes; the page kept it",
                                "url https://pbx.example/b",
                            }));
     EXPECT_EQ(console, (std::vector<std::string>{"webview cursorChanged -> text !!!!",

@@ -133,6 +133,7 @@ void Browser::installBridge() {
     page_->setWebChannel(channel_.get(), PageBridge::world);
     page_->scripts().insert(pageBridgeScripts(start_.webMessageFunction));
     connect(bridge_.get(), &PageBridge::posted, this, &Browser::onPosted);
+    connect(bridge_.get(), &PageBridge::postedTooLong, this, &Browser::onPostedTooLong);
 }
 
 Browser::~Browser() {
@@ -178,13 +179,19 @@ void Browser::setToken(const QString& token) {
     report(tokenIsAccessToken_ ? CefWebviewEvent::accessTokenUpdated : CefWebviewEvent::tokenUpdated);
 }
 
-void Browser::onPosted(const QString& text) {
+bool Browser::pageMayPost() {
     const QUrl url = page_->url();
-    if (!start_.allowedOrigins.allows(url)) {
-        debugLog_(QStringLiteral("webpane browser %1: a page message from %2 was dropped").arg(id_).arg(originText(url)));
-        return;
-    }
-    send("webMessage", text.toStdString());
+    if (start_.allowedOrigins.allows(url)) return true;
+    debugLog_(QStringLiteral("webpane browser %1: a page message from %2 was dropped").arg(id_).arg(originText(url)));
+    return false;
+}
+
+void Browser::onPosted(const QString& text) {
+    if (pageMayPost()) send("webMessage", text.toStdString());
+}
+
+void Browser::onPostedTooLong() {
+    if (pageMayPost()) send("webMessageTooLong");
 }
 
 // The engine trusts its own authorities only; one it does not know may

@@ -72,7 +72,10 @@ private:
     void setToken(const QString& token);
     void installBridge();
     void serveChannel();
+    // Whether the page shown may post to the app; logs a post dropped for its origin.
+    bool pageMayPost();
     void onPosted(const QString& text);
+    void onPostedTooLong();
     void onCertificateError(const QWebEngineCertificateError& error);
     void onNewWindow(QWebEngineNewWindowRequest& request);
 

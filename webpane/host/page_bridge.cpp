@@ -24,19 +24,22 @@ constexpr const char* pageSide = R"js(
 constexpr const char* bridgeSide = R"js(
 (function () {
   var pending = [];
-  var deliver = null;
+  var bridge = null;
   function fits(text) {
-    return typeof text === 'string' && text.length <= %3 && new TextEncoder().encode(text).length <= %3;
+    return text.length <= %3 && new TextEncoder().encode(text).length <= %3;
+  }
+  function hand(send) {
+    if (bridge) send(bridge); else pending.push(send);
   }
   document.addEventListener(%2, function (event) {
     var text = event.detail;
-    if (!fits(text)) return;
-    if (deliver) deliver(text); else pending.push(text);
+    if (typeof text !== 'string') return;
+    if (fits(text)) hand(function (to) { to.post(text); });
+    else hand(function (to) { to.postTooLong(); });
   });
   new QWebChannel(qt.webChannelTransport, function (channel) {
-    var bridge = channel.objects[%1];
-    deliver = function (text) { bridge.post(text); };
-    pending.splice(0).forEach(deliver);
+    bridge = channel.objects[%1];
+    pending.splice(0).forEach(function (send) { send(bridge); });
   });
 })();
 )js";

@@ -26,16 +26,19 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE void post(const QString& text) { emit posted(text); }
+    // The page posted a text longer than maxTextBytes, which stayed there.
+    Q_INVOKABLE void postTooLong() { emit postedTooLong(); }
 
 signals:
     void posted(const QString& text);
+    void postedTooLong();
 };
 
 // The scripts that every main-frame document runs at its creation: in the
 // page's world `window[functionName](text)`, which hands the text to the
-// bridge's world; there qwebchannel.js and the hand-over, which drops texts
-// longer than maxTextBytes and keeps those posted before the channel is up
-// until it is.
+// bridge's world; there qwebchannel.js and the hand-over, which keeps texts
+// longer than maxTextBytes in the page (the bridge only hears that one was
+// posted) and holds what is posted before the channel is up until it is.
 QList<QWebEngineScript> pageBridgeScripts(const QString& functionName);
 
 }  // namespace webpane::host

@@ -77,14 +77,48 @@ namespace {
 
 const QString sipScheme = QStringLiteral("sip:");
 
+bool blank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Where a display name in quotes that opens the text ends (past its closing
+// quote); 0 when the text opens with none, -1 when its quote never closes.
+qsizetype endOfQuotedName(QStringView text) {
+    qsizetype i = 0;
+    while (i < text.size() && blank(text[i])) ++i;
+    if (i == text.size() || text[i] != u'"') return 0;
+    for (++i; i < text.size(); ++i) {
+        if (text[i] == u'\\') {
+            ++i;
+        } else if (text[i] == u'"') {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// What SIP writes before an address: nothing, a quoted string, or words of
+// letters, digits and the other characters of a SIP token.
+bool isDisplayName(QStringView text) {
+    const QStringView name = text.trimmed();
+    if (name.startsWith(u'"')) return endOfQuotedName(name) == name.size();
+    return std::ranges::all_of(name, [](QChar c) {
+        return c.isLetterOrNumber() || blank(c) || QStringView(u"-.!%*_+`'~").contains(c);
+    });
+}
+
 // The address of a URI or header without its scheme: the one in angle
-// brackets, or the one after the display name.
+// brackets, or the one after the display name. A text is a header only when
+// a display name alone comes before its address and nothing after it opens
+// another: "200@host:5099>;x=<sip:999" is no header whose address is 999,
+// and stays whole, for the dialling rule to refuse.
 QString bareAddress(const QString& text) {
+    const qsizetype afterName = std::max<qsizetype>(0, endOfQuotedName(text));
     QString address = text;
-    if (const qsizetype open = text.lastIndexOf(u'<'); open >= 0) {
+    if (const qsizetype open = text.indexOf(u'<', afterName); open >= 0) {
         const qsizetype close = text.indexOf(u'>', open);
-        address = text.mid(open + 1, close < 0 ? -1 : close - open - 1);
-    } else if (const qsizetype from = text.lastIndexOf(sipScheme); from > 0) {
+        const bool oneAddress = close > open && text.indexOf(u'<', close) < 0 && text.indexOf(u'>', close + 1) < 0;
+        if (oneAddress && isDisplayName(QStringView(text).first(open))) address = text.mid(open + 1, close - open - 1);
+    } else if (const qsizetype from = text.indexOf(sipScheme, afterName);
+               from > 0 && isDisplayName(QStringView(text).first(from))) {
         address = text.mid(from);
     }
     if (address.startsWith(sipScheme)) address.remove(0, sipScheme.size());

@@ -48,7 +48,9 @@ DialAddress dialAddress(std::string_view text, std::string_view domain, DialOrig
 // A SIP URI or a From/To header as a user should see it: the user part when
 // the address is in the given domain (its host is the domain, nothing more),
 // else user@host as written; the "sip:" scheme and a display name dropped.
-// A call-back call of the PBX (user "__callback") shows the number from its
+// A text that is no URI or header (anything but a display name before the
+// angle brackets, a second pair after them) is shown whole but for a leading
+// "sip:". A call-back call of the PBX (user "__callback") shows the number from its
 // quoted display name.
 QString toGuiUri(const QString& text, const QString& domain);
 

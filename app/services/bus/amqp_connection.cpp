@@ -3,6 +3,8 @@
 #include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
 
+#include "app/services/bus/bus_messages.h"
+
 namespace corvala {
 namespace {
 
@@ -30,15 +32,18 @@ std::string serverText(const amqp_method_t& method) {
     return "method " + std::to_string(method.id);
 }
 
+timeval asTimeval(std::chrono::milliseconds duration) {
+    return {.tv_sec = static_cast<time_t>(duration.count() / 1000),
+            .tv_usec = static_cast<suseconds_t>(duration.count() % 1000 * 1000)};
+}
+
 }  // namespace
 
 AmqpConnection::AmqpConnection(const BrokerAddress& address, std::chrono::milliseconds answerLimit,
                                SessionEvents& events)
-    : events_(events), state_(amqp_new_connection()) {
-    const timeval limit{.tv_sec = static_cast<time_t>(answerLimit.count() / 1000),
-                        .tv_usec = static_cast<suseconds_t>(answerLimit.count() % 1000 * 1000)};
-    amqp_set_handshake_timeout(state_, &limit);
-    amqp_set_rpc_timeout(state_, &limit);
+    : events_(events), answerLimit_(asTimeval(answerLimit)), state_(amqp_new_connection()) {
+    amqp_set_handshake_timeout(state_, &answerLimit_);
+    amqp_set_rpc_timeout(state_, &answerLimit_);
     amqp_socket_t* socket = nullptr;
     if (address.tls) {
         socket = amqp_ssl_socket_new(state_);
@@ -53,7 +58,7 @@ AmqpConnection::AmqpConnection(const BrokerAddress& address, std::chrono::millis
         amqp_destroy_connection(state_);
         throw BrokerFailure("connect: no socket");
     }
-    if (const int status = amqp_socket_open_noblock(socket, address.host.c_str(), address.port, &limit);
+    if (const int status = amqp_socket_open_noblock(socket, address.host.c_str(), address.port, &answerLimit_);
         status != AMQP_STATUS_OK) {
         amqp_destroy_connection(state_);
         throw BrokerFailure(std::string("connect: ") + amqp_error_string2(status));
@@ -180,33 +185,84 @@ void AmqpConnection::readArrived() {
     // presence to publish, acknowledgements) goes out between turns.
     for (int handed = 0; !lost_ && handed < prefetch;) {
         amqp_maybe_release_buffers(state_);
-        amqp_envelope_t envelope;
+        amqp_frame_t frame;
         timeval noWait{0, 0};
-        const auto reply = amqp_consume_message(state_, &envelope, &noWait, 0);
-        if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-            events_.delivered(QByteArray(static_cast<const char*>(envelope.message.body.bytes),
-                                         static_cast<qsizetype>(envelope.message.body.len)),
-                              envelope.delivery_tag);
-            amqp_destroy_envelope(&envelope);
-            ++handed;
-            continue;
-        }
-        if (reply.reply_type != AMQP_RESPONSE_LIBRARY_EXCEPTION) return;
-        if (reply.library_error == AMQP_STATUS_TIMEOUT) return;
-        if (reply.library_error != AMQP_STATUS_UNEXPECTED_STATE) {
+        const int status = amqp_simple_wait_frame_noblock(state_, &frame, &noWait);
+        if (status == AMQP_STATUS_TIMEOUT) return;
+        if (status != AMQP_STATUS_OK) {
             lost_ = true;
             return;
         }
-        // Something other than a delivery: a broker closing a channel or the
-        // connection, or cancelling the consumer of a deleted queue.
-        amqp_frame_t frame;
-        if (amqp_simple_wait_frame_noblock(state_, &frame, &noWait) != AMQP_STATUS_OK) return;
-        if (frame.frame_type != AMQP_FRAME_METHOD) continue;
-        const auto& method = frame.payload.method;
-        if (method.id == AMQP_CHANNEL_CLOSE_METHOD || method.id == AMQP_CONNECTION_CLOSE_METHOD) {
-            events_.failed("broker closed: " + serverText(method));
-            answerClose(method, frame.channel);
+        if (frame.frame_type == AMQP_FRAME_METHOD && frame.payload.method.id == AMQP_BASIC_DELIVER_METHOD) {
+            readDelivery(frame);
+            ++handed;
+        } else {
+            takeOther(frame);
         }
+    }
+}
+
+void AmqpConnection::readDelivery(const amqp_frame_t& deliver) {
+    const auto* method = static_cast<const amqp_basic_deliver_t*>(deliver.payload.method.decoded);
+    Delivery delivery{.body = {}, .tag = method->delivery_tag, .redelivered = method->redelivered != 0};
+    const amqp_channel_t channel = deliver.channel;
+    amqp_frame_t frame;
+    if (!nextContentFrame(channel, AMQP_FRAME_HEADER, frame)) return;
+    const std::uint64_t size = frame.payload.properties.body_size;
+    const bool kept = size <= maxCommandBytes;
+    if (kept) delivery.body.reserve(static_cast<qsizetype>(size));
+    std::uint64_t read = 0;
+    while (read < size) {
+        // What a frame held is given back before the next one is read.
+        amqp_maybe_release_buffers_on_channel(state_, channel);
+        if (!nextContentFrame(channel, AMQP_FRAME_BODY, frame)) return;
+        const amqp_bytes_t fragment = frame.payload.body_fragment;
+        read += fragment.len;
+        if (read > size) {
+            lost_ = true;  // the broker broke the protocol
+            return;
+        }
+        if (kept) delivery.body.append(static_cast<const char*>(fragment.bytes), static_cast<qsizetype>(fragment.len));
+    }
+    if (kept) {
+        events_.delivered(std::move(delivery));
+        return;
+    }
+    try {
+        ack(delivery.tag);
+        events_.refused(size);
+    } catch (const BrokerFailure& failure) {
+        events_.failed(failure.what());
+    }
+}
+
+// Frames of other channels may come between those of a delivery; they are
+// taken as they come. Anything else on the delivery's channel, or nothing
+// within the answer limit, loses the connection: the broker hands the
+// command over again on the next one.
+bool AmqpConnection::nextContentFrame(amqp_channel_t channel, std::uint8_t type, amqp_frame_t& frame) {
+    for (;;) {
+        if (amqp_simple_wait_frame_noblock(state_, &frame, &answerLimit_) != AMQP_STATUS_OK) {
+            lost_ = true;
+            return false;
+        }
+        if (frame.channel == channel && frame.frame_type == type) return true;
+        takeOther(frame);
+        if (frame.channel == channel || lost_) {
+            lost_ = true;
+            return false;
+        }
+    }
+}
+
+// Something other than a delivery: a broker closing a channel or the
+// connection, or cancelling the consumer of a deleted queue.
+void AmqpConnection::takeOther(const amqp_frame_t& frame) {
+    if (frame.frame_type != AMQP_FRAME_METHOD) return;
+    const auto& method = frame.payload.method;
+    if (method.id == AMQP_CHANNEL_CLOSE_METHOD || method.id == AMQP_CONNECTION_CLOSE_METHOD) {
+        events_.failed("broker closed: " + serverText(method));
+        answerClose(method, frame.channel);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <amqp.h>
+#include <sys/time.h>
 
 #include <QByteArray>
 #include <chrono>
@@ -18,12 +19,21 @@ public:
     using platform::Error::Error;
 };
 
+// A command as the broker handed it over.
+struct Delivery {
+    QByteArray body;
+    std::uint64_t tag = 0;     // on its connection, for AmqpConnection::ack
+    bool redelivered = false;  // handed over before, on this connection or an earlier one
+};
+
 // What a connection tells its session, on the session's thread.
 class SessionEvents {
 public:
     virtual void consuming(const std::string& consumerTag) = 0;
-    // `tag` is the delivery's tag on its connection, for AmqpConnection::ack.
-    virtual void delivered(QByteArray body, std::uint64_t tag) = 0;
+    virtual void delivered(Delivery delivery) = 0;
+    // A command over maxCommandBytes: its body was skipped unread and the
+    // command acknowledged.
+    virtual void refused(std::uint64_t bodyBytes) = 0;
     virtual void published(const std::string& exchange) = 0;
     virtual void failed(const std::string& error) = 0;
 
@@ -38,7 +48,9 @@ protected:
 //
 // The broker hands over at most `prefetch` commands that are not yet
 // acknowledged: a backlog at sign-in waits in the broker's queue, not in the
-// program's memory nor in the GUI thread's event queue.
+// program's memory nor in the GUI thread's event queue. A command's body is
+// read frame by frame once its header said how long it is; one over
+// maxCommandBytes is never held whole.
 class AmqpConnection {
 public:
     static constexpr std::uint16_t prefetch = 32;
@@ -62,12 +74,16 @@ public:
     bool lost() const { return lost_; }
 
 private:
+    void readDelivery(const amqp_frame_t& deliver);
+    bool nextContentFrame(amqp_channel_t channel, std::uint8_t type, amqp_frame_t& frame);
+    void takeOther(const amqp_frame_t& frame);
     void check(const char* step, amqp_channel_t channel);
     void answerClose(const amqp_method_t& method, amqp_channel_t channel);
     void openChannel(amqp_channel_t channel);
     void closeChannel(amqp_channel_t channel);
 
     SessionEvents& events_;
+    const timeval answerLimit_;
     amqp_connection_state_t state_;
     std::set<amqp_channel_t> open_;
     std::set<std::string> declaredExchanges_;

@@ -66,15 +66,18 @@ public:
     // Handed to the owner on its own thread, where the receivers of
     // `delivered` run at once; acknowledged once they returned, so that the
     // broker sends the next command only for one handled.
-    void delivered(QByteArray body, std::uint64_t tag) override {
+    void delivered(Delivery delivery) override {
         report([&](AmqpSession& owner) {
             QMetaObject::invokeMethod(
                 &owner,
-                [owner = &owner, body = std::move(body), connection = connectionNumber.load(), tag] {
-                    owner->deliver(connection, tag, body);
+                [owner = &owner, delivery = std::move(delivery), connection = connectionNumber.load()] {
+                    owner->deliver(connection, delivery);
                 },
                 Qt::QueuedConnection);
         });
+    }
+    void refused(std::uint64_t bodyBytes) override {
+        report([&](AmqpSession& owner) { emit owner.refused(bodyBytes); });
     }
     void published(const std::string& exchange) override {
         report([&](AmqpSession& owner) { emit owner.published(QString::fromStdString(exchange)); });
@@ -99,8 +102,12 @@ private:
     const int wakeFd_;
 };
 
+// At most a connection's prefetch of commands is unacknowledged when it is
+// lost; the last few times that many handled are kept.
 AmqpSession::AmqpSession(BrokerAddress address, OperatorQueue queue, QObject* parent)
-    : QObject(parent), worker_(std::make_shared<Worker>(std::move(address), std::move(queue), *this)) {
+    : QObject(parent),
+      worker_(std::make_shared<Worker>(std::move(address), std::move(queue), *this)),
+      handled_(8 * AmqpConnection::prefetch) {
     std::thread([worker = worker_] { worker->run(); }).detach();
 }
 
@@ -116,12 +123,18 @@ void AmqpSession::publish(std::string exchange, std::string body) {
     });
 }
 
-void AmqpSession::deliver(std::uint64_t connectionNumber, std::uint64_t tag, const QByteArray& body) {
+void AmqpSession::deliver(std::uint64_t connectionNumber, const Delivery& delivery) {
     // A receiver may end the session (a sign-out); the worker outlives it.
     const std::shared_ptr<Worker> worker = worker_;
     if (connectionNumber != worker->connectionNumber.load()) return;
-    emit delivered(body);
-    worker->post([worker = worker.get(), connectionNumber, tag](AmqpConnection* connection) {
+    // One handled before, whose acknowledgement was lost with its
+    // connection, is only acknowledged now. The memory is written before the
+    // receivers run, since one of them may end the session.
+    if (!delivery.redelivered || !handled_.contains(delivery.body)) {
+        handled_.remember(delivery.body);
+        emit delivered(delivery.body);
+    }
+    worker->post([worker = worker.get(), connectionNumber, tag = delivery.tag](AmqpConnection* connection) {
         if (connection && connectionNumber == worker->connectionNumber.load()) connection->ack(tag);
     });
 }

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "app/services/bus/broker_address.h"
+#include "app/services/bus/handled_commands.h"
 
 namespace corvala {
+
+struct Delivery;
 
 // What the session consumes: the operator's queue, bound to the command
 // exchange with the operator's routing key.
@@ -32,7 +35,11 @@ struct OperatorQueue {
 // backlog of any size costs a few queued events, and events to publish go
 // out between deliveries. A command handed over but not yet handled when the
 // connection is lost is dropped here: the broker hands it over again on the
-// next connection.
+// next connection. So does it with a command handled whose acknowledgement
+// the lost connection did not carry: each command is handled at most once
+// per session, since one that comes again (flagged as redelivered) byte for
+// byte like one of the last handled ones is only acknowledged. A command over
+// maxCommandBytes is skipped unread and acknowledged (`refused`).
 //
 // No wait on the broker lasts longer than answerLimit: the connect, the
 // login and every call that awaits the broker's answer fail after it, which
@@ -66,6 +73,8 @@ public:
 signals:
     void consuming(const QString& consumerTag);
     void delivered(const QByteArray& body);
+    // A command of that many bytes, over maxCommandBytes, was not read.
+    void refused(quint64 bodyBytes);
     void published(const QString& exchange);
     // A failed step; the text names it and the broker's reply.
     void failed(const QString& error);
@@ -73,10 +82,12 @@ signals:
 
 private:
     class Worker;
-    // Emits `delivered` and acknowledges the command once its receivers returned.
-    void deliver(std::uint64_t connectionNumber, std::uint64_t tag, const QByteArray& body);
+    // Emits `delivered` unless the command was handled before, and
+    // acknowledges it once its receivers returned.
+    void deliver(std::uint64_t connectionNumber, const Delivery& delivery);
 
     std::shared_ptr<Worker> worker_;
+    HandledCommands handled_;
 };
 
 }  // namespace corvala

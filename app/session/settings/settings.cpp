@@ -219,7 +219,15 @@ void Settings::setDownloadsPath(const std::string& path) { put(setting::download
 int Settings::afterCallTimeAfterOutgoing() const { return get(setting::afterCallTimeAfterOutgoing); }
 
 int Settings::autoAnswerSecs() const { return get(setting::autoAnswerSecs); }
-int Settings::ringLimitSecs() const { return get(setting::ringLimitSecs); }
+int Settings::ringLimitSecs() const {
+    const int seconds = get(setting::ringLimitSecs);
+    if (seconds >= setting::shortestRingLimitSecs) return seconds;
+    const int kept = byDefault(setting::ringLimitSecs);
+    log_(LogLevel::error, "settings: the stored ring limit of " + std::to_string(seconds) + " s is under " +
+                              std::to_string(setting::shortestRingLimitSecs) + " s and not used; calls ring for up to " +
+                              std::to_string(kept) + " s");
+    return kept;
+}
 void Settings::setAutoAnswerSecs(int seconds) { put(setting::autoAnswerSecs.key, seconds); }
 
 bool Settings::jumpInviteTabs() const { return get(setting::jumpInviteTabs); }

@@ -75,6 +75,7 @@ public:
     void setDownloadsPath(const std::string& path);
     int afterCallTimeAfterOutgoing() const;
     int autoAnswerSecs() const;
+    // A stored limit under setting::shortestRingLimitSecs is logged and the default used.
     int ringLimitSecs() const;
     void setAutoAnswerSecs(int seconds);
     bool jumpInviteTabs() const;

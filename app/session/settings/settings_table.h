@@ -50,8 +50,10 @@ inline const Setting<int> afterCallTimeAfterOutgoing{"afterCallTimeAfterOutgoing
 inline const Setting<int> autoAnswerSecs{"autoAnswerSecs", -1};
 // How long an incoming call may ring before it ends as missed: the caller's
 // CANCEL may be lost, and a call from the same address is refused while one
-// rings.
+// rings. A call must ring long enough to be answered: a stored limit under
+// the shortest is not used.
 inline const Setting<int> ringLimitSecs{"ringLimitSecs", 180};
+inline constexpr int shortestRingLimitSecs = 30;
 inline const Setting<bool> jumpInviteTabs{"jumpInviteTabs", false};
 inline const Setting<std::string> recordsPath{"recordsPath", Computed::engineRecordsPath};
 inline const Setting<int> rtpPortRage{"rtpPortRage", AccountDocumentValue{config_path::rtpPortRange}};

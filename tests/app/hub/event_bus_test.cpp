@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/features/calls/state/call_events.h"
@@ -193,6 +194,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"payload":{"event":"LocalMakeCall","number":"999@127.0.0.1:5099?X-Injected=yes",)"
                     R"("login":"101@example.test","communicationId":"c"}})",
                     {}},
+        CommandCase{"MakeCallToAnAddressCutAtItsBracketsPlacesNothing", [](auto&, auto&) {},
+                    R"({"payload":{"event":"LocalMakeCall","number":"200@127.0.0.1:5099>;x=<sip:999",)"
+                    R"("login":"101@example.test","communicationId":"c"}})",
+                    {}},
         CommandCase{"MakeCallWithHeadersPlacesNothing", [](auto&, auto&) {},
                     R"({"payload":{"event":"LocalMakeCall","number":"201?X-Injected=yes","login":"l","communicationId":"c"}})",
                     {}},
@@ -304,6 +309,22 @@ TEST_F(EventBusTest, CommandsNestedTooDeepOrTooLargeAreRefusedInOneLineEach) {
         ASSERT_EQ(errors.messages.size(), 1u) << c.name;
         EXPECT_NE(errors.messages.front().find(c.refusal), std::string::npos) << errors.messages.front();
     }
+}
+
+// A number refused from outside is quoted in its log line as a bounded,
+// escaped excerpt, not whole.
+TEST_F(EventBusTest, ARefusedNumberIsQuotedInItsLogLineAsAnExcerpt) {
+    signInWithBroker(brokerUrl("guest:guest@"));
+    ASSERT_TRUE(consuming());
+    const std::string number(16 * 1024, '7');
+    EXPECT_EQ(callsFor(R"({"payload":{"event":"LocalMakeCall","number":")" + number +
+                       R"(","login":"l","communicationId":"c"}})"),
+              std::vector<std::string>{});
+    const auto refusal = std::ranges::find_if(
+        log.lines, [](const std::string& line) { return line.find("dialling: not calling") != std::string::npos; });
+    ASSERT_NE(refusal, log.lines.end());
+    EXPECT_EQ(*refusal, "[E] dialling: not calling the outside number \"" + number.substr(0, 120) +
+                            "... (16384 bytes)\": the number is longer than any number");
 }
 
 TEST_F(EventBusTest, EventsGoOutByteExactHeadedByTheTokensKidAndNotWithoutOne) {

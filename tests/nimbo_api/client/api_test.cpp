@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QProcess>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -597,6 +598,18 @@ TEST(DirectoryReplyCap, GrowsWithTheDomainsUsersBetweenItsFloorAndCeiling) {
     for (const auto& [users, cap] : cases) {
         EXPECT_EQ(Api::directoryReplyCap(users), cap) << (users ? std::to_string(*users) : "none");
     }
+}
+
+// The app closed while a request waits for its reply: that request's
+// coroutine is never resumed, yet the REST client's network thread ends with
+// the application object, before the program's static destruction.
+TEST(ApiExit, ARequestStillAwaitedAtTheEndLeavesNoNetworkThreadRunning) {
+    QProcess program;
+    program.start(QStringLiteral(NIMBO_EXIT_IN_FLIGHT), {});
+    ASSERT_TRUE(program.waitForFinished(static_cast<int>(test_support::safetyTimeout.count())));
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 0) << errors;
 }
 
 // A reply that trickles a byte now and then keeps the inactivity timer from

@@ -119,6 +119,7 @@ RecordedBrowser::RecordedBrowser() : controller(world().host) {
     QObject::connect(&controller, &C::titleChanged, [note](const std::string& title) { note("title " + title); });
     QObject::connect(&controller, &C::webMessage,
                      [note](const webpane::Json& message) { note("webMessage " + message.dump()); });
+    QObject::connect(&controller, &C::webMessageError, [note](const std::string& error) { note("webMessageError " + error); });
     QObject::connect(&controller, &C::browserEvent, [note](webpane::CefWebviewEvent event) {
         note("browserEvent " + std::string(platform::enumName(event)));
     });

@@ -152,6 +152,7 @@ TEST(BrowserHost, TheTokenGoesOnlyWithTheAppsLoadsAndTheRequestsOfPagesOfTheAllo
     }
 }
 
+// The app hears of a text kept in the page, not the text.
 TEST(BrowserHost, OnlyBrowsersWithAnAllowedOriginHaveTheBridgeWhichKeepsTextsOver64KiBInThePage) {
     // {"c":<n>,"t":"<text>"} is 14 bytes and the text's.
     const std::string posts =
@@ -167,9 +168,11 @@ TEST(BrowserHost, OnlyBrowsersWithAnAllowedOriginHaveTheBridgeWhichKeepsTextsOve
     EXPECT_TRUE(allowed.waitFor(R"(webMessage {"c":4,"transport":"undefined"})"));
     std::vector<std::string> delivered;
     for (const std::string& line : allowed.lines) {
-        if (line.starts_with("webMessage")) delivered.push_back(line.substr(0, 17));
+        if (line.starts_with("webMessage")) delivered.push_back(line.substr(0, line.find(',')));
     }
-    EXPECT_EQ(delivered, (std::vector<std::string>{R"(webMessage {"c":1)", R"(webMessage {"c":4)"}));
+    const std::string keptInThePage = "webMessageError the page's message is larger than 65536 bytes; the page kept it";
+    EXPECT_EQ(delivered, (std::vector<std::string>{R"(webMessage {"c":1)", keptInThePage, keptInThePage,
+                                                   R"(webMessage {"c":4)"}));
     EXPECT_TRUE(std::none_of(world().debugLines.begin() + linesBefore, world().debugLines.end(),
                              [](const std::string& line) { return line.find("was dropped") != std::string::npos; }));
 

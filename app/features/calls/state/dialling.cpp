@@ -1,8 +1,7 @@
 #include "app/features/calls/state/dialling.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/core/logging/app_log.h"
+#include "app/core/logging/excerpt.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/dial_field.h"
 #include "app/features/calls/state/outgoing_call.h"
@@ -16,11 +15,9 @@ std::optional<std::string> dialTarget(platform::state::Access& ref, const std::s
                                       utils::DialOrigin origin) {
     const auto address = utils::dialAddress(number, ref.read(domainProvider).domainName, origin);
     if (address.accepted()) return address.uri;
-    // Quoted as JSON, so that what came from outside stays on its log line.
     logging::appLog().error(std::string("dialling: not calling ") +
-                            (origin == utils::DialOrigin::outside ? "the outside number " : "the number ") +
-                            nlohmann::json(number).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                            ": " + address.refusal);
+                            (origin == utils::DialOrigin::outside ? "the outside number \"" : "the number \"") +
+                            logging::excerpt(number) + "\": " + address.refusal);
     return std::nullopt;
 }
 

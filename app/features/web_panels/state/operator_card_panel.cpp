@@ -36,6 +36,10 @@ WebViewCardStateNotifier::WebViewCardStateNotifier(platform::state::Ref& ref, co
     auto* browser = &controller();
     ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::webMessage,
                                              [this](const webpane::Json& message) { onPageMessage(message); }));
+    ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::webMessageError,
+                                             [](const std::string& error) {
+                                                 platform::reportError("operator card webview message: " + error);
+                                             }));
     ownListeners_.push_back(QObject::connect(browser, &CefWebviewController::titleChanged, [this](const std::string& title) {
         if (mounted()) logging::appLog().debug(kLogPrefix + "change title to " + logging::excerpt(title));
     }));

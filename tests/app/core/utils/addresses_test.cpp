@@ -125,6 +125,13 @@ TEST(ToGuiUri, ShowsTheUserPartOnlyForAnAddressOfTheDomainInEveryForm) {
         {R"("79161234567" <sip:__callback@acme.example>)", "79161234567"},
         {R"("89161234567" <sip:__callback@other.example>)", "__callback@other.example"},
         {"sip:__callback@acme.example", "__callback"},
+        {"Anna sip:101@acme.example", "101"},
+        {R"("a <b>" <sip:101@acme.example>;tag=x)", "101"},
+        // What is no header or URI stays whole, whatever its brackets enclose.
+        {"200@127.0.0.1:5099>;x=<sip:999", "200@127.0.0.1:5099>;x=<sip:999"},
+        {R"("x" <sip:200@127.0.0.1:5099>;x=<sip:999>)", R"("x" <sip:200@127.0.0.1:5099>;x=<sip:999>)"},
+        {"200@127.0.0.1;x=sip:999", "200@127.0.0.1;x=sip:999"},
+        {"x<y> <sip:999@acme.example>", "x<y> <sip:999@acme.example>"},
         {"sip:", ""},
     };
     for (const auto& c : cases) {

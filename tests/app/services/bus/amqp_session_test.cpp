@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,7 @@
 namespace corvala {
 namespace {
 
+using test_support::CuttableLink;
 using test_support::PausedBroker;
 using test_support::PbxBrokerSide;
 using test_support::SilentBroker;
@@ -23,6 +25,9 @@ using test_support::waitUntil;
 
 class AmqpSessionTest : public testing::Test {
 protected:
+    // Nothing an earlier run of the test left in its queue is handed over.
+    AmqpSessionTest() { pbx.emptyQueue(queue.queue); }
+
     // A queue of the test's own: queues outlive the sessions that made them.
     const std::string login = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "@dom";
     OperatorQueue queue{operatorQueueName(login), commandExchange, operatorRoutingKey(login)};
@@ -118,6 +123,43 @@ TEST_F(AmqpSessionTest, ABacklogAtSignInFlowsAtThePaceOfTheGuiThread) {
     EXPECT_EQ(pbx.nextEvent(), "presence during the backlog");
 }
 
+// The connection drops after a command was handled but before its
+// acknowledgement reached the broker, which hands it over again with the one
+// behind it: each is handled once, and the next command as usual.
+TEST_F(AmqpSessionTest, ACommandHandledBeforeTheConnectionDroppedIsNotHandledAgain) {
+    pbx.fillQueue(queue, 2, [](int i) { return "command " + std::to_string(i); });
+    CuttableLink link(PbxBrokerSide::address());
+    auto bus = session(link.address());
+    QObject::connect(bus.get(), &AmqpSession::delivered, &receiver, [&] {
+        if (deliveries.size() == 1) link.cut();
+    });
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return pbx.commandsWaiting(queue.queue) == 2; })) << "the broker took both back";
+    pbx.sendCommand(queue.routingKey, "after");
+    link.mend();
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty() && deliveries.back() == "after"; }));
+    EXPECT_EQ(deliveries, (std::vector<QByteArray>{"command 0", "command 1", "after"}));
+    EXPECT_EQ(consumers, 2);
+}
+
+// A command over the bound is skipped frame by frame as it arrives, never
+// held whole (40 of 16 MB waiting at sign-in kept over 100 MB): the session
+// tells its size, and the next command is handled.
+TEST_F(AmqpSessionTest, ACommandOverTheBoundIsSkippedUnreadAndTheNextHandled) {
+    const std::string large(16 << 20, 'x');
+    auto bus = consumingSession();
+    std::vector<quint64> refused;
+    QObject::connect(bus.get(), &AmqpSession::refused, &receiver, [&](quint64 bytes) { refused.push_back(bytes); });
+    ASSERT_TRUE(test_support::resetPeakResident());
+    const std::int64_t before = test_support::peakResidentBytes();
+    for (int i = 0; i < 4; ++i) pbx.sendCommand(operatorRoutingKey(login), large);
+    pbx.sendCommand(operatorRoutingKey(login), "next");
+    ASSERT_TRUE(waitUntil([&] { return !deliveries.empty(); }));
+    EXPECT_EQ(refused, std::vector<quint64>(4, large.size()));
+    EXPECT_EQ(deliveries, std::vector<QByteArray>{"next"});
+    EXPECT_LT(test_support::peakResidentBytes() - before, 8 << 20) << "bytes more at the peak";
+}
+
 TEST_F(AmqpSessionTest, AMissingEventsExchangeLeavesTheCommandsFlowing) {
     auto bus = consumingSession();
     pbx.deleteEventsExchange();
@@ -205,18 +247,25 @@ TEST_F(AmqpSessionTest, EndingASessionDoesNotWaitForItsBroker) {
     EXPECT_TRUE(SilentBroker::stillOpen(connection)) << "the end waited until the login gave up";
 }
 
+// The waiting step's failure is judged from that step: a step of the
+// session's start that a loaded machine made fail is not it, and the new
+// session starts once the broker answers again, not while it resumes.
 TEST_F(AmqpSessionTest, ABrokerThatStopsAnsweringFailsTheWaitingStepInTime) {
     auto bus = consumingSession();
+    failures.clear();
     {
         PausedBroker paused;
         // The first event opens the events channel and declares the
         // exchange: steps that wait for the broker's answer.
+        const auto step = std::chrono::steady_clock::now();
         bus->publish(qvtEventsExchange, "unanswered");
         ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+        EXPECT_GE(std::chrono::steady_clock::now() - step, AmqpSession::answerLimit) << "failed before its limit";
         EXPECT_TRUE(failures.front().contains("timed out")) << failures.front().toStdString();
         bus->tearDown();
         EXPECT_TRUE(waitUntil([&] { return tearDowns == 1; })) << "the tear-down is not held up";
     }
+    ASSERT_TRUE(pbx.queueExists(queue.queue)) << "the broker answers the PBX again";
     auto again = session();
     EXPECT_TRUE(waitUntil([&] { return consumers == 2; })) << "the broker serves again once it answers";
 }

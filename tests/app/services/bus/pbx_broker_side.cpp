@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -93,6 +94,7 @@ void PbxBrokerSide::fillQueue(const corvala::OperatorQueue& queue, int count,
     expectOk("queue.declare");
     amqp_queue_bind(state_, 1, bytes(queue.queue), bytes(queue.exchange), bytes(queue.routingKey), amqp_empty_table);
     expectOk("queue.bind");
+    emptyQueue(queue.queue);
     for (int i = 0; i < count; ++i) sendCommand(queue.routingKey, bodyOf(i));
 }
 
@@ -106,19 +108,34 @@ std::optional<std::string> PbxBrokerSide::nextEvent() {
     return body;
 }
 
-bool PbxBrokerSide::queueExists(const std::string& queue) {
+std::optional<std::uint32_t> PbxBrokerSide::probeQueue(const std::string& queue) {
     amqp_channel_t probe = 2;
     amqp_channel_open(state_, probe);
     expectOk("channel.open");
-    amqp_queue_declare(state_, probe, bytes(queue), 1, 0, 0, 0, amqp_empty_table);
+    const auto* declared = amqp_queue_declare(state_, probe, bytes(queue), 1, 0, 0, 0, amqp_empty_table);
     if (amqp_get_rpc_reply(state_).reply_type == AMQP_RESPONSE_NORMAL) {
+        const std::uint32_t ready = declared->message_count;
         amqp_channel_close(state_, probe, AMQP_REPLY_SUCCESS);
-        return true;
+        return ready;
     }
     // The broker closed the probe channel with 404.
     amqp_channel_close_ok_t ok{};
     amqp_send_method(state_, probe, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
-    return false;
+    return std::nullopt;
+}
+
+bool PbxBrokerSide::queueExists(const std::string& queue) {
+    return probeQueue(queue).has_value();
+}
+
+void PbxBrokerSide::emptyQueue(const std::string& queue) {
+    if (!queueExists(queue)) return;
+    amqp_queue_purge(state_, 1, bytes(queue));
+    expectOk("queue.purge");
+}
+
+std::uint32_t PbxBrokerSide::commandsWaiting(const std::string& queue) {
+    return probeQueue(queue).value_or(0);
 }
 
 PausedBroker::PausedBroker(const std::string& brokerDir) : pid_(0) {
@@ -132,6 +149,12 @@ PausedBroker::~PausedBroker() {
 
 namespace {
 
+// Passes on what arrived; false once either end is gone.
+bool relay(int from, int to, std::vector<char>& buffer) {
+    const ssize_t got = ::recv(from, buffer.data(), buffer.size(), 0);
+    return got > 0 && ::send(to, buffer.data(), static_cast<std::size_t>(got), MSG_NOSIGNAL) == got;
+}
+
 sockaddr_in loopback(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -140,21 +163,126 @@ sockaddr_in loopback(int port) {
     return address;
 }
 
-}  // namespace
-
-SilentBroker::SilentBroker(Kind kind) : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+// Makes the socket listen on a free port of loopback; returns the port.
+int listenOnLoopback(int listener, int backlog, const std::string& who) {
     sockaddr_in address = loopback(0);
     socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, backlog) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error(who + ": cannot listen");
+    }
+    return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+CuttableLink::CuttableLink(const corvala::BrokerAddress& broker)
+    : broker_(broker),
+      listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+      port_(listenOnLoopback(listener_, 8, "cuttable link")),
+      wake_(eventfd(0, EFD_CLOEXEC)),
+      thread_([this] { run(); }) {}
+
+CuttableLink::~CuttableLink() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    eventfd_write(wake_, 1);
+    thread_.join();
+    ::close(listener_);
+    ::close(wake_);
+}
+
+corvala::BrokerAddress CuttableLink::address() const {
+    corvala::BrokerAddress relayed = broker_;
+    relayed.port = port_;
+    return relayed;
+}
+
+void CuttableLink::cut() {
+    ask([this] {
+        for (const auto& [app, broker] : pairs_) {
+            for (const int end : {app, broker}) {
+                ::shutdown(end, SHUT_RDWR);
+                ::close(end);
+            }
+        }
+        pairs_.clear();
+        held_ = true;
+    });
+}
+
+void CuttableLink::mend() {
+    ask([this] { held_ = false; });
+}
+
+void CuttableLink::ask(std::function<void()> change) {
+    std::unique_lock lock(mutex_);
+    change_ = std::move(change);
+    eventfd_write(wake_, 1);
+    changed_.wait(lock, [this] { return !change_; });
+}
+
+void CuttableLink::run() {
+    std::vector<char> buffer(1 << 16);
+    const auto closePair = [this](std::size_t i) {
+        ::close(pairs_[i].first);
+        ::close(pairs_[i].second);
+        pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(i));
+    };
+    for (;;) {
+        std::vector<pollfd> fds{{wake_, POLLIN, 0}, {held_ ? -1 : listener_, POLLIN, 0}};
+        for (const auto& [app, broker] : pairs_) {
+            fds.push_back({app, POLLIN, 0});
+            fds.push_back({broker, POLLIN, 0});
+        }
+        ::poll(fds.data(), fds.size(), -1);
+        if (fds[0].revents & POLLIN) {
+            eventfd_t ignored;
+            eventfd_read(wake_, &ignored);
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                while (!pairs_.empty()) closePair(0);
+                return;
+            }
+            if (change_) {
+                change_();
+                change_ = nullptr;
+                changed_.notify_all();
+            }
+            continue;
+        }
+        // Backwards, so that closing a pair leaves the indexes of those before it.
+        for (std::size_t i = pairs_.size(); i-- > 0;) {
+            const auto [app, broker] = pairs_[i];
+            if ((fds[2 + 2 * i].revents != 0 && !relay(app, broker, buffer)) ||
+                (fds[3 + 2 * i].revents != 0 && !relay(broker, app, buffer))) {
+                closePair(i);
+            }
+        }
+        if (fds[1].revents & POLLIN) {
+            const int app = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            const int broker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const sockaddr_in to = loopback(broker_.port);
+            if (::connect(broker, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) {
+                pairs_.emplace_back(app, broker);
+            } else {
+                ::close(app);
+                ::close(broker);
+            }
+        }
+    }
+}
+
+SilentBroker::SilentBroker(Kind kind) : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     // With a backlog of 0 the kernel queues one connection; further ones
     // get no answer to their SYN.
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 0) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        throw std::runtime_error("silent broker: cannot listen");
-    }
-    port_ = ntohs(address.sin_port);
+    port_ = listenOnLoopback(listener_, 0, "silent broker");
     if (kind == Kind::acceptsAndIsSilent) return;
     queued_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (::connect(queued_, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+    const sockaddr_in address = loopback(port_);
+    if (::connect(queued_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         throw std::runtime_error("silent broker: cannot fill its queue");
     }
 }

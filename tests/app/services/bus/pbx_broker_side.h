@@ -3,9 +3,15 @@
 #include <amqp.h>
 #include <sys/types.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/services/bus/amqp_session.h"
 #include "app/services/bus/broker_address.h"
@@ -29,18 +35,26 @@ public:
 
     void sendCommand(const std::string& routingKey, const std::string& body);
     // Declares the operator's queue as the app does, binds it and fills it
-    // with `count` commands, bodyOf(0) first: a backlog that waits for the
-    // app's sign-in.
+    // with `count` commands, bodyOf(0) first, and nothing else: a backlog
+    // that waits for the app's sign-in.
     void fillQueue(const corvala::OperatorQueue& queue, int count, const std::function<std::string(int)>& bodyOf);
     // The next event published to the events exchange; nothing after the
     // safety time-out.
     std::optional<std::string> nextEvent();
     bool queueExists(const std::string& queue);
+    // Drops what waits in the queue, if there is one.
+    void emptyQueue(const std::string& queue);
+    // The commands ready in the queue (not those handed over and not yet
+    // acknowledged).
+    std::uint32_t commandsWaiting(const std::string& queue);
     void deleteEventsExchange();
     void declareEventsExchange();
 
 private:
     void expectOk(const char* step);
+    // The queue's count of ready commands, after a passive declare on a
+    // channel of its own; none when there is no such queue.
+    std::optional<std::uint32_t> probeQueue(const std::string& queue);
     amqp_connection_state_t state_;
     std::string eventsQueue_;
 };
@@ -71,6 +85,41 @@ public:
 
 private:
     pid_t pid_;
+};
+
+// A relay on loopback between the app and a broker, on a thread of its own,
+// that the test can cut as a network would: every connection through it ends
+// at once on both sides, and the next ones wait (in the listener's queue)
+// until the test mends it.
+class CuttableLink {
+public:
+    explicit CuttableLink(const corvala::BrokerAddress& broker);
+    ~CuttableLink();
+    CuttableLink(const CuttableLink&) = delete;
+    CuttableLink& operator=(const CuttableLink&) = delete;
+
+    // The broker's address as seen through the relay.
+    corvala::BrokerAddress address() const;
+    // Returns once both ends of every connection through the relay are closed.
+    void cut();
+    void mend();
+
+private:
+    void run();
+    // Runs on the relay's thread, which does it between two of its turns.
+    void ask(std::function<void()> change);
+
+    corvala::BrokerAddress broker_;
+    int listener_ = -1;
+    int port_ = 0;
+    int wake_ = -1;
+    bool held_ = false;  // the relay's thread's own, as are the pairs
+    std::vector<std::pair<int, int>> pairs_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> change_;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
 // An address on loopback where no broker answers: `takesNoConnection` lets

@@ -198,6 +198,26 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeAreRefusedBeforeAnythingIsStored) {
     EXPECT_THAT(calls.calls, IsEmpty());
 }
 
+// A ring limit so short that nobody could answer (at 0 every incoming call
+// ended at once) is not used; the default holds instead.
+TEST_F(SettingsTest, AStoredRingLimitUnderTheShortestIsNotUsed) {
+    const struct {
+        int stored;
+        int used;
+    } cases[] = {{0, 180}, {-5, 180}, {29, 180}, {30, 30}, {600, 600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        logLines.clear();
+        box().put("ringLimitSecs", c.stored);
+        EXPECT_EQ(settings().ringLimitSecs(), c.used);
+        EXPECT_EQ(logLines.size(), c.used == c.stored ? 0u : 1u);
+    }
+    box().put("ringLimitSecs", 0);
+    settings().ringLimitSecs();
+    EXPECT_EQ(logLines.back(), "error: settings: the stored ring limit of 0 s is under 30 s and not used; calls ring "
+                               "for up to 180 s");
+}
+
 TEST_F(SettingsTest, AwaySecsReArmsTheAwayTimerUnlessTheOwnPresenceIsOffline) {
     using telvox::PjsuaBuddyStatus;
     const std::vector<std::pair<std::optional<PjsuaBuddyStatus>, bool>> cases = {

@@ -25,6 +25,7 @@
 #include "platform/core/console.h"
 #include "platform/core/console.h"
 #include "platform/state/state.h"
+#include "tests/support/error_log.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/mid_flight.h"
 #include "tests/support/recorded_log.h"
@@ -189,6 +190,21 @@ TEST_F(OperatorCardEngineTest, TypeOnePostsTheEscapedLoginAndIsReadyOnlyWithTheH
         }
         signOut();
     }
+}
+
+// A message of the card page over the bound stays in the page; the app logs
+// one line of it.
+TEST_F(OperatorCardEngineTest, AMessageTheCardPageKeepsForItsSizeIsLoggedInOneLine) {
+    const std::size_t scriptsBefore = scriptsRun();
+    signIn({"101", "pw"}, 1, typeOneUrl());
+    ASSERT_TRUE(test_support::waitUntil([&] { return scriptsRun() == scriptsBefore + 2; }));
+    heroPanelAppears();
+    ErrorLog errors;
+    test_support::awaitTask(browser().executeJavaScript("postToCorvala('x'.repeat(70000))"));
+    ASSERT_TRUE(test_support::waitUntil([&] { return !errors.messages.empty(); }));
+    EXPECT_EQ(errors.messages, std::vector<std::string>{"operator card webview message: the page's message is larger "
+                                                        "than 65536 bytes; the page kept it"});
+    signOut();
 }
 
 TEST_F(OperatorCardEngineTest, NoBrowserForNonOperatorsNoCardTypeOrAPlainHttpLoginForm) {
