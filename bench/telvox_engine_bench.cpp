@@ -1,9 +1,16 @@
 // The SIP engine's start time and idle memory, and the delays a softphone user
 // feels: from placing a call to the INVITE on the wire, and from a received
-// INVITE to the incoming-call callback; and what a signed-in engine with no
-// call costs while it waits. Peers are plain UDP sockets on loopback, so the
-// figures are the engine's own.
+// INVITE to the incoming-call callback; what a signed-in engine with no call
+// costs while it waits; how many MESSAGEs a second it takes; and what
+// strangers' datagrams leave in its memory. Peers are plain UDP sockets on
+// loopback, so the figures are the engine's own.
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +54,7 @@ public:
     void newTransferringCall(const CallInfo&, int32_t) override {}
     void newReplacedCall(const CallInfo&, int32_t) override {}
     void onCallMediaTransportState(const CallInfo&, const OnCallMediaTransportStateParam&) override {}
-    void onInstantMessage(const OnInstantMessageParam&) override {}
+    void onInstantMessage(const OnInstantMessageParam&) override { bump([&] { ++messages; }); }
 
     template <class P>
     bool wait(P done) {
@@ -61,6 +68,7 @@ public:
     bool registered = false;
     int incoming = -1;
     int ended = 0;
+    int messages = 0;
 
 private:
     template <class F>
@@ -73,9 +81,10 @@ private:
     }
 };
 
+// The bench's peers speak for the PBX from 127.0.0.1, as the registrar's proxy would.
 std::string document() {
     return R"({"EpConfig": {"UaConfig": {"userAgent": "bench"}, "LogConfig": {"level": 0},
-               "MedConfig": {"ecTailLen": 0}, "CoreConfig": {"audioDevices": "null"}}})";
+               "MedConfig": {"ecTailLen": 0}, "CoreConfig": {"audioDevices": "null", "trustedHosts": ["127.0.0.1"]}}})";
 }
 
 long residentKb() {
@@ -232,6 +241,105 @@ void BM_RegisteredIdle(benchmark::State& state) {
     state.counters["cpu_percent"] = cpuPercent;
 }
 BENCHMARK(BM_RegisteredIdle)->ArgName("polled")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A chat MESSAGE of `bodyBytes` to 101 from a colleague of its own (s<n>), as the PBX relays it.
+std::string messageTo(int enginePort, int peerPort, int n, std::size_t bodyBytes) {
+    const std::string number = std::to_string(n);
+    const std::string body = number + ";" + std::string(bodyBytes, 'm');
+    return "MESSAGE sip:101@127.0.0.1:" + std::to_string(enginePort) + " SIP/2.0\r\n" +
+           "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(peerPort) + ";branch=z9hG4bK-chat-" + number + "\r\n" +
+           "From: <sip:s" + number + "@127.0.0.1>;tag=c" + number + "\r\nTo: <sip:101@127.0.0.1>\r\nCall-ID: chat-" +
+           number + "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// MESSAGEs from 1,000 colleagues, each a sender of its own, as fast as the
+// engine takes them: never more than 200 unanswered, so that no socket buffer
+// drops one. Each is counted when it has reached the app.
+void BM_MessagesPerSecond(benchmark::State& state) {
+    RunningEngine running;
+    UdpPeer pbx;
+    const int account = running.engine.createAccount();
+    running.engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
+        "AccountRegConfig": {"registerOnAdd": false},
+        "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(pbx.port()) + R"("]}}})");
+    const int enginePort = running.engine.listeningPort("udp");
+    const auto bodyBytes = static_cast<std::size_t>(state.range(0));
+    constexpr int kMessages = 1000;
+    constexpr int kUnanswered = 200;
+    int sent = 0;
+    double perSecond = 0;
+    for (auto _ : state) {
+        const int first = sent;
+        const int before = running.events.messages;
+        const auto start = Clock::now();
+        while (sent - first < kMessages) {
+            const int taken = [&] {
+                std::lock_guard lock(running.events.mutex);
+                return running.events.messages - before;
+            }();
+            if (sent - first - taken < kUnanswered) {
+                pbx.send(enginePort, messageTo(enginePort, pbx.port(), sent++, bodyBytes));
+            } else {
+                running.events.wait([&] { return running.events.messages - before > sent - first - kUnanswered; });
+            }
+        }
+        running.events.wait([&] { return running.events.messages - before >= kMessages; });
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        perSecond = kMessages / seconds;
+    }
+    state.counters["messages_per_s"] = perSecond;
+}
+BENCHMARK(BM_MessagesPerSecond)->ArgName("body_bytes")->Arg(200)->Arg(20'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20,000 strangers send one request each straight to the engine's port, each
+// from an address and port of its own (127.0.2.1 to 127.0.2.20), a MESSAGE
+// the engine refuses: the heap the engine holds while they come and a minute
+// after the first.
+void BM_StrangerDatagrams(benchmark::State& state) {
+    RunningEngine running;
+    UdpPeer pbx;
+    const int account = running.engine.createAccount();
+    running.engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
+        "AccountRegConfig": {"registerOnAdd": false},
+        "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(pbx.port()) + R"("]}}})");
+    const int enginePort = running.engine.listeningPort("udp");
+    sockaddr_in engine{};
+    engine.sin_family = AF_INET;
+    engine.sin_port = htons(static_cast<uint16_t>(enginePort));
+    engine.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto heap = [] { return static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd) / 1e6; };
+    for (auto _ : state) {
+        const double before = heap();
+        double peak = before;
+        const auto start = Clock::now();
+        for (int n = 0; n < 20'000; ++n) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_port = htons(static_cast<uint16_t>(30'000 + n % 1000));
+            const std::string address = "127.0.2." + std::to_string(1 + n / 1000);
+            inet_pton(AF_INET, address.c_str(), &from.sin_addr);
+            const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+            if (::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0) {
+                const std::string request = messageTo(enginePort, 30'000 + n % 1000, n, 10);
+                ::sendto(socket, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&engine), sizeof engine);
+            }
+            ::close(socket);
+            if (n % 500 == 499) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                peak = std::max(peak, heap());
+            }
+        }
+        while (Clock::now() - start < std::chrono::seconds(60)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            peak = std::max(peak, heap());
+        }
+        state.counters["heap_peak_MB"] = peak - before;
+        state.counters["heap_after_60s_MB"] = heap() - before;
+    }
+}
+BENCHMARK(BM_StrangerDatagrams)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

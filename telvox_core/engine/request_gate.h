@@ -51,6 +51,10 @@ public:
     RequestGate& operator=(const RequestGate&) = delete;
 
     bool attached() const { return gate_ != nullptr; }
+    // The stack's provider, once attached.
+    belle_sip_provider_t* provider() const { return provider_; }
+    // Who speaks for the PBX; none for a gate that refuses nothing.
+    const RequestOrigin* origin() const { return origin_.get(); }
 
 private:
     bool refusing_;

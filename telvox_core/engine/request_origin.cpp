@@ -3,6 +3,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
+#include "telvox_core/engine/stack_channels.h"
 
 namespace telvox_core::engine {
 
@@ -17,7 +19,6 @@ namespace {
 
 constexpr int kForbidden = 403;
 constexpr int kNotFound = 404;
-constexpr int kDefaultSipPort = 5060;
 
 // belle-sip 5.1's methods of a channel's listener (src/channel.h), which the
 // provider implements to hear what its channels receive.
@@ -93,23 +94,6 @@ std::vector<std::string> addressesOf(const std::string& host) {
     return out;
 }
 
-// The channel the stack keeps to a server of an account (a registrar or an
-// outbound proxy), if it has one: found by the server's name and port as the
-// stack resolved them, over the server's transport.
-belle_sip_channel_t* channelTo(belle_sip_provider_t* provider, const LinphoneAddress* server) {
-    const char* host = server ? linphone_address_get_domain(server) : nullptr;
-    if (!host || !*host) return nullptr;
-    const char* transport = linphone_address_get_transport(server) == LinphoneTransportTcp ? "TCP" : "UDP";
-    belle_sip_listening_point_t* point = belle_sip_provider_get_listening_point(provider, transport);
-    if (!point) return nullptr;
-    const int port = linphone_address_get_port(server);
-    belle_sip_hop_t* hop = belle_sip_hop_new(transport, nullptr, host, port > 0 ? port : kDefaultSipPort);
-    belle_sip_object_ref(hop);
-    belle_sip_channel_t* channel = belle_sip_listening_point_get_channel(point, hop);
-    belle_sip_object_unref(hop);
-    return channel;
-}
-
 template <class Visit>
 void forEachAccount(LinphoneCore* core, Visit visit) {
     for (const bctbx_list_t* it = linphone_core_get_account_list(core); it; it = it->next) {
@@ -142,14 +126,20 @@ bool RequestOrigin::watchDeliveries(belle_sip_provider_t* provider) {
     return true;
 }
 
+bool RequestOrigin::speaksForThePbx(belle_sip_channel_t* channel) const {
+    if (!channel) return false;
+    const auto pbx = accountChannels(core_, provider_);
+    if (std::find(pbx.begin(), pbx.end(), channel) != pbx.end()) return true;
+    if (trustedAddresses_.empty()) return false;
+    const auto peer = peerOf(channel);
+    return peer && std::find(trustedAddresses_.begin(), trustedAddresses_.end(), peer->address) != trustedAddresses_.end();
+}
+
 std::optional<RequestOrigin::Refusal> RequestOrigin::refusal(belle_sip_request_t* request) const {
     const std::string method = belle_sip_request_get_method(request);
     if (method == "ACK" || method == "OPTIONS") return std::nullopt;
 
     belle_sip_channel_t* channel = deliveringChannel;
-    const auto peer = peerOf(channel);
-    bool trusted = false;
-    for (const std::string& address : trustedAddresses_) trusted = trusted || (peer && peer->address == address);
     bool anyAccount = false;
     bool forAnAccount = false;
     const belle_sip_uri_t* target = belle_sip_request_get_uri(request);
@@ -159,14 +149,8 @@ std::optional<RequestOrigin::Refusal> RequestOrigin::refusal(belle_sip_request_t
         const LinphoneAddress* identity = linphone_account_params_get_identity_address(params);
         const char* own = identity ? linphone_address_get_username(identity) : nullptr;
         forAnAccount = forAnAccount || (user && own && std::strcmp(user, own) == 0);
-        if (trusted || !channel) return;
-        trusted = channelTo(provider_, linphone_account_params_get_server_address(params)) == channel;
-        for (const bctbx_list_t* route = linphone_account_params_get_routes_addresses(params); route && !trusted;
-             route = route->next) {
-            trusted = channelTo(provider_, static_cast<const LinphoneAddress*>(route->data)) == channel;
-        }
     });
-    if (!trusted) {
+    if (!speaksForThePbx(channel)) {
         return Refusal{kForbidden, method + " from " + describe(channel) +
                                        " refused: neither a registrar or proxy of an account nor a trusted host"};
     }

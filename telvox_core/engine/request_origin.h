@@ -7,6 +7,7 @@
 struct _LinphoneCore;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct _belle_sip_request belle_sip_request_t;
+typedef struct belle_sip_channel belle_sip_channel_t;
 
 namespace telvox_core::engine {
 
@@ -35,6 +36,10 @@ public:
         int code;         // 403: not from the PBX; 404: not for this account
         std::string why;  // the log line, naming the sender
     };
+    // Whether what comes over the channel comes from the PBX: it is the
+    // stack's channel to a registrar or outbound proxy of an account, or its
+    // peer is a trusted host.
+    bool speaksForThePbx(belle_sip_channel_t* channel) const;
     // For a request outside any dialog, while belle-sip delivers it.
     std::optional<Refusal> refusal(belle_sip_request_t* request) const;
 

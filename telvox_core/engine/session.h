@@ -23,10 +23,10 @@ namespace telvox_core::engine {
 class EngineLoop;
 class EventSink;
 
-// What a session takes over from one whose stack threw: where it listened,
-// the ids it handed out, its accounts and its subscriptions.
+// What a session takes over from one whose stack threw: its UDP port, the
+// ids it handed out, its accounts and its subscriptions.
 struct Continuation {
-    std::optional<SipStack::Ports> ports;
+    std::optional<int> udpPort;
     int firstCallId = 0;
     Accounts::Snapshot accounts;
     std::vector<std::pair<std::string, std::string>> subscriptions;
@@ -56,7 +56,8 @@ struct Session {
     }
 
     Continuation continuation() const {
-        return {stack.listeningPorts(), calls.nextId(), accounts.snapshot(), subscriptions.wanted()};
+        const int udpPort = stack.listeningPort("udp");
+        return {udpPort > 0 ? std::optional(udpPort) : std::nullopt, calls.nextId(), accounts.snapshot(), subscriptions.wanted()};
     }
 
     EpConfig config;

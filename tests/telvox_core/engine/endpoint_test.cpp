@@ -24,7 +24,6 @@ TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
     start(*engine_, events_);
     EXPECT_TRUE(engine_->running());
     EXPECT_GT(engine_->listeningPort("udp"), 0);
-    EXPECT_GT(engine_->listeningPort("tcp"), 0);
     const std::string log = coreLog();
     EXPECT_NE(log.find("engine started: EpConfig(userAgent: corvala-windows-9.8.7"), std::string::npos) << log;
     // Every bound on received requests is the gate's: a liblinphone whose SIP

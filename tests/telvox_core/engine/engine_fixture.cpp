@@ -50,6 +50,7 @@ std::string EngineFixture::endpointDocument(unsigned logLevel, const std::vector
           {"LogConfig", {{"msgLogging", 1}, {"level", logLevel}, {"consoleLevel", 0}, {"filename", logFile_.string()}}},
           {"MedConfig", {{"ecTailLen", 0}, {"noVad", false}}},
           {"CoreConfig", {{"audioDevices", "null"}, {"trustedHosts", trustedHosts}}}}}};
+    doc["EpConfig"]["CoreConfig"].update(coreSettings_);
     return doc.dump();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,10 @@ protected:
     std::string coreLog() const;
     // Waits for the next registration outcome of the account.
     static std::optional<EventRecorder::Event> nextRegistration(EventRecorder& events, int accountId);
+
+    // Entries the next start adds to the document's "CoreConfig" (the
+    // engine's own settings, as "idleChannelSec").
+    nlohmann::ordered_json coreSettings_ = nlohmann::ordered_json::object();
 
     std::filesystem::path folder_;
     std::filesystem::path home_;

@@ -30,9 +30,7 @@ protected:
         })) << "not registered";
     }
 
-    std::string engineAddress(const char* transport = "udp") {
-        return "127.0.0.1:" + std::to_string(engine_->listeningPort(transport));
-    }
+    std::string engineAddress() { return "127.0.0.1:" + std::to_string(engine_->listeningPort("udp")); }
 
     // A queue call from the PBX through kamailio rings, is answered and ends
     // with the PBX's BYE (inside the call's dialog).
@@ -108,12 +106,10 @@ TEST_F(RequestOriginTest, RequestsStraightToTheEnginesPortAreRefusedAndTheRegist
 }
 
 // Over TCP the PBX's requests come over the connection the engine opened to
-// register; a connection of anyone else is not the PBX's.
+// register; anyone else cannot even connect (StrangerTest).
 TEST_F(RequestOriginTest, OverTcpOnlyTheRegistrationsConnectionSpeaksForThePbx) {
     startRegistered(";transport=tcp");
-    Sipp straight(queueCall("403").to(engineAddress("tcp")).tcp());
-    EXPECT_TRUE(straight.passed()) << straight.messages();
-    expectNothingReachedTheApp();
+    EXPECT_EQ(engine_->listeningPort("tcp"), 0);
     expectAQueueCallThroughTheRegistrar(true);
 }
 
