@@ -269,9 +269,11 @@ void BM_MessagesPerSecond(benchmark::State& state) {
     constexpr int kUnanswered = 200;
     int sent = 0;
     double perSecond = 0;
+    double cpuPerMessage = 0;
     for (auto _ : state) {
         const int first = sent;
         const int before = running.events.messages;
+        const SchedTotals cpuBefore = processSchedTotals();
         const auto start = Clock::now();
         while (sent - first < kMessages) {
             const int taken = [&] {
@@ -288,8 +290,11 @@ void BM_MessagesPerSecond(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(seconds);
         perSecond = kMessages / seconds;
+        cpuPerMessage = static_cast<double>(processSchedTotals().cpuNs - cpuBefore.cpuNs) / 1e3 / kMessages;
     }
     state.counters["messages_per_s"] = perSecond;
+    // The process's CPU time (the engine's and the peer's sending) per message.
+    state.counters["cpu_us_per_message"] = cpuPerMessage;
 }
 BENCHMARK(BM_MessagesPerSecond)->ArgName("body_bytes")->Arg(200)->Arg(20'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

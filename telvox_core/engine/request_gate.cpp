@@ -62,7 +62,7 @@ methods_belle_sip_listener_t* methodsOf(belle_sip_listener_t* listener) {
 }
 
 bool isAppMessageType(const belle_sip_header_content_type_t* header) {
-    if (!header) return true;  // the SIP layer answers a MESSAGE without a type itself
+    if (!header) return false;
     const char* type = belle_sip_header_content_type_get_type(header);
     const char* subtype = belle_sip_header_content_type_get_subtype(header);
     const std::string given = std::string(type ? type : "") + "/" + (subtype ? subtype : "");
@@ -155,9 +155,12 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture,
             return;
         }
         const std::string_view method = belle_sip_request_get_method(request);
+        if (method == "MESSAGE" && gate->refusing_ && gate->takeMessage_) {
+            gate->takeMessage_(request);
+            return;
+        }
         // A transfer's outcome is taken only from a NOTIFY of its own dialog.
-        const bool inDialog = belle_sip_request_event_get_dialog(event) != nullptr;
-        if (method == "MESSAGE" || (method == "NOTIFY" && inDialog)) {
+        if (method == "NOTIFY" && belle_sip_request_event_get_dialog(event)) {
             gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
         }
         forward(gate->layer_, &methods_belle_sip_listener_t::process_request_event, event);

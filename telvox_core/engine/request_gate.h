@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 struct _LinphoneCore;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct structbelle_sip_listener_t belle_sip_listener_t;
+typedef struct _belle_sip_request belle_sip_request_t;
 
 namespace telvox_core::engine {
 
@@ -27,14 +29,15 @@ enum class RequestFilter {
 // as RequestOrigin decides, and the requests that the layer cannot take whole
 // and this softphone has no use for:
 // - MESSAGEs of other types than the app's ("text/plain",
-//   "application/file-transfer"): 415. liblinphone parses several others
+//   "application/file-transfer") or of none: 415. liblinphone parses several others
 //   itself (typing and delivery notifications, CPIM, multipart, its file
 //   transfers, external bodies), and some of its parsers throw, crash or
 //   write before their buffer on a bad one;
 // - INVITEs into a chat room (a Contact with the "text" feature tag): 488.
 //   liblinphone throws on a malformed participant list or lifetime.
-// Everything else goes on to the layer unchanged (MESSAGEs and NOTIFYs handed
-// to the capture first), and a throw out of the
+// MESSAGEs go to whoever takes them (ReceivedMessages); everything else goes
+// on to the layer unchanged (a dialog's NOTIFYs handed to the capture first),
+// and a throw out of the
 // layer's handling of it is caught here, before it unwinds belle-sip's loop:
 // logged, the stack serves on (the message goes unanswered; the layer made
 // its transaction first, so repeats of it are absorbed). Engine thread only;
@@ -55,6 +58,9 @@ public:
     belle_sip_provider_t* provider() const { return provider_; }
     // Who speaks for the PBX; none for a gate that refuses nothing.
     const RequestOrigin* origin() const { return origin_.get(); }
+    // The MESSAGEs a refusing gate lets through go to `take` instead of
+    // liblinphone's SIP layer (null: to the layer again).
+    void takeMessagesWith(std::function<void(belle_sip_request_t*)> take) { takeMessage_ = std::move(take); }
 
 private:
     bool refusing_;
@@ -63,6 +69,7 @@ private:
     belle_sip_provider_t* provider_ = nullptr;
     belle_sip_listener_t* layer_ = nullptr;  // the SIP layer's own listener, one reference held
     belle_sip_listener_t* gate_ = nullptr;
+    std::function<void(belle_sip_request_t*)> takeMessage_;
 };
 
 }  // namespace telvox_core::engine

@@ -12,6 +12,7 @@
 #include "telvox_core/engine/ep_config.h"
 #include "telvox_core/engine/messenger.h"
 #include "telvox_core/engine/presence_publisher.h"
+#include "telvox_core/engine/received_messages.h"
 #include "telvox_core/engine/sip_stack.h"
 #include "telvox_core/engine/stack_pump.h"
 #include "telvox_core/engine/subscriptions.h"
@@ -47,7 +48,8 @@ struct Session {
           accounts(stack.core(), sink),
           subscriptions(stack.core(), loop, sink),
           publisher(stack.core()),
-          messenger(stack.core(), sink, stack.capture()),
+          messenger(stack.core()),
+          receivedMessages(stack, sink),
           calls(stack.core(), loop, sink, accounts, stack.capture(), withWorkFolder(std::move(policy), stack.workFolder()), firstCallId) {}
 
     static Calls::Policy withWorkFolder(Calls::Policy policy, const std::filesystem::path& folder) {
@@ -71,6 +73,7 @@ struct Session {
     Subscriptions subscriptions;
     PresencePublisher publisher;
     Messenger messenger;
+    ReceivedMessages receivedMessages;
     Calls calls;
 };
 

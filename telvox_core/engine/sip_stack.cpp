@@ -222,6 +222,10 @@ void SipStack::settleListening() {
     if (sweep_) sweep_->watch(socket);
 }
 
+void SipStack::takeMessagesWith(std::function<void(belle_sip_request_t*)> take) {
+    if (gate_) gate_->takeMessagesWith(std::move(take));
+}
+
 void SipStack::setKeepAlive(std::chrono::milliseconds period) {
     if (keepAlive_) keepAlive_->setPeriod(period);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ public:
     SipCapture& capture() { return capture_; }
     // Whether received requests pass the gate; false also for a stack made without one.
     bool gateAttached() const { return gate_ && gate_->attached(); }
+    // Where a request is answered without liblinphone; none without a gate.
+    belle_sip_provider_t* provider() const { return gate_ ? gate_->provider() : nullptr; }
+    // The MESSAGEs a refusing gate lets through go to `take` (null: to
+    // liblinphone again).
+    void takeMessagesWith(std::function<void(belle_sip_request_t*)> take);
 
     // Listens as accounts with these transports need (none: as for UDP);
     // in force before the next request goes out.
