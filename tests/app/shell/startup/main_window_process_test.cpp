@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "corvala_process.h"
@@ -43,6 +45,32 @@ TEST(MainWindowProcess, StartsWithItsStoreAndLogAndASecondCopyIsRefused) {
     EXPECT_EQ(second.waitForExit(), 1);
     EXPECT_THAT(second.errors(), HasSubstr("error while loading boxes: "));
     EXPECT_TRUE(first.isRunning());
+}
+
+// A desktop session starts programs with a soft limit of 1,024 descriptors,
+// however high the hard one; the program raises it to the hard one.
+TEST(MainWindowProcess, RaisesItsDescriptorLimitToTheHardOne) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max <= 1024) GTEST_SKIP() << "the hard limit leaves nothing to raise";
+    rlimit desktop = before;
+    desktop.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &desktop), 0);
+    store::TempFolder home;
+    CorvalaProcess program(home.path());
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_TRUE(program.waitForOutput("lang set to ")) << program.errors();
+
+    std::istringstream limits(readText("/proc/" + std::to_string(program.pid()) + "/limits"));
+    std::string line;
+    while (std::getline(limits, line) && !line.starts_with("Max open files")) {
+    }
+    std::istringstream values(line.substr(std::string_view("Max open files").size()));
+    unsigned long soft = 0;
+    unsigned long hard = 0;
+    values >> soft >> hard;
+    EXPECT_EQ(soft, before.rlim_max) << line;
+    EXPECT_EQ(hard, before.rlim_max) << line;
 }
 
 TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
