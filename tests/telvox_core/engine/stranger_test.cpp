@@ -202,7 +202,9 @@ TEST_F(StrangerTest, IdleTcpConnectionsFromAStrangerLeaveTheNextCallItsAudio) {
     startRegistered();
     for (const char* when : {"before a first call", "after a first call"}) {
         SCOPED_TRACE(when);
-        const ConnectionHoarder stranger(engine_->listeningPort("udp"), 1100);
+        // Where a stranger connects: the engine's TCP port, or its SIP port when it has none.
+        const int tcpPort = engine_->listeningPort("tcp");
+        const ConnectionHoarder stranger(tcpPort > 0 ? tcpPort : engine_->listeningPort("udp"), 1100);
         EXPECT_EQ(stranger.connected(), 0);
         expectACallWithAudio();
     }
