@@ -134,6 +134,14 @@ struct RunningEngine {
         engine.init(document());
         events.wait([&] { return events.ready > 0; });
     }
+    // An account of 101 that does not register and sends everything to `proxy`; its id.
+    int accountThrough(const UdpPeer& proxy) {
+        const int account = engine.createAccount();
+        engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
+            "AccountRegConfig": {"registerOnAdd": false},
+            "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(proxy.port()) + R"("]}}})");
+        return account;
+    }
 };
 
 void BM_EngineStart(benchmark::State& state) {
@@ -159,10 +167,7 @@ BENCHMARK(BM_EngineStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void BM_NewCallToInviteOnTheWire(benchmark::State& state) {
     RunningEngine running;
     UdpPeer peer;
-    const int account = running.engine.createAccount();
-    running.engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
-        "AccountRegConfig": {"registerOnAdd": false},
-        "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(peer.port()) + R"("]}}})");
+    const int account = running.accountThrough(peer);
     const int enginePort = running.engine.listeningPort("udp");
     int calls = 0;
     for (auto _ : state) {
@@ -259,10 +264,7 @@ std::string messageTo(int enginePort, int peerPort, int n, std::size_t bodyBytes
 void BM_MessagesPerSecond(benchmark::State& state) {
     RunningEngine running;
     UdpPeer pbx;
-    const int account = running.engine.createAccount();
-    running.engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
-        "AccountRegConfig": {"registerOnAdd": false},
-        "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(pbx.port()) + R"("]}}})");
+    running.accountThrough(pbx);
     const int enginePort = running.engine.listeningPort("udp");
     const auto bodyBytes = static_cast<std::size_t>(state.range(0));
     constexpr int kMessages = 1000;
@@ -296,7 +298,13 @@ void BM_MessagesPerSecond(benchmark::State& state) {
     // The process's CPU time (the engine's and the peer's sending) per message.
     state.counters["cpu_us_per_message"] = cpuPerMessage;
 }
-BENCHMARK(BM_MessagesPerSecond)->ArgName("body_bytes")->Arg(200)->Arg(20'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MessagesPerSecond)
+    ->ArgName("body_bytes")
+    ->Arg(200)
+    ->Arg(20'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // 20,000 strangers send one request each straight to the engine's port, each
 // from an address and port of its own (127.0.2.1 to 127.0.2.20), a MESSAGE
@@ -305,10 +313,7 @@ BENCHMARK(BM_MessagesPerSecond)->ArgName("body_bytes")->Arg(200)->Arg(20'000)->U
 void BM_StrangerDatagrams(benchmark::State& state) {
     RunningEngine running;
     UdpPeer pbx;
-    const int account = running.engine.createAccount();
-    running.engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
-        "AccountRegConfig": {"registerOnAdd": false},
-        "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(pbx.port()) + R"("]}}})");
+    running.accountThrough(pbx);
     const int enginePort = running.engine.listeningPort("udp");
     sockaddr_in engine{};
     engine.sin_family = AF_INET;

@@ -74,7 +74,8 @@ std::string EpConfig::toString() const {
            ", logFilename: " + logFilename + ", ecTailLen: " + std::to_string(ecTailLen) +
            ", noVad: " + (noVad ? "true" : "false") + ", audioDevices: " + audioDevices +
            ", sipPort: " + std::to_string(sipPort) + ", trustedHosts: [" + list(trustedHosts) +
-           "], receiveBufferBytes: " + std::to_string(receiveBufferBytes) + ", idleChannelSec: " + std::to_string(idleChannelSec) + ")";
+           "], receiveBufferBytes: " + std::to_string(receiveBufferBytes) +
+           ", idleChannelSec: " + std::to_string(idleChannelSec) + ")";
 }
 
 }  // namespace telvox_core::engine

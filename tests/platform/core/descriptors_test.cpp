@@ -6,24 +6,20 @@
 
 #include <vector>
 
+#include "tests/support/desktop_descriptor_limit.h"
+
 namespace platform {
 namespace {
 
 // A desktop session starts the program with a soft limit of 1,024 however
 // high the hard one is; the program raises it where it starts.
 TEST(Descriptors, TheSoftLimitIsRaisedToTheHardOne) {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    if (before.rlim_max <= 1024) GTEST_SKIP() << "the hard limit leaves nothing to raise";
-    rlimit desktop = before;
-    desktop.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &desktop), 0);
-
-    EXPECT_EQ(raiseDescriptorLimit(), static_cast<long>(before.rlim_max));
+    const test_support::DesktopDescriptorLimit desktop;
+    if (desktop.hardLimit() <= desktop.kSoftLimit) GTEST_SKIP() << "the hard limit leaves nothing to raise";
+    EXPECT_EQ(raiseDescriptorLimit(), static_cast<long>(desktop.hardLimit()));
     rlimit after{};
     ::getrlimit(RLIMIT_NOFILE, &after);
-    EXPECT_EQ(after.rlim_cur, before.rlim_max);
-    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(after.rlim_cur, desktop.hardLimit());
 }
 
 TEST(Descriptors, WhatIsLeftCountsEveryOpenDescriptor) {

@@ -16,6 +16,12 @@
 
 namespace telvox_core::engine::testing {
 
+// How EngineFixture::expectACallIsAnswered calls.
+struct CallCheck {
+    bool tcp = false;
+    bool audio = false;
+};
+
 // Engines under test run in the test's own loopback-only network, with the
 // null sound devices, a temporary HOME and a log file in a temporary folder.
 class EngineFixture : public ::testing::Test {
@@ -53,8 +59,9 @@ protected:
     };
     DirectPeers startDirectPeers(Engine& callee, EventRecorder& calleeEvents);
     // The PBX's next call, sent to `address` (the engine's own, or the
-    // registrar's), rings, is answered and ends with the caller's BYE.
-    void expectACallIsAnswered(const std::string& address);
+    // registrar's), rings, is answered and ends with the caller's BYE; with
+    // `audio`, the engine's audio reaches the caller meanwhile.
+    void expectACallIsAnswered(const std::string& address, CallCheck check = {});
     // What the engines of the test wrote to their core log so far.
     std::string coreLog() const;
     // Waits for the next registration outcome of the account.

@@ -20,10 +20,10 @@
 
 #include "platform/core/descriptors.h"
 #include "telvox_core/engine/channel_sweep.h"
+#include "tests/support/desktop_descriptor_limit.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/loopback_network.h"
 #include "tests/support/resident_memory.h"
-#include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
 
@@ -32,7 +32,6 @@ namespace {
 
 using Kind = EventRecorder::Kind;
 using test_support::Kamailio;
-using test_support::RtpSink;
 using test_support::Sipp;
 
 constexpr const char* kStranger = "127.0.0.2";
@@ -44,23 +43,6 @@ sockaddr_in loopback(const char* address, int port) {
     ::inet_pton(AF_INET, address, &to.sin_addr);
     return to;
 }
-
-// The soft limit a desktop session starts programs with, for as long as it lives.
-class DesktopDescriptorLimit {
-public:
-    DesktopDescriptorLimit() {
-        ::getrlimit(RLIMIT_NOFILE, &before_);
-        rlimit desktop = before_;
-        desktop.rlim_cur = 1024;
-        ::setrlimit(RLIMIT_NOFILE, &desktop);
-    }
-    ~DesktopDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &before_); }
-    DesktopDescriptorLimit(const DesktopDescriptorLimit&) = delete;
-    DesktopDescriptorLimit& operator=(const DesktopDescriptorLimit&) = delete;
-
-private:
-    rlimit before_{};
-};
 
 // A stranger in a process of its own that opens `count` TCP connections from
 // its address to the port and holds them, idle, as long as it lives.
@@ -148,18 +130,7 @@ protected:
 
     // The PBX's next call through kamailio rings, is answered, and the
     // engine's audio reaches the caller.
-    void expectACallWithAudio(bool tcp = false) {
-        RtpSink media;
-        Sipp::Options options = Sipp::Options("uac_call").to(registrar_.address()).pause(1000).key("rtp_port", std::to_string(media.port()));
-        Sipp pbx(tcp ? options.tcp() : options);
-        auto incoming = events_.next([](const EventRecorder::Event& e) {
-            return e.kind == Kind::CallState && e.call.state == InvState::Incoming;
-        });
-        ASSERT_TRUE(incoming) << "the call did not ring\n" << pbx.messages() << coreLog();
-        engine_->answer(incoming->id, engine_->defaultCallOpParam());
-        EXPECT_TRUE(media.waitFor([](const RtpSink::Heard& h) { return h.audioPackets >= 10; })) << "no audio";
-        EXPECT_TRUE(pbx.passed()) << pbx.messages();
-    }
+    void expectACallWithAudio(bool tcp = false) { expectACallIsAnswered(registrar_.address(), {.tcp = tcp, .audio = true}); }
 
     Kamailio registrar_{"registrar.cfg", {{"PASSWORD", kPassword}}};
 };
@@ -198,7 +169,7 @@ TEST_F(StrangerTest, TheEngineListensOnlyWhereItsAccountNeedsIt) {
 // as it opened a grammar file (or, after a first call, had no audio: its
 // media sockets could not be made). Nothing takes those connections now.
 TEST_F(StrangerTest, IdleTcpConnectionsFromAStrangerLeaveTheNextCallItsAudio) {
-    const DesktopDescriptorLimit desktop;
+    const test_support::DesktopDescriptorLimit desktop;
     startRegistered();
     for (const char* when : {"before a first call", "after a first call"}) {
         SCOPED_TRACE(when);
@@ -214,7 +185,7 @@ TEST_F(StrangerTest, IdleTcpConnectionsFromAStrangerLeaveTheNextCallItsAudio) {
 // proxy passes on as 500, as SIP has it) and a line in the core log, and the
 // next one is taken once there are descriptors again.
 TEST_F(StrangerTest, WithItsDescriptorsUsedUpACallIsRefusedAndTheNextOneTaken) {
-    const DesktopDescriptorLimit desktop;
+    const test_support::DesktopDescriptorLimit desktop;
     startRegistered();
     {
         // What is spared starts the caller's process.

@@ -3,16 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "corvala_process.h"
 #include "tests/app/core/box_store/store_test_support.h"
+#include "tests/support/desktop_descriptor_limit.h"
 #include "tests/support/loopback_network.h"
 
 namespace {
@@ -50,15 +51,13 @@ TEST(MainWindowProcess, StartsWithItsStoreAndLogAndASecondCopyIsRefused) {
 // A desktop session starts programs with a soft limit of 1,024 descriptors,
 // however high the hard one; the program raises it to the hard one.
 TEST(MainWindowProcess, RaisesItsDescriptorLimitToTheHardOne) {
-    rlimit before{};
-    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
-    if (before.rlim_max <= 1024) GTEST_SKIP() << "the hard limit leaves nothing to raise";
-    rlimit desktop = before;
-    desktop.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &desktop), 0);
+    std::optional<test_support::DesktopDescriptorLimit> desktop(std::in_place);
+    const rlim_t hard = desktop->hardLimit();
+    if (hard <= desktop->kSoftLimit) GTEST_SKIP() << "the hard limit leaves nothing to raise";
     store::TempFolder home;
     CorvalaProcess program(home.path());
-    ::setrlimit(RLIMIT_NOFILE, &before);
+    // The program started under the desktop's limit; this process goes back to its own.
+    desktop.reset();
     ASSERT_TRUE(program.waitForOutput("lang set to ")) << program.errors();
 
     std::istringstream limits(readText("/proc/" + std::to_string(program.pid()) + "/limits"));
@@ -66,11 +65,9 @@ TEST(MainWindowProcess, RaisesItsDescriptorLimitToTheHardOne) {
     while (std::getline(limits, line) && !line.starts_with("Max open files")) {
     }
     std::istringstream values(line.substr(std::string_view("Max open files").size()));
-    unsigned long soft = 0;
-    unsigned long hard = 0;
-    values >> soft >> hard;
-    EXPECT_EQ(soft, before.rlim_max) << line;
-    EXPECT_EQ(hard, before.rlim_max) << line;
+    rlim_t soft = 0;
+    values >> soft;
+    EXPECT_EQ(soft, hard) << line;
 }
 
 TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {
