@@ -77,7 +77,8 @@ void ChannelSweep::sweep(bool whateverTheirAge) {
     std::size_t letGoOf = 0;
     std::size_t kept = 0;
     for (belle_sip_channel_t* channel : *channels) {
-        if (inUse(channel) || keeps_(channel)) {
+        // One still finding its peer may yet have something to send.
+        if (inUse(channel) || !belle_sip_channel_get_peer(channel) || keeps_(channel)) {
             ++kept;
         } else if (whateverTheirAge || unusedBefore_.count(channel)) {
             letGo(point, channel);

@@ -16,10 +16,11 @@ namespace telvox_core::engine {
 // a byte of it is parsed, and keeps it as long as the stack runs: 20,000
 // one-datagram senders held 540 MB. The sweep lets go of every UDP channel
 // that nothing uses (no transaction holds it; a live dialog holds its last
-// one) and that is not the PBX's (`keeps`): every `idle`, those it found so
-// at its last run too; and, whatever their age, all of them as soon as more
-// than kMostHeld channels are held (a watch on the SIP socket counts them as
-// datagrams come in). A channel let go is made again by the next datagram.
+// one), whose peer is known, and that is not the PBX's (`keeps`): every
+// `idle`, those it found so at its last run too; and, whatever their age, all
+// of them as soon as more than kMostHeld channels are held (a watch on the
+// SIP socket counts them as datagrams come in). A channel let go is made
+// again by the next datagram.
 // Runs in the stack's main loop, on the engine thread.
 class ChannelSweep {
 public:

@@ -41,15 +41,16 @@ void KeepAlive::setPeriod(std::chrono::milliseconds period) {
         this, static_cast<unsigned>(period.count()), "keep-alive to the PBX");
 }
 
-// A datagram goes straight out. Over TCP belle-sip sends it itself, between
-// messages (it knows whether one is half sent); no listener takes anyone
-// else's connection there, so all its channels are the accounts'.
+// A datagram goes straight out, to a peer whose address is known by now.
+// Over TCP belle-sip sends it itself, between messages (it knows whether one
+// is half sent); no listener takes anyone else's connection there, so all its
+// channels are the accounts'.
 void KeepAlive::send() {
     bool overTcp = false;
     for (belle_sip_channel_t* channel : accountChannels(core_, provider_)) {
         if (belle_sip_channel_is_reliable(channel)) {
             overTcp = true;
-        } else {
+        } else if (belle_sip_channel_get_peer(channel)) {
             belle_sip_channel_send(channel, kPing, std::strlen(kPing));
         }
     }
