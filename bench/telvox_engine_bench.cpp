@@ -306,11 +306,13 @@ BENCHMARK(BM_MessagesPerSecond)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// 20,000 strangers send one request each straight to the engine's port, each
-// from an address and port of its own (127.0.2.1 to 127.0.2.20), a MESSAGE
-// the engine refuses: the heap the engine holds while they come and a minute
-// after the first.
+// 20,000 strangers send one datagram each straight to the engine's port,
+// each from an address and port of its own (127.0.2.1 to 127.0.2.20): a
+// keep-alive, which the stack takes without a transaction, or a MESSAGE the
+// request gate refuses. The heap the engine holds while they come and a
+// minute after the first.
 void BM_StrangerDatagrams(benchmark::State& state) {
+    const bool requests = state.range(0) != 0;
     RunningEngine running;
     UdpPeer pbx;
     running.accountThrough(pbx);
@@ -332,8 +334,8 @@ void BM_StrangerDatagrams(benchmark::State& state) {
             inet_pton(AF_INET, address.c_str(), &from.sin_addr);
             const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
             if (::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0) {
-                const std::string request = messageTo(enginePort, 30'000 + n % 1000, n, 10);
-                ::sendto(socket, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&engine), sizeof engine);
+                const std::string datagram = requests ? messageTo(enginePort, 30'000 + n % 1000, n, 10) : "\r\n\r\n";
+                ::sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&engine), sizeof engine);
             }
             ::close(socket);
             if (n % 500 == 499) {
@@ -349,7 +351,7 @@ void BM_StrangerDatagrams(benchmark::State& state) {
         state.counters["heap_after_60s_MB"] = heap() - before;
     }
 }
-BENCHMARK(BM_StrangerDatagrams)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_StrangerDatagrams)->ArgName("requests")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
