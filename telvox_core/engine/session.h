@@ -58,8 +58,7 @@ struct Session {
     }
 
     Continuation continuation() const {
-        const int udpPort = stack.listeningPort("udp");
-        return {udpPort > 0 ? std::optional(udpPort) : std::nullopt, calls.nextId(), accounts.snapshot(), subscriptions.wanted()};
+        return {stack.udpPort(), calls.nextId(), accounts.snapshot(), subscriptions.wanted()};
     }
 
     EpConfig config;

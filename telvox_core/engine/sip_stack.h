@@ -59,6 +59,9 @@ public:
     // The port the core listens on for a transport ("udp" or "tcp"); 0 when
     // it takes nothing there from anyone.
     int listeningPort(const std::string& transport) const;
+    // The UDP port it listens on whenever it does (LC_SIP_TRANSPORT_RANDOM
+    // until it first did).
+    int udpPort() const { return udpPort_; }
     // What the gate kept of received MESSAGEs and NOTIFYs (nothing without a gate).
     const SipCapture& capture() const { return capture_; }
     SipCapture& capture() { return capture_; }
