@@ -92,9 +92,10 @@ TEST_F(MessageFloodTest, LargeMessagesFromManySendersLeaveTheEngineAndItsLogBoun
     startRegistered(6);
     constexpr int warmUp = 100;
 #if defined(__SANITIZE_ADDRESS__)
-    // Sanitized, the engine takes a message of 60 KiB in tens of milliseconds.
+    // Sanitized, the engine takes a message of 60 KiB and logs it whole in
+    // milliseconds.
     constexpr int flooded = 600;
-    constexpr int perSecond = 10;
+    constexpr int perSecond = 40;
 #else
     constexpr int flooded = 5000;
     // kamailio holds each relayed message for 5 s after its answer; faster,
