@@ -2,6 +2,8 @@
 
 #include <belle-sip/belle-sip.h>
 
+#include <string_view>
+
 #include "platform/core/ascii_text.h"
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/received_invite.h"
@@ -13,8 +15,17 @@ namespace {
 
 constexpr int kOk = 200;
 
+// Over UDP without a transaction, which would keep the request for 32 s to
+// answer its repeats (take() answers them itself). Over TCP through one, so
+// that the answer goes back over the connection the request came on; it ends
+// at once there.
 void answer(belle_sip_provider_t* provider, belle_sip_request_t* request, int code) {
     belle_sip_response_t* response = belle_sip_response_create_from_request(request, code);
+    const auto* via = belle_sip_message_get_header_by_type(BELLE_SIP_MESSAGE(request), belle_sip_header_via_t);
+    if (via && std::string_view(belle_sip_header_via_get_transport_lowercase(via)) != "udp") {
+        belle_sip_server_transaction_send_response(belle_sip_provider_create_server_transaction(provider, request), response);
+        return;
+    }
     belle_sip_object_ref(response);
     belle_sip_provider_send_response(provider, response);
     belle_sip_object_unref(response);
