@@ -20,11 +20,11 @@ class SipStack;
 // database and (the engine keeping no message) deleted both again, several
 // milliseconds a message, so that a burst from the PBX filled any socket
 // buffer and the kernel dropped the rest. A MESSAGE the request gate lets
-// through (the PBX's, of the app's types, bounded) is answered 200 at once,
-// statelessly, and reported with its type without parameters, its sender
-// and its text as the stack parsed it. A repeat of it (the same Call-ID,
-// CSeq and From tag) while its sender may still retransmit it is answered
-// again and not reported again. Engine thread only.
+// through (the PBX's, of the app's types, bounded) is answered 200 at once
+// (over UDP without a transaction) and reported with its type without
+// parameters, its sender and its text as the stack parsed it. A repeat of it
+// (the same Call-ID, CSeq and From tag) while its sender may still
+// retransmit it is answered again and not reported again. Engine thread only.
 class ReceivedMessages {
 public:
     // A non-INVITE transaction's life over UDP (64 T1): its sender gives up after it.
