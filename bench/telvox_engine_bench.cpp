@@ -270,8 +270,8 @@ void BM_MessagesPerSecond(benchmark::State& state) {
     constexpr int kMessages = 1000;
     constexpr int kUnanswered = 200;
     int sent = 0;
-    double perSecond = 0;
-    double cpuPerMessage = 0;
+    double seconds = 0;
+    double cpuUs = 0;
     for (auto _ : state) {
         const int first = sent;
         const int before = running.events.messages;
@@ -289,14 +289,15 @@ void BM_MessagesPerSecond(benchmark::State& state) {
             }
         }
         running.events.wait([&] { return running.events.messages - before >= kMessages; });
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        perSecond = kMessages / seconds;
-        cpuPerMessage = static_cast<double>(processSchedTotals().cpuNs - cpuBefore.cpuNs) / 1e3 / kMessages;
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        cpuUs += static_cast<double>(processSchedTotals().cpuNs - cpuBefore.cpuNs) / 1e3;
     }
-    state.counters["messages_per_s"] = perSecond;
+    const double messages = static_cast<double>(sent);
+    state.counters["messages_per_s"] = messages / seconds;
     // The process's CPU time (the engine's and the peer's sending) per message.
-    state.counters["cpu_us_per_message"] = cpuPerMessage;
+    state.counters["cpu_us_per_message"] = cpuUs / messages;
 }
 BENCHMARK(BM_MessagesPerSecond)
     ->ArgName("body_bytes")
