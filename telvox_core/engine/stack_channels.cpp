@@ -20,8 +20,6 @@ struct ListeningPointHead {
     belle_sip_list_t* channels;
 };
 
-}  // namespace
-
 belle_sip_channel_t* channelTo(belle_sip_provider_t* provider, const LinphoneAddress* server) {
     const char* host = server ? linphone_address_get_domain(server) : nullptr;
     if (!host || !*host) return nullptr;
@@ -35,6 +33,8 @@ belle_sip_channel_t* channelTo(belle_sip_provider_t* provider, const LinphoneAdd
     belle_sip_object_unref(hop);
     return channel;
 }
+
+}  // namespace
 
 std::vector<belle_sip_channel_t*> accountChannels(LinphoneCore* core, belle_sip_provider_t* provider) {
     std::vector<belle_sip_channel_t*> channels;

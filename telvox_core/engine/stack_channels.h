@@ -4,7 +4,6 @@
 #include <vector>
 
 struct _LinphoneCore;
-struct _LinphoneAddress;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct belle_sip_channel belle_sip_channel_t;
 typedef struct belle_sip_main_loop belle_sip_main_loop_t;
@@ -15,12 +14,9 @@ namespace telvox_core::engine {
 // one per TCP connection), as the stack's listening points hold them. Engine
 // thread only.
 
-// The channel the stack keeps to a server of an account (a registrar or an
-// outbound proxy), if it has one: found by the server's name and port as the
+// The channels the stack keeps to the registrars and outbound proxies of the
+// core's accounts, each once: found by each server's name and port as the
 // stack resolved them, over the server's transport.
-belle_sip_channel_t* channelTo(belle_sip_provider_t* provider, const _LinphoneAddress* server);
-
-// The channels to the registrars and outbound proxies of the core's accounts, each once.
 std::vector<belle_sip_channel_t*> accountChannels(_LinphoneCore* core, belle_sip_provider_t* provider);
 
 // Every channel of the provider's listening point for `transport` ("UDP",
