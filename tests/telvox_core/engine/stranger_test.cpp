@@ -264,6 +264,9 @@ constexpr std::int64_t kChannelBytes = 66'000;
 // once unused for the idle time (a second here). Each sender knocks with a
 // keep-alive of its own, which the stack takes without a transaction.
 TEST_F(StrangerTest, TwentyThousandOneDatagramSendersLeaveNoMemoryBehind) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a flood takes minutes under ThreadSanitizer and crosses no thread the other tests do not";
+#endif
     coreSettings_["idleChannelSec"] = 1;
     startRegistered();
     const int port = engine_->listeningPort("udp");
