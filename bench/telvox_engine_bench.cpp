@@ -1,9 +1,9 @@
 // The SIP engine's start time and idle memory, and the delays a softphone user
 // feels: from placing a call to the INVITE on the wire, and from a received
 // INVITE to the incoming-call callback; what a signed-in engine with no call
-// costs while it waits; how many MESSAGEs a second it takes; and what
-// strangers' datagrams leave in its memory. Peers are plain UDP sockets on
-// loopback, so the figures are the engine's own.
+// costs while it waits; how many MESSAGEs a second it takes; and what a
+// stranger's datagrams and refused floods leave behind. Peers are plain UDP
+// sockets on loopback, so the figures are the engine's own.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -247,6 +247,64 @@ void BM_RegisteredIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisteredIdle)->ArgName("polled")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
+// A request outside any dialog from a host the engine does not trust, with a
+// body of `bodyBytes`: refused 403.
+std::string strangersRequest(const std::string& method, int enginePort, int peerPort, int n, std::size_t bodyBytes) {
+    const std::string number = std::to_string(n);
+    const std::string peer = "127.0.0.2:" + std::to_string(peerPort);
+    return method + " sip:101@127.0.0.1:" + std::to_string(enginePort) + " SIP/2.0\r\nVia: SIP/2.0/UDP " + peer +
+           ";branch=z9hG4bK-stranger-" + number + ";rport\r\nFrom: <sip:intruder@" + peer + ">;tag=s" + number +
+           "\r\nTo: <sip:101@127.0.0.1>\r\nCall-ID: stranger-" + number + "\r\nCSeq: 1 " + method +
+           "\r\nContact: <sip:intruder@" + peer + ">\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" +
+           "Content-Length: " + std::to_string(bodyBytes) + "\r\n\r\n" + std::string(bodyBytes, 'x');
+}
+
+double heapMB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
+}
+
+// A stranger's 10,000 MESSAGEs of 60 KiB at 500 a second, each refused: what
+// the process's heap holds meanwhile (each refused request was kept 32 s
+// after its 403); then 1,000 INVITEs that the stranger never acknowledges:
+// how many 403s each gets (a transaction repeated its 403 until 32 s had
+// passed).
+void BM_RefusedFlood(benchmark::State& state) {
+    RunningEngine running;
+    UdpPeer stranger("127.0.0.2");
+    const int enginePort = running.engine.listeningPort("udp");
+    constexpr int kMessages = 10'000;
+    constexpr int kInvites = 1'000;
+    constexpr auto kPace = std::chrono::microseconds(2000);
+    const std::string refused = "SIP/2.0 403 ";
+    for (auto _ : state) {
+        const double before = heapMB();
+        double peak = 0;
+        int answered = 0;
+        auto next = Clock::now();
+        for (int n = 0; n < kMessages; ++n) {
+            stranger.send(enginePort, strangersRequest("MESSAGE", enginePort, stranger.port(), n, 60 * 1024));
+            answered += stranger.countUntil(refused, next += kPace);
+            if (n % 100 == 0) peak = std::max(peak, heapMB() - before);
+        }
+        answered += stranger.countUntilQuiet(refused, std::chrono::seconds(1));
+        state.counters["messages_answered"] = answered;
+        state.counters["heap_peak_MB"] = peak;
+        state.counters["heap_after_MB"] = heapMB() - before;
+
+        int inviteAnswers = 0;
+        next = Clock::now();
+        for (int n = kMessages; n < kMessages + kInvites; ++n) {
+            stranger.send(enginePort, strangersRequest("INVITE", enginePort, stranger.port(), n, 0));
+            inviteAnswers += stranger.countUntil(refused, next += kPace);
+        }
+        // Repeats would come at 0.5, 1, 2 and then every 4 s.
+        inviteAnswers += stranger.countUntilQuiet(refused, std::chrono::seconds(5));
+        state.counters["answers_per_invite"] = static_cast<double>(inviteAnswers) / kInvites;
+    }
+}
+BENCHMARK(BM_RefusedFlood)->Unit(benchmark::kSecond)->Iterations(1);
+
 // A chat MESSAGE of `bodyBytes` to 101 from a colleague of its own (s<n>), as the PBX relays it.
 std::string messageTo(int enginePort, int peerPort, int n, std::size_t bodyBytes) {
     const std::string number = std::to_string(n);
@@ -322,9 +380,8 @@ void BM_StrangerDatagrams(benchmark::State& state) {
     engine.sin_family = AF_INET;
     engine.sin_port = htons(static_cast<uint16_t>(enginePort));
     engine.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const auto heap = [] { return static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd) / 1e6; };
     for (auto _ : state) {
-        const double before = heap();
+        const double before = heapMB();
         double peak = before;
         const auto start = Clock::now();
         for (int n = 0; n < 20'000; ++n) {
@@ -335,21 +392,22 @@ void BM_StrangerDatagrams(benchmark::State& state) {
             inet_pton(AF_INET, address.c_str(), &from.sin_addr);
             const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
             if (::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0) {
-                const std::string datagram = requests ? messageTo(enginePort, 30'000 + n % 1000, n, 10) : "\r\n\r\n";
+                const std::string datagram =
+                    requests ? strangersRequest("MESSAGE", enginePort, 30'000 + n % 1000, n, 10) : "\r\n\r\n";
                 ::sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&engine), sizeof engine);
             }
             ::close(socket);
             if (n % 500 == 499) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                peak = std::max(peak, heap());
+                peak = std::max(peak, heapMB());
             }
         }
         while (Clock::now() - start < std::chrono::seconds(60)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            peak = std::max(peak, heap());
+            peak = std::max(peak, heapMB());
         }
         state.counters["heap_peak_MB"] = peak - before;
-        state.counters["heap_after_60s_MB"] = heap() - before;
+        state.counters["heap_after_60s_MB"] = heapMB() - before;
     }
 }
 BENCHMARK(BM_StrangerDatagrams)->ArgName("requests")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "telvox_core/engine/layout_probe.h"
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/stack_channels.h"
@@ -20,17 +21,7 @@ namespace {
 constexpr int kForbidden = 403;
 constexpr int kNotFound = 404;
 
-// belle-sip 5.1's methods of a channel's listener (src/channel.h), which the
-// provider implements to hear what its channels receive.
-using OnMessage = void (*)(void* listener, belle_sip_channel_t* channel, belle_sip_message_t* message);
-struct ChannelListenerMethods {
-    belle_sip_interface_desc_t desc;
-    void (*onStateChanged)(void* listener, belle_sip_channel_t* channel, int state);
-    OnMessage onMessageHeaders;
-    OnMessage onMessage;
-    OnMessage onSending;
-    int (*onAuthRequested)(void* listener, belle_sip_channel_t* channel, const char* name);
-};
+using layout::OnMessage;
 
 OnMessage providersOnMessage = nullptr;
 // The channel whose message belle-sip is handing to the provider, and so to
@@ -41,13 +32,6 @@ void onMessage(void* listener, belle_sip_channel_t* channel, belle_sip_message_t
     belle_sip_channel_t* outer = std::exchange(deliveringChannel, channel);
     providersOnMessage(listener, channel, message);
     deliveringChannel = outer;
-}
-
-// A numeric address without the IPv4 mapping ("::ffff:10.0.0.1" is 10.0.0.1).
-std::string plainAddress(std::string address) {
-    constexpr std::string_view mapped = "::ffff:";
-    if (address.starts_with(mapped) && address.find('.') != std::string::npos) address.erase(0, mapped.size());
-    return address;
 }
 
 struct Peer {
@@ -73,27 +57,6 @@ std::string describe(belle_sip_channel_t* channel) {
     return peer->address + ":" + peer->port + " (" + belle_sip_channel_get_transport_name(channel) + ")";
 }
 
-// Every numeric address of a host: itself when it is one.
-std::vector<std::string> addressesOf(const std::string& host) {
-    std::vector<std::string> out;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) {
-        LogTap::instance().write(1, "the trusted host " + host + " has no address; it is not trusted");
-        return out;
-    }
-    for (const addrinfo* it = found; it; it = it->ai_next) {
-        char address[NI_MAXHOST];
-        if (getnameinfo(it->ai_addr, it->ai_addrlen, address, sizeof address, nullptr, 0, NI_NUMERICHOST) == 0) {
-            out.push_back(plainAddress(address));
-        }
-    }
-    freeaddrinfo(found);
-    return out;
-}
-
 template <class Visit>
 void forEachAccount(LinphoneCore* core, Visit visit) {
     for (const bctbx_list_t* it = linphone_core_get_account_list(core); it; it = it->next) {
@@ -104,21 +67,13 @@ void forEachAccount(LinphoneCore* core, Visit visit) {
 }  // namespace
 
 RequestOrigin::RequestOrigin(LinphoneCore* core, belle_sip_provider_t* provider, const std::vector<std::string>& trustedHosts)
-    : core_(core), provider_(provider) {
-    for (const std::string& host : trustedHosts) {
-        for (std::string& address : addressesOf(host)) trustedAddresses_.push_back(std::move(address));
-    }
-}
+    : core_(core), provider_(provider), trusted_(core, trustedHosts) {}
 
 bool RequestOrigin::watchDeliveries(belle_sip_provider_t* provider) {
     static std::mutex installing;
     const std::lock_guard lock(installing);
-    auto* methods = static_cast<ChannelListenerMethods*>(
-        belle_sip_object_get_interface_methods(BELLE_SIP_OBJECT(provider), belle_sip_channel_listener_t_id));
-    if (!methods || methods->desc.id != belle_sip_channel_listener_t_id || !methods->desc.ifname ||
-        std::strcmp(methods->desc.ifname, "belle_sip_channel_listener_t") != 0 || !methods->onMessage) {
-        return false;
-    }
+    layout::ChannelListenerMethods* methods = layout::channelListenerMethods(provider, &onMessage);
+    if (!methods) return false;
     if (methods->onMessage != &onMessage) {
         providersOnMessage = methods->onMessage;
         methods->onMessage = &onMessage;
@@ -126,16 +81,19 @@ bool RequestOrigin::watchDeliveries(belle_sip_provider_t* provider) {
     return true;
 }
 
+std::string RequestOrigin::sender() {
+    return describe(deliveringChannel);
+}
+
 bool RequestOrigin::speaksForThePbx(belle_sip_channel_t* channel) const {
     if (!channel) return false;
     const auto pbx = accountChannels(core_, provider_);
     if (std::find(pbx.begin(), pbx.end(), channel) != pbx.end()) return true;
-    if (trustedAddresses_.empty()) return false;
     const auto peer = peerOf(channel);
-    return peer && std::find(trustedAddresses_.begin(), trustedAddresses_.end(), peer->address) != trustedAddresses_.end();
+    return peer && trusted_.includes(peer->address);
 }
 
-std::optional<RequestOrigin::Refusal> RequestOrigin::refusal(belle_sip_request_t* request) const {
+std::optional<Refusal> RequestOrigin::refusal(belle_sip_request_t* request) const {
     const std::string method = belle_sip_request_get_method(request);
     if (method == "ACK" || method == "OPTIONS") return std::nullopt;
 

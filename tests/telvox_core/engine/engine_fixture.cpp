@@ -64,7 +64,7 @@ void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLev
 void EngineFixture::expectACallIsAnswered(const std::string& address, CallCheck check) {
     test_support::RtpSink media;
     // Long enough for the audio to be heard.
-    auto options = test_support::Sipp::Options("uac_call").to(address).pause(check.audio ? 1000 : 200);
+    auto options = test_support::Sipp::Options("uac_call").from(check.from).to(address).pause(check.audio ? 1000 : 200);
     options.key("rtp_port", std::to_string(media.port()));
     test_support::Sipp caller(check.tcp ? options.tcp() : options);
     auto incoming = events_.next([](const EventRecorder::Event& e) {

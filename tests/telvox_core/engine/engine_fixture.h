@@ -18,6 +18,7 @@ namespace telvox_core::engine::testing {
 
 // How EngineFixture::expectACallIsAnswered calls.
 struct CallCheck {
+    std::string from = "127.0.0.1";
     bool tcp = false;
     bool audio = false;
 };
@@ -59,8 +60,9 @@ protected:
     };
     DirectPeers startDirectPeers(Engine& callee, EventRecorder& calleeEvents);
     // The PBX's next call, sent to `address` (the engine's own, or the
-    // registrar's), rings, is answered and ends with the caller's BYE; with
-    // `audio`, the engine's audio reaches the caller meanwhile.
+    // registrar's) from the loopback address `check.from`, rings, is
+    // answered and ends with the caller's BYE; with `check.audio`, the
+    // engine's audio reaches the caller meanwhile.
     void expectACallIsAnswered(const std::string& address, CallCheck check = {});
     // What the engines of the test wrote to their core log so far.
     std::string coreLog() const;
