@@ -5,6 +5,7 @@
 
 #include "app/core/logging/app_log.h"
 #include "app/shell/startup/program_entry.h"
+#include "platform/core/descriptors.h"
 #include "platform/core/guarded.h"
 #include "platform/guarded_application.h"
 #include "platform/gui_thread.h"
@@ -16,6 +17,9 @@
 
 int main(int argc, char** argv) {
     platform::configureMalloc();
+    // The SIP core and the web engine hold a descriptor per connection; a
+    // desktop session's soft limit of 1,024 ran out under a stranger's flood.
+    platform::raiseDescriptorLimit();
     platform::installTerminateHandler();
     // Every log line also goes to standard output; a reader that went away
     // must not end the app.

@@ -1,10 +1,16 @@
 // The SIP engine's start time and idle memory, and the delays a softphone user
 // feels: from placing a call to the INVITE on the wire, and from a received
 // INVITE to the incoming-call callback; what a signed-in engine with no call
-// costs while it waits; and what refusing a stranger's flood leaves behind.
-// Peers are plain UDP sockets on loopback, so the figures are the engine's own.
+// costs while it waits; how many MESSAGEs a second it takes; and what a
+// stranger's datagrams and refused floods leave behind. Peers are plain UDP
+// sockets on loopback, so the figures are the engine's own.
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,7 +54,7 @@ public:
     void newTransferringCall(const CallInfo&, int32_t) override {}
     void newReplacedCall(const CallInfo&, int32_t) override {}
     void onCallMediaTransportState(const CallInfo&, const OnCallMediaTransportStateParam&) override {}
-    void onInstantMessage(const OnInstantMessageParam&) override {}
+    void onInstantMessage(const OnInstantMessageParam&) override { bump([&] { ++messages; }); }
 
     template <class P>
     bool wait(P done) {
@@ -62,6 +68,7 @@ public:
     bool registered = false;
     int incoming = -1;
     int ended = 0;
+    int messages = 0;
 
 private:
     template <class F>
@@ -74,9 +81,10 @@ private:
     }
 };
 
+// The bench's peers speak for the PBX from 127.0.0.1, as the registrar's proxy would.
 std::string document() {
     return R"({"EpConfig": {"UaConfig": {"userAgent": "bench"}, "LogConfig": {"level": 0},
-               "MedConfig": {"ecTailLen": 0}, "CoreConfig": {"audioDevices": "null"}}})";
+               "MedConfig": {"ecTailLen": 0}, "CoreConfig": {"audioDevices": "null", "trustedHosts": ["127.0.0.1"]}}})";
 }
 
 long residentKb() {
@@ -126,6 +134,14 @@ struct RunningEngine {
         engine.init(document());
         events.wait([&] { return events.ready > 0; });
     }
+    // An account of 101 that does not register and sends everything to `proxy`; its id.
+    int accountThrough(const UdpPeer& proxy) {
+        const int account = engine.createAccount();
+        engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
+            "AccountRegConfig": {"registerOnAdd": false},
+            "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(proxy.port()) + R"("]}}})");
+        return account;
+    }
 };
 
 void BM_EngineStart(benchmark::State& state) {
@@ -151,10 +167,7 @@ BENCHMARK(BM_EngineStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 void BM_NewCallToInviteOnTheWire(benchmark::State& state) {
     RunningEngine running;
     UdpPeer peer;
-    const int account = running.engine.createAccount();
-    running.engine.configureAccount(account, R"({"AccountConfig": {"idUri": "sip:101@127.0.0.1",
-        "AccountRegConfig": {"registerOnAdd": false},
-        "AccountSipConfig": {"proxies": ["sip:127.0.0.1:)" + std::to_string(peer.port()) + R"("]}}})");
+    const int account = running.accountThrough(peer);
     const int enginePort = running.engine.listeningPort("udp");
     int calls = 0;
     for (auto _ : state) {
@@ -291,6 +304,113 @@ void BM_RefusedFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RefusedFlood)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A chat MESSAGE of `bodyBytes` to 101 from a colleague of its own (s<n>), as the PBX relays it.
+std::string messageTo(int enginePort, int peerPort, int n, std::size_t bodyBytes) {
+    const std::string number = std::to_string(n);
+    const std::string body = number + ";" + std::string(bodyBytes, 'm');
+    return "MESSAGE sip:101@127.0.0.1:" + std::to_string(enginePort) + " SIP/2.0\r\n" +
+           "Via: SIP/2.0/UDP 127.0.0.1:" + std::to_string(peerPort) + ";branch=z9hG4bK-chat-" + number + "\r\n" +
+           "From: <sip:s" + number + "@127.0.0.1>;tag=c" + number + "\r\nTo: <sip:101@127.0.0.1>\r\nCall-ID: chat-" +
+           number + "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// MESSAGEs from 1,000 colleagues, each a sender of its own, as fast as the
+// engine takes them: never more than 200 unanswered, so that no socket buffer
+// drops one. Each is counted when it has reached the app.
+void BM_MessagesPerSecond(benchmark::State& state) {
+    RunningEngine running;
+    UdpPeer pbx;
+    running.accountThrough(pbx);
+    const int enginePort = running.engine.listeningPort("udp");
+    const auto bodyBytes = static_cast<std::size_t>(state.range(0));
+    constexpr int kMessages = 1000;
+    constexpr int kUnanswered = 200;
+    int sent = 0;
+    double seconds = 0;
+    double cpuUs = 0;
+    for (auto _ : state) {
+        const int first = sent;
+        const int before = running.events.messages;
+        const SchedTotals cpuBefore = processSchedTotals();
+        const auto start = Clock::now();
+        while (sent - first < kMessages) {
+            const int taken = [&] {
+                std::lock_guard lock(running.events.mutex);
+                return running.events.messages - before;
+            }();
+            if (sent - first - taken < kUnanswered) {
+                pbx.send(enginePort, messageTo(enginePort, pbx.port(), sent++, bodyBytes));
+            } else {
+                running.events.wait([&] { return running.events.messages - before > sent - first - kUnanswered; });
+            }
+        }
+        running.events.wait([&] { return running.events.messages - before >= kMessages; });
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        seconds += elapsed;
+        cpuUs += static_cast<double>(processSchedTotals().cpuNs - cpuBefore.cpuNs) / 1e3;
+    }
+    const double messages = static_cast<double>(sent);
+    state.counters["messages_per_s"] = messages / seconds;
+    // The process's CPU time (the engine's and the peer's sending) per message.
+    state.counters["cpu_us_per_message"] = cpuUs / messages;
+}
+BENCHMARK(BM_MessagesPerSecond)
+    ->ArgName("body_bytes")
+    ->Arg(200)
+    ->Arg(20'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// 20,000 strangers send one datagram each straight to the engine's port,
+// each from an address and port of its own (127.0.2.1 to 127.0.2.20): a
+// keep-alive, which the stack takes without a transaction, or a MESSAGE the
+// request gate refuses. The heap the engine holds while they come and a
+// minute after the first.
+void BM_StrangerDatagrams(benchmark::State& state) {
+    const bool requests = state.range(0) != 0;
+    RunningEngine running;
+    UdpPeer pbx;
+    running.accountThrough(pbx);
+    const int enginePort = running.engine.listeningPort("udp");
+    sockaddr_in engine{};
+    engine.sin_family = AF_INET;
+    engine.sin_port = htons(static_cast<uint16_t>(enginePort));
+    engine.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (auto _ : state) {
+        const double before = heapMB();
+        double peak = before;
+        const auto start = Clock::now();
+        for (int n = 0; n < 20'000; ++n) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            from.sin_port = htons(static_cast<uint16_t>(30'000 + n % 1000));
+            const std::string address = "127.0.2." + std::to_string(1 + n / 1000);
+            inet_pton(AF_INET, address.c_str(), &from.sin_addr);
+            const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+            if (::bind(socket, reinterpret_cast<sockaddr*>(&from), sizeof from) == 0) {
+                const std::string datagram =
+                    requests ? strangersRequest("MESSAGE", enginePort, 30'000 + n % 1000, n, 10) : "\r\n\r\n";
+                ::sendto(socket, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&engine), sizeof engine);
+            }
+            ::close(socket);
+            if (n % 500 == 499) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                peak = std::max(peak, heapMB());
+            }
+        }
+        while (Clock::now() - start < std::chrono::seconds(60)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            peak = std::max(peak, heapMB());
+        }
+        state.counters["heap_peak_MB"] = peak - before;
+        state.counters["heap_after_60s_MB"] = heapMB() - before;
+    }
+}
+BENCHMARK(BM_StrangerDatagrams)->ArgName("requests")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

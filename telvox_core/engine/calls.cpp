@@ -2,9 +2,12 @@
 
 #include <linphone/core.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "platform/core/descriptors.h"
 #include "telvox_core/engine/accounts.h"
 #include "telvox_core/engine/call_snapshot.h"
 #include "telvox_core/engine/core_callbacks.h"
@@ -23,6 +26,20 @@ namespace {
 constexpr uint32_t kDecline = 603;
 constexpr uint32_t kRequestTerminated = 487;
 constexpr uint32_t kRequestTimeout = 408;
+constexpr uint32_t kServiceUnavailable = 503;
+// What a call may open: its RTP and RTCP sockets, the sound devices, a recording.
+constexpr long kDescriptorsForACall = 32;
+
+// A process out of descriptors would take a call without audio (its media
+// sockets cannot be made) or abort where it next opens a file; the call is
+// refused instead, and the log says why.
+bool descriptorsRunShort(const std::string& call) {
+    const long left = platform::descriptorsLeft();
+    if (left >= kDescriptorsForACall) return false;
+    LogTap::instance().write(1, call + " refused with 503: the process has " + std::to_string(std::max(left, 0L)) +
+                                    " file descriptors left under its limit, fewer than a call needs");
+    return true;
+}
 
 MediaDir direction(LinphoneCall* call) {
     const LinphoneCallParams* params = linphone_call_get_current_params(call);
@@ -32,6 +49,18 @@ MediaDir direction(LinphoneCall* call) {
         case LinphoneMediaDirectionRecvOnly: return MediaDir::Decoding;
         default: return MediaDir::None;
     }
+}
+
+void decline(LinphoneCall* call, uint32_t code) {
+    if (code == kDecline) {
+        linphone_call_decline(call, LinphoneReasonDeclined);
+        return;
+    }
+    LinphoneErrorInfo* error = linphone_error_info_new();
+    linphone_error_info_set(error, "SIP", LinphoneReasonUnknown, static_cast<int>(code),
+                            reasonPhrase(static_cast<int>(code)).c_str(), nullptr);
+    linphone_call_decline_with_error_info(call, error);
+    linphone_error_info_unref(error);
 }
 
 std::string remoteUserOf(LinphoneCall* call) {
@@ -156,6 +185,10 @@ void Calls::finishRecording(CallEntry& entry) {
 void Calls::makeCall(int id, const std::string& uri, const CallOpParam& param) {
     CallEntry* entry = find(id);
     if (!entry || entry->call) return;
+    if (descriptorsRunShort("call " + std::to_string(id))) {
+        fail(*entry, kServiceUnavailable);
+        return;
+    }
     LinphoneAddress* address = linphone_core_interpret_url(core_, uri.c_str());
     if (!address) {
         LogTap::instance().write(2, "call " + std::to_string(id) + " to an invalid address " + uri);
@@ -209,15 +242,7 @@ void Calls::hangup(int id, const CallOpParam& param) {
             if (entry->role == Role::Uas) {
                 const uint32_t code = param.statusCode >= 300 ? param.statusCode : kDecline;
                 entry->localEnd = {{code, reasonPhrase(static_cast<int>(code))}};
-                if (code == kDecline) {
-                    linphone_call_decline(entry->call, LinphoneReasonDeclined);
-                } else {
-                    LinphoneErrorInfo* error = linphone_error_info_new();
-                    linphone_error_info_set(error, "SIP", LinphoneReasonUnknown, static_cast<int>(code),
-                                            entry->localEnd->second.c_str(), nullptr);
-                    linphone_call_decline_with_error_info(entry->call, error);
-                    linphone_error_info_unref(error);
-                }
+                decline(entry->call, code);
                 return;
             }
             [[fallthrough]];
@@ -396,6 +421,10 @@ void Calls::onState(LinphoneCall* call, int state) {
         }
         case LinphoneCallIncomingReceived: {
             if (entry) return;
+            if (descriptorsRunShort("an incoming call")) {
+                decline(call, kServiceUnavailable);
+                return;
+            }
             CallEntry& added = add(Role::Uas, accounts_.idOf(linphone_core_get_default_account(core_)), call);
             if (auto invite = receivedInvite(call)) {
                 added.invite = std::move(*invite);

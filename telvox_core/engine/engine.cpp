@@ -30,6 +30,14 @@ std::string homeFolder(const char* sub) {
     return std::string(home ? home : "") + sub;
 }
 
+SipStack::Transports transportsOf(const Accounts::Snapshot& accounts) {
+    SipStack::Transports used;
+    for (const auto& account : accounts.accounts) {
+        if (account.config) (account.config->transport() == "tcp" ? used.tcp : used.udp) = true;
+    }
+    return used;
+}
+
 }  // namespace
 
 template <class F>
@@ -90,7 +98,7 @@ std::string Engine::init(const std::string& epConfigJson) {
 
 void Engine::startSession(const EpConfig& config, const Continuation& continued) {
     Calls::Policy policy{[this] { return autoRecord(); }, [this] { return recordsPath(); }, {}};
-    SipStack::Options options{.keepAlive = keepAlivePeriod(nullptr), .ports = continued.ports};
+    SipStack::Options options{.udpPort = continued.udpPort, .transports = transportsOf(continued.accounts)};
     {
         std::lock_guard lock(mutex_);
         options.filter = requestFilter_;
@@ -241,19 +249,19 @@ void Engine::setOptionsPing(int seconds) {
     onSession([this](Session& s) { applyKeepAlive(s); });
 }
 
-std::chrono::milliseconds Engine::keepAlivePeriod(const Accounts* accounts) const {
+std::chrono::milliseconds Engine::keepAlivePeriod(const Accounts& accounts) const {
     unsigned seconds;
     {
         std::lock_guard lock(mutex_);
         seconds = optionsPing_ > 0 ? static_cast<unsigned>(optionsPing_) : 0;
     }
-    const unsigned asked = accounts ? accounts->keepAliveSeconds() : 0;
+    const unsigned asked = accounts.keepAliveSeconds();
     if (seconds == 0 || (asked > 0 && asked < seconds)) seconds = asked;
     return std::chrono::seconds(seconds);
 }
 
 void Engine::applyKeepAlive(Session& s) {
-    s.stack.setKeepAlive(keepAlivePeriod(&s.accounts));
+    s.stack.setKeepAlive(keepAlivePeriod(s.accounts));
 }
 
 std::string Engine::recordsPath() const {
@@ -439,6 +447,12 @@ void Engine::configure(int id, const std::string& json, bool modify) {
             sink_.onRegState(id, OnRegStateParam{"Invalid account configuration: " + problem, 400, 0, 0}, account->info());
             return;
         }
+        // The stack listens for the new transport before the account's first request goes out.
+        Accounts::Snapshot accounts = s.accounts.snapshot();
+        for (auto& kept : accounts.accounts) {
+            if (kept.id == id) kept.config = config;
+        }
+        s.stack.listenFor(transportsOf(accounts));
         const bool replaced = modify ? account->modify(config) : (account->configure(config), true);
         if (replaced) s.messenger.reset();
         applyAccount(s, config);

@@ -143,7 +143,7 @@ private:
     void applyVolumes(Session& session);
     // The period of the transport keep-alive: the shortest interval that the
     // OPTIONS ping setting or an account asks for; 0 switches it off.
-    std::chrono::milliseconds keepAlivePeriod(const Accounts* accounts) const;
+    std::chrono::milliseconds keepAlivePeriod(const Accounts& accounts) const;
     void applyKeepAlive(Session& session);
     void applyRinging(Session& session);
     void applyAccount(Session& session, const AccountConfig& config);

@@ -37,9 +37,13 @@ EpConfig EpConfig::fromJson(const Json& json) {
         read(*core, "audioDevices", path, config.audioDevices);
         read(*core, "sipPort", path, config.sipPort);
         read(*core, "trustedHosts", path, config.trustedHosts);
+        read(*core, "receiveBufferBytes", path, config.receiveBufferBytes);
+        read(*core, "idleChannelSec", path, config.idleChannelSec);
         if (config.audioDevices != "system" && config.audioDevices != "null") {
             throw json_fields::ConfigError(path + ".audioDevices: expected \"system\" or \"null\"");
         }
+        if (config.receiveBufferBytes <= 0) throw json_fields::ConfigError(path + ".receiveBufferBytes: expected a size");
+        if (config.idleChannelSec == 0) throw json_fields::ConfigError(path + ".idleChannelSec: expected at least 1");
     }
     return config;
 }
@@ -55,7 +59,8 @@ Json EpConfig::toJson() const {
     ep["UaConfig"] = {{"userAgent", userAgent}, {"maxCalls", maxCalls}, {"stunServer", stunServer}, {"nameserver", nameserver}};
     ep["LogConfig"] = {{"level", logLevel}, {"msgLogging", msgLogging}, {"filename", logFilename}};
     ep["MediaConfig"] = {{"ecTailLen", ecTailLen}, {"noVad", noVad}};
-    ep["CoreConfig"] = {{"audioDevices", audioDevices}, {"sipPort", sipPort}, {"trustedHosts", trustedHosts}};
+    ep["CoreConfig"] = {{"audioDevices", audioDevices}, {"sipPort", sipPort}, {"trustedHosts", trustedHosts},
+                        {"receiveBufferBytes", receiveBufferBytes}, {"idleChannelSec", idleChannelSec}};
     return Json{{"EpConfig", ep}};
 }
 
@@ -69,7 +74,9 @@ std::string EpConfig::toString() const {
            "], nameserver: [" + list(nameserver) + "], logLevel: " + std::to_string(logLevel) + ", msgLogging: " + std::to_string(msgLogging) +
            ", logFilename: " + logFilename + ", ecTailLen: " + std::to_string(ecTailLen) +
            ", noVad: " + (noVad ? "true" : "false") + ", audioDevices: " + audioDevices +
-           ", sipPort: " + std::to_string(sipPort) + ", trustedHosts: [" + list(trustedHosts) + "])";
+           ", sipPort: " + std::to_string(sipPort) + ", trustedHosts: [" + list(trustedHosts) +
+           "], receiveBufferBytes: " + std::to_string(receiveBufferBytes) +
+           ", idleChannelSec: " + std::to_string(idleChannelSec) + ")";
 }
 
 }  // namespace telvox_core::engine

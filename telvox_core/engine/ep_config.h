@@ -31,6 +31,10 @@ struct EpConfig {
     // Hosts (addresses or names) whose requests outside a dialog are taken
     // besides those of the accounts' registrars and proxies; any port.
     std::vector<std::string> trustedHosts;
+    // The receive buffer asked for the SIP socket (udp_socket.h), in bytes.
+    int receiveBufferBytes = 4 * 1024 * 1024;
+    // How long a UDP channel nothing uses, of anyone but the PBX, is kept (ChannelSweep).
+    unsigned idleChannelSec = 32;
 
     friend bool operator==(const EpConfig&, const EpConfig&) = default;
 

@@ -6,10 +6,7 @@
 // Reached outside liblinphone's and belle-sip's public headers: the libraries
 // export these, and they give what the public API lacks.
 namespace LinphonePrivate {
-class Sal {
-public:
-    void setKeepAlivePeriod(unsigned int periodMs);
-};
+class Sal;
 }  // namespace LinphonePrivate
 
 extern "C" {
@@ -37,4 +34,12 @@ belle_sip_channel_t* belle_sip_listening_point_get_channel(belle_sip_listening_p
 // The address the channel's peer has (UDP) or is connected from (TCP).
 const struct addrinfo* belle_sip_channel_get_peer(belle_sip_channel_t* channel);
 const char* belle_sip_channel_get_transport_name(const belle_sip_channel_t* channel);
+int belle_sip_channel_is_reliable(const belle_sip_channel_t* channel);
+// Sends bytes as they are, outside any message.
+int belle_sip_channel_send(belle_sip_channel_t* channel, const void* bytes, size_t size);
+// Closes the channel: its listeners hear it disconnected, and it stays in its
+// listening point's list for the caller to remove.
+void belle_sip_channel_force_close(belle_sip_channel_t* channel);
+// Takes the channel from the point's list and lets it go.
+void belle_sip_listening_point_remove_channel(belle_sip_listening_point_t* point, belle_sip_channel_t* channel);
 }

@@ -1,6 +1,7 @@
 #include "telvox_core/engine/log_tap.h"
 
 #include <linphone/core.h>
+#include <bctoolbox/logging.h>
 #include <linphone/logging.h>
 
 #include <cstring>
@@ -46,6 +47,9 @@ void LogTap::applyMask(unsigned level) {
     if (level >= 5) mask |= LinphoneLogLevelDebug;
     if (level >= 6) mask |= LinphoneLogLevelTrace;
     linphone_logging_service_set_log_level_mask(linphone_logging_service_get(), mask);
+    // belle-sip's messages are SIP traffic (level 4), and it copies and
+    // formats every datagram for them: below that level it is not asked to.
+    if (level < 4) bctbx_set_log_level_mask("belle-sip", BCTBX_LOG_FATAL | BCTBX_LOG_ERROR | BCTBX_LOG_WARNING);
 }
 
 void LogTap::configure(unsigned level, bool sipTraffic, const std::string& filename) {

@@ -101,10 +101,12 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture,
             refuse(gate->provider_, request, *refused, true);
             return;
         }
-        // A transfer's outcome is taken only from a NOTIFY of its own dialog.
-        if (method == "MESSAGE" || (method == "NOTIFY" && inDialog)) {
-            gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
+        if (method == "MESSAGE" && gate->refusing_ && gate->takeMessage_) {
+            gate->takeMessage_(request);
+            return;
         }
+        // A transfer's outcome is taken only from a NOTIFY of its own dialog.
+        if (method == "NOTIFY" && inDialog) gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
         forward(gate->layer_, &methods_belle_sip_listener_t::process_request_event, event);
         // The layer has taken the message and answered it. Its transaction
         // lives on for 32 s to absorb retransmissions, which needs no body: a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 struct _LinphoneCore;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct structbelle_sip_listener_t belle_sip_listener_t;
+typedef struct _belle_sip_request belle_sip_request_t;
 
 namespace telvox_core::engine {
 
@@ -31,8 +33,9 @@ enum class RequestFilter {
 // one line in the core log and one answer per received request, sent
 // without a transaction: nothing of a refused request is kept, and a repeat
 // of it is answered again.
-// Everything else goes on to the layer unchanged (MESSAGEs and NOTIFYs handed
-// to the capture first), and a throw out of the
+// MESSAGEs go to whoever takes them (ReceivedMessages); everything else goes
+// on to the layer unchanged (a dialog's NOTIFYs handed to the capture first),
+// and a throw out of the
 // layer's handling of it is caught here, before it unwinds belle-sip's loop:
 // logged, the stack serves on (the message goes unanswered; the layer made
 // its transaction first, so repeats of it are absorbed). Engine thread only;
@@ -49,6 +52,13 @@ public:
     RequestGate& operator=(const RequestGate&) = delete;
 
     bool attached() const { return gate_ != nullptr; }
+    // The stack's provider, once attached.
+    belle_sip_provider_t* provider() const { return provider_; }
+    // Who speaks for the PBX; none for a gate that refuses nothing.
+    const RequestOrigin* origin() const { return origin_.get(); }
+    // The MESSAGEs a refusing gate lets through go to `take` instead of
+    // liblinphone's SIP layer (null: to the layer again).
+    void takeMessagesWith(std::function<void(belle_sip_request_t*)> take) { takeMessage_ = std::move(take); }
 
 private:
     bool refusing_;
@@ -57,6 +67,7 @@ private:
     belle_sip_provider_t* provider_ = nullptr;
     belle_sip_listener_t* layer_ = nullptr;  // the SIP layer's own listener, one reference held
     belle_sip_listener_t* gate_ = nullptr;
+    std::function<void(belle_sip_request_t*)> takeMessage_;
 };
 
 }  // namespace telvox_core::engine

@@ -3,6 +3,7 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "telvox_core/engine/layout_probe.h"
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
+#include "telvox_core/engine/stack_channels.h"
 
 namespace telvox_core::engine {
 
@@ -18,7 +20,6 @@ namespace {
 
 constexpr int kForbidden = 403;
 constexpr int kNotFound = 404;
-constexpr int kDefaultSipPort = 5060;
 
 using layout::OnMessage;
 
@@ -56,23 +57,6 @@ std::string describe(belle_sip_channel_t* channel) {
     return peer->address + ":" + peer->port + " (" + belle_sip_channel_get_transport_name(channel) + ")";
 }
 
-// The channel the stack keeps to a server of an account (a registrar or an
-// outbound proxy), if it has one: found by the server's name and port as the
-// stack resolved them, over the server's transport.
-belle_sip_channel_t* channelTo(belle_sip_provider_t* provider, const LinphoneAddress* server) {
-    const char* host = server ? linphone_address_get_domain(server) : nullptr;
-    if (!host || !*host) return nullptr;
-    const char* transport = linphone_address_get_transport(server) == LinphoneTransportTcp ? "TCP" : "UDP";
-    belle_sip_listening_point_t* point = belle_sip_provider_get_listening_point(provider, transport);
-    if (!point) return nullptr;
-    const int port = linphone_address_get_port(server);
-    belle_sip_hop_t* hop = belle_sip_hop_new(transport, nullptr, host, port > 0 ? port : kDefaultSipPort);
-    belle_sip_object_ref(hop);
-    belle_sip_channel_t* channel = belle_sip_listening_point_get_channel(point, hop);
-    belle_sip_object_unref(hop);
-    return channel;
-}
-
 template <class Visit>
 void forEachAccount(LinphoneCore* core, Visit visit) {
     for (const bctbx_list_t* it = linphone_core_get_account_list(core); it; it = it->next) {
@@ -101,13 +85,19 @@ std::string RequestOrigin::sender() {
     return describe(deliveringChannel);
 }
 
+bool RequestOrigin::speaksForThePbx(belle_sip_channel_t* channel) const {
+    if (!channel) return false;
+    const auto pbx = accountChannels(core_, provider_);
+    if (std::find(pbx.begin(), pbx.end(), channel) != pbx.end()) return true;
+    const auto peer = peerOf(channel);
+    return peer && trusted_.includes(peer->address);
+}
+
 std::optional<Refusal> RequestOrigin::refusal(belle_sip_request_t* request) const {
     const std::string method = belle_sip_request_get_method(request);
     if (method == "ACK" || method == "OPTIONS") return std::nullopt;
 
     belle_sip_channel_t* channel = deliveringChannel;
-    const auto peer = peerOf(channel);
-    bool trusted = peer && trusted_.includes(peer->address);
     bool anyAccount = false;
     bool forAnAccount = false;
     const belle_sip_uri_t* target = belle_sip_request_get_uri(request);
@@ -117,14 +107,8 @@ std::optional<Refusal> RequestOrigin::refusal(belle_sip_request_t* request) cons
         const LinphoneAddress* identity = linphone_account_params_get_identity_address(params);
         const char* own = identity ? linphone_address_get_username(identity) : nullptr;
         forAnAccount = forAnAccount || (user && own && std::strcmp(user, own) == 0);
-        if (trusted || !channel) return;
-        trusted = channelTo(provider_, linphone_account_params_get_server_address(params)) == channel;
-        for (const bctbx_list_t* route = linphone_account_params_get_routes_addresses(params); route && !trusted;
-             route = route->next) {
-            trusted = channelTo(provider_, static_cast<const LinphoneAddress*>(route->data)) == channel;
-        }
     });
-    if (!trusted) {
+    if (!speaksForThePbx(channel)) {
         return Refusal{kForbidden, method + " from " + describe(channel) +
                                        " refused: neither a registrar or proxy of an account nor a trusted host"};
     }

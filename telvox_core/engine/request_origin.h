@@ -10,6 +10,7 @@
 struct _LinphoneCore;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct _belle_sip_request belle_sip_request_t;
+typedef struct belle_sip_channel belle_sip_channel_t;
 
 namespace telvox_core::engine {
 
@@ -38,6 +39,10 @@ public:
     // ("127.0.0.1:5060 (UDP)").
     static std::string sender();
 
+    // Whether what comes over the channel comes from the PBX: it is the
+    // stack's channel to a registrar or outbound proxy of an account, or its
+    // peer is a trusted host.
+    bool speaksForThePbx(belle_sip_channel_t* channel) const;
     // For a request outside any dialog, while belle-sip delivers it; `why`
     // is the log line, naming the sender.
     std::optional<Refusal> refusal(belle_sip_request_t* request) const;

@@ -27,7 +27,7 @@ bool isSipAddressWithHost(const belle_sip_header_address_t* address) {
 }
 
 bool isAppMessageType(const belle_sip_header_content_type_t* header) {
-    if (!header) return true;  // the SIP layer answers a MESSAGE without a type itself
+    if (!header) return false;
     const char* type = belle_sip_header_content_type_get_type(header);
     const char* subtype = belle_sip_header_content_type_get_subtype(header);
     const std::string given = std::string(type ? type : "") + "/" + (subtype ? subtype : "");

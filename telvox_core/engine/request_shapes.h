@@ -20,7 +20,7 @@ inline constexpr int kUnsupportedMediaType = 415;
 // - SUBSCRIBEs: the engine serves no event package, and liblinphone would
 //   keep each one waiting for an answer that never comes (489);
 // - MESSAGEs of other types than the app's ("text/plain",
-//   "application/file-transfer"): liblinphone parses several others itself
+//   "application/file-transfer") or of none: liblinphone parses several others itself
 //   (typing and delivery notifications, CPIM, multipart, its file transfers,
 //   external bodies), and some of its parsers throw, crash or write before
 //   their buffer on a bad one (415);

@@ -12,6 +12,7 @@
 #include "telvox_core/engine/ep_config.h"
 #include "telvox_core/engine/messenger.h"
 #include "telvox_core/engine/presence_publisher.h"
+#include "telvox_core/engine/received_messages.h"
 #include "telvox_core/engine/sip_stack.h"
 #include "telvox_core/engine/stack_pump.h"
 #include "telvox_core/engine/subscriptions.h"
@@ -23,10 +24,10 @@ namespace telvox_core::engine {
 class EngineLoop;
 class EventSink;
 
-// What a session takes over from one whose stack threw: where it listened,
-// the ids it handed out, its accounts and its subscriptions.
+// What a session takes over from one whose stack threw: its UDP port, the
+// ids it handed out, its accounts and its subscriptions.
 struct Continuation {
-    std::optional<SipStack::Ports> ports;
+    std::optional<int> udpPort;
     int firstCallId = 0;
     Accounts::Snapshot accounts;
     std::vector<std::pair<std::string, std::string>> subscriptions;
@@ -47,7 +48,8 @@ struct Session {
           accounts(stack.core(), sink),
           subscriptions(stack.core(), loop, sink),
           publisher(stack.core()),
-          messenger(stack.core(), sink, stack.capture()),
+          messenger(stack.core()),
+          receivedMessages(stack, sink),
           calls(stack.core(), loop, sink, accounts, stack.capture(), withWorkFolder(std::move(policy), stack.workFolder()), firstCallId) {}
 
     static Calls::Policy withWorkFolder(Calls::Policy policy, const std::filesystem::path& folder) {
@@ -56,7 +58,7 @@ struct Session {
     }
 
     Continuation continuation() const {
-        return {stack.listeningPorts(), calls.nextId(), accounts.snapshot(), subscriptions.wanted()};
+        return {stack.udpPort(), calls.nextId(), accounts.snapshot(), subscriptions.wanted()};
     }
 
     EpConfig config;
@@ -70,6 +72,7 @@ struct Session {
     Subscriptions subscriptions;
     PresencePublisher publisher;
     Messenger messenger;
+    ReceivedMessages receivedMessages;
     Calls calls;
 };
 

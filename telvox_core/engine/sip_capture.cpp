@@ -10,20 +10,8 @@ namespace {
 // Enough for every call of a busy operator; older entries are the ones of
 // calls that ended long ago.
 constexpr size_t kMaxSipfrags = 128;
-// A MESSAGE is taken as liblinphone hands it over, right after the gate kept
-// it; only those liblinphone refused stay, each up to 64 KiB.
-constexpr size_t kMaxMessages = 16;
 template <class Value>
 using Store = std::deque<std::pair<std::string, Value>>;
-
-// Keeps the first text per key: the request that opened a dialog, not its retransmissions.
-void keepFirst(Store<std::string>& store, std::string key, std::string text, size_t bound) {
-    for (const auto& entry : store) {
-        if (entry.first == key) return;
-    }
-    store.emplace_back(std::move(key), std::move(text));
-    if (store.size() > bound) store.pop_front();
-}
 
 template <class Value>
 void keepLast(Store<Value>& store, std::string key, Value value, size_t bound) {
@@ -64,24 +52,8 @@ std::string SipCapture::headerValue(std::string_view message, std::string_view n
     return {};
 }
 
-std::string SipCapture::tagOf(std::string_view value) {
-    size_t pos = 0;
-    while ((pos = value.find(";", pos)) != std::string_view::npos) {
-        std::string_view param = trimBlanks(value.substr(pos + 1));
-        if (platform::startsWithIgnoringCase(param, "tag=")) {
-            param.remove_prefix(4);
-            return std::string(param.substr(0, param.find_first_of(";> \t")));
-        }
-        ++pos;
-    }
-    return {};
-}
-
 void SipCapture::received(std::string text) {
-    if (text.starts_with("MESSAGE ")) {
-        std::string tag = tagOf(headerValue(text, "From", "f"));
-        if (!tag.empty()) keepFirst(messages_, std::move(tag), std::move(text), kMaxMessages);
-    } else if (text.starts_with("NOTIFY ")) {
+    if (text.starts_with("NOTIFY ")) {
         const size_t body = text.find("\r\n\r\n");
         auto status = body == std::string::npos ? std::nullopt : statusLineOf(std::string_view(text).substr(body + 4));
         std::string callId = headerValue(text, "Call-ID", "i");
@@ -91,16 +63,6 @@ void SipCapture::received(std::string text) {
 
 std::optional<StatusLine> SipCapture::lastSipfrag(const std::string& callId) const {
     return find(sipfrags_, callId);
-}
-
-std::string SipCapture::takeMessage(const std::string& fromTag) {
-    for (auto entry = messages_.begin(); entry != messages_.end(); ++entry) {
-        if (entry->first != fromTag) continue;
-        std::string text = std::move(entry->second);
-        messages_.erase(entry);
-        return text;
-    }
-    return {};
 }
 
 }  // namespace telvox_core::engine

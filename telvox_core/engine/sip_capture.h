@@ -10,20 +10,15 @@
 
 namespace telvox_core::engine {
 
-// Keeps the text of received MESSAGE requests and the status lines of
-// transfer progress NOTIFYs as the stack parsed them (RequestGate hands over
-// MESSAGEs it takes and NOTIFYs of a dialog before liblinphone reads them):
-// liblinphone gives no access to a received request's text. The MESSAGEs are
-// kept by the tag of their From header, the status lines by Call-ID; a
-// bounded number of each. Engine thread only.
+// Keeps the status lines of transfer progress NOTIFYs as the stack parsed
+// them (RequestGate hands over the NOTIFYs of a dialog before liblinphone
+// reads them): liblinphone gives no access to a received request's text.
+// They are kept by Call-ID, a bounded number. Engine thread only.
 class SipCapture {
 public:
-    // A received request's whole text; other methods than MESSAGE and NOTIFY are not kept.
+    // A received request's whole text; other methods than NOTIFY are not kept.
     void received(std::string text);
 
-    // The MESSAGE whose From tag is `fromTag`, or "": taken out, since it is
-    // handed over once.
-    std::string takeMessage(const std::string& fromTag);
     // The status line of the last transfer progress NOTIFY (message/sipfrag)
     // received in the dialog with this Call-ID, if any.
     std::optional<StatusLine> lastSipfrag(const std::string& callId) const;
@@ -31,10 +26,8 @@ public:
     // The value of a header in a message text (first occurrence, compact form
     // accepted), or "".
     static std::string headerValue(std::string_view message, std::string_view name, std::string_view compact);
-    static std::string tagOf(std::string_view headerValue);
 
 private:
-    std::deque<std::pair<std::string, std::string>> messages_;
     std::deque<std::pair<std::string, StatusLine>> sipfrags_;
 };
 

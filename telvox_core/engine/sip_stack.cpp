@@ -2,23 +2,27 @@
 
 #include <linphone/core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "telvox_core/engine/channel_sweep.h"
 #include "telvox_core/engine/host_display.h"
-#include "telvox_core/engine/linphone_private.h"
+#include "telvox_core/engine/keep_alive.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/null_sound_card.h"
-#include "telvox_core/engine/receive_buffer.h"
+#include "telvox_core/engine/request_origin.h"
+#include "telvox_core/engine/sip_grammars.h"
+#include "telvox_core/engine/udp_socket.h"
 
 namespace telvox_core::engine {
 
 namespace {
 
-void configure(LinphoneConfig* config, std::chrono::milliseconds keepAlive) {
+void configure(LinphoneConfig* config) {
     // Nothing stored on disk: liblinphone's database lives in memory only.
     // (Its "null" switch for running without one crashes on the first chat message.)
     linphone_config_set_string(config, "storage", "uri", ":memory:");
@@ -29,16 +33,18 @@ void configure(LinphoneConfig* config, std::chrono::milliseconds keepAlive) {
     linphone_config_set_int(config, "sound", "tone_indications", 0);
     linphone_config_set_int(config, "misc", "tone_indications", 0);
     linphone_config_set_int(config, "sound", "disable_ringing", 1);
-    linphone_config_set_int(config, "sip", "keepalive_period", static_cast<int>(keepAlive.count()));
+    // The keep-alive is KeepAlive's: belle-sip's own would go to every peer.
+    linphone_config_set_int(config, "sip", "keepalive_period", 0);
     // An unanswered incoming call rings until the app or the caller ends it.
     linphone_config_set_int(config, "sip", "inc_timeout", 24 * 3600);
 }
 
-// UDP and TCP on the given ports (LC_SIP_TRANSPORT_RANDOM: any), nothing else.
-void listenOn(LinphoneCore* core, SipStack::Ports ports) {
+// UDP on the given port (LC_SIP_TRANSPORT_RANDOM: any; 0: none) and TCP, if
+// at all, only over connections of its own (LC_SIP_TRANSPORT_DONTBIND).
+void setTransports(LinphoneCore* core, int udpPort, bool tcp) {
     LinphoneTransports* transports = linphone_factory_create_transports(linphone_factory_get());
-    linphone_transports_set_udp_port(transports, ports.udp);
-    linphone_transports_set_tcp_port(transports, ports.tcp);
+    linphone_transports_set_udp_port(transports, udpPort);
+    linphone_transports_set_tcp_port(transports, tcp ? LC_SIP_TRANSPORT_DONTBIND : LC_SIP_TRANSPORT_DISABLED);
     linphone_transports_set_tls_port(transports, LC_SIP_TRANSPORT_DISABLED);
     linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
     linphone_core_set_transports(core, transports);
@@ -77,7 +83,7 @@ bool survive(F&& step) noexcept {
 
 }  // namespace
 
-SipStack::SipStack(const EpConfig& config, const Options& options) {
+SipStack::SipStack(const EpConfig& config, const Options& options) : config_(config) {
     LinphoneFactory* factory = linphone_factory_get();
     // liblinphone joins file names to these folders without a separator.
     const std::string dir = folder_.path().string() + "/";
@@ -95,7 +101,7 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
     // liblinphone reads most of its configuration while it makes the core
     // (not when the core starts), so the settings go in first.
     LinphoneConfig* settings = linphone_factory_create_config_from_string(factory, "");
-    configure(settings, options.keepAlive);
+    configure(settings);
     const bool nullAudio = config.audioDevices == "null";
     if (nullAudio) NullSoundCard::bypassDetection(true);
     core_ = linphone_factory_create_core_with_config_3(factory, settings, nullptr);
@@ -130,28 +136,29 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
 
     if (!config.nameserver.empty()) askNameservers(core_, config.nameserver);
 
-    const int port = config.sipPort < 0 ? LC_SIP_TRANSPORT_RANDOM : config.sipPort;
-    listenOn(core_, options.ports.value_or(Ports{port, port}));
+    udpPort_ = options.udpPort.value_or(config.sipPort < 0 ? LC_SIP_TRANSPORT_RANDOM : config.sipPort);
+    listening_ = {.udp = options.transports.udp || !options.transports.tcp, .tcp = options.transports.tcp};
+    setTransports(core_, listening_.udp ? udpPort_ : LC_SIP_TRANSPORT_DISABLED, listening_.tcp);
+    // No call may have to open a grammar file: with the process's descriptors
+    // used up, a grammar that cannot be read aborts it.
+    loadSipGrammars();
 
     if (linphone_core_start(core_) != 0) {
         linphone_core_unref(core_);
         throw std::runtime_error("liblinphone could not start its core");
     }
-    if (options.ports) {
-        // A stack that threw is not freed, and may keep a port it listened
-        // on: another port stands in for one that is taken.
-        const Ports used = listeningPorts();
-        const auto orAny = [](int port) { return port > 0 ? port : LC_SIP_TRANSPORT_RANDOM; };
-        if (used.udp <= 0 || used.tcp <= 0) listenOn(core_, {orAny(used.udp), orAny(used.tcp)});
-    }
-    const int udpPort = listeningPort("udp");
-    const int granted = widenUdpReceiveBuffer(udpPort);
-    LogTap::instance().write(3, "SIP on UDP port " + std::to_string(udpPort) + " with a receive buffer of " +
-                                    std::to_string(granted) + " bytes");
     if (options.filter != RequestFilter::absent) {
         gate_ = std::make_unique<RequestGate>(core_, options.filter == RequestFilter::refusing, capture_,
                                               config.trustedHosts);
     }
+    if (gate_ && gate_->attached()) {
+        keepAlive_ = std::make_unique<KeepAlive>(core_, gate_->provider());
+        if (const RequestOrigin* origin = gate_->origin()) {
+            const auto isThePbxs = [origin](belle_sip_channel_t* channel) { return origin->speaksForThePbx(channel); };
+            sweep_ = std::make_unique<ChannelSweep>(gate_->provider(), std::chrono::seconds(config.idleChannelSec), isThePbxs);
+        }
+    }
+    settleListening();
     linphone_core_set_network_reachable(core_, TRUE);
     if (nullAudio) linphone_core_reload_sound_devices(core_);
     // Without a version the user agent is exactly the configured text.
@@ -159,6 +166,9 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
 }
 
 SipStack::~SipStack() {
+    // Both live in the stack's loop, which runs until the core stops.
+    sweep_.reset();
+    keepAlive_.reset();
     if (core_ && !abandoned_) {
         abandoned_ = !survive([this] {
             linphone_core_stop_async(core_);
@@ -193,29 +203,49 @@ _MSFactory* SipStack::mediaFactory() const {
     return linphone_core_get_ms_factory(core_);
 }
 
-SipStack::Ports SipStack::listeningPorts() const {
-    return {listeningPort("udp"), listeningPort("tcp")};
-}
-
 int SipStack::listeningPort(const std::string& transport) const {
     LinphoneTransports* used = linphone_core_get_transports_used(core_);
     const int port = transport == "tcp" ? linphone_transports_get_tcp_port(used) : linphone_transports_get_udp_port(used);
     linphone_transports_unref(used);
-    return port;
+    return std::max(port, 0);
+}
+
+void SipStack::listenFor(Transports used) {
+    const Transports wanted{.udp = used.udp || !used.tcp, .tcp = used.tcp};
+    if (wanted == listening_) return;
+    // The watch goes before the socket it watches may close.
+    if (sweep_) sweep_->watch(-1);
+    listening_ = wanted;
+    setTransports(core_, wanted.udp ? udpPort_ : LC_SIP_TRANSPORT_DISABLED, wanted.tcp);
+    settleListening();
+    LogTap::instance().write(3, std::string("SIP listens on ") + (wanted.udp ? "UDP port " + std::to_string(udpPort_) : "no UDP port") +
+                                    (wanted.tcp ? ", over TCP on its own connections only" : ""));
+}
+
+// A stack that threw is not freed and may keep the port it listened on:
+// another port stands in for one that is taken.
+void SipStack::settleListening() {
+    if (!listening_.udp) return;
+    if (listeningPort("udp") == 0) setTransports(core_, LC_SIP_TRANSPORT_RANDOM, listening_.tcp);
+    udpPort_ = listeningPort("udp");
+    const int socket = udpSocketOn(udpPort_);
+    const int granted = socket < 0 ? 0 : widenReceiveBuffer(socket, config_.receiveBufferBytes);
+    LogTap::instance().write(3, "SIP on UDP port " + std::to_string(udpPort_) + " with a receive buffer of " +
+                                    std::to_string(granted) + " bytes");
+    if (granted < config_.receiveBufferBytes) {
+        LogTap::instance().write(1, "the kernel granted the SIP socket a receive buffer of " + std::to_string(granted) +
+                                        " bytes of the " + std::to_string(config_.receiveBufferBytes) +
+                                        " asked (net.core.rmem_max caps it): a longer burst of datagrams is dropped");
+    }
+    if (sweep_) sweep_->watch(socket);
+}
+
+void SipStack::takeMessagesWith(std::function<void(belle_sip_request_t*)> take) {
+    if (gate_) gate_->takeMessagesWith(std::move(take));
 }
 
 void SipStack::setKeepAlive(std::chrono::milliseconds period) {
-    if (period.count() <= 0) {
-        linphone_core_enable_keep_alive(core_, FALSE);
-        return;
-    }
-    // Switching it on first also extends the keep-alive to TCP, as the core's
-    // own start does. liblinphone 5.1 reads the period from its configuration
-    // only while it makes the core, and its public API cannot change it (new
-    // transports and a network down and up again keep the old one); the
-    // setter of its SIP layer can.
-    linphone_core_enable_keep_alive(core_, TRUE);
-    linphone_core_get_sal(core_)->setKeepAlivePeriod(static_cast<unsigned>(period.count()));
+    if (keepAlive_) keepAlive_->setPeriod(period);
 }
 
 }  // namespace telvox_core::engine

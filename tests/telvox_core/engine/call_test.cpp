@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "telvox_core/engine/null_sound_card.h"
+#include "tests/support/kamailio.h"
 #include "tests/support/rtp_sink.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
@@ -9,6 +14,7 @@ namespace telvox_core::engine::testing {
 namespace {
 
 using Kind = EventRecorder::Kind;
+using test_support::Kamailio;
 using test_support::RtpSink;
 using test_support::Sipp;
 
@@ -125,11 +131,23 @@ TEST_F(CallTest, AnUnansweredInviteEndsWith408) {
     EXPECT_EQ(ended->call.lastReason, "Request Timeout");
 }
 
+// Over UDP the call comes straight to the engine's port. Over TCP it comes
+// through the registrar, over the connection the engine opened to register
+// there (it takes no other), in as many reads as the stream needs.
 TEST_F(CallTest, AnIncomingCallRingsIsAnsweredAndKeepsItsInviteText) {
     for (const bool tcp : {false, true}) {
+        std::optional<Kamailio> registrar;
+        std::string pbxAddress = "127.0.0.1:" + std::to_string(engine_->listeningPort("udp"));
+        if (tcp) {
+            registrar.emplace("registrar.cfg", std::map<std::string, std::string>{{"PASSWORD", kPassword}});
+            const int account = addAccount(*engine_, accountAt("101", registrar->address() + ";transport=tcp"));
+            ASSERT_TRUE(events_.next([account](const EventRecorder::Event& e) {
+                return e.kind == Kind::RegState && e.id == account && e.reg.code == 200;
+            })) << "not registered over TCP";
+            pbxAddress = registrar->address();
+        }
         RtpSink media;
-        Sipp::Options options = Sipp::Options("uac_call").to("127.0.0.1:" + std::to_string(engine_->listeningPort(tcp ? "tcp" : "udp")))
-                                    .pause(300).key("rtp_port", std::to_string(media.port()));
+        Sipp::Options options = Sipp::Options("uac_call").to(pbxAddress).pause(300).key("rtp_port", std::to_string(media.port()));
         if (tcp) options.tcp();
         Sipp caller(options);
         auto incoming = nextIncoming();

@@ -139,16 +139,6 @@ TEST(CoreLogTest, EachRecordIsOneLineWithWhatPeersSentEscapedAndTheFileIsRotated
     std::filesystem::remove_all(folder);
 }
 
-TEST(SipCaptureTest, KeepsMessagesByFromTagUntilTaken) {
-    const std::string message =
-        "MESSAGE sip:101@pbx SIP/2.0\r\nf: \"Ann\" <sip:102@pbx>;tag=t-77;x=y\r\ni: m1\r\nl: 2\r\n\r\nhi";
-    SipCapture capture;
-    capture.received(message);
-    EXPECT_EQ(capture.takeMessage("other"), "");
-    EXPECT_EQ(capture.takeMessage("t-77"), message);
-    EXPECT_EQ(capture.takeMessage("t-77"), "") << "handed over once, then not kept";
-}
-
 TEST(SipCaptureTest, KeepsTheStatusLineOfTheLastSipfragWithoutItsLineEnd) {
     const std::pair<const char*, const char*> bodies[] = {
         {"CRLF", "SIP/2.0 404 Not Found\r\n"},

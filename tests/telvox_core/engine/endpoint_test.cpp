@@ -24,7 +24,6 @@ TEST_F(EndpointTest, StartsFromTheDocumentReportsReadyAndLeavesNothingBehind) {
     start(*engine_, events_);
     EXPECT_TRUE(engine_->running());
     EXPECT_GT(engine_->listeningPort("udp"), 0);
-    EXPECT_GT(engine_->listeningPort("tcp"), 0);
     const std::string log = coreLog();
     EXPECT_NE(log.find("engine started: EpConfig(userAgent: corvala-windows-9.8.7"), std::string::npos) << log;
     // Every bound on received requests is the gate's: a liblinphone whose SIP
@@ -53,6 +52,8 @@ TEST_F(EndpointTest, AnUnusableDocumentIsRefusedWithTheReasonItLogsAndNoReadyFol
         {"not json", "the endpoint configuration is not valid JSON"},
         {R"({"EpConfig": {"UaConfig": {"userAgent": 5}}})", "EpConfig.UaConfig.userAgent: expected a string"},
         {R"({"EpConfig": {"CoreConfig": {"audioDevices": "speakers"}}})", "EpConfig.CoreConfig.audioDevices"},
+        {R"({"EpConfig": {"CoreConfig": {"receiveBufferBytes": 0}}})", "EpConfig.CoreConfig.receiveBufferBytes"},
+        {R"({"EpConfig": {"CoreConfig": {"idleChannelSec": 0}}})", "EpConfig.CoreConfig.idleChannelSec"},
         {R"({"AccountConfig": {}})", "missing the object EpConfig"},
     };
     // The first start below configures the log file; the refusals land in it.
@@ -64,6 +65,15 @@ TEST_F(EndpointTest, AnUnusableDocumentIsRefusedWithTheReasonItLogsAndNoReadyFol
     }
     EXPECT_EQ(engine_->init(endpointDocument()), "the engine is already running; a second start is ignored");
     EXPECT_FALSE(events_.next(Kind::EndpointReady, std::chrono::milliseconds(0)));
+}
+
+// The kernel caps a socket's receive buffer (net.core.rmem_max): one smaller
+// than the engine asked for holds a shorter burst, which the log says at the
+// level of errors.
+TEST_F(EndpointTest, AReceiveBufferTheKernelCapsIsLogged) {
+    coreSettings_["receiveBufferBytes"] = 1 << 30;
+    start(*engine_, events_);
+    EXPECT_THAT(coreLog(), HasSubstr(" 1 telvox: the kernel granted the SIP socket a receive buffer of "));
 }
 
 TEST_F(EndpointTest, ThreadRegistrationIsPerThread) {

@@ -50,6 +50,7 @@ std::string EngineFixture::endpointDocument(unsigned logLevel, const std::vector
           {"LogConfig", {{"msgLogging", 1}, {"level", logLevel}, {"consoleLevel", 0}, {"filename", logFile_.string()}}},
           {"MedConfig", {{"ecTailLen", 0}, {"noVad", false}}},
           {"CoreConfig", {{"audioDevices", "null"}, {"trustedHosts", trustedHosts}}}}}};
+    doc["EpConfig"]["CoreConfig"].update(coreSettings_);
     return doc.dump();
 }
 
@@ -60,15 +61,20 @@ void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLev
     ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady, kStartSafety)) << "no endpointReady";
 }
 
-void EngineFixture::expectACallIsAnswered(const std::string& address, const std::string& from) {
+void EngineFixture::expectACallIsAnswered(const std::string& address, CallCheck check) {
     test_support::RtpSink media;
-    test_support::Sipp caller(test_support::Sipp::Options("uac_call").from(from).to(address).pause(200).key(
-        "rtp_port", std::to_string(media.port())));
+    // Long enough for the audio to be heard.
+    auto options = test_support::Sipp::Options("uac_call").from(check.from).to(address).pause(check.audio ? 1000 : 200);
+    options.key("rtp_port", std::to_string(media.port()));
+    test_support::Sipp caller(check.tcp ? options.tcp() : options);
     auto incoming = events_.next([](const EventRecorder::Event& e) {
         return e.kind == EventRecorder::Kind::CallState && e.call.state == InvState::Incoming;
     });
-    ASSERT_TRUE(incoming) << "no call\n" << caller.messages();
+    ASSERT_TRUE(incoming) << "no call\n" << caller.messages() << coreLog();
     engine_->answer(incoming->id, engine_->defaultCallOpParam());
+    if (check.audio) {
+        EXPECT_TRUE(media.waitFor([](const test_support::RtpSink::Heard& h) { return h.audioPackets >= 10; })) << "no audio";
+    }
     EXPECT_TRUE(events_.next([&](const EventRecorder::Event& e) {
         return e.kind == EventRecorder::Kind::CallState && e.id == incoming->id &&
                e.call.state == InvState::Disconnected && e.call.lastStatusCode == 200;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,13 @@
 #include "tests/telvox_core/engine/event_recorder.h"
 
 namespace telvox_core::engine::testing {
+
+// How EngineFixture::expectACallIsAnswered calls.
+struct CallCheck {
+    std::string from = "127.0.0.1";
+    bool tcp = false;
+    bool audio = false;
+};
 
 // Engines under test run in the test's own loopback-only network, with the
 // null sound devices, a temporary HOME and a log file in a temporary folder.
@@ -52,13 +60,18 @@ protected:
     };
     DirectPeers startDirectPeers(Engine& callee, EventRecorder& calleeEvents);
     // The PBX's next call, sent to `address` (the engine's own, or the
-    // registrar's) from the loopback address `from`, rings, is answered and
-    // ends with the caller's BYE.
-    void expectACallIsAnswered(const std::string& address, const std::string& from = "127.0.0.1");
+    // registrar's) from the loopback address `check.from`, rings, is
+    // answered and ends with the caller's BYE; with `check.audio`, the
+    // engine's audio reaches the caller meanwhile.
+    void expectACallIsAnswered(const std::string& address, CallCheck check = {});
     // What the engines of the test wrote to their core log so far.
     std::string coreLog() const;
     // Waits for the next registration outcome of the account.
     static std::optional<EventRecorder::Event> nextRegistration(EventRecorder& events, int accountId);
+
+    // Entries the next start adds to the document's "CoreConfig" (the
+    // engine's own settings, as "idleChannelSec").
+    nlohmann::ordered_json coreSettings_ = nlohmann::ordered_json::object();
 
     std::filesystem::path folder_;
     std::filesystem::path home_;

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,54 +26,103 @@ using test_support::Kamailio;
 using test_support::RtpSink;
 using test_support::Sipp;
 
-// A MESSAGE from 102 with a text body over a TCP connection of its own (sipp
-// cannot send one larger than 64 KiB); the status code of the final answer,
-// empty when none came.
-std::string messageOverTcp(int port, const std::string& body) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const timeval bound{.tv_sec = 10, .tv_usec = 0};
-    ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(socket);
-        return {};
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    const std::string local = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    const std::string request = "MESSAGE sip:101@127.0.0.1:" + std::to_string(port) + " SIP/2.0\r\n" +
-                                "Via: SIP/2.0/TCP " + local + ";branch=z9hG4bK-" + std::to_string(body.size()) + "\r\n" +
-                                "From: \"Ann\" <sip:102@" + local + ">;tag=a1\r\n" +
-                                "To: <sip:101@127.0.0.1>\r\n" +
-                                "Call-ID: big-" + std::to_string(body.size()) + "@127.0.0.1\r\n" +
-                                "CSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" +
-                                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    for (std::size_t sent = 0; sent < request.size();) {
-        const auto n = ::send(socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
-    std::string answers;
-    char buffer[4096];
-    for (;;) {
-        // Provisional answers ("SIP/2.0 1xx") may come first.
-        for (std::size_t at = answers.find("SIP/2.0 "); at != std::string::npos; at = answers.find("SIP/2.0 ", at + 1)) {
-            if (answers.size() >= at + 11 && answers[at + 8] != '1') {
-                ::close(socket);
-                return answers.substr(at + 8, 3);
-            }
-        }
-        const auto n = ::recv(socket, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        answers.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(socket);
-    return {};
+// The line of a header ("Via: ...") of a SIP message, or "".
+std::string headerLine(const std::string& message, const std::string& name) {
+    const std::size_t start = message.find("\r\n" + name + ":");
+    if (start == std::string::npos) return {};
+    return message.substr(start + 2, message.find("\r\n", start + 2) - start - 2);
 }
 
+// The PBX's end of a registration over TCP: it takes the connection the
+// engine opens to register, answers the REGISTER, and then sends requests
+// over that connection, as the PBX does (sipp cannot send one larger than
+// 64 KiB).
+class TcpRegistrar {
+public:
+    TcpRegistrar() {
+        listening_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(listening_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listening_, 1);
+        ::getsockname(listening_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~TcpRegistrar() {
+        ::close(connection_);
+        ::close(listening_);
+    }
+    TcpRegistrar(const TcpRegistrar&) = delete;
+    TcpRegistrar& operator=(const TcpRegistrar&) = delete;
+
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_) + ";transport=tcp"; }
+
+    // Takes the engine's connection and answers its REGISTER with 200.
+    bool answerRegistration() {
+        pollfd incoming{listening_, POLLIN, 0};
+        if (::poll(&incoming, 1, 10'000) != 1) return false;
+        connection_ = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        const timeval bound{.tv_sec = 10, .tv_usec = 0};
+        ::setsockopt(connection_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        while (received_.find("\r\n\r\n") == std::string::npos) {
+            if (!receive()) return false;
+        }
+        const std::string request = received_.substr(0, received_.find("\r\n\r\n") + 4);
+        received_.clear();
+        return sendAll("SIP/2.0 200 OK\r\n" + headerLine(request, "Via") + "\r\n" + headerLine(request, "From") + "\r\n" +
+                       headerLine(request, "To") + ";tag=r1\r\n" + headerLine(request, "Call-ID") + "\r\n" +
+                       headerLine(request, "CSeq") + "\r\n" + headerLine(request, "Contact") +
+                       ";expires=3600\r\nContent-Length: 0\r\n\r\n");
+    }
+
+    // A MESSAGE from 102 with a text body; the status code of its final
+    // answer, empty when none came.
+    std::string message(const std::string& body) {
+        const std::string local = "127.0.0.1:" + std::to_string(port_);
+        const std::string number = std::to_string(++sent_);
+        sendAll("MESSAGE sip:101@127.0.0.1 SIP/2.0\r\nVia: SIP/2.0/TCP " + local + ";branch=z9hG4bK-" + number +
+                "\r\nFrom: \"Ann\" <sip:102@127.0.0.1>;tag=a1\r\nTo: <sip:101@127.0.0.1>\r\n" +
+                "Call-ID: big-" + number + "@127.0.0.1\r\nCSeq: 1 MESSAGE\r\nMax-Forwards: 70\r\n" +
+                "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+        for (;;) {
+            // Provisional answers ("SIP/2.0 1xx") and keep-alives may come first.
+            for (std::size_t at = received_.find("SIP/2.0 "); at != std::string::npos; at = received_.find("SIP/2.0 ", at + 1)) {
+                if (received_.size() >= at + 11 && received_[at + 8] != '1') {
+                    const std::string code = received_.substr(at + 8, 3);
+                    received_.clear();
+                    return code;
+                }
+            }
+            if (!receive()) return {};
+        }
+    }
+
+private:
+    bool receive() {
+        char buffer[4096];
+        const auto n = ::recv(connection_, buffer, sizeof buffer, 0);
+        if (n <= 0) return false;
+        received_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    bool sendAll(const std::string& text) {
+        for (std::size_t sent = 0; sent < text.size();) {
+            const auto n = ::send(connection_, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    int listening_ = -1;
+    int connection_ = -1;
+    int port_ = 0;
+    int sent_ = 0;
+    std::string received_;
+};
 
 // Requests whose bodies liblinphone would parse itself, made malformed: each is
 // answered, and the engine is still there for the call that follows.
@@ -124,8 +174,9 @@ TEST_F(MalformedInputTest, MalformedMessageBodiesAreAnsweredAndTheEngineServesOn
     expectACallIsServed();
 }
 
-// No MESSAGE through the PBX is larger than the bound; a larger one (straight
-// over TCP) is refused unread, so that no chat has to keep it.
+// No MESSAGE through the PBX is larger than the bound; a larger one (over
+// TCP, from the registrar the engine is registered at) is refused unread, so
+// that no chat has to keep it.
 // So is a text with a NUL byte, which the core and the app would cut there
 // without a word.
 TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysOrHoldingANulAreRefusedUnread) {
@@ -138,9 +189,14 @@ TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysOrHoldingANulAreRefused
         {std::string(4 * 1024 * 1024, 'a'), "413"},
         {std::string("seen\0unseen", 11), "400"},
     };
-    const int port = engine_->listeningPort("tcp");
+    TcpRegistrar pbx;
+    const int account = addAccount(*engine_, accountAt("101", pbx.address()));
+    ASSERT_TRUE(pbx.answerRegistration());
+    ASSERT_TRUE(events_.next([account](const EventRecorder::Event& e) {
+        return e.kind == Kind::RegState && e.id == account && e.reg.code == 200;
+    })) << "not registered over TCP";
     for (const auto& c : cases) {
-        EXPECT_EQ(messageOverTcp(port, c.body), c.code) << c.body.size();
+        EXPECT_EQ(pbx.message(c.body), c.code) << c.body.size();
         if (std::string(c.code) != "200") continue;
         auto reported = events_.next(Kind::InstantMessage);
         ASSERT_TRUE(reported) << c.body.size();
@@ -148,6 +204,8 @@ TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysOrHoldingANulAreRefused
     }
     EXPECT_NE(coreLog().find("refused: its body holds a NUL byte"), std::string::npos);
     EXPECT_FALSE(events_.next(Kind::InstantMessage, std::chrono::milliseconds(0))) << "a refused message reached the app";
+    // Back on UDP, where the next call comes straight.
+    engine_->modifyAccount(account, unregisteredAccount("101", "127.0.0.1:5060").toJson().dump());
     expectACallIsServed();
 }
 

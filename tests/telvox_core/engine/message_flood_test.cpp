@@ -1,14 +1,15 @@
 // Floods of MESSAGEs through the registrar, as a busy or hostile day brings
 // them: what the engine keeps of them, what its log keeps, and whether a
-// burst arrives whole.
+// burst arrives whole at the socket buffer a stock kernel grants.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/rotating_file.h"
@@ -23,6 +24,23 @@ namespace {
 
 using test_support::Kamailio;
 using test_support::Sipp;
+
+// The datagrams the UDP socket bound to `port` dropped for a full receive
+// buffer so far (the last column of /proc/net/udp).
+long droppedAt(int port) {
+    std::ifstream sockets("/proc/self/net/udp");
+    std::string line;
+    std::getline(sockets, line);  // the column names
+    while (std::getline(sockets, line)) {
+        std::istringstream fields(line);
+        std::string slot;
+        std::string local;
+        fields >> slot >> local;
+        if (std::stoi(local.substr(local.find(':') + 1), nullptr, 16) != port) continue;
+        return std::atol(line.substr(line.find_last_of(' ') + 1).c_str());
+    }
+    return 0;
+}
 
 // Every message body starts with its number in the flood and ";".
 std::vector<int> numbersOf(const std::vector<std::string>& heads) {
@@ -67,20 +85,21 @@ protected:
 // liblinphone kept every received message in its database and a room for
 // every sender, in the engine's memory until exit: 5,000 messages of 60 KiB
 // from 5,000 senders took hundreds of megabytes and slowed each message
-// down. The engine now keeps none of them. What it holds meanwhile is each
-// message's transaction, which lives on for 32 s after its answer to absorb
-// retransmissions (without the body); the memory in use is back once those
-// have ended. At the highest level the core log holds every message, and its
-// files stay within the rotation's bound.
+// down. The engine keeps none of them now, and answers each without a
+// transaction to keep. At the highest level the core log holds every
+// message, and its files stay within the rotation's bound.
 TEST_F(MessageFloodTest, LargeMessagesFromManySendersLeaveTheEngineAndItsLogBounded) {
     startRegistered(6);
     constexpr int warmUp = 100;
 #if defined(__SANITIZE_ADDRESS__)
-    // Sanitized, the engine takes a message of 60 KiB in tens of milliseconds.
+    // Sanitized, the engine takes a message of 60 KiB and logs it whole in
+    // milliseconds.
     constexpr int flooded = 600;
-    constexpr int perSecond = 10;
+    constexpr int perSecond = 40;
 #else
     constexpr int flooded = 5000;
+    // kamailio holds each relayed message for 5 s after its answer; faster,
+    // 60 KiB messages outgrow its shared memory and it answers 500.
     constexpr int perSecond = 100;
 #endif
     ASSERT_TRUE(flood(warmUp, 60 * 1024, perSecond));
@@ -90,16 +109,9 @@ TEST_F(MessageFloodTest, LargeMessagesFromManySendersLeaveTheEngineAndItsLogBoun
 
     ASSERT_TRUE(flood(flooded, 60 * 1024, perSecond));
     EXPECT_EQ(events_.messageHeads(warmUp + flooded, std::chrono::seconds(60)).size(), std::size_t{warmUp + flooded});
-    const std::int64_t atTheEnd = test_support::heapBytesInUse() - heldBefore;
-    // No event tells when the flood's transactions have ended.
-    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (test_support::heapBytesInUse() - heldBefore >= 20'000'000 && std::chrono::steady_clock::now() < settled) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
     const std::int64_t held = test_support::heapBytesInUse() - heldBefore;
-    std::fprintf(stderr, "after %d messages of 60 KiB: held %+.1f MB (%+.1f MB at the end of the flood), resident %+.1f MB\n",
-                 flooded, static_cast<double>(held) / 1e6, static_cast<double>(atTheEnd) / 1e6,
-                 static_cast<double>(test_support::residentBytes() - residentBefore) / 1e6);
+    std::fprintf(stderr, "after %d messages of 60 KiB: held %+.1f MB, resident %+.1f MB\n", flooded,
+                 static_cast<double>(held) / 1e6, static_cast<double>(test_support::residentBytes() - residentBefore) / 1e6);
     EXPECT_LT(held, 20'000'000);
     expectACallIsAnswered(registrar.address());
 
@@ -121,17 +133,39 @@ TEST_F(MessageFloodTest, LargeMessagesFromManySendersLeaveTheEngineAndItsLogBoun
     }
 }
 
-// The kernel dropped what a burst brought faster than liblinphone takes it
-// (its socket's buffer overflowed), and the registrar's retransmissions
-// brought the rest late and out of order. A burst at a rate the registrar
-// relays arrives whole, in order, and each message once.
-TEST_F(MessageFloodTest, ABurstArrivesWholeInOrderAndEachMessageOnce) {
+// Bursts from the registrar at a stock kernel's socket buffer (208 KiB
+// asked, 416 KiB granted): liblinphone took a few hundred MESSAGEs a second,
+// so the kernel dropped most of a burst and the registrar's retransmissions
+// brought the rest late and out of order. The engine now takes them as fast
+// as they come; whatever a busy host makes the kernel drop still arrives,
+// retransmitted, and every message reaches the app once.
+TEST_F(MessageFloodTest, BurstsAtAStockKernelsBufferArriveWholeAndEachMessageOnce) {
+    coreSettings_["receiveBufferBytes"] = 212'992;
     startRegistered();
-    constexpr int burst = 1000;
-    ASSERT_TRUE(flood(burst, 200, 2000));
-    std::vector<int> expected;
-    for (int n = 1; n <= burst; ++n) expected.push_back(n);
-    EXPECT_EQ(numbersOf(events_.messageHeads(burst, std::chrono::seconds(30))), expected);
+    const struct {
+        int count;
+        std::size_t bodyBytes;
+        int perSecond;
+    } bursts[] = {{1000, 200, 2000}, {1000, 20'000, 500}};
+    std::size_t arrived = 0;
+    for (const auto& burst : bursts) {
+        SCOPED_TRACE(std::to_string(burst.bodyBytes) + " bytes at " + std::to_string(burst.perSecond) + "/s");
+        const long droppedBefore = droppedAt(engine_->listeningPort("udp"));
+        ASSERT_TRUE(flood(burst.count, burst.bodyBytes, burst.perSecond));
+        const auto heads = events_.messageHeads(arrived + burst.count, std::chrono::seconds(30));
+        std::vector<int> numbers = numbersOf({heads.begin() + static_cast<std::ptrdiff_t>(std::min(arrived, heads.size())), heads.end()});
+        arrived = heads.size();
+        int outOfOrder = 0;
+        for (std::size_t n = 1; n < numbers.size(); ++n) outOfOrder += numbers[n] < numbers[n - 1] ? 1 : 0;
+        std::fprintf(stderr, "burst of %d of %zu bytes at %d/s: %zu arrived, %d out of order, %ld dropped at the engine's socket\n",
+                     burst.count, burst.bodyBytes, burst.perSecond, numbers.size(), outOfOrder,
+                     droppedAt(engine_->listeningPort("udp")) - droppedBefore);
+        std::sort(numbers.begin(), numbers.end());
+        std::vector<int> expected;
+        for (int n = 1; n <= burst.count; ++n) expected.push_back(n);
+        EXPECT_EQ(numbers, expected);
+    }
+    EXPECT_NE(coreLog().find("with a receive buffer of 425984 bytes"), std::string::npos) << "not a stock kernel's buffer";
 }
 
 }  // namespace

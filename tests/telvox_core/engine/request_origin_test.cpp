@@ -58,9 +58,7 @@ protected:
         return true;
     }
 
-    std::string engineAddress(const char* transport = "udp") {
-        return "127.0.0.1:" + std::to_string(engine_->listeningPort(transport));
-    }
+    std::string engineAddress() { return "127.0.0.1:" + std::to_string(engine_->listeningPort("udp")); }
 
     // A queue call from the PBX through kamailio rings, is answered and ends
     // with the PBX's BYE (inside the call's dialog).
@@ -137,12 +135,10 @@ TEST_F(RequestOriginTest, RequestsStraightToTheEnginesPortAreRefusedAndTheRegist
 }
 
 // Over TCP the PBX's requests come over the connection the engine opened to
-// register; a connection of anyone else is not the PBX's.
+// register; anyone else cannot even connect (StrangerTest).
 TEST_F(RequestOriginTest, OverTcpOnlyTheRegistrationsConnectionSpeaksForThePbx) {
     startRegistered(";transport=tcp");
-    Sipp straight(queueCall("403").to(engineAddress("tcp")).tcp());
-    EXPECT_TRUE(straight.passed()) << straight.messages();
-    expectNothingReachedTheApp();
+    EXPECT_EQ(engine_->listeningPort("tcp"), 0);
     expectAQueueCallThroughTheRegistrar(true);
 }
 
@@ -209,7 +205,7 @@ TEST_F(RequestOriginTest, ATrustedHostIsTakenForTheAccountsUserOnly) {
     expectNothingReachedTheApp();
     EXPECT_EQ(logLinesWith("refused: its Request-URI names no account"), 1u);
 
-    expectACallIsAnswered(engineAddress(), "127.0.0.2");
+    expectACallIsAnswered(engineAddress(), {.from = "127.0.0.2"});
 }
 
 // A trusted host is trusted by the addresses its name resolves to, and a name
@@ -237,7 +233,7 @@ TEST_F(RequestOriginTest, ATrustedHostsNameIsResolvedAgainAtEachRegistration) {
     expectRegistered();
     ASSERT_TRUE(logged("the trusted host " + name + " is at 127.0.0.2"));
     EXPECT_GT(dns.questionsAbout(name), asked);
-    expectACallIsAnswered(engineAddress(), "127.0.0.2");
+    expectACallIsAnswered(engineAddress(), {.from = "127.0.0.2"});
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "corvala_process.h"
 #include "tests/app/core/box_store/store_test_support.h"
+#include "tests/support/desktop_descriptor_limit.h"
 #include "tests/support/loopback_network.h"
 
 namespace {
@@ -43,6 +46,28 @@ TEST(MainWindowProcess, StartsWithItsStoreAndLogAndASecondCopyIsRefused) {
     EXPECT_EQ(second.waitForExit(), 1);
     EXPECT_THAT(second.errors(), HasSubstr("error while loading boxes: "));
     EXPECT_TRUE(first.isRunning());
+}
+
+// A desktop session starts programs with a soft limit of 1,024 descriptors,
+// however high the hard one; the program raises it to the hard one.
+TEST(MainWindowProcess, RaisesItsDescriptorLimitToTheHardOne) {
+    std::optional<test_support::DesktopDescriptorLimit> desktop(std::in_place);
+    const rlim_t hard = desktop->hardLimit();
+    if (hard <= desktop->kSoftLimit) GTEST_SKIP() << "the hard limit leaves nothing to raise";
+    store::TempFolder home;
+    CorvalaProcess program(home.path());
+    // The program started under the desktop's limit; this process goes back to its own.
+    desktop.reset();
+    ASSERT_TRUE(program.waitForOutput("lang set to ")) << program.errors();
+
+    std::istringstream limits(readText("/proc/" + std::to_string(program.pid()) + "/limits"));
+    std::string line;
+    while (std::getline(limits, line) && !line.starts_with("Max open files")) {
+    }
+    std::istringstream values(line.substr(std::string_view("Max open files").size()));
+    rlim_t soft = 0;
+    values >> soft;
+    EXPECT_EQ(soft, hard) << line;
 }
 
 TEST(MainWindowProcess, ReadsAndWritesASettingThroughTheSettingsOfItsScope) {

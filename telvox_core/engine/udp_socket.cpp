@@ -1,4 +1,4 @@
-#include "telvox_core/engine/receive_buffer.h"
+#include "telvox_core/engine/udp_socket.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -27,18 +27,21 @@ bool isDatagramSocket(int fd) {
 
 }  // namespace
 
-int widenUdpReceiveBuffer(int port, int bytes) {
+int udpSocketOn(int port) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
         const int fd = std::atoi(entry.path().filename().c_str());
-        if (!isDatagramSocket(fd) || boundPort(fd) != port) continue;
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-        int granted = 0;
-        socklen_t length = sizeof granted;
-        ::getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &granted, &length);
-        return granted;
+        if (isDatagramSocket(fd) && boundPort(fd) == port) return fd;
     }
-    return 0;
+    return -1;
+}
+
+int widenReceiveBuffer(int socket, int bytes) {
+    ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    ::getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &granted, &length);
+    return granted;
 }
 
 }  // namespace telvox_core::engine
