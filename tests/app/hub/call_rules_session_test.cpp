@@ -429,6 +429,7 @@ TEST_F(CallRulesSessionTest, InviteWithARefUrlOpensItsPanelBesideTheDetailsAndRe
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(hub().state().currentWebview, panels.front());
     EXPECT_FALSE(scope().read(isDetailsPanelHidden));
+    finishSizeAnimation(clock);
     EXPECT_EQ(main.window->windowSize.width(), 1300);
     EXPECT_FALSE(main.window->minimized);
     EXPECT_TRUE(main.window->visible);
