@@ -1,6 +1,7 @@
 #include "telvox_core/engine/calls.h"
 
 #include <linphone/core.h>
+#include <mediastreamer2/mediastream.h>
 
 #include <filesystem>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "telvox_core/engine/core_callbacks.h"
 #include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
+#include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/sip_capture.h"
 #include "telvox_core/engine/received_invite.h"
@@ -287,6 +289,12 @@ void Calls::sendUnsentDtmf(CallEntry& entry) {
 std::string Calls::invite(int id) const {
     const CallEntry* entry = find(id);
     return entry ? entry->invite : std::string();
+}
+
+uint32_t Calls::audioStreamFeatures(int id) const {
+    const CallEntry* entry = find(id);
+    auto* stream = entry && entry->call ? linphone_call_get_stream(entry->call, LinphoneStreamTypeAudio) : nullptr;
+    return stream ? audio_stream_get_features(reinterpret_cast<AudioStream*>(stream)) : 0;
 }
 
 void Calls::xfer(int id, const std::string& destination) {

@@ -55,6 +55,8 @@ public:
     void dialDtmf(int id, const std::string& digits);
     // The received INVITE that opened an incoming call; "" for an outgoing one.
     std::string invite(int id) const;
+    // mediastreamer2's features of the call's running audio stream; 0 without one.
+    uint32_t audioStreamFeatures(int id) const;
     void xfer(int id, const std::string& destination);
     void transfer(int id, int destinationId);
     void startRecord(int id);

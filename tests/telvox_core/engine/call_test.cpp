@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <mediastreamer2/mediastream.h>
+
+#include <map>
 
 #include "telvox_core/engine/null_sound_card.h"
 #include "tests/support/rtp_sink.h"
@@ -199,6 +202,28 @@ TEST_F(CallTest, HoldSendsSendonlyAndResumeSendrecv) {
     const size_t resume = wire.rfind("INVITE sip:");
     ASSERT_NE(resume, std::string::npos);
     EXPECT_EQ(wire.find("a=sendonly", resume), std::string::npos) << "the resuming offer still holds";
+}
+
+// Packet-loss concealment is a feature of each call's audio stream, given
+// as the stream starts; liblinphone's names of features miss the flow control.
+TEST_F(CallTest, ConcealmentFollowsTheSwitchFromTheNextCallAndTheOtherFeaturesStay) {
+    std::map<bool, uint32_t> features;
+    for (const bool conceal : {false, true}) {
+        SCOPED_TRACE(conceal);
+        engine_->setPlc(conceal);
+        RtpSink media;
+        Sipp peer(Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
+        const int call = placeCall(accountFor(peer), "sip:102@127.0.0.1");
+        ASSERT_TRUE(nextState(call, InvState::Confirmed));
+        features[conceal] = engine_->audioStreamFeatures(call);
+        engine_->hangup(call, engine_->defaultCallOpParam());
+        EXPECT_TRUE(nextState(call, InvState::Disconnected));
+        EXPECT_TRUE(peer.passed()) << peer.output();
+    }
+    EXPECT_NE(features[true] & AUDIO_STREAM_FEATURE_PLC, 0u);
+    EXPECT_EQ(features[false] & AUDIO_STREAM_FEATURE_PLC, 0u);
+    constexpr uint32_t unnamed = AUDIO_STREAM_FEATURE_FLOW_CONTROL;
+    EXPECT_EQ(features[false] | AUDIO_STREAM_FEATURE_PLC | unnamed, features[true] | unnamed);
 }
 
 TEST_F(CallTest, MuteSilencesOurAudioAndDigitsReachThePeer) {
