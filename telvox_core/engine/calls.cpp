@@ -238,7 +238,7 @@ void Calls::reinvite(int id, const CallOpParam& param) {
     if (!entry || !entry->call) return;
     const auto state = linphone_call_get_state(entry->call);
     if ((param.opt.flag & kCallFlagUnhold) && (state == LinphoneCallPaused || state == LinphoneCallPausing)) {
-        linphone_call_resume(entry->call);
+        if (linphone_call_resume(entry->call) != 0) refused(*entry, "resuming");
     } else {
         linphone_call_update(entry->call, nullptr);
     }
@@ -246,7 +246,16 @@ void Calls::reinvite(int id, const CallOpParam& param) {
 
 void Calls::setHold(int id) {
     CallEntry* entry = find(id);
-    if (entry && entry->call) linphone_call_pause(entry->call);
+    if (entry && entry->call && linphone_call_pause(entry->call) != 0) refused(*entry, "holding");
+}
+
+// liblinphone pauses only a call whose media runs and resumes only a paused
+// one. Whoever asked learns it as pjsua's users learn of a hold: from the
+// call's media, reported as it stays.
+void Calls::refused(CallEntry& entry, const std::string& operation) {
+    LogTap::instance().write(2, operation + " call " + std::to_string(entry.id) + " refused in state " +
+                                    linphone_call_state_to_string(linphone_call_get_state(entry.call)));
+    reportMedia(entry, entry.mediaStatus);
 }
 
 void Calls::mute(int id, bool muted) {

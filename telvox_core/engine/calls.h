@@ -49,6 +49,8 @@ public:
     void answer(int id, const CallOpParam& param);
     void hangup(int id, const CallOpParam& param);
     void reinvite(int id, const CallOpParam& param);
+    // A hold (or, by reinvite, a resume) that cannot happen in the call's
+    // state reports the call's media unchanged; so does one the peer refuses.
     void setHold(int id);
     void mute(int id, bool muted);
     // Digits dialled in quick succession all go, in order.
@@ -74,6 +76,8 @@ private:
     CallEntry& add(Role role, int accountId, _LinphoneCall* call);
     void report(CallEntry& entry, InvState state, uint32_t code, const std::string& reason);
     void reportMedia(CallEntry& entry, CallMediaStatus status);
+    // liblinphone refused the hold or resume `operation` outright.
+    void refused(CallEntry& entry, const std::string& operation);
     void finish(CallEntry& entry, bool error);
     void fail(CallEntry& entry, uint32_t code);
     std::filesystem::path workFile(const CallEntry& entry) const;

@@ -465,6 +465,36 @@ TEST_F(CallRulesSessionTest, BlindTransferEndsTheSourceAtTryingAndResetsItAfterT
     EXPECT_EQ(scope().read(callTransferParamsProvider), std::nullopt);
 }
 
+// The hold button asks the engine and shows the call held at once. A hold
+// the engine refuses (the call still rings) or the far end refuses (488)
+// shows as not held again once the engine reports the call's audio.
+TEST_F(CallRulesSessionTest, AHoldThatDidNotHappenIsNotShownAsHeld) {
+    struct Case {
+        const char* scenario;
+        bool answered;
+    };
+    for (const Case& c : {Case{"uas_ring", false}, Case{"uas_hold_refused", true}}) {
+        SCOPED_TRACE(c.scenario);
+        Sipp farEnd(Sipp::Options(c.scenario).key("rtp_port", std::to_string(media.port())));
+        registerFarEnd(registrar, farEnd);
+        window->controller().makeCall("sip:102@127.0.0.1");
+        const int id = nextListed();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& audio = scope().read(callMediaStateProvider(id)).audio;
+            return c.answered ? audio && audio->status == telvox::PjsuaCallMediaStatus::pjsuaCallMediaActive
+                              : ringing(id);
+        }));
+        scope().read(callControlPortProvider)->setHold(id);
+        CallState held = scope().read(callStateProvider(id));
+        held.hold = true;
+        scope().set(callStateProvider(id), held);
+        EXPECT_TRUE(waitUntil([&] { return !scope().read(callStateProvider(id)).hold; }));
+        rules().hangupCall(id);
+        EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
+        EXPECT_TRUE(farEnd.passed()) << farEnd.output();
+    }
+}
+
 // The operator card's commands over the event bus, with a broker of the
 // test's own: the run's broker may be restarted by another test meanwhile.
 TEST_F(CallRulesSessionTest, CardCommandsOverTheEventBusPlaceTheCardCallAndEndIt) {
