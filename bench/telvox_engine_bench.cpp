@@ -1,9 +1,10 @@
 // The SIP engine's start time and idle memory, and the delays a softphone user
 // feels: from placing a call to the INVITE on the wire, and from a received
-// INVITE to the incoming-call callback; and what a signed-in engine with no
-// call costs while it waits. Peers are plain UDP sockets on loopback, so the
-// figures are the engine's own.
+// INVITE to the incoming-call callback; what a signed-in engine with no call
+// costs while it waits; and what refusing a stranger's flood leaves behind.
+// Peers are plain UDP sockets on loopback, so the figures are the engine's own.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -232,6 +233,64 @@ void BM_RegisteredIdle(benchmark::State& state) {
     state.counters["cpu_percent"] = cpuPercent;
 }
 BENCHMARK(BM_RegisteredIdle)->ArgName("polled")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A request outside any dialog from a host the engine does not trust, with a
+// body of `bodyBytes`: refused 403.
+std::string strangersRequest(const std::string& method, int enginePort, int peerPort, int n, std::size_t bodyBytes) {
+    const std::string number = std::to_string(n);
+    const std::string peer = "127.0.0.2:" + std::to_string(peerPort);
+    return method + " sip:101@127.0.0.1:" + std::to_string(enginePort) + " SIP/2.0\r\nVia: SIP/2.0/UDP " + peer +
+           ";branch=z9hG4bK-stranger-" + number + ";rport\r\nFrom: <sip:intruder@" + peer + ">;tag=s" + number +
+           "\r\nTo: <sip:101@127.0.0.1>\r\nCall-ID: stranger-" + number + "\r\nCSeq: 1 " + method +
+           "\r\nContact: <sip:intruder@" + peer + ">\r\nMax-Forwards: 70\r\nContent-Type: text/plain\r\n" +
+           "Content-Length: " + std::to_string(bodyBytes) + "\r\n\r\n" + std::string(bodyBytes, 'x');
+}
+
+double heapMB() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
+}
+
+// A stranger's 10,000 MESSAGEs of 60 KiB at 500 a second, each refused: what
+// the process's heap holds meanwhile (each refused request was kept 32 s
+// after its 403); then 1,000 INVITEs that the stranger never acknowledges:
+// how many 403s each gets (a transaction repeated its 403 until 32 s had
+// passed).
+void BM_RefusedFlood(benchmark::State& state) {
+    RunningEngine running;
+    UdpPeer stranger("127.0.0.2");
+    const int enginePort = running.engine.listeningPort("udp");
+    constexpr int kMessages = 10'000;
+    constexpr int kInvites = 1'000;
+    constexpr auto kPace = std::chrono::microseconds(2000);
+    const std::string refused = "SIP/2.0 403 ";
+    for (auto _ : state) {
+        const double before = heapMB();
+        double peak = 0;
+        int answered = 0;
+        auto next = Clock::now();
+        for (int n = 0; n < kMessages; ++n) {
+            stranger.send(enginePort, strangersRequest("MESSAGE", enginePort, stranger.port(), n, 60 * 1024));
+            answered += stranger.countUntil(refused, next += kPace);
+            if (n % 100 == 0) peak = std::max(peak, heapMB() - before);
+        }
+        answered += stranger.countUntilQuiet(refused, std::chrono::seconds(1));
+        state.counters["messages_answered"] = answered;
+        state.counters["heap_peak_MB"] = peak;
+        state.counters["heap_after_MB"] = heapMB() - before;
+
+        int inviteAnswers = 0;
+        next = Clock::now();
+        for (int n = kMessages; n < kMessages + kInvites; ++n) {
+            stranger.send(enginePort, strangersRequest("INVITE", enginePort, stranger.port(), n, 0));
+            inviteAnswers += stranger.countUntil(refused, next += kPace);
+        }
+        // Repeats would come at 0.5, 1, 2 and then every 4 s.
+        inviteAnswers += stranger.countUntilQuiet(refused, std::chrono::seconds(5));
+        state.counters["answers_per_invite"] = static_cast<double>(inviteAnswers) / kInvites;
+    }
+}
+BENCHMARK(BM_RefusedFlood)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

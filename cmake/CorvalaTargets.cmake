@@ -73,7 +73,9 @@ endfunction()
 
 # corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [LABELS ...] [TIMEOUT seconds]
 #              [FIXTURE name] [ENVIRONMENT VAR=value ...])
-# One GoogleTest binary per source folder. QT gives it the shared main that
+# A GoogleTest binary of a folder's tests, or of those of them that stand
+# apart (the real SIP core or another peer, a web engine, Qt beside the
+# sanitizer tree's Qt-free tests). QT gives it the shared main that
 # creates a QApplication on the offscreen platform; otherwise gtest_main.
 # SIP_CORE marks tests that start the SIP core (see below). CTest runs each
 # test in a process of its own, unless ONE_PROCESS: then the binary is one

@@ -26,7 +26,27 @@
 #                "Layers"): the first namespace a file opens, past blocks that
 #                only declare another's classes, is one of its folder's in
 #                the table below; a test or benchmark takes the namespace of
-#                the folder it mirrors, or its own folder's.
+#                the folder it mirrors, or its own folder's. A comment
+#                "// namespace X" after a closing brace names one it opens.
+# RULE=keep_alive  A notifier's coroutine holds keepAlive() from before its
+#                first co_await: the container may drop the notifier while
+#                it waits (platform/state/notifier.h).
+# RULE=colours   A colour of the screens is the design storage's
+#                (app/ui/styles): nothing else in app/ writes one as numbers,
+#                (three hexadecimal bytes, or numbers a QColor is made of),
+#                a "#rrggbb" text, one of Qt's named colours or a style
+#                sheet's "white" or "black" (Qt::transparent is no colour).
+# RULE=sip_uris  A SIP URI is put together with "sip:" only where the list
+#                below says: the account's own configuration, the domain's
+#                proxy, a campaign call's address; every other user's address
+#                is utils::userAddress's (app/core/utils/addresses.h).
+# RULE=screen_writes  A screen (app/features/*/screens, app/ui) sets only the
+#                cells that hold what the user chose on screen, listed below;
+#                every other value changes through its notifier or its
+#                feature's steps.
+# RULE=transfer_writers  The transfer's handles are written by the transfer's
+#                steps, and cleared by the call rules and the transfer-status
+#                callback, which end a transfer; nothing else writes them.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -67,6 +87,33 @@ set(last_resort_writers
     telvox/library_context.cpp
     telvox_core/runtime/diagnostics.cpp)
 set(qt_timer_users platform/qt_scheduler.cpp app/shell/startup/test_input.cpp)
+set(sip_uri_makers
+    app/core/utils/addresses.cpp
+    app/features/sign_in/state/sip_register.cpp
+    app/session/settings/transport_proxies.h
+    app/session/settings/transport_proxies.cpp
+    app/core/models/webview_messages.cpp)
+# The cells a screen sets: a typed number and its cursor, a tab, a filter or
+# search, a row or panel shown, a notice dismissed, the do-not-disturb switch,
+# a volume level, the unread badge's blink, a card's error shown long enough.
+set(screen_cells
+    dialNumberProvider dialNumberCursorOffsetProvider dialpadVisibilityProvider recentsShownProvider
+    historyTabProvider historyDateFilterProvider notificationTabProvider menuKeyProvider
+    searchQueryProvider onlySubscribedBuddiesProvider contactGroupsExpanded
+    currentOverlayCallIdProvider isDetailsPanelHidden failedCallProvider missingSoundDeviceProvider
+    dndProvider volumeHandle unreadMessagesAnimationProvider webViewProviderCardNewCardLoadingStateProvider)
+set(transfer_handles
+    "transferTypeProvider|transferringCallProvider|transferringCallDetailsProvider|transferDestinationCallProvider|callTransferParamsProvider")
+set(transfer_writers
+    app/features/calls/state/transfer.h
+    app/features/calls/state/transfer.cpp
+    app/features/calls/state/transfer_steps.cpp
+    app/hub/call_rules.cpp
+    app/hub/call_rules_known_call.cpp
+    app/services/sip/transfer_status.cpp)
+# Notifier coroutines that hold no keepAlive(), each with its reason where it
+# is defined: the window's size steps would keep the state past its window.
+set(unkept_coroutines WindowStateNotifier::changeWindowSizeRel)
 # Folder (or file) -> the namespaces its files open first; the longest
 # matching folder decides. tests/<folder> and bench/<folder> mirror <folder>
 # and may also say test_support, bench/<folder> bench.
@@ -222,6 +269,16 @@ elseif(RULE STREQUAL "namespaces")
         continue()  # the rules' own fixtures
       endif()
       file(READ ${SOURCE_DIR}/${file} text)
+      # A closing comment names a namespace the file opens.
+      string(REGEX MATCHALL "\n}[ \t]*//[ \t]*namespace[ \t]+[A-Za-z_0-9:]+" closings "\n${text}")
+      string(REGEX MATCHALL "\nnamespace[ \t]+[A-Za-z_0-9:]+[ \t]*{" openings "\n${text}")
+      list(TRANSFORM closings REPLACE ".*namespace[ \t]+" "")
+      list(TRANSFORM openings REPLACE "^\nnamespace[ \t]+([A-Za-z_0-9:]+).*" "\\1")
+      foreach(closed IN LISTS closings)
+        if(NOT closed IN_LIST openings)
+          list(APPEND offences "${file}: }  // namespace ${closed} (it closes a namespace of another name)")
+        endif()
+      endforeach()
       string(REGEX REPLACE "${declarations_only}" "" text "\n${text}")
       if(NOT text MATCHES "\nnamespace[ \t]+(([A-Za-z_][A-Za-z_0-9]*)[A-Za-z_0-9:]*)[ \t]*{")
         continue()  # no named namespace: a C interface, or a test in an anonymous one
@@ -237,8 +294,96 @@ elseif(RULE STREQUAL "namespaces")
       endif()
     endforeach()
   endforeach()
+elseif(RULE STREQUAL "keep_alive")
+  # The notifier classes: those deriving from a Notifier<...>, then those
+  # deriving from one of them, until no more are found.
+  sources_under(app files)
+  set(heads)
+  foreach(file IN LISTS files)
+    if(file MATCHES "\\.h$")
+      file(STRINGS ${SOURCE_DIR}/${file} found REGEX "^(class|struct)[ \t]+[A-Za-z_0-9]+[^;{]*:[ \t]*public[ \t]")
+      list(APPEND heads ${found})
+    endif()
+  endforeach()
+  set(notifiers Notifier)
+  set(grown TRUE)
+  while(grown)
+    set(grown FALSE)
+    foreach(head IN LISTS heads)
+      string(REGEX MATCH "^(class|struct)[ \t]+([A-Za-z_0-9]+)[^:]*:[ \t]*public[ \t]+([A-Za-z_0-9:]+)" _ "${head}")
+      set(class ${CMAKE_MATCH_2})
+      string(REGEX REPLACE "^.*::" "" base "${CMAKE_MATCH_3}")
+      if(base IN_LIST notifiers AND NOT class IN_LIST notifiers)
+        list(APPEND notifiers ${class})
+        set(grown TRUE)
+      endif()
+    endforeach()
+  endwhile()
+  # Each coroutine a notifier class defines, from its head to the closing
+  # brace at the line's start.
+  foreach(file IN LISTS files)
+    if(NOT file MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(READ ${SOURCE_DIR}/${file} rest)
+    string(REGEX MATCHALL "\nQCoro::Task<[^\n]*> [A-Za-z_0-9]+::[A-Za-z_0-9]+\\(" definitions "${rest}")
+    foreach(definition IN LISTS definitions)
+      string(FIND "${rest}" "${definition}" at)
+      string(SUBSTRING "${rest}" ${at} -1 rest)
+      string(FIND "${rest}" "\n}" end)
+      string(SUBSTRING "${rest}" 0 ${end} body)
+      string(SUBSTRING "${rest}" 1 -1 rest)
+      string(REGEX MATCH "([A-Za-z_0-9]+)::([A-Za-z_0-9]+)\\($" _ "${definition}")
+      set(method ${CMAKE_MATCH_1}::${CMAKE_MATCH_2})
+      if(NOT CMAKE_MATCH_1 IN_LIST notifiers OR method IN_LIST unkept_coroutines)
+        continue()
+      endif()
+      string(FIND "${body}" "co_await" awaits)
+      string(FIND "${body}" "keepAlive()" kept)
+      if(awaits GREATER -1 AND (kept EQUAL -1 OR kept GREATER awaits))
+        list(APPEND offences "${file}: ${method} (hold keepAlive() before its first co_await)")
+      endif()
+    endforeach()
+  endforeach()
+elseif(RULE STREQUAL "colours")
+  set(hex "[0-9A-Fa-f]")
+  set(byte "0x${hex}${hex}")
+  set(named "white|black|red|darkRed|green|darkGreen|blue|darkBlue|cyan|darkCyan|magenta|darkMagenta|yellow|darkYellow|gray|darkGray|lightGray")
+  set(colour_forms
+      "${byte},[ \t]*${byte},[ \t]*${byte}"                 # red, green and blue bytes
+      "QColor[ \t]*[A-Za-z_0-9]*[ \t]*[({][ \t]*[0-9]"       # QColor(16, 24, 40), QColor name{...}
+      "QColor::from[A-Za-z]+[ \t]*\\([ \t]*[0-9]|qRgba?[ \t]*\\("
+      "Qt::(${named})[^A-Za-z_0-9]"
+      "#${hex}${hex}${hex}(${hex}${hex}${hex})?[^0-9A-Za-z_]"  # "#E7E7E9" in a style sheet
+      ":[ \t]*(white|black)[ \t]*[;}\"]|solid[ \t]+(white|black)")
+  list(JOIN colour_forms "|" colour_regex)
+  add_line_offences("${colour_regex}" "take the colour from styles::DesignStorage" FOLDERS app
+                    EXCEPT_MATCHING "^app/ui/styles/")
+elseif(RULE STREQUAL "sip_uris")
+  add_line_offences("\"sips?:[A-Za-z_]*\"[ \t]*\\+" "make a user's address with utils::userAddress" FOLDERS app
+                    EXCEPT ${sip_uri_makers})
+elseif(RULE STREQUAL "screen_writes")
+  sources_under(app/features features)
+  list(FILTER features INCLUDE REGEX "/screens/")
+  sources_under(app/ui shared)
+  foreach(file IN LISTS features shared)
+    file(STRINGS ${SOURCE_DIR}/${file} lines REGEX "[.>](set|update|force)\\([ \t]*[A-Za-z_]")
+    foreach(line IN LISTS lines)
+      string(REGEX MATCHALL "[.>](set|update|force)\\([ \t]*[A-Za-z_][A-Za-z_0-9]*" writes "${line}")
+      foreach(write IN LISTS writes)
+        string(REGEX REPLACE "^.*\\([ \t]*" "" handle "${write}")
+        if(NOT handle IN_LIST screen_cells)
+          string(STRIP "${line}" line)
+          list(APPEND offences "${file}: ${line} (${handle} changes through its notifier or its feature's steps)")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+elseif(RULE STREQUAL "transfer_writers")
+  add_line_offences("(set|update|force)\\([ \t]*(${transfer_handles})[^A-Za-z_0-9]|resetTransferProviders[ \t]*\\("
+                    "start a transfer with the steps of transfer_steps.h" FOLDERS app EXCEPT ${transfer_writers})
 else()
-  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers or namespaces, not '${RULE}'")
+  message(FATAL_ERROR "RULE must be layers, one_root, plain_labels, outside_json, console, timers, namespaces, keep_alive, colours, sip_uris, screen_writes or transfer_writers, not '${RULE}'")
 endif()
 
 if(offences)

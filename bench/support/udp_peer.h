@@ -1,6 +1,6 @@
 #pragma once
 
-// A plain UDP socket on 127.0.0.1 that stands in for a SIP peer in the
+// A plain UDP socket on loopback that stands in for a SIP peer in the
 // benchmarks, so that the figures are the measured side's own.
 
 #include <arpa/inet.h>
@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -16,12 +18,16 @@ namespace bench {
 
 class UdpPeer {
 public:
-    UdpPeer() {
+    // On 127.0.0.1, or another loopback address ("127.0.0.2": a host the engine does not trust).
+    explicit UdpPeer(const char* host = "127.0.0.1") {
         fd_ = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        inet_pton(AF_INET, host, &address.sin_addr);
         bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // Floods are answered by floods.
+        const int buffer = 4 * 1024 * 1024;
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
         socklen_t length = sizeof address;
         getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
@@ -41,6 +47,27 @@ public:
             const ssize_t size = recv(fd_, buffer, sizeof buffer, 0);
             if (size > 0 && std::string(buffer, size).rfind(prefix, 0) == 0) return std::string(buffer, size);
         }
+    }
+
+    // How many datagrams that start with `prefix` arrive before `deadline`.
+    int countUntil(const std::string& prefix, std::chrono::steady_clock::time_point deadline) {
+        int counted = 0;
+        std::string buffer(65536, '\0');
+        for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+            pollfd watch{fd_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+            if (poll(&watch, 1, static_cast<int>(std::max<long long>(left, 1))) <= 0) continue;
+            const ssize_t size = recv(fd_, buffer.data(), buffer.size(), 0);
+            counted += size > 0 && buffer.compare(0, prefix.size(), prefix) == 0;
+        }
+        return counted;
+    }
+
+    // How many datagrams that start with `prefix` arrive until none has for `quiet`.
+    int countUntilQuiet(const std::string& prefix, std::chrono::milliseconds quiet) {
+        int counted = 0;
+        for (int more = 1; more > 0; counted += more) more = countUntil(prefix, std::chrono::steady_clock::now() + quiet);
+        return counted;
     }
 
     void send(int port, const std::string& text) {

@@ -39,10 +39,12 @@ std::optional<CodePoint> decodeAt(std::string_view text, std::size_t at) {
 }
 
 // C1 controls, the marks that reorder text on screen (a file name that reads
-// backwards), and the separators some viewers break lines at.
+// backwards), the separators some viewers break lines at, and what shows as
+// nothing (zero-width spaces and joiners, invisible operators, the byte-order
+// mark), which would hide where a quoted text ends.
 bool isInvisibleFormat(char32_t c) {
-    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
 }
 
 void appendEscape(std::string& out, const char* format, unsigned value) {
@@ -51,15 +53,8 @@ void appendEscape(std::string& out, const char* format, unsigned value) {
     out += escape;
 }
 
-// An ASCII control (C0 or DEL) as its escape; LF, CR before LF and tab
-// themselves where line breaks are kept.
-void appendControl(std::string& out, std::string_view text, std::size_t at, LineBreaks lineBreaks) {
-    const char c = text[at];
-    if (lineBreaks == LineBreaks::kept &&
-        (c == '\n' || c == '\t' || (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n'))) {
-        out += c;
-        return;
-    }
+// An ASCII control (C0 or DEL) as its escape.
+void appendControl(std::string& out, char c) {
     switch (c) {
         case '\n':
             out += "\\n";
@@ -77,7 +72,7 @@ void appendControl(std::string& out, std::string_view text, std::size_t at, Line
 
 }  // namespace
 
-std::string printableText(std::string_view text, LineBreaks lineBreaks) {
+std::string printableText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
@@ -86,7 +81,7 @@ std::string printableText(std::string_view text, LineBreaks lineBreaks) {
             appendEscape(out, "\\x%02x", static_cast<unsigned char>(text[at]));
             ++at;
         } else if (point->value < 0x20 || point->value == 0x7F) {
-            appendControl(out, text, at, lineBreaks);
+            appendControl(out, text[at]);
             ++at;
         } else if (isInvisibleFormat(point->value)) {
             appendEscape(out, "\\u%04x", static_cast<unsigned>(point->value));

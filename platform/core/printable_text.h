@@ -10,15 +10,12 @@
 
 namespace platform {
 
-enum class LineBreaks {
-    escaped,  // "\n", "\r" and "\t" written as those two characters: one record, one line
-    kept,     // LF, CR LF and tab stay (records that quote whole SIP messages)
-};
-
 // `text` with every control byte (C0, DEL), C1 control, bidirectional
-// formatting mark, line or paragraph separator and byte that is not part of
-// well-formed UTF-8 written as an escape: "\x1b", "\u202e". Everything else
-// passes as it is. With LineBreaks::kept a CR stays only before an LF.
-std::string printableText(std::string_view text, LineBreaks lineBreaks = LineBreaks::escaped);
+// formatting mark, line or paragraph separator, character that shows as
+// nothing (zero-width spaces and joiners, the byte-order mark) and byte that
+// is not part of well-formed UTF-8 written as an escape: "\x1b", "\u202e";
+// line feeds, carriage returns and tabs as "\n", "\r" and "\t", so that one
+// record stays one line. Everything else passes as it is.
+std::string printableText(std::string_view text);
 
 }  // namespace platform

@@ -71,10 +71,11 @@ void CoreLog::write(unsigned recordLevel, std::string_view domain, std::string_v
     std::lock_guard lock(mutex_);
     if (!file_ || !file_->isOpen() || recordLevel > level_ || (isSipTraffic && !sipTraffic_)) return;
     // Any record may quote a SIP message (belle-sip's parse errors do, at
-    // error level), so digest answers are masked whatever the level.
+    // error level), so digest answers are masked whatever the level, and a
+    // record is one line whatever it quotes: what a peer sent cannot add a
+    // line that reads as the engine's own.
     const std::string record = timestamp() + " " + std::to_string(recordLevel) + " " +
-                               platform::printableText(domain) + ": " +
-                               platform::printableText(masked(text), platform::LineBreaks::kept) + "\n";
+                               platform::printableText(domain) + ": " + platform::printableText(masked(text)) + "\n";
     try {
         file_->append(record);
     } catch (const std::exception&) {

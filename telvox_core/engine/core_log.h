@@ -12,9 +12,10 @@ namespace telvox_core::engine {
 // The core's own log file, with pjsua's levels: 1 errors, 2 warnings, 3
 // information, 4 SIP traffic, 5 debug, 6 trace. SIP traffic stays out of the
 // file below level 4, and digest answers are masked in every record. Records
-// quote what peers sent: their control bytes are escaped (line breaks stay,
-// a record may be a whole SIP message), and the file is rotated by size as
-// the windows' logs are, so a flood at the highest level fills no disk.
+// quote what peers sent (a record may be a whole SIP message): every record
+// is one line, with line breaks, control bytes and what shows as nothing
+// escaped, and the file is rotated by size as the windows' logs are, so a
+// flood at the highest level fills no disk.
 class CoreLog {
 public:
     CoreLog() = default;

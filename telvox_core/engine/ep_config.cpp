@@ -15,6 +15,7 @@ EpConfig EpConfig::fromJson(const Json& json) {
         read(*ua, "userAgent", path, config.userAgent);
         read(*ua, "maxCalls", path, config.maxCalls);
         read(*ua, "stunServer", path, config.stunServer);
+        read(*ua, "nameserver", path, config.nameserver);
     }
     if (const Json* log = json_fields::child(ep, "LogConfig", "EpConfig")) {
         const std::string path = "EpConfig.LogConfig";
@@ -51,7 +52,7 @@ EpConfig EpConfig::fromJsonText(const std::string& text) {
 
 Json EpConfig::toJson() const {
     Json ep;
-    ep["UaConfig"] = {{"userAgent", userAgent}, {"maxCalls", maxCalls}, {"stunServer", stunServer}};
+    ep["UaConfig"] = {{"userAgent", userAgent}, {"maxCalls", maxCalls}, {"stunServer", stunServer}, {"nameserver", nameserver}};
     ep["LogConfig"] = {{"level", logLevel}, {"msgLogging", msgLogging}, {"filename", logFilename}};
     ep["MediaConfig"] = {{"ecTailLen", ecTailLen}, {"noVad", noVad}};
     ep["CoreConfig"] = {{"audioDevices", audioDevices}, {"sipPort", sipPort}, {"trustedHosts", trustedHosts}};
@@ -65,7 +66,7 @@ std::string EpConfig::toString() const {
         return text;
     };
     return "EpConfig(userAgent: " + userAgent + ", maxCalls: " + std::to_string(maxCalls) + ", stunServer: [" + list(stunServer) +
-           "], logLevel: " + std::to_string(logLevel) + ", msgLogging: " + std::to_string(msgLogging) +
+           "], nameserver: [" + list(nameserver) + "], logLevel: " + std::to_string(logLevel) + ", msgLogging: " + std::to_string(msgLogging) +
            ", logFilename: " + logFilename + ", ecTailLen: " + std::to_string(ecTailLen) +
            ", noVad: " + (noVad ? "true" : "false") + ", audioDevices: " + audioDevices +
            ", sipPort: " + std::to_string(sipPort) + ", trustedHosts: [" + list(trustedHosts) + "])";

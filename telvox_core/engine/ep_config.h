@@ -14,6 +14,9 @@ struct EpConfig {
     std::string userAgent;
     unsigned maxCalls = 4;
     std::vector<std::string> stunServer;
+    // The DNS servers the stack asks ("address" or "address:port"); none:
+    // the system's.
+    std::vector<std::string> nameserver;
     // LogConfig
     unsigned logLevel = 3;
     unsigned msgLogging = 1;

@@ -24,6 +24,11 @@ struct _MediaStream* linphone_call_get_stream(LinphoneCall* call, LinphoneStream
 // belle-sip's table of an object's methods for an interface; null when the
 // object does not implement it.
 void* belle_sip_object_get_interface_methods(belle_sip_object_t* object, belle_sip_interface_id_t id);
+// The method tables of belle-sip's types, which each object's header points to.
+belle_sip_object_vptr_t* belle_sip_stack_t_vptr_get(void);
+belle_sip_object_vptr_t* belle_sip_provider_t_vptr_get(void);
+// A listener made by belle_sip_listener_create_from_callbacks.
+belle_sip_object_vptr_t* belle_sip_callbacks_t_vptr_get(void);
 
 // belle-sip's connections (one per UDP peer address, one per TCP connection)
 // and the next hop of a request, as its stack keeps them.

@@ -50,8 +50,7 @@ Messenger::~Messenger() {
 
 bool Messenger::send(LinphoneAccount* account, const std::string& destination, const std::string& contentType,
                      const std::string& content) {
-    const std::string uri = destination.rfind("sip:", 0) == 0 || destination.rfind("sips:", 0) == 0 ? destination : "sip:" + destination;
-    LinphoneAddress* peer = linphone_factory_create_address(linphone_factory_get(), uri.c_str());
+    LinphoneAddress* peer = linphone_factory_create_address(linphone_factory_get(), sipUri(destination).c_str());
     const std::string type = withoutParameters(contentType);
     const size_t slash = type.find('/');
     if (!peer || slash == std::string::npos) {

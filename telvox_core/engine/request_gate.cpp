@@ -3,57 +3,27 @@
 #include <belle-sip/belle-sip.h>
 #include <linphone/core.h>
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "platform/core/ascii_text.h"
+#include "telvox_core/engine/layout_probe.h"
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/messenger.h"
 #include "telvox_core/engine/received_invite.h"
 #include "telvox_core/engine/request_origin.h"
+#include "telvox_core/engine/request_shapes.h"
 #include "telvox_core/engine/sip_capture.h"
 
 namespace telvox_core::engine {
 
 namespace {
 
-constexpr int kBadRequest = 400;
-constexpr int kRequestEntityTooLarge = 413;
-constexpr int kUnsupportedMediaType = 415;
-constexpr int kNotAcceptableHere = 488;
-
-// liblinphone's SIP layer ("Sal") keeps its belle-sip stack, provider,
-// user-agent header and listener as neighbours; it hands out the stack, and
-// the other two are found beside it. Anything unexpected there leaves the
-// gate out. The search ends at the stack, which lies within the layer.
-struct LayerParts {
-    belle_sip_provider_t* provider;
-    belle_sip_listener_t* listener;
-};
-
-std::optional<LayerParts> layerParts(LinphoneCore* core) {
+std::optional<layout::LayerParts> layerParts(LinphoneCore* core) {
     LinphonePrivate::Sal* sal = linphone_core_get_sal(core);
     void* const stack = sal ? sal_get_stack_impl(sal) : nullptr;
-    if (!stack) return std::nullopt;
-    constexpr size_t kProviderAfterStack = 1;
-    constexpr size_t kListenerAfterStack = 3;
-    constexpr size_t kSearchedWords = 256;
-    void* const* words = reinterpret_cast<void* const*>(sal);
-    for (size_t i = 0; i < kSearchedWords; ++i) {
-        if (words[i] != stack) continue;
-        auto* provider = static_cast<belle_sip_object_t*>(words[i + kProviderAfterStack]);
-        auto* listener = static_cast<belle_sip_object_t*>(words[i + kListenerAfterStack]);
-        if (!provider || !listener || !BELLE_SIP_OBJECT_IS_INSTANCE_OF(provider, belle_sip_provider_t) ||
-            belle_sip_provider_get_sip_stack(reinterpret_cast<belle_sip_provider_t*>(provider)) != stack ||
-            !belle_sip_object_get_interface_methods(listener, belle_sip_listener_t_id)) {
-            return std::nullopt;
-        }
-        return LayerParts{reinterpret_cast<belle_sip_provider_t*>(provider), reinterpret_cast<belle_sip_listener_t*>(listener)};
-    }
-    return std::nullopt;
+    return stack ? layout::layerParts(sal, stack) : std::nullopt;
 }
 
 methods_belle_sip_listener_t* methodsOf(belle_sip_listener_t* listener) {
@@ -61,52 +31,23 @@ methods_belle_sip_listener_t* methodsOf(belle_sip_listener_t* listener) {
         belle_sip_object_get_interface_methods(reinterpret_cast<belle_sip_object_t*>(listener), belle_sip_listener_t_id));
 }
 
-bool isAppMessageType(const belle_sip_header_content_type_t* header) {
-    if (!header) return true;  // the SIP layer answers a MESSAGE without a type itself
-    const char* type = belle_sip_header_content_type_get_type(header);
-    const char* subtype = belle_sip_header_content_type_get_subtype(header);
-    const std::string given = std::string(type ? type : "") + "/" + (subtype ? subtype : "");
-    return std::any_of(std::begin(Messenger::kAppTypes), std::end(Messenger::kAppTypes),
-                       [&](std::string_view appType) { return platform::equalsIgnoringCase(given, appType); });
-}
-
-bool invitesIntoAChatRoom(belle_sip_message_t* request) {
-    for (const belle_sip_list_t* it = belle_sip_message_get_headers(request, BELLE_SIP_CONTACT); it; it = it->next) {
-        if (belle_sip_parameters_has_parameter(BELLE_SIP_PARAMETERS(it->data), "text")) return true;
-    }
-    return false;
-}
-
-// The status code a request is refused with; none for one that goes on.
-std::optional<int> refusal(belle_sip_request_t* request) {
-    const std::string method = belle_sip_request_get_method(request);
-    belle_sip_message_t* message = BELLE_SIP_MESSAGE(request);
-    if (method == "MESSAGE" &&
-        !isAppMessageType(belle_sip_message_get_header_by_type(message, belle_sip_header_content_type_t))) {
-        return kUnsupportedMediaType;
-    }
-    if (method == "MESSAGE" && belle_sip_message_get_body_size(message) > Messenger::kMaxBodyBytes) {
-        return kRequestEntityTooLarge;
-    }
-    // liblinphone and the app take a text up to its first NUL: the rest would be lost unseen.
-    const char* body = belle_sip_message_get_body(message);
-    if (method == "MESSAGE" && body && std::memchr(body, 0, belle_sip_message_get_body_size(message))) {
-        LogTap::instance().write(2, "a MESSAGE whose body holds a NUL byte is refused: its text would end there");
-        return kBadRequest;
-    }
-    if (method == "INVITE" && invitesIntoAChatRoom(message)) return kNotAcceptableHere;
-    return std::nullopt;
-}
-
-void refuse(belle_sip_provider_t* provider, belle_sip_request_t* request, int code) {
-    belle_sip_response_t* response = belle_sip_response_create_from_request(request, code);
-    if (code == kUnsupportedMediaType) {
+// Answers without a transaction, so that nothing of the request is kept: a
+// repeat of it is answered again, as the first was, and the acknowledgement
+// of a refused INVITE finds nothing and is dropped (see the gate).
+void refuse(belle_sip_provider_t* provider, belle_sip_request_t* request, const Refusal& refusal, bool explained) {
+    belle_sip_response_t* response = belle_sip_response_create_from_request(request, refusal.code);
+    if (refusal.code == kUnsupportedMediaType) {
         std::string accepted;
         for (std::string_view type : Messenger::kAppTypes) accepted += (accepted.empty() ? "" : ", ") + std::string(type);
         belle_sip_message_add_header(BELLE_SIP_MESSAGE(response), belle_sip_header_create("Accept", accepted.c_str()));
     }
-    belle_sip_server_transaction_t* transaction = belle_sip_provider_create_server_transaction(provider, request);
-    belle_sip_server_transaction_send_response(transaction, response);
+    if (explained) {
+        const std::string warning = "399 - \"" + refusal.why + "\"";
+        belle_sip_message_add_header(BELLE_SIP_MESSAGE(response), belle_sip_header_create("Warning", warning.c_str()));
+    }
+    belle_sip_object_ref(response);
+    belle_sip_provider_send_response(provider, response);
+    belle_sip_object_unref(response);
 }
 
 template <class Event>
@@ -143,20 +84,24 @@ RequestGate::RequestGate(LinphoneCore* core, bool refusing, SipCapture& capture,
     callbacks.process_request_event = [](void* self, const belle_sip_request_event_t* event) {
         auto* gate = static_cast<RequestGate*>(self);
         belle_sip_request_t* request = belle_sip_request_event_get_request(event);
-        if (gate->origin_ && !belle_sip_request_event_get_dialog(event)) {
+        const std::string method = belle_sip_request_get_method(request);
+        const bool inDialog = belle_sip_request_event_get_dialog(event) != nullptr;
+        // Refusals keep no transaction, so the acknowledgement of a refused
+        // INVITE comes here matching nothing; the SIP layer would answer it.
+        if (method == "ACK" && !inDialog) return;
+        if (gate->origin_ && !inDialog) {
             if (const auto refused = gate->origin_->refusal(request)) {
                 LogTap::instance().write(2, refused->why);
-                refuse(gate->provider_, request, refused->code);
+                refuse(gate->provider_, request, *refused, false);
                 return;
             }
         }
-        if (const auto code = gate->refusing_ ? refusal(request) : std::nullopt) {
-            refuse(gate->provider_, request, *code);
+        if (const auto refused = gate->refusing_ ? shapeRefusal(request) : std::nullopt) {
+            LogTap::instance().write(2, method + " from " + RequestOrigin::sender() + " refused: " + refused->why);
+            refuse(gate->provider_, request, *refused, true);
             return;
         }
-        const std::string_view method = belle_sip_request_get_method(request);
         // A transfer's outcome is taken only from a NOTIFY of its own dialog.
-        const bool inDialog = belle_sip_request_event_get_dialog(event) != nullptr;
         if (method == "MESSAGE" || (method == "NOTIFY" && inDialog)) {
             gate->capture_.received(parsedText(BELLE_SIP_MESSAGE(request)));
         }

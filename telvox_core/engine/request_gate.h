@@ -25,14 +25,12 @@ enum class RequestFilter {
 // It answers, before liblinphone reads a word of them, the requests outside a
 // dialog that do not come from the PBX (403) or are not for its account (404)
 // as RequestOrigin decides, and the requests that the layer cannot take whole
-// and this softphone has no use for:
-// - MESSAGEs of other types than the app's ("text/plain",
-//   "application/file-transfer"): 415. liblinphone parses several others
-//   itself (typing and delivery notifications, CPIM, multipart, its file
-//   transfers, external bodies), and some of its parsers throw, crash or
-//   write before their buffer on a bad one;
-// - INVITEs into a chat room (a Contact with the "text" feature tag): 488.
-//   liblinphone throws on a malformed participant list or lifetime.
+// and this softphone has no use for (shapeRefusal: a chat whose sender is no
+// SIP address, a MESSAGE of a type the app does not take, an INVITE into a
+// chat room, ...), the latter with a Warning that says why. Each refusal is
+// one line in the core log and one answer per received request, sent
+// without a transaction: nothing of a refused request is kept, and a repeat
+// of it is answered again.
 // Everything else goes on to the layer unchanged (MESSAGEs and NOTIFYs handed
 // to the capture first), and a throw out of the
 // layer's handling of it is caught here, before it unwinds belle-sip's loop:

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "telvox_core/engine/layout_probe.h"
 #include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
 
@@ -19,17 +20,7 @@ constexpr int kForbidden = 403;
 constexpr int kNotFound = 404;
 constexpr int kDefaultSipPort = 5060;
 
-// belle-sip 5.1's methods of a channel's listener (src/channel.h), which the
-// provider implements to hear what its channels receive.
-using OnMessage = void (*)(void* listener, belle_sip_channel_t* channel, belle_sip_message_t* message);
-struct ChannelListenerMethods {
-    belle_sip_interface_desc_t desc;
-    void (*onStateChanged)(void* listener, belle_sip_channel_t* channel, int state);
-    OnMessage onMessageHeaders;
-    OnMessage onMessage;
-    OnMessage onSending;
-    int (*onAuthRequested)(void* listener, belle_sip_channel_t* channel, const char* name);
-};
+using layout::OnMessage;
 
 OnMessage providersOnMessage = nullptr;
 // The channel whose message belle-sip is handing to the provider, and so to
@@ -40,13 +31,6 @@ void onMessage(void* listener, belle_sip_channel_t* channel, belle_sip_message_t
     belle_sip_channel_t* outer = std::exchange(deliveringChannel, channel);
     providersOnMessage(listener, channel, message);
     deliveringChannel = outer;
-}
-
-// A numeric address without the IPv4 mapping ("::ffff:10.0.0.1" is 10.0.0.1).
-std::string plainAddress(std::string address) {
-    constexpr std::string_view mapped = "::ffff:";
-    if (address.starts_with(mapped) && address.find('.') != std::string::npos) address.erase(0, mapped.size());
-    return address;
 }
 
 struct Peer {
@@ -70,27 +54,6 @@ std::string describe(belle_sip_channel_t* channel) {
     const auto peer = peerOf(channel);
     if (!peer) return "an unknown sender";
     return peer->address + ":" + peer->port + " (" + belle_sip_channel_get_transport_name(channel) + ")";
-}
-
-// Every numeric address of a host: itself when it is one.
-std::vector<std::string> addressesOf(const std::string& host) {
-    std::vector<std::string> out;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0) {
-        LogTap::instance().write(1, "the trusted host " + host + " has no address; it is not trusted");
-        return out;
-    }
-    for (const addrinfo* it = found; it; it = it->ai_next) {
-        char address[NI_MAXHOST];
-        if (getnameinfo(it->ai_addr, it->ai_addrlen, address, sizeof address, nullptr, 0, NI_NUMERICHOST) == 0) {
-            out.push_back(plainAddress(address));
-        }
-    }
-    freeaddrinfo(found);
-    return out;
 }
 
 // The channel the stack keeps to a server of an account (a registrar or an
@@ -120,21 +83,13 @@ void forEachAccount(LinphoneCore* core, Visit visit) {
 }  // namespace
 
 RequestOrigin::RequestOrigin(LinphoneCore* core, belle_sip_provider_t* provider, const std::vector<std::string>& trustedHosts)
-    : core_(core), provider_(provider) {
-    for (const std::string& host : trustedHosts) {
-        for (std::string& address : addressesOf(host)) trustedAddresses_.push_back(std::move(address));
-    }
-}
+    : core_(core), provider_(provider), trusted_(core, trustedHosts) {}
 
 bool RequestOrigin::watchDeliveries(belle_sip_provider_t* provider) {
     static std::mutex installing;
     const std::lock_guard lock(installing);
-    auto* methods = static_cast<ChannelListenerMethods*>(
-        belle_sip_object_get_interface_methods(BELLE_SIP_OBJECT(provider), belle_sip_channel_listener_t_id));
-    if (!methods || methods->desc.id != belle_sip_channel_listener_t_id || !methods->desc.ifname ||
-        std::strcmp(methods->desc.ifname, "belle_sip_channel_listener_t") != 0 || !methods->onMessage) {
-        return false;
-    }
+    layout::ChannelListenerMethods* methods = layout::channelListenerMethods(provider, &onMessage);
+    if (!methods) return false;
     if (methods->onMessage != &onMessage) {
         providersOnMessage = methods->onMessage;
         methods->onMessage = &onMessage;
@@ -142,14 +97,17 @@ bool RequestOrigin::watchDeliveries(belle_sip_provider_t* provider) {
     return true;
 }
 
-std::optional<RequestOrigin::Refusal> RequestOrigin::refusal(belle_sip_request_t* request) const {
+std::string RequestOrigin::sender() {
+    return describe(deliveringChannel);
+}
+
+std::optional<Refusal> RequestOrigin::refusal(belle_sip_request_t* request) const {
     const std::string method = belle_sip_request_get_method(request);
     if (method == "ACK" || method == "OPTIONS") return std::nullopt;
 
     belle_sip_channel_t* channel = deliveringChannel;
     const auto peer = peerOf(channel);
-    bool trusted = false;
-    for (const std::string& address : trustedAddresses_) trusted = trusted || (peer && peer->address == address);
+    bool trusted = peer && trusted_.includes(peer->address);
     bool anyAccount = false;
     bool forAnAccount = false;
     const belle_sip_uri_t* target = belle_sip_request_get_uri(request);

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "telvox_core/engine/refusal.h"
+#include "telvox_core/engine/trusted_hosts.h"
+
 struct _LinphoneCore;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct _belle_sip_request belle_sip_request_t;
@@ -17,12 +20,13 @@ namespace telvox_core::engine {
 // endpoint document trusts (any port); its Request-URI must then name the
 // user of one of the accounts (with no account, any). The sender is the peer
 // of the connection the request came over, never what its Via says.
+// Refusals are 403 (not from the PBX) and 404 (not for this account).
 // Acknowledgements and OPTIONS (which the stack answers itself) are taken
 // from anyone. Engine thread only.
 class RequestOrigin {
 public:
-    // Resolves the trusted hosts once. `provider` is the stack's, whose
-    // deliveries watchDeliveries must have been able to watch.
+    // `provider` is the stack's, whose deliveries watchDeliveries must have
+    // been able to watch; `trustedHosts` as TrustedHosts takes them.
     RequestOrigin(_LinphoneCore* core, belle_sip_provider_t* provider, const std::vector<std::string>& trustedHosts);
 
     // Makes the channel that delivers each received message known to
@@ -30,18 +34,18 @@ public:
     // channels (the same for every provider in the process). False when that
     // place is not laid out as in belle-sip 5.1.
     static bool watchDeliveries(belle_sip_provider_t* provider);
+    // The peer of the connection that delivers the message being handled
+    // ("127.0.0.1:5060 (UDP)").
+    static std::string sender();
 
-    struct Refusal {
-        int code;         // 403: not from the PBX; 404: not for this account
-        std::string why;  // the log line, naming the sender
-    };
-    // For a request outside any dialog, while belle-sip delivers it.
+    // For a request outside any dialog, while belle-sip delivers it; `why`
+    // is the log line, naming the sender.
     std::optional<Refusal> refusal(belle_sip_request_t* request) const;
 
 private:
     _LinphoneCore* core_;
     belle_sip_provider_t* provider_;
-    std::vector<std::string> trustedAddresses_;  // numeric
+    TrustedHosts trusted_;
 };
 
 }  // namespace telvox_core::engine

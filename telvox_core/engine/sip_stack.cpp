@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "telvox_core/engine/host_display.h"
 #include "telvox_core/engine/linphone_private.h"
@@ -42,6 +43,21 @@ void listenOn(LinphoneCore* core, SipStack::Ports ports) {
     linphone_transports_set_dtls_port(transports, LC_SIP_TRANSPORT_DISABLED);
     linphone_core_set_transports(core, transports);
     linphone_transports_unref(transports);
+}
+
+// pjsua2 writes a server's port after a colon ("10.0.0.53:5353"), belle-sip
+// after the address in brackets ("[10.0.0.53]:5353").
+void askNameservers(LinphoneCore* core, const std::vector<std::string>& servers) {
+    std::vector<std::string> written;
+    for (const std::string& server : servers) {
+        const auto colon = server.find(':');
+        const bool ipv4WithPort = colon != std::string::npos && server.find(':', colon + 1) == std::string::npos;
+        written.push_back(ipv4WithPort ? "[" + server.substr(0, colon) + "]" + server.substr(colon) : server);
+    }
+    bctbx_list_t* list = nullptr;
+    for (const std::string& server : written) list = bctbx_list_append(list, const_cast<char*>(server.c_str()));
+    linphone_core_set_dns_servers(core, list);
+    bctbx_list_free(list);
 }
 
 // A step of the stack's end, which may still throw on input it serves
@@ -111,6 +127,8 @@ SipStack::SipStack(const EpConfig& config, const Options& options) {
         linphone_core_set_nat_policy(core_, nat);
         linphone_nat_policy_unref(nat);
     }
+
+    if (!config.nameserver.empty()) askNameservers(core_, config.nameserver);
 
     const int port = config.sipPort < 0 ? LC_SIP_TRANSPORT_RANDOM : config.sipPort;
     listenOn(core_, options.ports.value_or(Ports{port, port}));

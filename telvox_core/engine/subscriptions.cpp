@@ -9,6 +9,7 @@
 #include "telvox_core/engine/event_sink.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/status_codes.h"
+#include "telvox_core/engine/texts.h"
 
 namespace telvox_core::engine {
 
@@ -30,12 +31,6 @@ EvsubState fromLinphone(int state) {
         case LinphoneSubscriptionNone: return EvsubState::Null;
         default: return EvsubState::Unknown;
     }
-}
-
-// A destination as the app writes it ("pbx.example", "102@pbx.example") becomes a SIP URI.
-std::string sipUri(const std::string& uri) {
-    if (uri.rfind("sip:", 0) == 0 || uri.rfind("sips:", 0) == 0) return uri;
-    return "sip:" + uri;
 }
 
 const char* acceptedType(const std::string& event) {

@@ -12,6 +12,11 @@ std::string addressText(const LinphoneAddress* address) {
     return result;
 }
 
+std::string sipUri(std::string_view destination) {
+    if (destination.starts_with("sip:") || destination.starts_with("sips:")) return std::string(destination);
+    return "sip:" + std::string(destination);
+}
+
 std::string_view trimBlanks(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace test_support {
 
@@ -79,6 +80,19 @@ bool acceptsConnections(int port) {
     const int fd = connectToLoopback(port);
     if (fd >= 0) close(fd);
     return fd >= 0;
+}
+
+UdpSocket udpSocketOn(const std::string& address) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local = loopbackAddress(0);
+    inet_pton(AF_INET, address.c_str(), &local.sin_addr);
+    socklen_t length = sizeof local;
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
+        if (fd >= 0) close(fd);
+        throw std::runtime_error("no UDP socket on " + address);
+    }
+    return {fd, ntohs(local.sin_port)};
 }
 
 }  // namespace test_support

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace test_support {
 
 // Moves the test process into a network namespace of its own in which only
@@ -16,5 +18,13 @@ int freePort();
 bool acceptsConnections(int port);
 // A TCP connection to 127.0.0.1 at `port` (the caller closes it); -1 when refused.
 int connectToLoopback(int port);
+
+// A UDP socket bound to a port the kernel picks on a loopback address (the
+// caller closes it); throws when there is none.
+struct UdpSocket {
+    int fd;
+    int port;
+};
+UdpSocket udpSocketOn(const std::string& address);
 
 }  // namespace test_support

@@ -40,6 +40,16 @@ QWidget* designColours(ScreenFixture&) {
         {"darkSlate", colors.darkSlate(), "app bar, operator panel, sign-in"},
         {"nearWhite", colors.nearWhite(), "number buttons, search field"},
         {"lightGreen", colors.lightGreen(), "queue badge, all queues empty"},
+        {"leafGreen", colors.leafGreen(), "a campaign call's success"},
+        {"signalRed", colors.signalRed(), "a ringing call's row"},
+        {"yellow", colors.yellow(), "away and busy badges"},
+        {"blue", colors.blue(), "unread mark and selection in a chat"},
+        {"paleBlue", colors.paleBlue(), "links in chat bubbles"},
+        {"nightBlue", colors.nightBlue(), "the chat window's bar"},
+        {"midGrey", colors.midGrey(), "the player's times"},
+        {"silver", colors.silver(), "a switched-off star"},
+        {"white", colors.white(), "text on colour, light surfaces"},
+        {"black", colors.black(), "text on light surfaces, backdrops"},
     };
     auto* grid = new QGridLayout;
     grid->setContentsMargins(16, 16, 16, 16);

@@ -14,7 +14,7 @@ using test_support::mainWindowWithDetailsSize;
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // Sheets of the design, not screens.
-        {.name = "design-colours", .size = {540, 540}, .build = designColours, .sheet = true},
+        {.name = "design-colours", .size = {540, 960}, .build = designColours, .sheet = true},
         {.name = "design-text-styles", .size = {540, 440}, .build = designTextStyles, .sheet = true},
         {"theme-controls", inColumn(760), themeControls},
         {.name = "icons-sheet", .size = {1540, 1540}, .build = iconsSheet, .sheet = true},

@@ -10,7 +10,8 @@
 #include "nimbo_api/enums.h"
 
 // A contact's presence as the screens show it: the state its note announces,
-// its name, and the colours and icon of its badge.
+// its name, and the colour changes of its badge's text (the badge itself is
+// components::userStateDecor's).
 
 namespace utils {
 
@@ -20,17 +21,6 @@ nimbo::UserState stringToUserState(std::optional<std::string_view> note);
 
 // The state's name in the texts' language.
 QString userStateToString(const l10n::CorvalaLocalizations& texts, nimbo::UserState state);
-
-// How a contact's presence badge looks: its colour and, for some states, a
-// 16-pixel icon (an asset path).
-struct UserStateDecor {
-    QColor color;
-    std::optional<QString> icon;
-
-    friend bool operator==(const UserStateDecor&, const UserStateDecor&) = default;
-};
-
-UserStateDecor userStateDecor(nimbo::UserState state);
 
 // The colour with its HSL lightness moved by `shift` and clamped to 0..1;
 // hue, saturation and opacity stay.

@@ -1,6 +1,5 @@
 #include "app/services/sip/sip_controller.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "app/core/logging/app_log.h"
@@ -29,19 +28,6 @@ using telvox::PjsipInvState;
 
 std::string onOff(bool on) {
     return on ? "on" : "off";
-}
-
-// The hosts of the setting, separated by commas or blanks.
-nlohmann::ordered_json hostList(std::string_view text) {
-    auto hosts = nlohmann::ordered_json::array();
-    constexpr std::string_view separators = ", \t\r\n";
-    for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;
-         at = text.find_first_not_of(separators, at)) {
-        const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
-        hosts.push_back(std::string(text.substr(at, end - at)));
-        at = end;
-    }
-    return hosts;
 }
 
 }  // namespace
@@ -84,9 +70,10 @@ QCoro::Task<> SipController::startEngine() {
     co_await initTaskExecutor();
     config->set(config_path::logFilename, (setup_.logsFolder / "pjsip_core.log").string());
     const auto settings = ref_.read(settingsProvider);
-    if (auto hosts = hostList(settings->get(setting::trustedSipHosts)); !hosts.empty()) {
-        // The core's own entry, which the shipped document leaves out.
-        config->at(config_path::endpoint)["CoreConfig"]["trustedHosts"] = std::move(hosts);
+    if (const auto hosts = settings->trustedSipHosts(); !hosts.empty()) {
+        // The core's own entry, which the shipped document leaves out. The
+        // core refuses, in its log, an entry stored before it was checked.
+        config->at(config_path::endpoint)["CoreConfig"]["trustedHosts"] = hosts;
     }
     auto starting = configureEndpoint(config->text());
     co_await std::move(starting);

@@ -1,5 +1,6 @@
 #include "app/session/settings/settings.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "app/session/settings/stored_subscriptions.h"
 #include "app/session/settings/transport_proxies.h"
 #include "platform/core/guarded.h"
+#include "platform/core/host_name.h"
 
 namespace corvala {
 namespace {
@@ -30,6 +32,19 @@ void requireOneOf(std::string_view key, const std::string& value, std::initializ
     std::string choices;
     for (const auto choice : allowed) choices += (choices.empty() ? "\"" : ", \"") + std::string(choice) + "\"";
     throw std::invalid_argument("the setting \"" + std::string(key) + "\" takes " + choices + ", not \"" + value + "\"");
+}
+
+// The words of a list separated by commas or blanks.
+std::vector<std::string> listedWords(std::string_view text) {
+    std::vector<std::string> words;
+    constexpr std::string_view separators = ", \t\r\n";
+    for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;
+         at = text.find_first_not_of(separators, at)) {
+        const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
+        words.emplace_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
 }
 
 std::string listText(const std::vector<std::string>& items) {
@@ -409,6 +424,18 @@ bool Settings::noiseCancel() const { return get(setting::noiseCancel); }
 void Settings::setNoiseCancel(bool enabled) { put(setting::noiseCancel.key, enabled); }
 bool Settings::autoVolume() const { return get(setting::autoVolume); }
 void Settings::setAutoVolume(bool enabled) { put(setting::autoVolume.key, enabled); }
+
+std::vector<std::string> Settings::trustedSipHosts() const { return listedWords(get(setting::trustedSipHosts)); }
+
+void Settings::setTrustedSipHosts(const std::string& hosts) {
+    for (const std::string& host : listedWords(hosts)) {
+        if (platform::isHostNameOrAddress(host)) continue;
+        throw std::invalid_argument("the setting \"" + std::string(setting::trustedSipHosts.key) +
+                                    "\" takes host names or addresses separated by commas or blanks; \"" + host +
+                                    "\" names no host");
+    }
+    put(setting::trustedSipHosts.key, hosts);
+}
 
 std::vector<std::string> Settings::proxies() const {
     return storedOr(settings_key::proxies, store::Value::TextList{});

@@ -129,6 +129,12 @@ public:
     void setNoiseCancel(bool enabled);
     bool autoVolume() const;
     void setAutoVolume(bool enabled);
+    // The hosts of "trustedSipHosts", in the order written; the engine reads
+    // them when it starts. The setter takes host names and addresses
+    // separated by commas or blanks, and refuses the whole text when one of
+    // them names no host ("host:port", "[::1]", "sip:pbx.example").
+    std::vector<std::string> trustedSipHosts() const;
+    void setTrustedSipHosts(const std::string& hosts);
 
     // Keys of the login and the favourites.
     std::vector<std::string> proxies() const;

@@ -91,7 +91,7 @@ inline const Setting<std::string> busUser{"busUser", "tovik"};
 inline const Setting<std::string> busPassword{"busPassword", "tovik"};
 // Hosts, apart from the account's registrar and proxy, whose SIP requests the
 // engine takes as the PBX's (names or addresses, separated by commas or
-// blanks); read when the engine starts.
+// blanks); read when the engine starts, names resolved at each registration.
 inline const Setting<std::string> trustedSipHosts{"trustedSipHosts", ""};
 
 }  // namespace setting

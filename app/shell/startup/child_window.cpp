@@ -15,6 +15,7 @@
 #include "app/session/instance/new_engine_request.h"
 #include "app/shell/startup/window_root.h"
 #include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/design.h"
 
 namespace corvala {
 
@@ -57,6 +58,9 @@ QCoro::Task<> ChildWindow::run() {
             }));
         }
         scope_.emplace(std::move(overrides));
+        // The page takes its icons and colours before the root view would set the design.
+        icons::IconStorage::setDesign();
+        styles::DesignStorage::setDesign();
         QWidget* page = transfer ? co_await makeFileTransferPage(*transfer, scope_->read(textsProvider), *mainWindow_,
                                                                  &window_)
                                  : co_await makePage(chatId);
@@ -73,8 +77,6 @@ QCoro::Task<QWidget*> ChildWindow::makePage(const std::string& chatId) {
     if (windowType_ != WindowType::chat) co_return nullptr;
     auto asked = window_methods::call(*mainWindow_, window_methods::findContactById, chatId);
     scope_->set(chatContactProvider, co_await std::move(asked));
-    // The page's buttons take their icons before the root view would set the design.
-    icons::IconStorage::setDesign();
     co_return new ChatPage(chatId, *scope_, &window_);
 }
 

@@ -93,7 +93,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(face(), isDown() ? colour_.darker(120) : colour_);
-        painter.setPen(Qt::white);
+        painter.setPen(styles::DesignStorage::colors().white());
         painter.drawText(face().adjusted(buttonTextInset, 0, -buttonTextInset, 0), Qt::AlignCenter,
                          fontMetrics().elidedText(text(), Qt::ElideRight, face().width() - 2 * buttonTextInset));
     }
@@ -152,26 +152,29 @@ QLabel* descriptionLabel(const QString& description) {
 
 const AlertStyle& alertStyle() {
     static const AlertStyle style = [] {
+        const styles::BaseColors& colours = styles::DesignStorage::colors();
         QFont title = styles::DesignStorage::textStyles().medium22();
+        QColor backdrop = colours.black();
+        backdrop.setAlpha(qRound(0.87 * 255));
         QFont description = styles::DesignStorage::textStyles().regular14();
         description.setItalic(false);
         return AlertStyle{
-            .placement = {.backdrop = QColor(0, 0, 0, qRound(0.87 * 255)),
+            .placement = {.backdrop = backdrop,
                           .insets = QMargins(40, 24, 40, 24),
                           .minimumWidth = 340,
                           .entranceMs = styles::animationMs(200)},
-            .background = Qt::white,
+            .background = colours.white(),
             .radius = 3,
             .pictureHeight = 75,
             .crossSize = 20,
             .crossInset = 10,
             .titleFont = title,
             .titleLineHeight = 1.27,
-            .titleColour = QColor(0x10, 0x18, 0x28),
+            .titleColour = colours.nearBlack(),
             .titleGap = 15,
             .descriptionGap = 10,
             .descriptionFont = description,
-            .descriptionColour = Qt::black,
+            .descriptionColour = colours.black(),
             .buttonAreaPadding = 20,
             .buttonSpacing = 2,
         };

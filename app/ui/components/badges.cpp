@@ -53,7 +53,7 @@ protected:
         const qreal radius = height() / 2.0;
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
         painter.setFont(font_);
-        painter.setPen(Qt::white);
+        painter.setPen(styles::DesignStorage::colors().white());
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text_);
     }
 

@@ -12,7 +12,7 @@ namespace components {
 
 ReloadButton::ReloadButton(const QString& text, std::function<void()> action, QWidget* parent)
     : QPushButton(text, parent) {
-    setIcon(icons::IconStorage::x16().reload().icon({.color = QColor(Qt::white), .height = 16}));
+    setIcon(icons::IconStorage::x16().reload().icon({.color = styles::DesignStorage::colors().white(), .height = 16}));
     setIconSize(QSize(16, 16));
     connect(this, &QPushButton::clicked, this,
             [action = std::move(action)] { platform::guarded(action, "ReloadButton"); });
@@ -20,7 +20,8 @@ ReloadButton::ReloadButton(const QString& text, std::function<void()> action, QW
 
 CircleIconButton::CircleIconButton(icons::SvgGenImage image, const QColor& colour, int diameter, int imageSize,
                                    QWidget* parent)
-    : QAbstractButton(parent), image_(std::move(image)), colour_(colour), diameter_(diameter), imageSize_(imageSize) {
+    : QAbstractButton(parent), image_(std::move(image)), colour_(colour),
+      imageColour_(styles::DesignStorage::colors().white()), diameter_(diameter), imageSize_(imageSize) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

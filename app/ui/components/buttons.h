@@ -44,7 +44,7 @@ private:
 
     icons::SvgGenImage image_;
     QColor colour_;
-    QColor imageColour_ = Qt::white;
+    QColor imageColour_;
     int diameter_;
     int imageSize_;
 };

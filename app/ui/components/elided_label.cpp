@@ -18,11 +18,16 @@ void ElidedLabel::setText(const QString& text) {
 }
 
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
+    return fontMetrics().elidedText(text_, elideMode_, contentsRect().width());
 }
 
 void ElidedLabel::setAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
+    update();
+}
+
+void ElidedLabel::setElideMode(Qt::TextElideMode mode) {
+    elideMode_ = mode;
     update();
 }
 

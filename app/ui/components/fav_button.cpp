@@ -9,6 +9,7 @@
 
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
+#include "app/ui/styles/design.h"
 #include "platform/core/guarded.h"
 
 namespace components {
@@ -16,7 +17,6 @@ namespace {
 
 constexpr qreal restScale = 0.7;
 constexpr int turnMs = 400;
-const QColor onColour(0xFF, 0x4F, 0x12);
 
 QColor blend(const QColor& from, const QColor& to, qreal t) {
     return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
@@ -27,10 +27,12 @@ QColor blend(const QColor& from, const QColor& to, qreal t) {
 
 }  // namespace
 
-FavButton::FavButton(qreal size, bool value, std::function<void(bool)> onChanged, const QColor& iconDisabledColor,
-                     QWidget* parent)
+FavButton::FavButton(qreal size, bool value, std::function<void(bool)> onChanged,
+                     std::optional<QColor> iconDisabledColor, QWidget* parent)
     : QWidget(parent), size_(qRound(std::clamp<qreal>(size, 20, 100))), value_(value),
-      onChanged_(std::move(onChanged)), offColour_(iconDisabledColor), animation_(new QVariantAnimation(this)) {
+      onChanged_(std::move(onChanged)), onColour_(styles::DesignStorage::colors().orange()),
+      offColour_(iconDisabledColor.value_or(styles::DesignStorage::colors().silver())),
+      animation_(new QVariantAnimation(this)) {
     setFixedSize(size_, size_);
     setCursor(Qt::PointingHandCursor);
     animation_->setStartValue(0.0);
@@ -70,9 +72,9 @@ qreal FavButton::starScale() const {
 }
 
 QColor FavButton::starColour() const {
-    const QColor& target = value_ ? onColour : offColour_;
+    const QColor& target = value_ ? onColour_ : offColour_;
     if (animation_->state() != QAbstractAnimation::Running) return target;
-    const QColor& from = value_ ? offColour_ : onColour;
+    const QColor& from = value_ ? offColour_ : onColour_;
     return blend(from, target, animation_->currentValue().toReal());
 }
 

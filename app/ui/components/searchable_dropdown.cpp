@@ -26,8 +26,8 @@ SearchableDropdown::SearchableDropdown(DropdownLook look, QWidget* parent)
 
     const styles::BaseColors& colours = styles::DesignStorage::colors();
     popup_->setObjectName(QStringLiteral("searchableDropdownPopup"));
-    popup_->setStyleSheet(QStringLiteral("#searchableDropdownPopup { background: white; border: 1px solid %1; }")
-                              .arg(colours.lightGrey().name()));
+    popup_->setStyleSheet(QStringLiteral("#searchableDropdownPopup { background: %1; border: 1px solid %2; }")
+                              .arg(colours.white().name(), colours.lightGrey().name()));
     auto* column = new QVBoxLayout(popup_);
     // The style sheet's border is the frame's own margin.
     column->setContentsMargins(0, 0, 0, 0);

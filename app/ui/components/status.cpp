@@ -44,4 +44,36 @@ QColor getStatusColor(std::optional<std::string_view> word, bool darken) {
     return utils::getColorForText(pjStatusToColor(word), darken);
 }
 
+UserStateDecor userStateDecor(nimbo::UserState state) {
+    using nimbo::UserState;
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    const auto icon = [](const char* file) { return QStringLiteral("assets/ovt/x16x16/") + QLatin1String(file); };
+    switch (state) {
+        case UserState::online:
+            return {colours.green(), std::nullopt};
+        case UserState::opAlerting:
+            return {colours.green(), icon("status_op_alerting.svg")};
+        case UserState::opTalking:
+            return {colours.darkBlue(), icon("status_talking.svg")};
+        case UserState::opAftercall:
+            return {colours.green(), icon("status_op_aftercall.svg")};
+        case UserState::opConnected:
+            return {colours.green(), icon("status_op_connected.svg")};
+        case UserState::opBreak:
+            return {colours.red(), icon("status_op_break.svg")};
+        case UserState::opAway:
+        case UserState::busy:
+            return {colours.yellow(), icon("status_op_break.svg")};
+        case UserState::away:
+            return {colours.red(), icon("status_away.svg")};
+        case UserState::swaggerGeneratedUnknown:
+        case UserState::opOutbound:
+        case UserState::offline:
+            break;
+    }
+    QColor faded = colours.darkBlue();
+    faded.setAlpha(0x40);
+    return {faded, std::nullopt};
+}
+
 }  // namespace components

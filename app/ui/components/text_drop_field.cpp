@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/logging/app_log.h"
+#include "app/ui/styles/design.h"
 
 namespace components {
 namespace {
@@ -33,7 +34,9 @@ private:
 };
 
 QString frameStyle(TextDropField::Frame frame, bool dropHovering) {
-    const QString line = dropHovering ? QStringLiteral("2px solid #EB3728") : QStringLiteral("1px solid #E7E7E9");
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    const QString line = dropHovering ? QStringLiteral("2px solid %1").arg(colours.red().name())
+                                      : QStringLiteral("1px solid %1").arg(colours.lightGrey().name());
     if (frame == TextDropField::Frame::underline) {
         return QStringLiteral("QLineEdit { border: none; border-bottom: %1; }").arg(line);
     }

@@ -29,6 +29,16 @@ public:
     virtual QColor darkSlate() const = 0;   // dark backgrounds
     virtual QColor nearWhite() const = 0;   // light backgrounds
     virtual QColor lightGreen() const = 0;  // the queue badge while all queues are empty
+    virtual QColor leafGreen() const = 0;   // a campaign call's success
+    virtual QColor signalRed() const = 0;   // a ringing call's row
+    virtual QColor yellow() const = 0;      // away and busy badges
+    virtual QColor blue() const = 0;        // unread marks and selection in a chat
+    virtual QColor paleBlue() const = 0;    // links on dark chat bubbles
+    virtual QColor nightBlue() const = 0;   // the chat window's bar
+    virtual QColor midGrey() const = 0;     // the player's times
+    virtual QColor silver() const = 0;      // a switched-off star
+    virtual QColor white() const = 0;       // text and marks on colour, light surfaces
+    virtual QColor black() const = 0;       // text on light surfaces; backdrops, with opacity
 };
 
 // Text styles as fonts of the brand family, sized in logical pixels. The
@@ -58,6 +68,16 @@ public:
     QColor darkSlate() const override { return QColor(0x31, 0x3A, 0x49); }
     QColor nearWhite() const override { return QColor(0xF8, 0xF8, 0xF8); }
     QColor lightGreen() const override { return QColor(0x5B, 0xCF, 0x6A); }
+    QColor leafGreen() const override { return QColor(0x4C, 0xAF, 0x50); }
+    QColor signalRed() const override { return QColor(0xF4, 0x43, 0x36); }
+    QColor yellow() const override { return QColor(0xFF, 0xCC, 0x00); }
+    QColor blue() const override { return QColor(0x4D, 0x7C, 0xFE); }
+    QColor paleBlue() const override { return QColor(0xA8, 0xC8, 0xFF); }
+    QColor nightBlue() const override { return QColor(0x1B, 0x24, 0x3B); }
+    QColor midGrey() const override { return QColor(0x99, 0x99, 0x99); }
+    QColor silver() const override { return QColor(0xBD, 0xBD, 0xBD); }
+    QColor white() const override { return QColor(0xFF, 0xFF, 0xFF); }
+    QColor black() const override { return QColor(0x00, 0x00, 0x00); }
 };
 
 class OvtTextStyles final : public BaseTextStyles {

@@ -19,12 +19,14 @@ namespace {
 
 TEST(EpConfigTest, ReadsTheHonouredSubsetAndKeepsDefaultsForTheRest) {
     const auto config = EpConfig::fromJsonText(R"({"EpConfig": {
-        "UaConfig": {"maxCalls": 2, "threadCnt": 1, "userAgent": "corvala-windows-1.2.3", "stunServer": ["stun.example.org"]},
+        "UaConfig": {"maxCalls": 2, "threadCnt": 1, "userAgent": "corvala-windows-1.2.3", "stunServer": ["stun.example.org"],
+                      "nameserver": ["10.0.0.53", "127.0.0.1:5353"]},
         "LogConfig": {"msgLogging": 0, "level": 5, "consoleLevel": 4, "filename": "/var/log/pjsip_core.log"},
         "MedConfig": {"clockRate": 16000, "ecTailLen": 0, "noVad": true}}})");
     EXPECT_EQ(config.userAgent, "corvala-windows-1.2.3");
     EXPECT_EQ(config.maxCalls, 2u);
     EXPECT_EQ(config.stunServer, std::vector<std::string>{"stun.example.org"});
+    EXPECT_EQ(config.nameserver, (std::vector<std::string>{"10.0.0.53", "127.0.0.1:5353"}));
     EXPECT_EQ(config.logLevel, 5u);
     EXPECT_EQ(config.msgLogging, 0u);
     EXPECT_EQ(config.logFilename, "/var/log/pjsip_core.log");
@@ -103,25 +105,29 @@ TEST(CoreLogTest, TheLogFileIsReadableByItsOwnerOnlyWhateverItsModeWas) {
     std::filesystem::remove(path);
 }
 
-// Records quote what peers sent: a SIP message keeps its lines, but nothing
-// in it reaches a terminal that shows the file as a command; and the file is
-// rotated by size, so a flood at the highest level fills no disk.
-TEST(CoreLogTest, RecordsKeepTheirLinesEscapeControlBytesAndTheFileIsRotated) {
+// Records quote what peers sent: a whole SIP message is one record on one
+// line, and nothing in it reaches a terminal that shows the file as a
+// command or hides where it ends; and the file is rotated by size, so a flood
+// at the highest level fills no disk.
+TEST(CoreLogTest, EachRecordIsOneLineWithWhatPeersSentEscapedAndTheFileIsRotated) {
     const auto folder = std::filesystem::path(::testing::TempDir()) / "core_log_rotation";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const auto path = folder / "pjsip_core.log";
     CoreLog log;
     log.open(path.string(), 6, true, {.maxBytes = 300, .keptFiles = 2});
-    const std::string message = "MESSAGE sip:101@pbx SIP/2.0\r\nSubject: \x1b[2J\x1b]0;x\x07\r\n\r\nhi\rthere";
+    const std::string message =
+        "MESSAGE sip:101@pbx SIP/2.0\r\nSubject: \x1b[2J\x1b]0;x\x07\r\n\r\nhi\rthere\t\xe2\x80\x8b\xef\xbb\xbf";
     for (int i = 0; i < 20; ++i) log.write(4, "belle-sip", message, true);
     log.open("", 0, false);
 
     std::stringstream newest;
     newest << std::ifstream(path).rdbuf();
-    EXPECT_NE(newest.str().find(": MESSAGE sip:101@pbx SIP/2.0\r\nSubject: \\x1b[2J\\x1b]0;x\\x07\r\n\r\nhi\\rthere\n"),
+    EXPECT_NE(newest.str().find(": MESSAGE sip:101@pbx SIP/2.0\\r\\nSubject: \\x1b[2J\\x1b]0;x\\x07\\r\\n\\r\\nhi"
+                                "\\rthere\\t\\u200b\\ufeff\n"),
               std::string::npos)
         << newest.str();
+    for (std::string line; std::getline(newest, line);) EXPECT_NE(line.find(" 4 belle-sip: MESSAGE "), std::string::npos) << line;
     EXPECT_EQ(newest.str().find('\x1b'), std::string::npos);
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

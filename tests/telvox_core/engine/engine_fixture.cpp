@@ -60,10 +60,10 @@ void EngineFixture::start(Engine& engine, EventRecorder& events, unsigned logLev
     ASSERT_TRUE(events.next(EventRecorder::Kind::EndpointReady, kStartSafety)) << "no endpointReady";
 }
 
-void EngineFixture::expectACallIsAnswered(const std::string& address) {
+void EngineFixture::expectACallIsAnswered(const std::string& address, const std::string& from) {
     test_support::RtpSink media;
-    test_support::Sipp caller(
-        test_support::Sipp::Options("uac_call").to(address).pause(200).key("rtp_port", std::to_string(media.port())));
+    test_support::Sipp caller(test_support::Sipp::Options("uac_call").from(from).to(address).pause(200).key(
+        "rtp_port", std::to_string(media.port())));
     auto incoming = events_.next([](const EventRecorder::Event& e) {
         return e.kind == EventRecorder::Kind::CallState && e.call.state == InvState::Incoming;
     });

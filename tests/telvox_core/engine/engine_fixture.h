@@ -52,8 +52,9 @@ protected:
     };
     DirectPeers startDirectPeers(Engine& callee, EventRecorder& calleeEvents);
     // The PBX's next call, sent to `address` (the engine's own, or the
-    // registrar's), rings, is answered and ends with the caller's BYE.
-    void expectACallIsAnswered(const std::string& address);
+    // registrar's) from the loopback address `from`, rings, is answered and
+    // ends with the caller's BYE.
+    void expectACallIsAnswered(const std::string& address, const std::string& from = "127.0.0.1");
     // What the engines of the test wrote to their core log so far.
     std::string coreLog() const;
     // Waits for the next registration outcome of the account.

@@ -5,9 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
 #include "telvox_core/engine/messenger.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/rtp_sink.h"
+#include "tests/support/sip_datagrams.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
 
@@ -140,11 +146,56 @@ TEST_F(MalformedInputTest, MessagesLargerThanThePbxRelaysOrHoldingANulAreRefused
         ASSERT_TRUE(reported) << c.body.size();
         EXPECT_EQ(reported->message.msgBody.size(), c.body.size());
     }
-    EXPECT_NE(coreLog().find("a MESSAGE whose body holds a NUL byte is refused"), std::string::npos);
+    EXPECT_NE(coreLog().find("refused: its body holds a NUL byte"), std::string::npos);
     EXPECT_FALSE(events_.next(Kind::InstantMessage, std::chrono::milliseconds(0))) << "a refused message reached the app";
     expectACallIsServed();
 }
 
+
+// Whether a line of the core log is a record of its own: its time, level and
+// domain first ("2026-12-17 16:11:49.096 3 liblinphone: ...").
+bool isRecord(const std::string& line) {
+    const std::string shape = "dddd-dd-dd dd:dd:dd.ddd d ";
+    if (line.size() < shape.size() || line.find(": ", shape.size()) == std::string::npos) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(line[i])) : line[i] != shape[i]) return false;
+    }
+    return true;
+}
+
+// What a peer sends cannot add a line to the core log that reads as the
+// engine's own, at the default level (where belle-sip quotes a datagram it
+// could not parse) or at the debug level (which dumps SIP traffic): line
+// breaks, tabs and what shows as nothing are escaped in every record.
+TEST_F(MalformedInputTest, WhatPeersSendStaysOnTheLinesOfItsRecords) {
+    const std::string forged = "\r\n2026-12-17 16:11:49.096 1 telvox: forged\tline\xe2\x80\x8b\xef\xbb\xbf\r\n";
+    test_support::SipDatagrams peer;
+    for (const int level : {3, 5}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine_->setLoggingLevel(level);
+        const std::string mark = "mark-" + std::to_string(level);
+        Sipp sender(Sipp::Options("message_uac").to(engineAddress()).fill("code", "200").key("content_type", "text/plain").key("body", mark + forged));
+        ASSERT_TRUE(sender.passed()) << sender.messages();
+        ASSERT_TRUE(events_.next(Kind::InstantMessage));
+        // A request line whose address belle-sip cannot read.
+        peer.send(engineAddress(), "INFO <" + mark + "> SIP/2.0\r\nunparsable" + forged + "\r\n");
+        const std::string unparsable = "Could not parse [INFO <" + mark + "> SIP/2.0\\r\\nunparsable\\r\\n";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (coreLog().find(unparsable) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::istringstream log(coreLog());
+        std::size_t datagrams = 0;
+        std::size_t bodies = 0;
+        for (std::string line; std::getline(log, line);) {
+            EXPECT_TRUE(isRecord(line)) << line;
+            datagrams += line.find(unparsable) != std::string::npos;
+            bodies += line.find(mark + "\\r\\n2026-12-17 16:11:49.096 1 telvox: forged\\tline\\u200b\\ufeff") != std::string::npos;
+        }
+        EXPECT_EQ(datagrams, 1u) << "belle-sip quotes what it could not parse";
+        EXPECT_EQ(bodies, level >= 4 ? 1u : 0u) << "SIP traffic is in the log from level 4";
+    }
+}
 
 // The engine registered as 101 at kamailio, as the app runs it: the PBX's
 // requests reach it through kamailio. Each unwelcome request below is sent by

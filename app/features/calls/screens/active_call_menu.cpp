@@ -4,7 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/features/calls/screens/active_call_actions.h"
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/icons/icon_storage.h"
 #include "platform/core/guarded.h"
@@ -40,4 +40,4 @@ bool openActiveCallMenu(QWidget& row, platform::state::Scope& scope, const CallS
     return true;
 }
 
-}  // namespace components
+}  // namespace corvala

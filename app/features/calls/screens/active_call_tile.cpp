@@ -6,16 +6,17 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "app/features/calls/screens/active_call_actions.h"
 #include "app/features/calls/screens/active_call_menu.h"
 #include "app/features/calls/screens/expansion_tile.h"
 #include "app/features/calls/screens/heartbeat_dot.h"
 #include "app/features/calls/screens/tile_actions.h"
 #include "app/features/calls/screens/transfer_input_field.h"
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
 #include "app/ui/components/contact_icons.h"
 #include "app/ui/components/elided_label.h"
+#include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
@@ -44,7 +45,8 @@ ActiveCallTile::ActiveCallTile(platform::state::Scope& scope, int callId, QWidge
     bar_->setFixedWidth(barWidth);
     if (record.isTransferring) {
         transferField_ = new TransferInputField(scope, record);
-        transferField_->setStyleSheet(QStringLiteral("color: #101828;"));
+        transferField_->setStyleSheet(
+            QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().nearBlack().name()));
     }
     expansion_ = new ExpansionTile(title, transferField_, record.isTransferring);
     auto* column = new QVBoxLayout(this);
@@ -92,7 +94,7 @@ QWidget* ActiveCallTile::buildTitle() {
     // button stay in view; the right margin keeps the recording dot off the text.
     label_ = new components::ElidedLabel;
     QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x10, 0x18, 0x28));
+    palette.setColor(QPalette::WindowText, styles::DesignStorage::colors().nearBlack());
     label_->setPalette(palette);
     label_->setContentsMargins(0, 6, 10, 6);
     stack->addWidget(label_, 0, 0);
@@ -128,4 +130,4 @@ void ActiveCallTile::paintEvent(QPaintEvent*) {
     painter.fillRect(QRect(bar_->mapTo(this, QPoint(0, 0)), bar_->size()), look_.bar);
 }
 
-}  // namespace components
+}  // namespace corvala

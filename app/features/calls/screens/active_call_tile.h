@@ -62,4 +62,4 @@ private:
     ExpansionTile* expansion_ = nullptr;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -3,9 +3,9 @@
 #include <QFrame>
 #include <QVBoxLayout>
 
-#include "app/features/calls/screens/active_call_actions.h"
 #include "app/features/calls/screens/active_call_tile.h"
 #include "app/features/calls/screens/expansion_section.h"
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/transfer.h"
@@ -119,4 +119,4 @@ void ActiveCallsExpansionPanel::closeMenuWhenEnded(platform::state::Ref& ref) {
     }
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -46,4 +46,4 @@ private:
     std::map<int, telvox::PjsipInvState> seenStates_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -110,4 +110,4 @@ void MakeCallButton::dial() {
     dialDetails(scope_, {.contact = party.contact, .number = party.number}, utils::DialOrigin::outside);
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -47,4 +47,4 @@ private:
     std::function<CallDetails()> getCallDetails_;
 };
 
-}  // namespace components
+}  // namespace corvala

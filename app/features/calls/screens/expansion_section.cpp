@@ -83,4 +83,4 @@ void ExpansionSection::showArrow() {
     arrow_->setPixmap(chevron);
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -41,4 +41,4 @@ private:
     QVBoxLayout* bodyLayout_;
 };
 
-}  // namespace components
+}  // namespace corvala

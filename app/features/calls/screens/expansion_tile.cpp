@@ -32,4 +32,4 @@ bool ExpansionTile::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -28,4 +28,4 @@ private:
     QWidget* body_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -61,4 +61,4 @@ void FitTextLabel::resizeEvent(QResizeEvent* event) {
 
 void FitTextLabel::updateToolTip() { setToolTip(shownText() == text_ ? QString() : styles::plainTextTooltip(plainText_)); }
 
-}  // namespace components
+}  // namespace corvala

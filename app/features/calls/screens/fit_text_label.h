@@ -41,4 +41,4 @@ private:
     QString plainText_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/ui/styles/animation.h"
+#include "app/ui/styles/design.h"
 
 namespace corvala {
 namespace {
@@ -12,7 +13,6 @@ namespace {
 constexpr int diameter = 12;
 constexpr auto beatPeriod = std::chrono::milliseconds(60'000 / 70);
 constexpr auto fadeTime = std::chrono::milliseconds(300);
-const QColor red(0xEB, 0x37, 0x28);
 
 // A heart's double thump: a strong swell, a short fall, a weaker swell.
 qreal beatScale(qreal phase) {
@@ -74,8 +74,8 @@ void HeartbeatDot::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(opacity);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(red);
+    painter.setBrush(styles::DesignStorage::colors().red());
     painter.drawEllipse(QPointF(diameter / 2.0, diameter / 2.0), shownRadius_ / 4.0, shownRadius_ / 4.0);
 }
 
-}  // namespace components
+}  // namespace corvala

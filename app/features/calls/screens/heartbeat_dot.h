@@ -29,4 +29,4 @@ private:
     QVariantAnimation* fade_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -138,4 +138,4 @@ void TextOrIconWithAction::tap() {
     dialDetails(scope_, action_.details, utils::DialOrigin::outside);
 }
 
-}  // namespace components
+}  // namespace corvala

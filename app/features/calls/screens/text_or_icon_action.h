@@ -99,4 +99,4 @@ private:
     bool pressed_ = false;
 };
 
-}  // namespace components
+}  // namespace corvala

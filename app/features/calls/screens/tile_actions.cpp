@@ -44,7 +44,7 @@ TileActions::TileActions(platform::state::Scope& scope, const CallState& call, Q
                                                    hangUpDiameter, crossSize),
                     0, Qt::AlignVCenter);
     talkTime_->setFont(styles::DesignStorage::textStyles().medium14());
-    talkTime_->setStyleSheet(QStringLiteral("color: black;"));
+    talkTime_->setStyleSheet(QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().black().name()));
     hangUp_->setFocusPolicy(Qt::NoFocus);
     connect(hangUp_, &QAbstractButton::pressed, this, &TileActions::hangUpPressed);
     show(call);
@@ -73,4 +73,4 @@ void TileActions::hangUpPressed() {
     hangUpPressed_ = true;
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -50,4 +50,4 @@ private:
     components::CircleIconButton* hangUp_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -2,21 +2,21 @@
 
 #include "app/core/utils/presence_look.h"
 #include "app/ui/components/status.h"
+#include "app/ui/styles/design.h"
 
 namespace corvala {
 namespace {
 
 using enum telvox::PjsipInvState;
 
-const QColor navy(0x27, 0x3A, 0x64);
-const QColor paletteRed(0xF4, 0x43, 0x36);
 constexpr int tintAlpha = 100;
 
 QColor barOf(const CallState& call) {
-    if (call.isTransferring) return {0xEB, 0x37, 0x28};
-    if (call.hold) return {0xFF, 0x4F, 0x12};
-    if (call.muted) return {0x86, 0x8B, 0x95};
-    return navy;
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    if (call.isTransferring) return colours.red();
+    if (call.hold) return colours.orange();
+    if (call.muted) return colours.grey();
+    return colours.darkBlue();
 }
 
 QColor baseOf(const CallState& call) {
@@ -26,11 +26,11 @@ QColor baseOf(const CallState& call) {
         case pjsipInvStateCalling:
         case pjsipInvStateIncoming:
         case pjsipInvStateEarly:
-            return utils::getColorForText(paletteRed, false);
+            return utils::getColorForText(styles::DesignStorage::colors().signalRed(), false);
         case pjsipInvStateConfirmed:
             if (call.isTransferring) return components::getStatusColor("op_aftercall", false);
             if (call.hold) return components::getStatusColor("op_away", false);
-            return utils::getColorForText(navy, false);
+            return utils::getColorForText(styles::DesignStorage::colors().darkBlue(), false);
         default:
             return components::getStatusColor("offline", false);
     }
@@ -44,4 +44,4 @@ TileLook tileLookOf(const CallState& call) {
     return {tint, barOf(call)};
 }
 
-}  // namespace components
+}  // namespace corvala

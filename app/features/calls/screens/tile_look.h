@@ -16,4 +16,4 @@ struct TileLook {
 
 TileLook tileLookOf(const CallState& call);
 
-}  // namespace components
+}  // namespace corvala

@@ -60,9 +60,9 @@ void paint(QPushButton& button, bool usable, const std::optional<QColor>& fill) 
     button.setEnabled(usable);
     const QString base = QStringLiteral("QPushButton { min-width: 0; max-width: 200px; min-height: 20px; max-height: 20px;"
                                         " padding: 0; font-size: 12px;%1 }"
-                                        " QPushButton:disabled { background-color: %2; color: white; }")
+                                        " QPushButton:disabled { background-color: %2; color: %3; }")
                              .arg(fill ? QStringLiteral(" background-color: %1;").arg(fill->name()) : QString(),
-                                  colours.grey().name());
+                                  colours.grey().name(), colours.white().name());
     button.setStyleSheet(base);
 }
 
@@ -257,4 +257,4 @@ void TransferInputField::showBlindStatus(const QString& name, std::optional<telv
                                      : QString());
 }
 
-}  // namespace components
+}  // namespace corvala

@@ -83,4 +83,4 @@ private:
     QLabel* statusText_ = nullptr;
 };
 
-}  // namespace components
+}  // namespace corvala

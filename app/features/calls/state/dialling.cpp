@@ -40,4 +40,4 @@ void dialTypedNumber(platform::state::Access& ref) {
     if (dialDetails(ref, details, utils::DialOrigin::user)) ref.set(dialNumberProvider, std::string());
 }
 
-}  // namespace components
+}  // namespace corvala

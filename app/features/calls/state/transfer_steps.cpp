@@ -22,6 +22,25 @@ void markHeld(platform::state::Access& state, int callId, bool transferring) {
 
 }  // namespace
 
+void openTransfer(platform::state::Access& state, int callId, const std::optional<CallDetails>& target) {
+    if (target) state.set(transferringCallDetailsProvider, *target);
+    state.update(callStateProvider(callId), [](CallState call) {
+        call.isTransferring = true;
+        return call;
+    });
+}
+
+void closeTransfer(platform::state::Access& state, int callId) {
+    auto record = state.read(callStateProvider(callId));
+    const auto port = state.read(callControlPortProvider);
+    if (const auto consultation = state.read(ownConsultationCallProvider(callId))) port->hangupCall(*consultation);
+    if (record.hold) port->reinvite(callId, 1);
+    if (runsOwnTransfer(state, callId)) resetTransferProviders(state);
+    record.hold = false;
+    record.isTransferring = false;
+    state.set(callStateProvider(callId), record);
+}
+
 CallDetails transferTarget(platform::state::Access& state, const std::string& number) {
     auto details =
         searchCallDetails(number, state.read(persistentContactsProvider), state.read(domainProvider).domainName);

@@ -18,6 +18,7 @@
 #include "app/ui/components/buttons.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
+#include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 #include "platform/state/bind.h"
 #include "platform/state/scope.h"
@@ -27,7 +28,6 @@ namespace corvala {
 namespace {
 
 constexpr int barHeight = 50;
-const QColor barColour(0x1B, 0x24, 0x3B);
 
 }  // namespace
 
@@ -44,17 +44,18 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
     auto* bar = new QWidget(this);
     bar->setFixedHeight(barHeight);
     bar->setAutoFillBackground(true);
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
     QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, barColour);
-    barPalette.setColor(QPalette::WindowText, Qt::white);
+    barPalette.setColor(QPalette::Window, colours.nightBlue());
+    barPalette.setColor(QPalette::WindowText, colours.white());
     bar->setPalette(barPalette);
     auto* call = new components::CircleIconButton(icons::IconStorage::vardim().call(), Qt::transparent, 36, 16, bar);
     auto* remove = new components::CircleIconButton(icons::IconStorage::x16().delete_(), Qt::transparent, 36, 16, bar);
     // The window's own close control, as on a system without a title bar.
     auto* close = new components::CircleIconButton(icons::IconStorage::x16().cross(), Qt::transparent, 36, 16, bar);
-    call->setImageColour(Qt::white);
-    remove->setImageColour(Qt::white);
-    close->setImageColour(Qt::white);
+    call->setImageColour(colours.white());
+    remove->setImageColour(colours.white());
+    close->setImageColour(colours.white());
     close->setObjectName(QStringLiteral("chatCloseButton"));
     close->setToolTip(texts.chatCloseWindow());
     call->setObjectName(QStringLiteral("chatCallButton"));
@@ -64,7 +65,7 @@ ChatPage::ChatPage(std::string chatId, platform::state::Scope& scope, QWidget* p
     closeButton_ = close;
     auto* title = styles::plainLabel(texts.chatWithName(name), bar);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: white;"));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(colours.white().name()));
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(8, 0, 8, 0);
     barLayout->addWidget(call);

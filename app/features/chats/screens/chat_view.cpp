@@ -14,6 +14,7 @@
 #include <QTextLayout>
 
 #include "app/features/chats/screens/chat_text.h"
+#include "app/ui/styles/design.h"
 
 namespace corvala {
 
@@ -28,9 +29,6 @@ constexpr int timeGap = 5;
 constexpr int avatarSize = 28;
 constexpr int avatarGap = 8;
 constexpr int headerHeight = 32;
-const QColor ownColour(0x86, 0x8B, 0x95);
-const QColor peerColour(0x27, 0x3A, 0x64);
-const QColor linkColour(0xA8, 0xC8, 0xFF);
 
 QFont textFont(bool emojiOnly) {
     QFont font = QApplication::font();
@@ -200,18 +198,25 @@ bool ChatRowDelegate::measure(int rowIndex) const {
 
 void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const ChatRow& row = model_.row(index.row());
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    const QColor ownColour = colours.grey();
+    const QColor peerColour = colours.darkBlue();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (row.kind != ChatRow::Kind::message) {
         painter->setFont(smallFont());
-        painter->setPen(row.kind == ChatRow::Kind::unread ? QColor(0x4D, 0x7C, 0xFE) : QColor(0x86, 0x8B, 0x95));
+        painter->setPen(row.kind == ChatRow::Kind::unread ? colours.blue() : colours.grey());
         painter->drawText(option.rect, Qt::AlignCenter, row.text);
         painter->restore();
         return;
     }
     QTextLayout layout;
     const Geometry g = layOut(row, option.rect, layout);
-    if (option.state & QStyle::State_Selected) painter->fillRect(option.rect, QColor(0x4D, 0x7C, 0xFE, 40));
+    if (option.state & QStyle::State_Selected) {
+        QColor selection = colours.blue();
+        selection.setAlpha(40);
+        painter->fillRect(option.rect, selection);
+    }
     if (!row.emojiOnly) {
         QPainterPath path;
         path.addRoundedRect(g.bubble, radius, radius);
@@ -226,20 +231,20 @@ void ChatRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     for (const auto& link : chat_text::findLinks(row.text)) {
         QTextCharFormat format;
         format.setFontUnderline(true);
-        format.setForeground(linkColour);
+        format.setForeground(colours.paleBlue());
         formats.append({link.start, link.length, format});
     }
-    painter->setPen(row.emojiOnly ? option.palette.color(QPalette::Text) : QColor(Qt::white));
+    painter->setPen(row.emojiOnly ? option.palette.color(QPalette::Text) : colours.white());
     layout.draw(painter, g.textOrigin, formats);
     painter->setFont(smallFont());
-    painter->setPen(QColor(0x86, 0x8B, 0x95));
+    painter->setPen(colours.grey());
     painter->drawText(g.time, (row.own ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, timeText(row.createdAt));
     if (!row.authorName.isEmpty()) {
         painter->drawText(g.name, Qt::AlignLeft | Qt::AlignVCenter, row.authorName);
         painter->setPen(Qt::NoPen);
         painter->setBrush(peerColour);
         painter->drawEllipse(g.avatar);
-        painter->setPen(Qt::white);
+        painter->setPen(colours.white());
         painter->drawText(g.avatar, Qt::AlignCenter, initials(row.authorName));
     }
     painter->restore();

@@ -66,6 +66,7 @@ void ChatsNotifier::newChatMessage(const Contact& from, std::string body) {
 }
 
 QCoro::Task<std::int64_t> ChatsNotifier::newChatMessage(std::string chatId, ChatMessage message) {
+    const auto self = keepAlive();
     registerChatForNotifications(chatId);
     const auto chat = ref().notifier(chatStateProvider(chatId));
     if (message.messageType == MessageType::remote) co_return co_await chat->newRemoteMessage(std::move(message));
@@ -73,6 +74,7 @@ QCoro::Task<std::int64_t> ChatsNotifier::newChatMessage(std::string chatId, Chat
 }
 
 QCoro::Task<> ChatsNotifier::showChat(Contact contact) {
+    const auto self = keepAlive();
     const std::string chatId = getChatIdFromContact(contact);
     registerChatForNotifications(chatId);
     const auto chat = ref().notifier(chatStateProvider(chatId));

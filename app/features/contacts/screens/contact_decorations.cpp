@@ -11,6 +11,7 @@
 #include "app/features/contacts/screens/message.h"
 #include "app/features/contacts/state/contact_presence.h"
 #include "app/session/instance/instance_handles.h"
+#include "app/ui/components/status.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
 #include "app/ui/styles/design.h"
@@ -59,7 +60,7 @@ void ContactStateIcon::follow(const Contact& contact) {
     fresh_ = true;
     watching_ = scope_.watch([this, contact](platform::state::Ref& ref) {
         const nimbo::UserState state = ref.watch(contactPresenceProvider(contact));
-        const auto decor = utils::userStateDecor(state);
+        const auto decor = components::userStateDecor(state);
         present(decor.color, decor.icon.value_or(QString()));
         // The colour's meaning in words, for screen readers.
         setAccessibleName(utils::userStateToString(ref.watch(textsProvider), state));
@@ -95,7 +96,8 @@ void ContactStateIcon::paintEvent(QPaintEvent*) {
     // As the circle shows over the white tile, a faded colour included.
     const float alpha = colour_.alphaF();
     const bool darkCircle = alpha * colour_.lightnessF() + (1 - alpha) < 0.5f;
-    const QColor ink = isOperator_ && darkCircle ? QColor(Qt::white) : styles::DesignStorage::colors().nearBlack();
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    const QColor ink = isOperator_ && darkCircle ? colours.white() : colours.nearBlack();
     const QPixmap inner = person.pixmap({.color = ink, .height = 16}, devicePixelRatioF());
     const QSizeF innerSize = inner.deviceIndependentSize();
     painter.drawPixmap(disc.center() - QPointF(innerSize.width() / 2, innerSize.height() / 2), inner);

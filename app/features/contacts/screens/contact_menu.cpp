@@ -4,6 +4,7 @@
 
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/transfer.h"
+#include "app/features/calls/state/transfer_steps.h"
 #include "app/features/chats/state/chats_notifier.h"
 #include "app/features/contacts/screens/transfer_chooser.h"
 #include "app/hub/app_state_notifier.h"
@@ -21,8 +22,7 @@ void startTransfer(QWidget& context, platform::state::Scope& scope, const CallDe
         transferToAlert(context, scope, details);
         return;
     }
-    scope.set(transferringCallDetailsProvider, details);
-    markTransferring(scope, *acdCall);
+    openTransfer(scope, *acdCall, details);
 }
 
 std::vector<ContactMenuAction> generateButtons(QWidget& context, platform::state::Scope& scope,

@@ -25,9 +25,8 @@ struct ContactMenuAction {
 std::vector<ContactMenuAction> generateButtons(QWidget& context, platform::state::Scope& scope,
                                                const CallDetails& details);
 
-// Hands the details to the call screens as the transfer target: with a
-// queue call being handled, that call is marked transferring; otherwise the
-// user first chooses the call (transferToAlert).
+// Opens a call's transfer controls with the details as the target: the queue
+// call being handled, or else the call the user chooses (transferToAlert).
 void startTransfer(QWidget& context, platform::state::Scope& scope, const CallDetails& details);
 
 // Opens the menu of generateButtons at the point of the screen through the

@@ -28,7 +28,6 @@ namespace state = platform::state;
 
 enum Tab { usersTab, domainTab, personalTab, onlineTab, favouritesTab };
 
-constexpr QColor favouritesTabStar{0x10, 0x18, 0x28};
 // How far a count badge stands out above its tab's header.
 constexpr int badgeRise = 6;
 
@@ -117,7 +116,7 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
         online->setText(QString::number(ref.watch(onlineContactsCountProvider)));
         refit(onlineTab, *online);
     });
-    auto* star = new components::FavButton(16, false, [](bool) {}, favouritesTabStar);
+    auto* star = new components::FavButton(16, false, [](bool) {}, styles::DesignStorage::colors().nearBlack());
     star->setObjectName(QStringLiteral("favouritesStar"));
     const std::array<QWidget*, 5> headers{levelled(users), domainText, personalText, levelled(online), star};
     for (std::size_t i = 0; i < headers.size(); ++i) {

@@ -39,7 +39,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (isDown()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, 128));
+            QColor pressed = styles::DesignStorage::colors().white();
+            pressed.setAlpha(128);
+            painter.setBrush(pressed);
             painter.drawEllipse(QRectF(rect()));
         }
         painter.setOpacity(opacity_);
@@ -85,4 +87,4 @@ MessagesDisplay::MessagesDisplay(platform::state::Scope& scope, int count, std::
     });
 }
 
-}  // namespace components
+}  // namespace corvala

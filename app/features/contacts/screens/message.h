@@ -34,4 +34,4 @@ private:
     components::NotificationBadge* badge_ = nullptr;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -31,4 +31,4 @@ void SearchNumber::textEdited(const QString& text) {
     scope_.set(searchQueryProvider, text.toStdString());
 }
 
-}  // namespace components
+}  // namespace corvala

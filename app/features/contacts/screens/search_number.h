@@ -28,4 +28,4 @@ private:
     QAction* clear_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -43,7 +43,7 @@ void SubscriptionBox::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(isEnabled() ? 1.0 : 0.4);
     const QRectF box((width() - boxSide) / 2.0 + 0.5, (height() - boxSide) / 2.0 + 0.5, boxSide - 1, boxSide - 1);
-    painter.setPen(QPen(Qt::black, 1));
+    painter.setPen(QPen(styles::DesignStorage::colors().black(), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, 4, 4);
     if (!isChecked()) return;

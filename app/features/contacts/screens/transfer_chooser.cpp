@@ -9,7 +9,7 @@
 
 #include "app/core/utils/display_values.h"
 #include "app/features/calls/state/calls.h"
-#include "app/features/calls/state/transfer.h"
+#include "app/features/calls/state/transfer_steps.h"
 #include "app/session/instance/instance_handles.h"
 #include "app/ui/components/alert.h"
 #include "app/ui/components/contact_icons.h"
@@ -59,20 +59,14 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(styles::DesignStorage::colors().lightGrey());
-        painter.setBrush(underMouse() ? styles::DesignStorage::colors().nearWhite() : QColor(Qt::white));
+        const styles::BaseColors& colours = styles::DesignStorage::colors();
+        painter.setPen(colours.lightGrey());
+        painter.setBrush(underMouse() ? colours.nearWhite() : colours.white());
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
 };
 
 }  // namespace
-
-void markTransferring(platform::state::Scope& scope, int callId) {
-    scope.update(callStateProvider(callId), [](CallState call) {
-        call.isTransferring = true;
-        return call;
-    });
-}
 
 CallChooser::CallChooser(platform::state::Scope& scope, std::function<void(int)> onChosen, QWidget* parent)
     : QWidget(parent), scope_(scope), onChosen_(std::move(onChosen)), cards_(new QVBoxLayout(this)) {
@@ -93,14 +87,7 @@ void CallChooser::rebuild(const std::vector<int>& callIds) {
         // Queued: choosing closes the dialog this card is in.
         connect(
             card, &QAbstractButton::clicked, this,
-            [this, callId] {
-                platform::guarded(
-                    [&] {
-                        markTransferring(scope_, callId);
-                        onChosen_(callId);
-                    },
-                    "CallChooser");
-            },
+            [this, callId] { platform::guarded([&] { onChosen_(callId); }, "CallChooser"); },
             Qt::QueuedConnection);
         cards_->addWidget(card);
     }
@@ -108,8 +95,8 @@ void CallChooser::rebuild(const std::vector<int>& callIds) {
 
 void transferToAlert(QWidget& context, platform::state::Scope& scope, const CallDetails& details) {
     auto handle = std::make_shared<platform::overlays::AlertHandle>();
-    auto* chooser = new CallChooser(scope, [&scope, details, handle](int) {
-        scope.set(transferringCallDetailsProvider, details);
+    auto* chooser = new CallChooser(scope, [&scope, details, handle](int callId) {
+        openTransfer(scope, callId, details);
         handle->dismiss();
     });
     *handle = components::simpleAlert(context, scope.read(corvala::textsProvider), components::AlertKind::info,

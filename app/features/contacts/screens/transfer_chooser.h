@@ -10,12 +10,9 @@ class QVBoxLayout;
 
 namespace corvala {
 
-// Marks the call as the one being transferred (sound-off and video stay off).
-void markTransferring(platform::state::Scope& scope, int callId);
-
 // One card per active call, in their order: the contact's picture, name and
-// talk time (mm:ss), following the call state. Clicking a card marks that
-// call transferring and tells onChosen its id.
+// talk time (mm:ss), following the call state. Clicking a card tells
+// onChosen its id.
 class CallChooser : public QWidget {
     Q_OBJECT
 public:
@@ -30,7 +27,8 @@ private:
 };
 
 // The dialog "Choose call to transfer" over the window of `context`: the
-// chosen call gets the details as its transfer target and the dialog closes;
+// chosen call's transfer controls open with the details as the target
+// (openTransfer) and the dialog closes;
 // "Cancel" and the cross close it.
 void transferToAlert(QWidget& context, platform::state::Scope& scope, const CallDetails& details);
 

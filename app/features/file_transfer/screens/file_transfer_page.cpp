@@ -1,6 +1,5 @@
 #include "app/features/file_transfer/screens/file_transfer_page.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,6 +12,8 @@
 #include "app/core/window_protocol/method_dispatch.h"
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/transfer_actions.h"
+#include "app/ui/components/elided_label.h"
+#include "app/ui/styles/design.h"
 #include "app/ui/styles/plain_text.h"
 
 namespace corvala {
@@ -60,7 +61,7 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
       texts_(std::move(texts)),
       link_(link),
       direction_(styles::plainLabel({}, this)),
-      name_(styles::plainLabel({}, this)),
+      name_(new components::ElidedLabel(QString::fromStdString(target_.file.name), this)),
       size_(styles::plainLabel({}, this)),
       state_(styles::plainLabel({}, this)),
       error_(styles::plainLabel({}, this)),
@@ -73,11 +74,11 @@ FileTransferPage::FileTransferPage(FileTarget target, const std::string& peerNam
     nameFont.setBold(true);
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.2);
     name_->setFont(nameFont);
-    name_->setMinimumWidth(1);
+    name_->setElideMode(Qt::ElideMiddle);
     name_->setToolTip(styles::plainTextTooltip(QString::fromStdString(target_.file.name)));
     size_->setText(fileSizeText(target_.file.size));
     error_->setWordWrap(true);
-    error_->setStyleSheet("color: #C62828;");
+    error_->setStyleSheet(QStringLiteral("color: %1;").arg(styles::DesignStorage::colors().red().name()));
     progress_->setRange(0, 100);
     progress_->setTextVisible(true);
 
@@ -130,7 +131,6 @@ void FileTransferPage::apply(const FileTransferStatus& status) {
         button->setText(actionText(texts_, method, receiveWaiting));
         button->setVisible(std::ranges::any_of(shown, [&](const auto& offered) { return offered.name == method; }));
     }
-    elideName();
 }
 
 QPushButton* FileTransferPage::actionButton(const std::string& method) const {
@@ -142,16 +142,6 @@ void FileTransferPage::act(window_methods::TargetMethod method) {
     calls_.remove_if([](const QCoro::Task<>& done) { return done.isReady(); });
     auto task = call(link_, method, target_);
     if (!task.isReady()) calls_.push_back(std::move(task));
-}
-
-void FileTransferPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    elideName();
-}
-
-void FileTransferPage::elideName() {
-    const int width = std::max(1, contentsRect().width() - 48);
-    name_->setText(QFontMetrics(name_->font()).elidedText(QString::fromStdString(target_.file.name), Qt::ElideMiddle, width));
 }
 
 QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, l10n::CorvalaLocalizations texts,

@@ -17,6 +17,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace components {
+class ElidedLabel;
+}
+
 namespace corvala {
 
 // The root page of a file-transfer window: direction and peer, file name and
@@ -34,26 +38,22 @@ public:
     // The button of the method named so (its object name is the method's name).
     QPushButton* actionButton(const std::string& method) const;
     QLabel& directionText() const { return *direction_; }
-    QLabel& nameText() const { return *name_; }
+    components::ElidedLabel& nameText() const { return *name_; }
     QLabel& sizeText() const { return *size_; }
     QLabel& stateText() const { return *state_; }
     QLabel& errorText() const { return *error_; }
     QProgressBar& progress() const { return *progress_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void apply(const FileTransferStatus& status);
     void act(window_methods::TargetMethod method);
-    void elideName();
 
     FileTarget target_;
     FileTransferStatus status_;
     l10n::CorvalaLocalizations texts_;
     MainWindowLink& link_;
     QLabel* direction_;
-    QLabel* name_;
+    components::ElidedLabel* name_;
     QLabel* size_;
     QLabel* state_;
     QLabel* error_;

@@ -104,7 +104,7 @@ void SeekBar::paintEvent(QPaintEvent*) {
     QFont font = styles::DesignStorage::textStyles().regular10();
     font.setPointSize(10);
     painter.setFont(font);
-    painter.setPen(QColor(0x99, 0x99, 0x99));
+    painter.setPen(colours.midGrey());
     painter.drawText(QPointF(kTrackLeft, 4 + painter.fontMetrics().ascent()), timeText());
 
     const QRectF line = track();

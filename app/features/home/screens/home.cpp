@@ -22,6 +22,7 @@
 #include "app/features/home/screens/mouse_activity.h"
 #include "app/features/home/screens/unread_blink.h"
 #include "app/features/operator/screens/operator_control.h"
+#include "app/ui/styles/design.h"
 #include "platform/router/navigation.h"
 #include "app/features/web_panels/screens/campaign_panel.h"
 #include "app/hub/app_state_notifier.h"
@@ -71,7 +72,7 @@ Home::Home(platform::state::Scope& scope, QWidget* parent) : QWidget(parent), sc
     setObjectName("Home");
     setAutoFillBackground(true);
     QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Window, styles::DesignStorage::colors().white());
     setPalette(white);
 
     appBar_ = new CorvalaAppBar(scope_);

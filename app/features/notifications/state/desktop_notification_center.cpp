@@ -43,6 +43,7 @@ DesktopNotificationCenter::DesktopNotificationCenter(platform::state::Ref& ref,
 }
 
 QCoro::Task<NotificationCenterState> DesktopNotificationCenter::init() {
+    const auto self = keepAlive();
     const ServerProbe probe = co_await server_->probe();
     if (probe.outcome == ServerProbe::Outcome::failed) {
         setState({NotificationCenterState::error});

@@ -79,7 +79,7 @@ public:
         error_->setWordWrap(true);
         error_->setFont(DesignStorage::textStyles().regular14());
         QPalette white = error_->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
+        white.setColor(QPalette::WindowText, DesignStorage::colors().white());
         error_->setPalette(white);
         pages_->addWidget(error_);
 
@@ -156,17 +156,18 @@ private:
         error_->setText(texts_.errorLoadingCallThemes());
         picker_->setSearchHint(texts_.searchForCallTheme());
         const styles::BaseTextStyles& fonts = DesignStorage::textStyles();
+        const styles::BaseColors& colours = DesignStorage::colors();
         if (selected_) {
-            picker_->setShown(textOf(selected_->name), Qt::white, fonts.medium14());
+            picker_->setShown(textOf(selected_->name), colours.white(), fonts.medium14());
             picker_->setToolTip(styles::plainTextTooltip(textOf(selected_->name)));
         } else {
-            picker_->setShown(texts_.selectCallTheme(), themes_.empty() ? DesignStorage::colors().grey() : Qt::white,
+            picker_->setShown(texts_.selectCallTheme(), themes_.empty() ? colours.grey() : colours.white(),
                               fonts.regular14());
             picker_->setToolTip({});
         }
         create_->setVisible(isSupervisor_);
         const bool chosen = selected_.has_value();
-        confirm_->setColour(chosen ? DesignStorage::colors().green() : DesignStorage::colors().grey());
+        confirm_->setColour(chosen ? colours.green() : colours.grey());
         confirm_->setCursor(chosen ? Qt::PointingHandCursor : Qt::ArrowCursor);
     }
 

@@ -68,6 +68,7 @@ void CallThemePanelNotifier::createTyped() {
 }
 
 QCoro::Task<> CallThemePanelNotifier::deleteTheme(nimbo::Calltheme theme) {
+    const auto self = keepAlive();
     if (state().selected && state().selected->id == theme.id) select(std::nullopt);
     if (!theme.id) co_return;
     const auto themes = ref().notifier(callThemeProvider(groupNow()));

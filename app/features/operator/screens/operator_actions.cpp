@@ -4,7 +4,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "app/features/calls/screens/active_call_actions.h"
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/transfer.h"

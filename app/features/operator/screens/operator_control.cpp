@@ -61,8 +61,8 @@ void paintDark(QWidget& widget) {
     const auto& colours = DesignStorage::colors();
     QPalette palette = widget.palette();
     palette.setColor(QPalette::Window, colours.darkSlate());
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::WindowText, colours.white());
+    palette.setColor(QPalette::Text, colours.white());
     palette.setColor(QPalette::PlaceholderText, colours.grey());
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
@@ -252,7 +252,8 @@ void OperatorControl::showTransferField(const std::optional<CallState>& call) {
     // The window's style sheet gives line edits their colour, and labels
     // under it, the target's name among them, do not take the panel's
     // palette: say white here too.
-    transferField_->setStyleSheet(QStringLiteral("QLabel, QLineEdit, corvala--FitTextLabel { color: white; }"));
+    transferField_->setStyleSheet(QStringLiteral("QLabel, QLineEdit, corvala--FitTextLabel { color: %1; }")
+                                      .arg(DesignStorage::colors().white().name()));
     transferSlot_->addWidget(transferField_);
 }
 

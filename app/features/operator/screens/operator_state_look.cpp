@@ -2,14 +2,10 @@
 
 #include "app/core/l10n/corvala_localizations.h"
 #include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/design.h"
 
 namespace corvala {
 namespace {
-
-const QColor green(0x57, 0xD9, 0xB7);
-const QColor red(0xEB, 0x37, 0x28);
-const QColor nearWhite(0xF8, 0xF8, 0xF8);
-const QColor white(Qt::white);
 
 bool wordIs(const OperatorSituation& situation, const char* word) {
     return situation.presence && situation.presence->statusText == word;
@@ -25,6 +21,11 @@ QString transferButtonText(const OperatorSituation& situation, const l10n::Corva
 OperatorStateLook operatorStateLook(const OperatorSituation& situation, const l10n::CorvalaLocalizations& texts) {
     using enum OperatorAction;
     const auto& images = icons::IconStorage::x16();
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    const QColor green = colours.green();
+    const QColor red = colours.red();
+    const QColor nearWhite = colours.nearWhite();
+    const QColor white = colours.white();
     OperatorStateLook look{images.clock(), green, texts.operatorWwaitingForAcdCall(), white,
                            {{takeBreak, texts.operatorControlBreak()}}};
     if (wordIs(situation, "op_break")) {

@@ -26,7 +26,6 @@ constexpr int fieldGap = 24;
 constexpr QSize loginButtonSize{286, 36};
 constexpr int spinnerSize = 20;
 constexpr QSize suffixSize{28, 28};
-const QString menuStyle = QStringLiteral("QMenu::item { color: black; min-height: 48px; padding: 0 16px; }");
 
 template <typename Pick>
 void fillMenu(QToolButton& button, const std::vector<QString>& entries, Pick pick) {
@@ -117,7 +116,7 @@ LoginForm::LoginForm(platform::state::Scope& scope, std::shared_ptr<LoginNotifie
     login_->setDefault(false);
     login_->setAutoDefault(false);
     // A layout on the button would size it; the spinner is placed by hand.
-    spinner_ = new components::CircularProgress(spinnerSize, Qt::white, login_);
+    spinner_ = new components::CircularProgress(spinnerSize, styles::DesignStorage::colors().white(), login_);
     spinner_->move((loginButtonSize.width() - spinnerSize) / 2, (loginButtonSize.height() - spinnerSize) / 2);
     connect(login_, &QPushButton::clicked, this, [this] { notifier_->auth(); });
     column->addWidget(login_, 0, Qt::AlignHCenter);
@@ -167,7 +166,8 @@ QToolButton* LoginForm::menuButton(LoginTextField& field) {
     button->setIcon(icons::IconStorage::x16().menu_secondary().icon());
     auto* menu = new QMenu(button);
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-    menu->setStyleSheet(menuStyle);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { color: %1; min-height: 48px; padding: 0 16px; }")
+                            .arg(styles::DesignStorage::colors().black().name()));
     menu->setMinimumWidth(LoginTextField::width);
     button->setMenu(menu);
     // Opens under the field, as wide as it, rather than at the button.

@@ -108,6 +108,7 @@ void LoginNotifier::startLoading() {
 }
 
 QCoro::Task<> LoginNotifier::resetBeforeSignIn() {
+    const auto self = keepAlive();
     attempt("clearing the queue counter", [&] { ref().notifier(operatorGroupQueuesSumProvider)->clear(); });
     for (const WebviewUrlType kind : {WebviewUrlType::operatorCard, WebviewUrlType::account, WebviewUrlType::invite}) {
         try {
@@ -122,6 +123,7 @@ QCoro::Task<> LoginNotifier::resetBeforeSignIn() {
 }
 
 QCoro::Task<> LoginNotifier::closeSubWindows() {
+    const auto self = keepAlive();
     try {
         auto& windows = AppInstance::current().windowHost();
         for (const int id : windows.childIds()) {
@@ -135,6 +137,7 @@ QCoro::Task<> LoginNotifier::closeSubWindows() {
 }
 
 QCoro::Task<bool> LoginNotifier::attemptOnce(bool lastRun) {
+    const auto self = keepAlive();
     co_await resetBeforeSignIn();
     if (!mounted()) co_return false;
     const bool valid = state().formValid(key_.popup());
@@ -173,6 +176,7 @@ QCoro::Task<bool> LoginNotifier::attemptOnce(bool lastRun) {
 
 // Returns early, doing nothing more, once the form went.
 QCoro::Task<> LoginNotifier::signInAt(Fields fields) {
+    const auto self = keepAlive();
     const std::optional<QString> captchaText = state().captchaText;
     auto signingIn = api_->auth(fields.domain, fields.username, fields.password, ref().read(deviceInfoProvider),
                                 captchaText ? std::optional(captchaText->toStdString()) : std::nullopt,

@@ -58,6 +58,7 @@ void fillAccountConfig(ConfigDocument& account, const SipIdentity& who, const st
 // SipRegException with any other result, the time-out included. Returns
 // early, doing nothing more, once the form went.
 QCoro::Task<> LoginNotifier::performSipRegister(SipIdentity who) {
+    const auto self = keepAlive();
     const auto port = ref().read(sipRegistrationPortProvider);
     auto starting = port->engineStarted();
     const bool started = co_await std::move(starting);

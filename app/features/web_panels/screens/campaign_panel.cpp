@@ -76,8 +76,6 @@ private:
 
 namespace {
 
-const QColor okGreen(0x4C, 0xAF, 0x50);
-
 // The dark-blue circle with the white report image, as wide as it is high.
 class ReportBadge : public QWidget {
 public:
@@ -94,7 +92,7 @@ protected:
         painter.drawEllipse(circle);
         const int side = static_cast<int>(diameter / 2);
         const QPixmap image = icons::IconStorage::x16().report().pixmap(
-            {.color = QColor(Qt::white), .width = side, .height = side}, devicePixelRatioF());
+            {.color = styles::DesignStorage::colors().white(), .width = side, .height = side}, devicePixelRatioF());
         painter.drawPixmap(QRectF(circle.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side)), image,
                            image.rect());
     }
@@ -108,8 +106,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const int side = std::max(1, std::min(width(), height()));
-        const QPixmap image = icons::IconStorage::x16().ok().pixmap({.color = okGreen, .width = side, .height = side},
-                                                                    devicePixelRatioF());
+        const QPixmap image = icons::IconStorage::x16().ok().pixmap(
+            {.color = styles::DesignStorage::colors().leafGreen(), .width = side, .height = side}, devicePixelRatioF());
         QPainter painter(this);
         painter.drawPixmap(QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), image, image.rect());
     }

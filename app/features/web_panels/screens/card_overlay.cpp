@@ -17,7 +17,7 @@ constexpr int hourglassSize = 48;
 }  // namespace
 
 Hourglass::Hourglass(QWidget* parent)
-    : LoopingIndicator(std::chrono::milliseconds(2000), parent), colour_(Qt::white) {}
+    : LoopingIndicator(std::chrono::milliseconds(2000), parent), colour_(styles::DesignStorage::colors().white()) {}
 
 void Hourglass::setColour(const QColor& colour) {
     colour_ = colour;
@@ -84,7 +84,8 @@ CardCreationOverlay::CardCreationOverlay(QWidget* parent)
 
 void CardCreationOverlay::present(const WebViewProviderCardNewCardLoadingState& state) {
     isError_ = state.isError;
-    const QColor colour = state.isError ? styles::DesignStorage::colors().red() : QColor(Qt::white);
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    const QColor colour = state.isError ? colours.red() : colours.white();
     hourglass_->setColour(colour);
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -95,7 +96,9 @@ void CardCreationOverlay::present(const WebViewProviderCardNewCardLoadingState& 
 QString CardCreationOverlay::text() const { return text_->text(); }
 
 void CardCreationOverlay::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(0, 0, 0, 200));
+    QColor shade = styles::DesignStorage::colors().black();
+    shade.setAlpha(200);
+    QPainter(this).fillRect(rect(), shade);
 }
 
 }  // namespace corvala

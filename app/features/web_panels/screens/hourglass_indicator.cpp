@@ -55,4 +55,4 @@ void HourglassIndicator::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(-glassHalfWidth * 1.2, glassHalfHeight), QPointF(glassHalfWidth * 1.2, glassHalfHeight));
 }
 
-}  // namespace components
+}  // namespace corvala

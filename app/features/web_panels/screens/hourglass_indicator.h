@@ -23,4 +23,4 @@ private:
     QColor colour_;
 };
 
-}  // namespace components
+}  // namespace corvala

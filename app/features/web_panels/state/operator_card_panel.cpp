@@ -113,6 +113,7 @@ QCoro::Task<> WebViewCardStateNotifier::drain() {
 }
 
 QCoro::Task<> WebViewCardStateNotifier::onDomainSettings(DomainSettingsValue settings) {
+    const auto self = keepAlive();
     if (settings.isLoading()) {
         if (controller().isReady()) setReady(false);
         co_return;
@@ -139,6 +140,7 @@ QCoro::Task<> WebViewCardStateNotifier::onDomainSettings(DomainSettingsValue set
 
 QCoro::Task<> WebViewCardStateNotifier::onServiceBusToken(std::optional<std::string> previous,
                                                           std::optional<std::string> next) {
+    const auto self = keepAlive();
     if (previous && !next) {
         // A card without a browser has no page to drop, and no cleared
         // cookies would ever end the wait.
@@ -216,6 +218,7 @@ void WebViewCardStateNotifier::onBlankLoaded() {
 }
 
 QCoro::Task<> WebViewCardStateNotifier::reloadCard() {
+    const auto self = keepAlive();
     reset_ = true;
     if (!cardAddressUsable()) {
         logging::appLog().error(kNotHttps);

@@ -69,6 +69,7 @@ QCoro::Task<> WebViewIdsNotifier::closeAll() {
 }
 
 QCoro::Task<> WebViewIdsNotifier::sayOffline(const WebviewId& id) {
+    const auto self = keepAlive();
     const auto panel = ref().notifier(webviewStateProvider(id));
     const auto browser = panel->state().controller;
     if (!browser->isReady()) co_return;

@@ -76,6 +76,7 @@ void WebViewStateNotifier::destroyListeners() {
 }
 
 QCoro::Task<> WebViewStateNotifier::executeJavaScript(std::string script) {
+    const auto self = keepAlive();
     const auto browser = state().controller;
     co_await browser->executeJavaScript(std::move(script));
 }

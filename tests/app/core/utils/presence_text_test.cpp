@@ -49,34 +49,6 @@ TEST(UserStateTexts, EveryStateHasItsEnglishName) {
     }
 }
 
-TEST(UserStateDecor, ColourAndIconFollowTheState) {
-    const QString dir = QStringLiteral("assets/ovt/x16x16/");
-    const struct {
-        UserState state;
-        QRgb color;
-        const char* icon;  // nullptr: none
-    } cases[] = {
-        {UserState::swaggerGeneratedUnknown, 0x40273A64, nullptr},
-        {UserState::online, 0xFF57D9B7, nullptr},
-        {UserState::opAlerting, 0xFF57D9B7, "status_op_alerting.svg"},
-        {UserState::opTalking, 0xFF273A64, "status_talking.svg"},
-        {UserState::opAftercall, 0xFF57D9B7, "status_op_aftercall.svg"},
-        {UserState::opConnected, 0xFF57D9B7, "status_op_connected.svg"},
-        {UserState::opBreak, 0xFFEB3728, "status_op_break.svg"},
-        {UserState::opAway, 0xFFFFCC00, "status_op_break.svg"},
-        {UserState::opOutbound, 0x40273A64, nullptr},
-        {UserState::busy, 0xFFFFCC00, "status_op_break.svg"},
-        {UserState::away, 0xFFEB3728, "status_away.svg"},
-        {UserState::offline, 0x40273A64, nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(nimbo::toString(c.state));
-        const UserStateDecor decor = userStateDecor(c.state);
-        EXPECT_EQ(decor.color.rgba(), c.color);
-        EXPECT_EQ(decor.icon, c.icon ? std::optional<QString>(dir + QLatin1String(c.icon)) : std::nullopt);
-    }
-}
-
 TEST(SipStatusToString, FourteenCodesHaveTextsAndTheRestIsASystemError) {
     const struct {
         PjsipStatusCode code;

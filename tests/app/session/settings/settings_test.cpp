@@ -90,6 +90,7 @@ TEST_F(SettingsTest, SettersThatOnlyStore) {
     s.setMicroSense(5);
     s.setNoiseCancel(false);
     s.setAutoVolume(false);
+    s.setTrustedSipHosts(" 10.0.0.7, pbx2.example\tpbx3.example ,");
     EXPECT_FALSE(s.presence());
     EXPECT_EQ(s.autoAnswerSecs(), 5);
     EXPECT_TRUE(s.jumpInviteTabs());
@@ -102,6 +103,7 @@ TEST_F(SettingsTest, SettersThatOnlyStore) {
     EXPECT_EQ(s.microSense(), 5);
     EXPECT_FALSE(s.noiseCancel());
     EXPECT_FALSE(s.autoVolume());
+    EXPECT_EQ(s.trustedSipHosts(), (std::vector<std::string>{"10.0.0.7", "pbx2.example", "pbx3.example"}));
     EXPECT_THAT(calls.calls, IsEmpty());
 
     s.setVideoDeviceId(std::nullopt);
@@ -186,6 +188,10 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangeAreRefusedBeforeAnythingIsStored) {
         [](Settings& s) { s.setRegExpiresSec(59); },
         [](Settings& s) { s.setRegExpiresSec(10000); },
         [](Settings& s) { s.setAwaySecs(-1); },
+        // A port, brackets or a scheme: the engine would take none of these for a host.
+        [](Settings& s) { s.setTrustedSipHosts("pbx.example 10.0.0.7:5060"); },
+        [](Settings& s) { s.setTrustedSipHosts("[::1]"); },
+        [](Settings& s) { s.setTrustedSipHosts("sip:pbx.example"); },
     };
     for (const auto& set : refused) EXPECT_THROW(set(settings()), std::invalid_argument);
     EXPECT_EQ(box().length(), 0u);

@@ -70,7 +70,7 @@ AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
     const auto& textStyles = styles::DesignStorage::textStyles();
     // At most this wide, narrower where the bar has less room; a long name is cut with "…".
     name_->setMaximumWidth(nameWidth);
-    paint(*name_, textStyles.medium14(), Qt::white);
+    paint(*name_, textStyles.medium14(), colours.white());
     login_->setFixedWidth(loginWidth);
     paint(*login_, textStyles.medium12(), colours.grey());
     paint(*pin_, textStyles.medium12(), colours.grey());
@@ -100,4 +100,4 @@ AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
     });
 }
 
-}  // namespace components
+}  // namespace corvala

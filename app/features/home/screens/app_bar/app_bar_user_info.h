@@ -48,4 +48,4 @@ private:
     QLabel* pin_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -33,7 +33,7 @@ QLabel* captionLabel(const QString& text) {
     label->setAlignment(Qt::AlignCenter);
     label->setFont(styles::DesignStorage::textStyles().medium12());
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::WindowText, styles::DesignStorage::colors().white());
     label->setPalette(palette);
     return label;
 }
@@ -132,4 +132,4 @@ void CorvalaAppBar::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), styles::DesignStorage::colors().darkSlate());
 }
 
-}  // namespace components
+}  // namespace corvala

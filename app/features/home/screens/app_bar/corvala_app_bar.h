@@ -57,4 +57,4 @@ private:
     QToolButton* sideMenu_;
 };
 
-}  // namespace components
+}  // namespace corvala

@@ -6,21 +6,22 @@
 #include "app/features/calls/state/dial_field.h"
 #include "app/features/home/screens/dial/recents_shown.h"
 #include "app/ui/icons/icon_storage.h"
+#include "app/ui/styles/design.h"
 #include "platform/state/bind.h"
 
 namespace corvala {
 namespace {
 
-const QColor iconColour(0x10, 0x18, 0x28);
+QIcon mark(const icons::SvgGenImage& image, int height) {
+    return image.icon({.color = styles::DesignStorage::colors().nearBlack(), .height = height});
+}
 
 }  // namespace
 
 DialNumberInput::DialNumberInput(platform::state::Scope& scope, std::function<void()> onRecentsToggle, QWidget* parent)
     : components::TextDropField("drop dial: error reading value ", parent), scope_(scope),
-      recents_(addAction(icons::IconStorage::x8().tickUp().icon({.color = iconColour, .height = 8}),
-                         QLineEdit::LeadingPosition)),
-      clear_(addAction(icons::IconStorage::x16().cross().icon({.color = iconColour, .height = 12}),
-                       QLineEdit::TrailingPosition)) {
+      recents_(addAction(mark(icons::IconStorage::x8().tickUp(), 8), QLineEdit::LeadingPosition)),
+      clear_(addAction(mark(icons::IconStorage::x16().cross(), 12), QLineEdit::TrailingPosition)) {
     setObjectName(QStringLiteral("dialNumber"));
     setAllowedCharacters(QRegularExpression(QStringLiteral("[a-zA-Z0-9+*#@.]")));
     setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -20,6 +20,7 @@
 #include "app/features/home/screens/dial/recents_shown.h"
 #include "app/features/home/screens/dial/volume_control.h"
 #include "app/ui/styles/animation.h"
+#include "app/ui/styles/design.h"
 #include "platform/core/guarded.h"
 #include "platform/state/bind.h"
 
@@ -47,7 +48,8 @@ Dialer::Dialer(platform::state::Scope& scope, QWidget* parent)
     column->setSpacing(0);
     auto* line = new QFrame(this);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: #E7E7E9; border: none;"));
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;").arg(styles::DesignStorage::colors().lightGrey().name()));
     column->addWidget(line);
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setContentsMargins(24, 8, 24, 8);

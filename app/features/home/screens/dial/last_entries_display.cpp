@@ -18,9 +18,6 @@
 namespace corvala {
 namespace {
 
-const QColor nearBlack(0x10, 0x18, 0x28);
-const QColor rowHover(0xF8, 0xF8, 0xF8);
-
 QLabel* textLabel(const QString& text, const QFont& font, QWidget* parent) {
     auto* label = styles::plainLabel(text, parent);
     label->setFont(font);
@@ -47,15 +44,16 @@ components::ElidedLabel* nameLabel(const QString& name, QWidget* parent) {
 }  // namespace
 
 LastCallEntry::LastCallEntry(std::function<void()> onTap, const QString& name, const QString& number, QWidget* parent)
-    : components::HoverContainer(rowHover, 0, parent), onTap_(std::move(onTap)),
+    : components::HoverContainer(styles::DesignStorage::colors().nearWhite(), 0, parent), onTap_(std::move(onTap)),
       title_(nameLabel(name, this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 16, 10);
     row->addWidget(title_, 1);
     row->addWidget(textLabel(number, styles::DesignStorage::textStyles().regular14(), this));
-    paintText(*title_, Qt::black);
+    paintText(*title_, styles::DesignStorage::colors().black());
     connect(this, &HoverContainer::hoverChanged, this, [this](bool hovered) {
-        paintText(*title_, hovered ? styles::DesignStorage::colors().purple() : QColor(Qt::black));
+        const styles::BaseColors& colours = styles::DesignStorage::colors();
+        paintText(*title_, hovered ? colours.purple() : colours.black());
     });
 }
 
@@ -70,7 +68,7 @@ LastEntriesDisplay::LastEntriesDisplay(platform::state::Scope& scope, QAbstractA
       close_(new QToolButton(this)) {
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::Window, styles::DesignStorage::colors().white());
     setPalette(colours);
 
     auto* column = new QVBoxLayout(this);
@@ -90,7 +88,7 @@ LastEntriesDisplay::LastEntriesDisplay(platform::state::Scope& scope, QAbstractA
     close_->setAutoRaise(true);
     close_->setFocusPolicy(Qt::NoFocus);
     close_->setCursor(Qt::PointingHandCursor);
-    close_->setIcon(icons::IconStorage::x8().tickDown().icon({.color = nearBlack, .height = 8}));
+    close_->setIcon(icons::IconStorage::x8().tickDown().icon({.color = styles::DesignStorage::colors().nearBlack(), .height = 8}));
     close_->setIconSize(QSize(8, 8));
     connect(close_, &QToolButton::clicked, this, &LastEntriesDisplay::slideOut);
     column->addWidget(close_, 0, Qt::AlignHCenter);
@@ -126,7 +124,7 @@ void LastEntriesDisplay::show(const std::vector<DialledCall>& entries) {
         icon->setPixmap(icons::IconStorage::x16().main_menu_call_history().pixmap({.height = 16}, devicePixelRatioF()));
         rows_->addWidget(icon, 0, Qt::AlignHCenter);
         auto* note = textLabel(scope_.read(textsProvider).dialNoRecentCalls(), styles::DesignStorage::textStyles().regular14(), list_);
-        paintText(*note, Qt::black);
+        paintText(*note, styles::DesignStorage::colors().black());
         rows_->addWidget(note, 0, Qt::AlignHCenter);
         icon->show();
         note->show();

@@ -8,15 +8,13 @@
 #include "app/ui/components/press_shrink.h"
 #include "app/ui/icons/icon_storage.h"
 #include "app/ui/styles/animation.h"
+#include "app/ui/styles/design.h"
 
 namespace corvala {
 namespace {
 
 constexpr int keySize = 40;
 constexpr int digitImageSize = 24;
-const QColor discColour(0xF8, 0xF8, 0xF8);
-const QColor hoveredImage(0x77, 0x00, 0xFF);
-const QColor restingImage(0x10, 0x18, 0x28);
 
 constexpr std::array<const char*, 12> values = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"};
 
@@ -63,7 +61,10 @@ NumberButton::NumberButton(int index, std::function<void(const QString&)> onPres
     });
 }
 
-QColor NumberButton::imageColour() const { return hovered_ ? hoveredImage : restingImage; }
+QColor NumberButton::imageColour() const {
+    const styles::BaseColors& colours = styles::DesignStorage::colors();
+    return hovered_ ? colours.purple() : colours.nearBlack();
+}
 
 QSize NumberButton::sizeHint() const { return {keySize, keySize}; }
 
@@ -93,7 +94,7 @@ void NumberButton::paintEvent(QPaintEvent*) {
     const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
     shrink_->apply(painter, box);
     if (discStrength_ > 0) {
-        QColor disc = discColour;
+        QColor disc = styles::DesignStorage::colors().nearWhite();
         disc.setAlphaF(discStrength_);
         painter.setPen(Qt::NoPen);
         painter.setBrush(disc);

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/core/utils/presence_look.h"
-#include "app/features/calls/screens/active_call_actions.h"
 #include "app/features/calls/screens/active_call_tile.h"
 #include "app/features/calls/screens/active_calls_expansion_panel.h"
 #include "app/features/calls/screens/expansion_section.h"
@@ -15,6 +14,7 @@
 #include "app/features/calls/screens/tile_actions.h"
 #include "app/features/calls/screens/tile_look.h"
 #include "app/features/calls/screens/transfer_input_field.h"
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/transfer.h"
@@ -331,4 +331,4 @@ TEST_F(ActiveCallsPanelTest, AnActionOnACallTheCoreNoLongerKnowsKeepsTheFlagsAnd
 }
 
 }  // namespace
-}  // namespace components
+}  // namespace corvala

@@ -216,4 +216,4 @@ TEST_F(CallButtonsTest, AHistoryRowDialsOnlyANumberOfTheDomain) {
 }
 
 }  // namespace
-}  // namespace components
+}  // namespace corvala

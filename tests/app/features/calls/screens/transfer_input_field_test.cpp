@@ -337,4 +337,4 @@ TEST(FitTextLabelTest, PicksTheLargestSizeThatFitsAndCutsWithATooltipBelowTheSma
 }
 
 }  // namespace
-}  // namespace components
+}  // namespace corvala

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/core/utils/presence_look.h"
 #include "app/features/calls/screens/text_or_icon_action.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/outgoing_call.h"
@@ -33,6 +32,7 @@
 #include "app/ui/components/copy_icon.h"
 #include "app/ui/components/fav_button.h"
 #include "app/ui/components/safe_string_with_query.h"
+#include "app/ui/components/status.h"
 #include "platform/overlays/alert_host.h"
 #include "tests/app/features/contacts/screens/recording_subscription_account.h"
 #include "tests/support/context_menu.h"
@@ -150,12 +150,12 @@ TEST_F(ContactTileTest, TheHeaderShowsPresenceOrKindTheNameAndPinAndOneShortcutP
     show(domainUser(5, {number("+15550100", NumberType::mobile), number("7000", NumberType::office)}));
     auto* presence = tile->findChild<ContactStateIcon*>();
     ASSERT_NE(presence, nullptr);
-    const auto decor = utils::userStateDecor(nimbo::UserState::opTalking);
+    const auto decor = components::userStateDecor(nimbo::UserState::opTalking);
     EXPECT_EQ(presence->circleColour(), decor.color);
     ASSERT_TRUE(decor.icon);
     EXPECT_EQ(presence->statusIcon(), *decor.icon);
     setContactPresence(scope, domainUser(), nimbo::UserState::online);
-    EXPECT_EQ(presence->circleColour(), utils::userStateDecor(nimbo::UserState::online).color);
+    EXPECT_EQ(presence->circleColour(), components::userStateDecor(nimbo::UserState::online).color);
     EXPECT_EQ(presence->statusIcon(), "") << "online has no status picture";
     EXPECT_EQ(part<components::SafeTileQueryString>("pin")->text(), "205");
     EXPECT_EQ(tile->findChildren<TextOrIconWithAction*>(QStringLiteral("number")).size(), 2);
@@ -487,9 +487,9 @@ TEST_F(ContactTileTest, AReusedTileShowsItsNewContactAsANewTileWouldAndFollowsOn
 
     // Now showing Ivan: only his presence and favourite move it.
     setContactPresence(scope, boris, nimbo::UserState::online);
-    EXPECT_EQ(part<ContactStateIcon>("presence")->circleColour(), utils::userStateDecor(nimbo::UserState::offline).color);
+    EXPECT_EQ(part<ContactStateIcon>("presence")->circleColour(), components::userStateDecor(nimbo::UserState::offline).color);
     setContactPresence(scope, ivan, nimbo::UserState::opBreak);
-    EXPECT_EQ(part<ContactStateIcon>("presence")->circleColour(), utils::userStateDecor(nimbo::UserState::opBreak).color);
+    EXPECT_EQ(part<ContactStateIcon>("presence")->circleColour(), components::userStateDecor(nimbo::UserState::opBreak).color);
     tap(part("star"));
     EXPECT_EQ(scope.read(favouritesProvider(ContactType::domainUsers)), (std::vector<std::int64_t>{5, 6}));
     EXPECT_TRUE(part<components::FavButton>("star")->value());

@@ -139,4 +139,4 @@ TEST(TextOrIconWithAction, WithoutTextAndIconItRefusesAndThePointerSwitchesTheCo
 }
 
 }  // namespace
-}  // namespace components
+}  // namespace corvala

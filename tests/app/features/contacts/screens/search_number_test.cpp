@@ -70,4 +70,4 @@ TEST_F(SearchNumberTest, LaterChangesOfTheQueryElsewhereLeaveTheFieldAlone) {
 }
 
 }  // namespace
-}  // namespace components
+}  // namespace corvala

@@ -10,6 +10,8 @@
 #include "app/core/models/contact_records.h"
 #include "app/features/file_transfer/screens/file_size_text.h"
 #include "app/features/file_transfer/screens/file_transfer_page.h"
+#include "app/ui/components/elided_label.h"
+#include "app/ui/styles/design.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/fake_main_window.h"
 #include "tests/support/mid_flight.h"
@@ -42,6 +44,8 @@ void push(FakeMainWindow& link, int fromWindowId, const FileTransferStatus& stat
 
 class FileTransferPageTest : public ::testing::Test {
 protected:
+    void SetUp() override { styles::DesignStorage::setDesign(); }
+
     l10n::CorvalaLocalizations texts_ = l10n::CorvalaLocalizations::load("en");
     FakeMainWindow link_;
 };
@@ -75,6 +79,18 @@ TEST_F(FileTransferPageTest, ButtonsFollowTheRoleAndTheState) {
         push(link_, 0, {.transferState = c.state});
         EXPECT_EQ(visibleButtons(pushed), c.buttons);
     }
+}
+
+TEST_F(FileTransferPageTest, ALongFileNameIsCutInTheMiddleSoItsExtensionStays) {
+    FileTarget target = targetOf(FileTransferType::recieve);
+    target.file.name = std::string(300, 'q') + ".xlsx";
+    FileTransferPage page(target, "Ann Lee", {}, texts_, link_);
+    page.resize(700, 350);
+    page.show();
+    const QString shown = page.nameText().shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("qqq")) && shown.endsWith(QStringLiteral("q.xlsx")) &&
+                shown.contains(QChar(0x2026)))
+        << shown.toStdString();
 }
 
 TEST_F(FileTransferPageTest, ShowsTheTransferAndFollowsOnlyWindowZero) {

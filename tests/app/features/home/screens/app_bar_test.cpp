@@ -161,4 +161,4 @@ TEST(AppBarRoute, TheHamburgerOpensTheSettings) {
 }
 
 }  // namespace
-}  // namespace components
+}  // namespace corvala

@@ -17,9 +17,7 @@ inline const auto currentOverlayCallIdProvider = platform::state::cell(-1, {.nam
 
 // Recording is decided by the flag of the record the menu was built from.
 void toggleRecording(platform::state::Scope& scope, int callId, bool wasRecording);
-// On: only the record changes. Off: the call comes off hold and, when the
-// transfer that runs is this call's own, its consultation call ends and the
-// transfer handles are cleared; another call's transfer is left alone.
+// Opens or closes the call's transfer controls (the transfer's steps).
 void toggleTransfer(platform::state::Scope& scope, int callId);
 // Hold goes to the core's call; unhold by a re-INVITE through the SIP worker.
 void toggleHold(platform::state::Scope& scope, int callId);

@@ -1,8 +1,8 @@
-#include "app/features/calls/screens/active_call_actions.h"
+#include "app/features/calls/state/active_call_actions.h"
 
 #include "app/features/calls/state/call_control_port.h"
 #include "app/features/calls/state/calls.h"
-#include "app/features/calls/state/transfer.h"
+#include "app/features/calls/state/transfer_steps.h"
 
 namespace corvala {
 namespace {
@@ -30,17 +30,11 @@ void toggleRecording(platform::state::Scope& scope, int callId, bool wasRecordin
 }
 
 void toggleTransfer(platform::state::Scope& scope, int callId) {
-    auto record = startAction(scope, callId);
-    if (record.isTransferring) {
-        if (const auto consultation = scope.read(ownConsultationCallProvider(callId))) {
-            port(scope)->hangupCall(*consultation);
-        }
-        if (record.hold) port(scope)->reinvite(callId, 1);
-        if (runsOwnTransfer(scope, callId)) resetTransferProviders(scope);
-        record.hold = false;
+    if (startAction(scope, callId).isTransferring) {
+        closeTransfer(scope, callId);
+    } else {
+        openTransfer(scope, callId);
     }
-    record.isTransferring = !record.isTransferring;
-    scope.set(callStateProvider(callId), record);
 }
 
 void toggleHold(platform::state::Scope& scope, int callId) {
@@ -61,4 +55,4 @@ void toggleMicrophone(platform::state::Scope& scope, int callId) {
     scope.set(callStateProvider(callId), record);
 }
 
-}  // namespace components
+}  // namespace corvala

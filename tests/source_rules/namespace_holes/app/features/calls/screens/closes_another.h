@@ -1,0 +1,8 @@
+#pragma once
+
+// A feature's widget whose closing comment names another namespace.
+namespace corvala {
+
+class ClosingWidget {};
+
+}  // namespace components
