@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/outgoing_call.h"
@@ -484,10 +485,8 @@ TEST_F(CallRulesSessionTest, AHoldThatDidNotHappenIsNotShownAsHeld) {
             return c.answered ? audio && audio->status == telvox::PjsuaCallMediaStatus::pjsuaCallMediaActive
                               : ringing(id);
         }));
-        scope().read(callControlPortProvider)->setHold(id);
-        CallState held = scope().read(callStateProvider(id));
-        held.hold = true;
-        scope().set(callStateProvider(id), held);
+        toggleHold(scope(), id);
+        ASSERT_TRUE(scope().read(callStateProvider(id)).hold);
         EXPECT_TRUE(waitUntil([&] { return !scope().read(callStateProvider(id)).hold; }));
         rules().hangupCall(id);
         EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
