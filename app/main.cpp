@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/core/logging/app_log.h"
+#include "app/session/instance/package_info.h"
 #include "app/shell/startup/program_entry.h"
 #include "platform/core/descriptors.h"
 #include "platform/core/guarded.h"
@@ -26,7 +27,9 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     webpane::leaveOpenGLUnloaded();
     platform::GuardedApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("corvala"));
+    const corvala::PackageInfo package = corvala::PackageInfo::ofThisBuild();
+    QCoreApplication::setApplicationName(QString::fromStdString(package.appName));
+    QCoreApplication::setApplicationVersion(QString::fromStdString(package.version));
     // corvala.desktop: the desktop ties the windows and notifications to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("corvala"));
 

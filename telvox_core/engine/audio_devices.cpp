@@ -126,4 +126,15 @@ MSSndCard* AudioDevices::playbackCard(int index) const {
     return nullptr;
 }
 
+void AudioDevices::setConcealment(bool enable) {
+    LinphoneConfig* config = linphone_core_get_config(core_);
+    if (enable) {
+        // Without an entry every feature but the mixed recording, which a call's record file asks for.
+        linphone_config_clean_entry(config, "sound", "features");
+    } else {
+        linphone_config_set_string(config, "sound", "features",
+                                   "EC|EQUALIZER|VOL_SND|VOL_RCV|DTMF|DTMF_ECHO|LOCAL_PLAYING|REMOTE_PLAYING");
+    }
+}
+
 }  // namespace telvox_core::engine

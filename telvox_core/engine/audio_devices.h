@@ -32,6 +32,12 @@ public:
     bool setAsPlayback(int index);
     // The sound card that plays on the device at `index` (defaults included).
     _MSSndCard* playbackCard(int index) const;
+    // Packet-loss concealment in calls' audio, on by default. liblinphone
+    // gives an audio stream the features its configuration names as the
+    // stream starts: a change holds from the next call, or a call's next
+    // start of its streams (a resume). Its names miss the flow control
+    // (dropping what the sound card lags behind): off, it is off too.
+    void setConcealment(bool enable);
 
 private:
     // A new reference, or null.

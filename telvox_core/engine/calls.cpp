@@ -1,6 +1,7 @@
 #include "telvox_core/engine/calls.h"
 
 #include <linphone/core.h>
+#include <mediastreamer2/mediastream.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "telvox_core/engine/core_callbacks.h"
 #include "telvox_core/engine/engine_loop.h"
 #include "telvox_core/engine/event_sink.h"
+#include "telvox_core/engine/linphone_private.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/sip_capture.h"
 #include "telvox_core/engine/received_invite.h"
@@ -261,7 +263,7 @@ void Calls::reinvite(int id, const CallOpParam& param) {
     if (!entry || !entry->call) return;
     const auto state = linphone_call_get_state(entry->call);
     if ((param.opt.flag & kCallFlagUnhold) && (state == LinphoneCallPaused || state == LinphoneCallPausing)) {
-        linphone_call_resume(entry->call);
+        if (linphone_call_resume(entry->call) != 0) refused(*entry, "resuming");
     } else {
         linphone_call_update(entry->call, nullptr);
     }
@@ -269,7 +271,16 @@ void Calls::reinvite(int id, const CallOpParam& param) {
 
 void Calls::setHold(int id) {
     CallEntry* entry = find(id);
-    if (entry && entry->call) linphone_call_pause(entry->call);
+    if (entry && entry->call && linphone_call_pause(entry->call) != 0) refused(*entry, "holding");
+}
+
+// liblinphone pauses only a call whose media runs and resumes only a paused
+// one. Whoever asked learns it as pjsua's users learn of a hold: from the
+// call's media, reported as it stays.
+void Calls::refused(CallEntry& entry, const std::string& operation) {
+    LogTap::instance().write(2, operation + " call " + std::to_string(entry.id) + " refused in state " +
+                                    linphone_call_state_to_string(linphone_call_get_state(entry.call)));
+    reportMedia(entry, entry.mediaStatus);
 }
 
 void Calls::mute(int id, bool muted) {
@@ -312,6 +323,12 @@ void Calls::sendUnsentDtmf(CallEntry& entry) {
 std::string Calls::invite(int id) const {
     const CallEntry* entry = find(id);
     return entry ? entry->invite : std::string();
+}
+
+uint32_t Calls::audioStreamFeatures(int id) const {
+    const CallEntry* entry = find(id);
+    auto* stream = entry && entry->call ? linphone_call_get_stream(entry->call, LinphoneStreamTypeAudio) : nullptr;
+    return stream ? audio_stream_get_features(reinterpret_cast<AudioStream*>(stream)) : 0;
 }
 
 void Calls::xfer(int id, const std::string& destination) {

@@ -49,12 +49,16 @@ public:
     void answer(int id, const CallOpParam& param);
     void hangup(int id, const CallOpParam& param);
     void reinvite(int id, const CallOpParam& param);
+    // A hold (or, by reinvite, a resume) that cannot happen in the call's
+    // state reports the call's media unchanged; so does one the peer refuses.
     void setHold(int id);
     void mute(int id, bool muted);
     // Digits dialled in quick succession all go, in order.
     void dialDtmf(int id, const std::string& digits);
     // The received INVITE that opened an incoming call; "" for an outgoing one.
     std::string invite(int id) const;
+    // mediastreamer2's features of the call's running audio stream; 0 without one.
+    uint32_t audioStreamFeatures(int id) const;
     void xfer(int id, const std::string& destination);
     void transfer(int id, int destinationId);
     void startRecord(int id);
@@ -72,6 +76,8 @@ private:
     CallEntry& add(Role role, int accountId, _LinphoneCall* call);
     void report(CallEntry& entry, InvState state, uint32_t code, const std::string& reason);
     void reportMedia(CallEntry& entry, CallMediaStatus status);
+    // liblinphone refused the hold or resume `operation` outright.
+    void refused(CallEntry& entry, const std::string& operation);
     void finish(CallEntry& entry, bool error);
     void fail(CallEntry& entry, uint32_t code);
     std::filesystem::path workFile(const CallEntry& entry) const;

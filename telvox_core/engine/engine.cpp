@@ -383,8 +383,8 @@ bool Engine::setPlaybackDevice(int index) {
     return keepApplied("playback device", [index](Session& s) { return s.audio.setAsPlayback(index); });
 }
 
-void Engine::setPlc(bool) {
-    // liblinphone always conceals lost packets; there is nothing to switch.
+void Engine::setPlc(bool enable) {
+    keepApplied("packet-loss concealment", [enable](Session& s) { s.audio.setConcealment(enable); });
 }
 
 void Engine::setCng(bool enable) {
@@ -585,6 +585,10 @@ int Engine::listeningPort(const std::string& transport) {
 
 _MSFactory* Engine::mediaFactory() {
     return onSession([](Session& s) { return s.stack.mediaFactory(); });
+}
+
+uint32_t Engine::audioStreamFeatures(int callId) {
+    return onSession([&](Session& s) { return s.calls.audioStreamFeatures(callId); });
 }
 
 }  // namespace telvox_core::engine

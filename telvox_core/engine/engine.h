@@ -132,6 +132,9 @@ public:
     // For tests and benchmarks: where the engine listens and its media factory.
     int listeningPort(const std::string& transport);
     _MSFactory* mediaFactory();
+    // For tests: mediastreamer2's features (AUDIO_STREAM_FEATURE_*) of the
+    // call's running audio stream; 0 without one.
+    uint32_t audioStreamFeatures(int callId);
     // For tests that reach liblinphone's own parsers: how received messages
     // reach stacks started from now on (RequestGate).
     void setRequestFilter(RequestFilter filter);

@@ -16,6 +16,8 @@ void* sal_get_stack_impl(LinphonePrivate::Sal* sal);
 // The message that the call parameters hold their headers in: for the remote
 // parameters of a call, the last request or answer received in it.
 void* linphone_call_params_get_custom_headers(const LinphoneCallParams* params);
+// The running stream of a call's media of the type; null when there is none.
+struct _MediaStream* linphone_call_get_stream(LinphoneCall* call, LinphoneStreamType type);
 // belle-sip's table of an object's methods for an interface; null when the
 // object does not implement it.
 void* belle_sip_object_get_interface_methods(belle_sip_object_t* object, belle_sip_interface_id_t id);

@@ -5,13 +5,18 @@
 #include <vector>
 
 #include "app/session/instance/window_port.h"
+#include "platform/animation.h"
+#include "platform/virtual_scheduler.h"
 
 namespace test_support {
 
-// A window manager that only remembers what it was told; a test fires the
-// window's events itself. Size changes (an animated one reaches its size at
-// once) and un-maximising are also written, in order, into `journal`
-// ("setSize(360, 625)", "animateSize(425, 625)", "unmaximize").
+// A window manager that remembers what it was told; a test fires the
+// window's other events itself. Size changes and un-maximising are also
+// written, in order, into `journal` ("setSize(360, 625)",
+// "animateSize(425, 625)", "unmaximize"). As the real window does, a size
+// change reports resize and resized, and an animated one passes through the
+// sizes between, a frame at a time on the current scheduler (a test moves
+// the virtual clock by sizeAnimationLength to see it end).
 class FakeWindowPort final : public corvala::WindowPort {
 public:
     bool isVisible() const override { return visible; }
@@ -23,14 +28,23 @@ public:
 
     void setTitle(const QString& text) override { title = text; }
     void setSize(int width, int height) override {
-        windowSize = {width, height};
         journal.push_back("setSize(" + std::to_string(width) + ", " + std::to_string(height) + ")");
+        sizeAnimation_.stop();
+        resizeTo({width, height});
     }
     QCoro::Task<> animateSize(int width, int height) override {
-        windowSize = {width, height};
         journal.push_back("animateSize(" + std::to_string(width) + ", " + std::to_string(height) + ")");
-        co_return;
+        const QSize from = windowSize;
+        const QSize to(width, height);
+        if (from == to) {
+            sizeAnimation_.stop();
+            co_return;
+        }
+        auto running = sizeAnimation_.run(
+            sizeAnimationLength, [this, from, to](double progress) { resizeTo(corvala::sizeBetween(from, to, progress)); });
+        co_await std::move(running);
     }
+    bool isAnimatingSize() const override { return sizeAnimation_.isRunning(); }
     void setMinimumSize(int width, int height) override { minimumSize = {width, height}; }
     void setResizable(bool value) override { resizable = value; }
     void setMaximizable(bool value) override { maximizable = value; }
@@ -66,6 +80,22 @@ public:
     bool preventClose = false;
     EventHandler handler;
     std::vector<std::string> journal;
+
+private:
+    // As a window reports only a size that changed.
+    void resizeTo(QSize size) {
+        if (size == windowSize) return;
+        windowSize = size;
+        fire(corvala::WindowEvent::resize);
+        fire(corvala::WindowEvent::resized);
+    }
+
+    platform::Animation sizeAnimation_;
 };
+
+// Moves the clock past the last frame of an animated size change started now.
+inline void finishSizeAnimation(platform::VirtualScheduler& clock) {
+    clock.advance(corvala::WindowPort::sizeAnimationLength + platform::Animation::frameInterval);
+}
 
 }  // namespace test_support

@@ -67,6 +67,7 @@ const std::vector<Scene>& scenes() {
         {"file-transfer-error", childWindowSize(WindowType::fileTransfer), fileTransferError},
         {"frame-panel-hidden", mainWindowSize, framePanelHidden},
         {"frame-panel-shown", mainWindowWithDetailsSize, framePanelShown},
+        {"frame-panel-closed", mainWindowSize, framePanelClosed, SignedIn::callOperator},
         {"route-settings", mainWindowWithDetailsSize, routeSettings},
         {"settings-menu", inColumn(600), settingsMenu},
         {"settings-common", inColumn(800), settingsCommonTop},

@@ -92,6 +92,7 @@ QWidget* settingsReregister(ScreenFixture& fixture);
 // The main window's frame and routes (frame_scenes.cpp).
 QWidget* framePanelHidden(ScreenFixture& fixture);
 QWidget* framePanelShown(ScreenFixture& fixture);
+QWidget* framePanelClosed(ScreenFixture& fixture);
 QWidget* routeSettings(ScreenFixture& fixture);
 
 // The transfer input under a call's row in each of its modes (transfer_scenes.cpp).

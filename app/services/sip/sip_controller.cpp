@@ -5,6 +5,7 @@
 #include "app/core/logging/app_log.h"
 #include "app/core/logging/excerpt.h"
 #include "app/features/calls/state/calls.h"
+#include "app/features/calls/state/hold.h"
 #include "app/features/subscriptions/state/sip_events.h"
 #include "app/services/sip/call_sounds.h"
 #include "app/services/sip/call_state_hub.h"
@@ -136,6 +137,9 @@ void SipController::onMediaState(const std::shared_ptr<telvox::Call>&, const tel
                                 " change: " + platform::enumText(media.dir) + ", " + platform::enumText(media.status));
     }
     ref_.notifier(callMediaStateProvider(info.id))->updateMedia(info.media);
+    if (const auto& audio = ref_.read(callMediaStateProvider(info.id)).audio) {
+        followReportedHold(ref_, info.id, audio->status);
+    }
 }
 
 void SipController::onVideoFormatChanged(int32_t, const telvox::MediaFmtChangedEvent&) {}

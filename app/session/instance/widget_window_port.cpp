@@ -4,14 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
-#include <cmath>
 
 namespace corvala {
-namespace {
-
-int between(int from, int to, double progress) { return from + static_cast<int>(std::lround((to - from) * progress)); }
-
-}  // namespace
 
 WidgetWindowPort::WidgetWindowPort(QWidget& window) : window_(window), control_(window) {
     window_.installEventFilter(this);
@@ -43,9 +37,8 @@ QCoro::Task<> WidgetWindowPort::animateSize(int width, int height) {
         setSize(width, height);
         co_return;
     }
-    auto running = sizeAnimation_.run(sizeAnimationLength, [this, from, to](double progress) {
-        applySize({between(from.width(), to.width(), progress), between(from.height(), to.height(), progress)});
-    });
+    auto running = sizeAnimation_.run(sizeAnimationLength,
+                                      [this, from, to](double progress) { applySize(sizeBetween(from, to, progress)); });
     co_await std::move(running);
 }
 

@@ -16,8 +16,6 @@ namespace corvala {
 class WidgetWindowPort final : public QObject, public WindowPort {
     Q_OBJECT
 public:
-    static constexpr platform::Duration sizeAnimationLength{200};
-
     explicit WidgetWindowPort(QWidget& window);
     ~WidgetWindowPort() override;
 
@@ -31,6 +29,7 @@ public:
     void setTitle(const QString& title) override { control_.setTitle(title); }
     void setSize(int width, int height) override;
     QCoro::Task<> animateSize(int width, int height) override;
+    bool isAnimatingSize() const override { return sizeAnimation_.isRunning(); }
     void setMinimumSize(int width, int height) override;
     void setResizable(bool resizable) override;
     void setMaximizable(bool maximizable) override;

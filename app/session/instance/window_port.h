@@ -3,10 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QPoint>
 #include <QSize>
+#include <cmath>
 #include <functional>
 #include <string_view>
 
 #include "platform/core/enum_table.h"
+#include "platform/scheduler.h"
 
 class QString;
 
@@ -61,6 +63,8 @@ class WindowPort {
 public:
     using EventHandler = std::function<void(WindowEvent)>;
 
+    static constexpr platform::Duration sizeAnimationLength{200};
+
     virtual ~WindowPort() = default;
 
     virtual bool isVisible() const = 0;
@@ -76,10 +80,14 @@ public:
     // its screen's available area: it is moved back in, and made no larger.
     // A size change under way stops where it is.
     virtual void setSize(int width, int height) = 0;
-    // The same, animated: the window passes through the sizes between its own
-    // and the new one. Completes when it has the new size, or when another
-    // size change took over.
+    // The same, animated over sizeAnimationLength: the window passes through
+    // the sizes between its own and the new one (sizeBetween), each reported
+    // as a resize. Completes when it has the new size, or when another size
+    // change took over.
     virtual QCoro::Task<> animateSize(int width, int height) = 0;
+    // An animated size change is under way: the resize events meanwhile are
+    // its frames, not the user's doing. True during its last frame too.
+    virtual bool isAnimatingSize() const = 0;
     virtual void setMinimumSize(int width, int height) = 0;
     virtual void setResizable(bool resizable) = 0;
     virtual void setMaximizable(bool maximizable) = 0;
@@ -98,5 +106,12 @@ public:
     // Receives every event of the window; an empty handler ends that.
     virtual void setEventHandler(EventHandler handler) = 0;
 };
+
+// Where an animated size change from `from` to `to` stands at the eased
+// progress (0 to 1).
+inline QSize sizeBetween(QSize from, QSize to, double progress) {
+    const auto between = [progress](int a, int b) { return a + static_cast<int>(std::lround((b - a) * progress)); };
+    return {between(from.width(), to.width()), between(from.height(), to.height())};
+}
 
 }  // namespace corvala

@@ -61,7 +61,10 @@ inline const Setting<int> rtpStartPortRange{"rtpStartPortRange", AccountDocument
 inline const Setting<int> logLevel{"logLevel", 3};
 inline const Setting<std::string> keepAliveType{"keepAliveType", "udp"};
 inline const Setting<int> keepAliveInterval{"keepAliveInterval", AccountDocumentValue{config_path::udpKaIntervalSec}};
-inline const Setting<bool> plc{"plc", false};
+// Packet-loss concealment, on unless the user turns it off: the engine's
+// calls have always concealed lost packets, and off is the only switch
+// that removes it.
+inline const Setting<bool> plc{"plc", true};
 inline const Setting<bool> noise{"noise", false};
 inline const Setting<bool> autoRecord{"autoRecord", Computed::engineAutoRecord};
 inline const Setting<std::string> transport{"transport", "UDP"};

@@ -12,6 +12,7 @@
 #include "app/core/box_store/box.h"
 #include "app/core/logging/app_log.h"
 #include "app/core/box_store/store_error.h"
+#include "app/session/instance/package_info.h"
 #include "app/session/settings/settings_table.h"
 #include "platform/core/json.h"
 
@@ -51,7 +52,7 @@ constexpr std::array<const Setting<int>*, 4> storedAccountValues = {
 
 SipConfigSources SipConfigSources::ofApplication() {
     return {.assetFolder = QCoreApplication::applicationDirPath().toStdString(),
-            .version = QCoreApplication::applicationVersion().toStdString()};
+            .version = PackageInfo::ofThisBuild().version};
 }
 
 ConfigDocument loadEndpointDocument(const SipConfigSources& sources) {

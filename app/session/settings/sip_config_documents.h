@@ -36,8 +36,8 @@ struct SipConfigSources {
     // The app's version text.
     std::string version;
 
-    // The installed app: the documents beside the executable and the
-    // application's version.
+    // The installed app: the documents beside the executable and this
+    // build's version, the one the login and about pages show.
     static SipConfigSources ofApplication();
 };
 

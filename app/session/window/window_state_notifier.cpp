@@ -132,6 +132,10 @@ void WindowStateNotifier::onResized() {
     if (window_.isFullScreen() || window_.isMaximized()) return;
     const QSize size = window_.size();
     update([&](WindowState& next) { next.size = sizeOf(size); });
+    // The user widened the window. The program's own animated size changes
+    // pass through the widths between, and whoever starts one decides the
+    // panel: a narrowing from the panel's width would show it again.
+    if (window_.isAnimatingSize()) return;
     if (size.width() > signedInWidth && ref().read(isDetailsPanelHidden)) ref().set(isDetailsPanelHidden, false);
 }
 

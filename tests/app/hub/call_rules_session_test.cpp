@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/features/calls/state/active_call_actions.h"
 #include "app/features/calls/state/calls.h"
 #include "app/features/calls/state/operator_calls.h"
 #include "app/features/calls/state/outgoing_call.h"
@@ -429,6 +430,7 @@ TEST_F(CallRulesSessionTest, InviteWithARefUrlOpensItsPanelBesideTheDetailsAndRe
     ASSERT_EQ(panels.size(), 1u);
     EXPECT_EQ(hub().state().currentWebview, panels.front());
     EXPECT_FALSE(scope().read(isDetailsPanelHidden));
+    finishSizeAnimation(clock);
     EXPECT_EQ(main.window->windowSize.width(), 1300);
     EXPECT_FALSE(main.window->minimized);
     EXPECT_TRUE(main.window->visible);
@@ -462,6 +464,34 @@ TEST_F(CallRulesSessionTest, BlindTransferEndsTheSourceAtTryingAndResetsItAfterT
     EXPECT_EQ(scope().read(transferringCallProvider), std::nullopt);
     EXPECT_EQ(scope().read(transferringCallDetailsProvider), CallDetails::unknown());
     EXPECT_EQ(scope().read(callTransferParamsProvider), std::nullopt);
+}
+
+// The hold button asks the engine and shows the call held at once. A hold
+// the engine refuses (the call still rings) or the far end refuses (488)
+// shows as not held again once the engine reports the call's audio.
+TEST_F(CallRulesSessionTest, AHoldThatDidNotHappenIsNotShownAsHeld) {
+    struct Case {
+        const char* scenario;
+        bool answered;
+    };
+    for (const Case& c : {Case{"uas_ring", false}, Case{"uas_hold_refused", true}}) {
+        SCOPED_TRACE(c.scenario);
+        Sipp farEnd(Sipp::Options(c.scenario).key("rtp_port", std::to_string(media.port())));
+        registerFarEnd(registrar, farEnd);
+        window->controller().makeCall("sip:102@127.0.0.1");
+        const int id = nextListed();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& audio = scope().read(callMediaStateProvider(id)).audio;
+            return c.answered ? audio && audio->status == telvox::PjsuaCallMediaStatus::pjsuaCallMediaActive
+                              : ringing(id);
+        }));
+        toggleHold(scope(), id);
+        ASSERT_TRUE(scope().read(callStateProvider(id)).hold);
+        EXPECT_TRUE(waitUntil([&] { return !scope().read(callStateProvider(id)).hold; }));
+        rules().hangupCall(id);
+        EXPECT_TRUE(waitUntil([&] { return stateOf(id) == pjsipInvStateDisconnected; }));
+        EXPECT_TRUE(farEnd.passed()) << farEnd.output();
+    }
 }
 
 // The operator card's commands over the event bus, with a broker of the

@@ -33,6 +33,7 @@
 #include "app/session/window/window_state_notifier.h"
 #include "app/shell/startup/window_root.h"
 #include "platform/multiwindow/window_host.h"
+#include "platform/virtual_scheduler.h"
 #include "telvox/library_context.h"
 #include "tests/app/services/sip/controller_window.h"
 #include "tests/app/services/sip/registered_core.h"
@@ -231,6 +232,8 @@ TEST_F(MainWindowSessionTest, MakeCallFromAChildSetsTheOutgoingDetailsAndTheInvi
 }
 
 TEST_F(MainWindowSessionTest, SignOutClosesTheChildrenUnregistersClearsTheStateAndNarrowsTheWindow) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler scoped(clock);
     Kamailio registrar("registrar.cfg", {{"PASSWORD", kPassword}});
     registerAt(registrar);
     signIn(true);
@@ -253,6 +256,7 @@ TEST_F(MainWindowSessionTest, SignOutClosesTheChildrenUnregistersClearsTheStateA
     EXPECT_EQ(closed.front().front().toInt(), child);
     EXPECT_EQ(hooks.calls, (HookCalls{"closeAll(operatorCard)", "closeAll(account)", "closeAll(invite)"}));
     EXPECT_FALSE(main.window->maximized);
+    finishSizeAnimation(clock);
     EXPECT_EQ(main.window->windowSize, QSize(425, 700));
     EXPECT_EQ(scope->read(operatorGroupQueuesSumProvider), 0);
     EXPECT_FALSE(scope->read(detailsProvider));
@@ -273,6 +277,8 @@ TEST_F(MainWindowSessionTest, SignOutClosesTheChildrenUnregistersClearsTheStateA
 }
 
 TEST_F(MainWindowSessionTest, SignOutCompletesWhenThePbxIsUnreachable) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler scoped(clock);
     auto registrar = std::make_unique<Kamailio>("registrar.cfg", std::map<std::string, std::string>{{"PASSWORD", kPassword}});
     registerAt(*registrar);
     signIn();
@@ -280,7 +286,28 @@ TEST_F(MainWindowSessionTest, SignOutCompletesWhenThePbxIsUnreachable) {
 
     awaitTask(scope->notifier(appStateControllerProvider)->logout());
     EXPECT_FALSE(scope->read(authorizationDataProvider));
+    finishSizeAnimation(clock);
     EXPECT_EQ(main.window->windowSize.width(), 425);
+}
+
+// Sign-out narrows the window through every width down to 425, each frame a
+// resized event: none may bring the panel back, to this operator or the next.
+TEST_F(MainWindowSessionTest, SignOutLeavesThePanelClosedForTheNextOperator) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler scoped(clock);
+    signIn(true);
+    finishSizeAnimation(clock);
+    main.window->windowSize = {1225, 700};
+    scope->set(isDetailsPanelHidden, false);
+
+    awaitTask(scope->notifier(appStateControllerProvider)->logout());
+    finishSizeAnimation(clock);
+    EXPECT_EQ(main.window->windowSize, QSize(425, 700));
+    EXPECT_TRUE(scope->read(isDetailsPanelHidden));
+
+    signIn(true);
+    finishSizeAnimation(clock);
+    EXPECT_TRUE(scope->read(isDetailsPanelHidden)) << "the next operator";
 }
 
 TEST_F(MainWindowSessionTest, SignOutWithoutAnAccountRunsEveryStepAndLogsEachOneThatFailed) {

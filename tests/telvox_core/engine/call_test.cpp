@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <mediastreamer2/mediastream.h>
+
+#include <map>
 
 #include <map>
 #include <optional>
@@ -217,6 +220,57 @@ TEST_F(CallTest, HoldSendsSendonlyAndResumeSendrecv) {
     const size_t resume = wire.rfind("INVITE sip:");
     ASSERT_NE(resume, std::string::npos);
     EXPECT_EQ(wire.find("a=sendonly", resume), std::string::npos) << "the resuming offer still holds";
+}
+
+// liblinphone holds only a call whose media runs. Whoever asked learns of a
+// hold that did not happen from the call's media, reported as it stayed:
+// none while the call rings, running after the far end refused the hold.
+TEST_F(CallTest, AHoldThatDidNotHappenReportsTheMediaAsItStayed) {
+    struct Case {
+        const char* scenario;
+        bool answered;
+        CallMediaStatus stayed;
+    };
+    const Case cases[] = {{"uas_ring", false, CallMediaStatus::None}, {"uas_hold_refused", true, CallMediaStatus::Active}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        RtpSink media;
+        Sipp peer(Sipp::Options(c.scenario).key("rtp_port", std::to_string(media.port())));
+        const int call = placeCall(accountFor(peer), "sip:102@127.0.0.1");
+        const auto asked = c.answered ? nextMedia(call, CallMediaStatus::Active) : nextState(call, InvState::Early);
+        ASSERT_TRUE(asked);
+        engine_->setHold(call, engine_->defaultCallOpParam());
+        const auto reported = events_.next([&](const EventRecorder::Event& e) {
+            return e.kind == Kind::MediaState && e.id == call && e.seq > asked->seq;
+        });
+        ASSERT_TRUE(reported);
+        EXPECT_EQ(reported->call.media[0].status, c.stayed);
+        engine_->hangup(call, engine_->defaultCallOpParam());
+        EXPECT_TRUE(nextState(call, InvState::Disconnected));
+        EXPECT_TRUE(peer.passed()) << peer.output();
+    }
+}
+
+// Packet-loss concealment is a feature of each call's audio stream, given
+// as the stream starts; liblinphone's names of features miss the flow control.
+TEST_F(CallTest, ConcealmentFollowsTheSwitchFromTheNextCallAndTheOtherFeaturesStay) {
+    std::map<bool, uint32_t> features;
+    for (const bool conceal : {false, true}) {
+        SCOPED_TRACE(conceal);
+        engine_->setPlc(conceal);
+        RtpSink media;
+        Sipp peer(Sipp::Options("uas_answer").key("rtp_port", std::to_string(media.port())));
+        const int call = placeCall(accountFor(peer), "sip:102@127.0.0.1");
+        ASSERT_TRUE(nextState(call, InvState::Confirmed));
+        features[conceal] = engine_->audioStreamFeatures(call);
+        engine_->hangup(call, engine_->defaultCallOpParam());
+        EXPECT_TRUE(nextState(call, InvState::Disconnected));
+        EXPECT_TRUE(peer.passed()) << peer.output();
+    }
+    EXPECT_NE(features[true] & AUDIO_STREAM_FEATURE_PLC, 0u);
+    EXPECT_EQ(features[false] & AUDIO_STREAM_FEATURE_PLC, 0u);
+    constexpr uint32_t unnamed = AUDIO_STREAM_FEATURE_FLOW_CONTROL;
+    EXPECT_EQ(features[false] | AUDIO_STREAM_FEATURE_PLC | unnamed, features[true] | unnamed);
 }
 
 TEST_F(CallTest, MuteSilencesOurAudioAndDigitsReachThePeer) {

@@ -20,6 +20,7 @@ void toggleRecording(platform::state::Scope& scope, int callId, bool wasRecordin
 // Opens or closes the call's transfer controls (the transfer's steps).
 void toggleTransfer(platform::state::Scope& scope, int callId);
 // Hold goes to the core's call; unhold by a re-INVITE through the SIP worker.
+// The core's report of the call's audio then settles the flag (hold.h).
 void toggleHold(platform::state::Scope& scope, int callId);
 void toggleMicrophone(platform::state::Scope& scope, int callId);
 

@@ -27,6 +27,14 @@
 
 namespace corvala {
 
+// The app's own sources of the documents (this build's version in the user
+// agent) with the documents taken from `folder`.
+inline SipConfigSources documentsIn(const std::filesystem::path& folder) {
+    SipConfigSources sources = SipConfigSources::ofApplication();
+    sources.assetFolder = folder;
+    return sources;
+}
+
 // The shipped documents copied into `folder`, the endpoint's on the null
 // sound card (no sound server here), listening on `sipPort` when one is given.
 inline SipConfigSources shippedDocumentsIn(const std::filesystem::path& folder, int sipPort = -1) {
@@ -37,7 +45,7 @@ inline SipConfigSources shippedDocumentsIn(const std::filesystem::path& folder, 
     endpoint["EpConfig"]["CoreConfig"] = {{"audioDevices", "null"}, {"sipPort", sipPort}};
     std::ofstream(folder / "pjsip" / "config.json") << endpoint.dump();
     std::filesystem::copy_file(shipped / "account.json", folder / "pjsip" / "account.json");
-    return {folder, "9.9.9"};
+    return documentsIn(folder);
 }
 
 // Registers the shipped document's account 101 at the registrar

@@ -27,7 +27,7 @@ inline std::string symbolOf(const std::string& member) {
 class FakeCoreFixture : public ::testing::Test {
 protected:
     explicit FakeCoreFixture(std::vector<platform::state::Override> overrides = {})
-        : window(SipConfigSources{CORVALA_ASSET_DIR, "9.9.9"}, std::move(overrides)) {
+        : window(documentsIn(CORVALA_ASSET_DIR), std::move(overrides)) {
         using telvox_core::ObjectClass;
         fake::reset();
         fake::answerAlways(symbolOf("Endpoint_clientEndpoint_get"),

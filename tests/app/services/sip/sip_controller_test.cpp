@@ -39,7 +39,8 @@ TEST_F(SipControllerTest, StartsTheEngineOnceWithItsLogInTheLogsFolderThenGivesI
     ASSERT_EQ(init.size(), 1u);
     const auto config = nlohmann::json::parse(std::get<std::string>(init[0].arguments[2]));
     EXPECT_EQ(config["EpConfig"]["LogConfig"]["filename"], (window.folders.appLogs / "pjsip_core.log").string());
-    EXPECT_EQ(config["EpConfig"]["UaConfig"]["userAgent"], "corvala-windows-9.9.9") << "the shipped document, loaded";
+    EXPECT_EQ(config["EpConfig"]["UaConfig"]["userAgent"], "corvala-windows-" CORVALA_PROJECT_VERSION)
+        << "the shipped document, loaded, with the project's version";
     EXPECT_FALSE(config["EpConfig"].contains("CoreConfig")) << "no trusted hosts beside the account's registrar";
     EXPECT_EQ(scope().read(sipConfigProvider)->at(config_path::logFilename),
               config["EpConfig"]["LogConfig"]["filename"])

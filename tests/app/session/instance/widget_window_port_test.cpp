@@ -112,7 +112,8 @@ TEST_F(WidgetWindowPortTest, WindowStaysWithinTheScreensAvailableArea) {
     }
 }
 
-// Every frame moves both sides towards the new size; the last one lands on it.
+// Every frame moves both sides towards the new size; the last one lands on
+// it. Each says it is one of the animation's, none after.
 TEST_F(WidgetWindowPortTest, AnAnimatedSizeChangePassesTheSizesBetweenAndEndsOnTheNewOne) {
     struct Case {
         const char* name;
@@ -125,8 +126,11 @@ TEST_F(WidgetWindowPortTest, AnAnimatedSizeChangePassesTheSizesBetweenAndEndsOnT
     };
     // Outlives every case: the port keeps its handler after a case ends.
     std::vector<QSize> seen;
+    std::size_t framesOutside = 0;
     port.setEventHandler([&](WindowEvent event) {
-        if (event == WindowEvent::resized) seen.push_back(port.size());
+        if (event != WindowEvent::resized) return;
+        seen.push_back(port.size());
+        if (!port.isAnimatingSize()) ++framesOutside;
     });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +140,7 @@ TEST_F(WidgetWindowPortTest, AnAnimatedSizeChangePassesTheSizesBetweenAndEndsOnT
         port.setResizable(c.resizable);
         const QSize from = port.size();
         seen.clear();
+        framesOutside = 0;
 
         auto animating = port.animateSize(c.to.width(), c.to.height());
         EXPECT_EQ(port.size(), from) << "nothing changes before the first frame";
@@ -152,6 +157,8 @@ TEST_F(WidgetWindowPortTest, AnAnimatedSizeChangePassesTheSizesBetweenAndEndsOnT
         clock.advance(WidgetWindowPort::sizeAnimationLength);
         EXPECT_EQ(port.size(), c.to);
         EXPECT_EQ(seen.back(), c.to);
+        EXPECT_EQ(framesOutside, 0u);
+        EXPECT_FALSE(port.isAnimatingSize());
         test_support::awaitTask(std::move(animating));
     }
 }

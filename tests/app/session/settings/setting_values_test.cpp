@@ -54,7 +54,7 @@ TEST_F(SettingValuesTest, AWidgetFollowsASettingOfEachKindOncePerChange) {
         QString after;
     };
     const Case cases[] = {
-        {"a flag", shown(setting::plc), [](Settings& s) { s.setPlc(true); }, "false", "true"},
+        {"a flag", shown(setting::plc), [](Settings& s) { s.setPlc(false); }, "true", "false"},
         {"a number", shown(setting::awaySecs), [](Settings& s) { s.setAwaySecs(60); }, "320", "60"},
         {"a text", shown(setting::keepAliveType), [](Settings& s) { s.setKeepAliveType("sip_options"); }, "udp",
          "sip_options"},

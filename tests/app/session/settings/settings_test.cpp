@@ -29,7 +29,7 @@ TEST_F(SettingsTest, EmptyBoxGivesEveryDefaultAndStoresNothing) {
     EXPECT_EQ(s.recordsPath(), "/engine/records");
     EXPECT_EQ(s.logLevel(), 3);
     EXPECT_EQ(s.keepAliveType(), "udp");
-    EXPECT_FALSE(s.plc());
+    EXPECT_TRUE(s.plc());
     EXPECT_FALSE(s.noise());
     EXPECT_FALSE(s.autoRecord());
     EXPECT_EQ(s.transport(), "UDP");
@@ -119,7 +119,7 @@ TEST_F(SettingsTest, EngineSettersStoreAndThenTellTheEngine) {
     };
     const std::vector<Case> cases = {
         {[](Settings& s) { s.setLogLevel(5); }, "logLevel", 5, "setLoggingLevel(5)"},
-        {[](Settings& s) { s.setPlc(true); }, "plc", true, "setPlc(true)"},
+        {[](Settings& s) { s.setPlc(false); }, "plc", false, "setPlc(false)"},
         {[](Settings& s) { s.setNoise(true); }, "noise", true, "setCng(true)"},
         {[](Settings& s) { s.setAutoRecord(true); }, "autoRecord", true, "setAutoRecord(true)"},
         {[](Settings& s) { s.setRecordsPath("/r"); }, "recordsPath", "/r", "setRecordsPath(/r)"},
@@ -164,9 +164,9 @@ TEST_F(SettingsTest, AccountDocumentSettersWriteTheirPathAndReapplyTheDocument) 
 
 TEST_F(SettingsTest, AnEngineFailureIsLoggedAndTheStoredValueStays) {
     calls.failing = {"setPlc", "modifyAccountConfig"};
-    settings().setPlc(true);
+    settings().setPlc(false);
     settings().setRegExpiresSec(900);
-    EXPECT_TRUE(settings().plc());
+    EXPECT_FALSE(settings().plc());
     EXPECT_EQ(settings().regExpiresSec(), 900);
     EXPECT_EQ(accountValue(config_path::timeoutSec), 900);
     EXPECT_THAT(logLines, ElementsAre("error: settings: setting packet-loss concealment failed: setPlc: no engine",
@@ -255,13 +255,13 @@ TEST_F(SettingsTest, SwitchingKeepAliveTurnsTheOldKindOffAndTheNewOneOn) {
 }
 
 TEST_F(SettingsTest, PreloadPushesTheStoredValuesIntoTheEngineInOrder) {
-    box().put("plc", true);
+    box().put("plc", false);
     box().put("logLevel", 4);
     box().put("keepAliveType", "sip_options");
     box().put("keepAliveInterval", 20);
     settings().preload();
     EXPECT_THAT(calls.calls, ElementsAre("setAutoRecord(false)", "setRecordsPath(/engine/records)", "setCng(false)",
-                                         "setLoggingLevel(4)", "setPlc(true)", "modifyAccountConfig",
+                                         "setLoggingLevel(4)", "setPlc(false)", "modifyAccountConfig",
                                          "setSipOptionsPing(20)"));
     EXPECT_EQ(accountValue(config_path::udpKaIntervalSec), 0);
     // The setters it goes through store their values.

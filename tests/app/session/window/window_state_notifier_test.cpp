@@ -1,5 +1,6 @@
 // The main window's state holder: sign-in sizes, window events, the close
-// button and the queued relative size steps.
+// button and the queued relative size steps. The fake window animates its
+// size changes as the real one does, a frame at a time on the clock.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace corvala {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::finishSizeAnimation;
 using test_support::MainInstance;
 
 void signIn(platform::state::Scope& scope, bool isOperator) {
@@ -50,12 +52,15 @@ TEST(WindowStateNotifier, SignInSizesTheWindowForEachKindOfUser) {
     // An operator's window keeps its size while they stay signed in; anyone else's is narrowed again.
     const Case cases[] = {{false, DetailsView::empty, false, {425, 800}}, {true, DetailsView::webview, true, {1300, 800}}};
     for (const auto& c : cases) {
+        platform::VirtualScheduler clock;
+        platform::ScopedScheduler scoped(clock);
         MainInstance main;
         platform::state::Scope scope;
         scope.notifier(windowStateProvider);
         EXPECT_EQ(main.window->windowSize, QSize(360, 625));
 
         signIn(scope, c.isOperator);
+        finishSizeAnimation(clock);
         EXPECT_EQ(main.window->windowSize, QSize(425, 800)) << c.isOperator;
         EXPECT_EQ(main.window->minimumSize, QSize(425, 450));
         EXPECT_TRUE(main.window->resizable);
@@ -65,15 +70,19 @@ TEST(WindowStateNotifier, SignInSizesTheWindowForEachKindOfUser) {
 
         main.window->windowSize = {1300, 800};
         signIn(scope, c.isOperator);
+        finishSizeAnimation(clock);
         EXPECT_EQ(main.window->windowSize, c.sizeAfterSecondSignIn) << c.isOperator;
 
         main.window->windowSize = {1300, 800};
         scope.set(authorizationDataProvider, nullptr);
+        finishSizeAnimation(clock);
         EXPECT_EQ(main.window->windowSize, QSize(1300, 800)) << "signing out resizes nothing";
     }
 }
 
 TEST_F(WindowStateNotifierTest, WindowEventsUpdateTheRecordAndTheDetailsPanel) {
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler scoped(clock);
     notifier();
     auto fire = [&](WindowEvent event) { main.window->fire(event); };
 
@@ -96,15 +105,17 @@ TEST_F(WindowStateNotifierTest, WindowEventsUpdateTheRecordAndTheDetailsPanel) {
     main.window->maximized = false;
     fire(WindowEvent::unmaximize);
     EXPECT_FALSE(state().isMaximized);
+    finishSizeAnimation(clock);
     EXPECT_EQ(main.window->windowSize, QSize(425, 800));
-    EXPECT_TRUE(scope.read(isDetailsPanelHidden));
+    EXPECT_EQ(state().size, (WindowSize{425, 800}));
+    EXPECT_TRUE(scope.read(isDetailsPanelHidden)) << "the narrowing's own frames, all wider than 425, leave it hidden";
 
     main.window->windowSize = {500, 700};
     fire(WindowEvent::resize);
     EXPECT_EQ(state().size, (WindowSize{500, 700}));
     EXPECT_TRUE(scope.read(isDetailsPanelHidden));
     fire(WindowEvent::resized);
-    EXPECT_FALSE(scope.read(isDetailsPanelHidden)) << "wider than 425 shows the panel";
+    EXPECT_FALSE(scope.read(isDetailsPanelHidden)) << "the user's widening past 425 shows the panel";
 
     main.window->corner = {10, 20};
     fire(WindowEvent::moved);
@@ -140,12 +151,14 @@ TEST_F(WindowStateNotifierTest, RelativeStepsRunOneAtATimeHalfASecondApart) {
 
     auto expand = holder->changeWindowSizeRel(WindowSizeAction::expand, 20);
     auto shrink = holder->changeWindowSizeRel(WindowSizeAction::shrink, 20);
+    finishSizeAnimation(clock);
     EXPECT_EQ(main.window->windowSize.height(), 645);
     test_support::awaitTask(std::move(expand));
 
     clock.advance(499ms);
     EXPECT_EQ(main.window->windowSize.height(), 645);
     clock.advance(1ms);
+    finishSizeAnimation(clock);
     EXPECT_EQ(main.window->windowSize.height(), 625);
     test_support::awaitTask(std::move(shrink));
     EXPECT_EQ(main.window->journal, (std::vector<std::string>{"animateSize(360, 645)", "animateSize(360, 625)"}));

@@ -28,7 +28,6 @@ void toggleDetailsPanel(platform::state::Access& state) {
     } else {
         width = static_cast<int>(state.read(detailsWidthProvider));
     }
-    // Qt sizes the window at once, so the panel may follow straight away.
     if (width != 0) state.notifier(windowStateProvider)->changeWindowSize(width);
     state.set(isDetailsPanelHidden, hide);
 }

@@ -12,7 +12,8 @@ void refreshShownList(platform::state::Access& state);
 // Shows the details panel beside the page column, or hides it. Hiding takes
 // the window out of the maximised state and narrows it to 425 px; showing
 // widens it to detailsWidthProvider (no resize while that is 0). The height
-// stays; isDetailsPanelHidden changes once the window has its new width.
+// stays; isDetailsPanelHidden changes at once, and the window's animated
+// frames on the way to its new width leave it so.
 void toggleDetailsPanel(platform::state::Access& state);
 
 }  // namespace corvala

@@ -19,6 +19,7 @@
 #include "app/ui/icons/icon_storage.h"
 #include "platform/core/enum_table.h"
 #include "platform/state/bind.h"
+#include "platform/virtual_scheduler.h"
 #include "tests/support/main_instance.h"
 #include "tests/support/screen_fixture.h"
 
@@ -55,6 +56,9 @@ protected:
     }
     void click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton); }
 
+    // The window's animated size changes run on it.
+    platform::VirtualScheduler clock;
+    platform::ScopedScheduler scoped{clock};
     test_support::MainInstance main;
     test_support::ScreenFixture screen;
     Menu* menu = nullptr;
@@ -144,6 +148,23 @@ TEST_F(MenuTest, ClosingThePanelOfAMaximisedWindowRestoresItThenNarrowsItThenHid
     click(menu->rightPanel());
     EXPECT_EQ(main.window->journal,
               (std::vector<std::string>{"animateSize(1225, " + std::to_string(height) + ")", "shown"}));
+}
+
+// The window passes every width between 1225 and 425 on its way, each a
+// resized event: none of them may bring the panel back.
+TEST_F(MenuTest, ThePanelClosedStaysClosedOnceTheWindowHasNarrowed) {
+    auto& scope = screen.scope();
+    test_support::finishSizeAnimation(clock);
+    click(menu->rightPanel());
+    test_support::finishSizeAnimation(clock);
+    ASSERT_EQ(main.window->windowSize.width(), 1225);
+    ASSERT_FALSE(scope.read(isDetailsPanelHidden));
+
+    click(menu->rightPanel());
+    test_support::finishSizeAnimation(clock);
+    EXPECT_EQ(main.window->windowSize.width(), 425);
+    EXPECT_TRUE(scope.read(isDetailsPanelHidden));
+    EXPECT_EQ(menu->rightPanel().toolTip(), "Open right panel");
 }
 
 TEST_F(MenuTest, OpeningThePanelBeforeItsWidthIsKnownShowsItWithoutAResize) {

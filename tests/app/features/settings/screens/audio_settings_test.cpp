@@ -70,7 +70,7 @@ TEST_F(AudioSettingsPage, DeviceRowsShowTheRecordAndProcessingSwitchesReachTheEn
         {"Auto volume", true, nullptr, "autoVolume"},
         {"Noise cancellation", true, nullptr, "noiseCancel"},
         {"Comfort noise generation", false, "setCng(true)", "noise"},
-        {"Enable PLC (Packet Loss Concealment)", false, "setPlc(true)", "plc"},
+        {"Enable PLC (Packet Loss Concealment)", true, "setPlc(false)", "plc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
