@@ -171,6 +171,10 @@ void Engine::setRequestFilter(RequestFilter filter) {
     requestFilter_ = filter;
 }
 
+void Engine::setTimerT1(std::chrono::milliseconds t1) {
+    keepApplied("timer T1", [t1](Session& s) { s.stack.setTimerT1(t1); });
+}
+
 void Engine::shutdown() {
     loop_.stop([this] {
         loop_.attach(nullptr);

@@ -138,6 +138,9 @@ public:
     // For tests that reach liblinphone's own parsers: how received messages
     // reach stacks started from now on (RequestGate).
     void setRequestFilter(RequestFilter filter);
+    // For tests that wait out a SIP transaction: its timer T1 (500 ms), also
+    // in the stacks that replace this one.
+    void setTimerT1(std::chrono::milliseconds t1);
 
 private:
     // Runs fn(session) on the engine thread; a default value when the engine is not running.

@@ -248,4 +248,11 @@ void SipStack::setKeepAlive(std::chrono::milliseconds period) {
     if (keepAlive_) keepAlive_->setPeriod(period);
 }
 
+void SipStack::setTimerT1(std::chrono::milliseconds t1) {
+    auto* stack = static_cast<belle_sip_stack_t*>(sal_get_stack_impl(linphone_core_get_sal(core_)));
+    belle_sip_timer_config_t timers = *belle_sip_stack_get_timer_config(stack);
+    timers.T1 = static_cast<int>(t1.count());
+    belle_sip_stack_set_timer_config(stack, &timers);
+}
+
 }  // namespace telvox_core::engine

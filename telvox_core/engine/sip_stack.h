@@ -79,6 +79,10 @@ public:
 
     // A new keep-alive period, in force at once; 0 switches it off.
     void setKeepAlive(std::chrono::milliseconds period);
+    // SIP's timer T1 (500 ms), the base of every transaction's retransmits
+    // and time-outs (an unanswered INVITE gives up after 64 T1), for
+    // transactions started from now on.
+    void setTimerT1(std::chrono::milliseconds t1);
 
     // The stack threw on received input and serves no more: its end waits
     // for nothing the network would have to bring.

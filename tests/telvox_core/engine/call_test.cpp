@@ -125,10 +125,12 @@ TEST_F(CallTest, CancellingARingingCallReports487) {
 }
 
 TEST_F(CallTest, AnUnansweredInviteEndsWith408) {
+    // The INVITE transaction gives up after 64 T1: 32 s with SIP's 500 ms,
+    // 3.2 s with this one.
+    engine_->setTimerT1(std::chrono::milliseconds(50));
     Sipp peer(Sipp::Options("uas_silent"));
     const int call = placeCall(accountFor(peer), "sip:102@127.0.0.1");
-    // The INVITE transaction gives up after 64 T1 (32 s).
-    auto ended = nextState(call, InvState::Disconnected, std::chrono::seconds(40));
+    auto ended = nextState(call, InvState::Disconnected);
     ASSERT_TRUE(ended);
     EXPECT_EQ(ended->call.lastStatusCode, 408u);
     EXPECT_EQ(ended->call.lastReason, "Request Timeout");
