@@ -1,5 +1,6 @@
 #include "telvox_core/engine/sip_stack.h"
 
+#include <belle-sip/belle-sip.h>
 #include <linphone/core.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "telvox_core/engine/channel_sweep.h"
 #include "telvox_core/engine/host_display.h"
 #include "telvox_core/engine/keep_alive.h"
+#include "telvox_core/engine/stack_channels.h"
 #include "telvox_core/engine/log_tap.h"
 #include "telvox_core/engine/null_sound_card.h"
 #include "telvox_core/engine/request_origin.h"
@@ -249,7 +251,7 @@ void SipStack::setKeepAlive(std::chrono::milliseconds period) {
 }
 
 void SipStack::setTimerT1(std::chrono::milliseconds t1) {
-    auto* stack = static_cast<belle_sip_stack_t*>(sal_get_stack_impl(linphone_core_get_sal(core_)));
+    auto* stack = belleSipStackOf(core_);
     belle_sip_timer_config_t timers = *belle_sip_stack_get_timer_config(stack);
     timers.T1 = static_cast<int>(t1.count());
     belle_sip_stack_set_timer_config(stack, &timers);

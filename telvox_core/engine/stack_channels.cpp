@@ -75,6 +75,10 @@ std::optional<std::vector<belle_sip_channel_t*>> channelsOf(belle_sip_provider_t
     return channels;
 }
 
+belle_sip_stack_t* belleSipStackOf(LinphoneCore* core) {
+    return static_cast<belle_sip_stack_t*>(sal_get_stack_impl(linphone_core_get_sal(core)));
+}
+
 belle_sip_main_loop_t* mainLoopOf(belle_sip_provider_t* provider) {
     return belle_sip_stack_get_main_loop(belle_sip_provider_get_sip_stack(provider));
 }

@@ -7,6 +7,7 @@ struct _LinphoneCore;
 typedef struct belle_sip_provider belle_sip_provider_t;
 typedef struct belle_sip_channel belle_sip_channel_t;
 typedef struct belle_sip_main_loop belle_sip_main_loop_t;
+typedef struct belle_sip_stack belle_sip_stack_t;
 
 namespace telvox_core::engine {
 
@@ -23,6 +24,9 @@ std::vector<belle_sip_channel_t*> accountChannels(_LinphoneCore* core, belle_sip
 // "TCP"; none without one); nullopt when the point is not laid out as in
 // belle-sip 5.1, whose API lists no channels.
 std::optional<std::vector<belle_sip_channel_t*>> channelsOf(belle_sip_provider_t* provider, const char* transport);
+
+// The belle-sip stack under the core's SIP layer.
+belle_sip_stack_t* belleSipStackOf(_LinphoneCore* core);
 
 // The main loop of the provider's stack, which polls its sockets and runs its timers.
 belle_sip_main_loop_t* mainLoopOf(belle_sip_provider_t* provider);

@@ -1,9 +1,10 @@
 #include "telvox_core/engine/stack_pump.h"
 
 #include <belle-sip/belle-sip.h>
+#include <linphone/core.h>
 
 #include "telvox_core/engine/core_callbacks.h"
-#include "telvox_core/engine/linphone_private.h"
+#include "telvox_core/engine/stack_channels.h"
 
 namespace telvox_core::engine {
 
@@ -14,7 +15,7 @@ void quit(void* mainLoop) {
 }
 
 belle_sip_main_loop_t* mainLoopOf(LinphoneCore* core) {
-    auto* stack = static_cast<belle_sip_stack_t*>(sal_get_stack_impl(linphone_core_get_sal(core)));
+    auto* stack = belleSipStackOf(core);
     return belle_sip_stack_get_main_loop(stack);
 }
 

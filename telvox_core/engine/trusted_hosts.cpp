@@ -11,7 +11,7 @@
 
 #include "platform/core/host_name.h"
 #include "telvox_core/engine/core_callbacks.h"
-#include "telvox_core/engine/linphone_private.h"
+#include "telvox_core/engine/stack_channels.h"
 #include "telvox_core/engine/log_tap.h"
 
 namespace telvox_core::engine {
@@ -117,7 +117,7 @@ bool TrustedHosts::includes(const std::string& address) const {
 
 void TrustedHosts::resolveNames() {
     if (coreGoing_) return;
-    auto* stack = static_cast<belle_sip_stack_t*>(sal_get_stack_impl(linphone_core_get_sal(core_)));
+    auto* stack = belleSipStackOf(core_);
     for (const auto& host : hosts_) {
         if (host->resolving || platform::isNumericAddress(host->name)) continue;
         // The engine listens on IPv4 only: AAAA records could never match a

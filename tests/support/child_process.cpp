@@ -25,6 +25,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ > 0) setpgid(pid_, pid_);  // as the child does: whichever runs first, the group exists
     if (pid_ == 0) {
         endWithParent(parent);
         const int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -59,12 +60,18 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
 }
 
 void ChildProcess::stop() {
-    if (pid_ <= 0 || exitCode_) return;
-    kill(pid_, SIGTERM);
-    if (!waitForExit(std::chrono::seconds(3))) {
-        kill(pid_, SIGKILL);
-        waitForExit(std::chrono::seconds(3));
+    if (pid_ <= 0) return;
+    if (!exitCode_) {
+        kill(pid_, SIGTERM);
+        if (!waitForExit(std::chrono::seconds(3))) {
+            kill(-pid_, SIGKILL);
+            waitForExit(std::chrono::seconds(3));
+        }
     }
+    // What the peer started (kamailio's workers) shares its process group and
+    // must not outlive it: an orphaned worker can spin on its closed pipe,
+    // writing its complaint to the log without end.
+    kill(-pid_, SIGKILL);
 }
 
 void ChildProcess::awaitListening(int port, std::chrono::milliseconds limit) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,16 @@ private:
 // Moves the clock past the last frame of an animated size change started now.
 inline void finishSizeAnimation(platform::VirtualScheduler& clock) {
     clock.advance(corvala::WindowPort::sizeAnimationLength + platform::Animation::frameInterval);
+}
+
+// Moves the clock a frame at a time and runs the posted events after each:
+// a queue of size steps learns from the event loop that a step ended, so
+// only then does its pause before the next step begin.
+inline void advanceThroughSizeSteps(platform::VirtualScheduler& clock, platform::Duration by) {
+    for (platform::Duration moved{}; moved < by; moved += platform::Animation::frameInterval) {
+        clock.advance(std::min(platform::Animation::frameInterval, by - moved));
+        QCoreApplication::processEvents();
+    }
 }
 
 }  // namespace test_support

@@ -20,6 +20,7 @@
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/api_log_capture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/fake_window_port.h"
 #include "tests/support/suite_pbx.h"
 
 namespace corvala::auth {
@@ -74,12 +75,13 @@ TEST_F(CaptchaBlock, ADataUrlOrBareBase64ShowsTheBlockWithItsHintAndGrowsTheWind
     const QImage shown = *captcha().picture();
     EXPECT_EQ(shown.size(), QSize(200, 75));
     EXPECT_EQ(captcha().answer().errorLine(), "Valid captcha is needed");
+    test_support::advanceThroughSizeSteps(clock, 2s);
     EXPECT_EQ(windowHeight(), height + 175);
 
     showPicture(red);
     EXPECT_EQ(*captcha().picture(), shown) << "the same picture either way";
     showPicture(pngBase64(Qt::blue));
-    clock.advance(1s);
+    test_support::advanceThroughSizeSteps(clock, 1s);
     EXPECT_EQ(windowHeight(), height + 175) << "a new picture takes no more room";
 
     QTest::keyClicks(&captcha().answer().lineEdit(), "4");
@@ -87,7 +89,7 @@ TEST_F(CaptchaBlock, ADataUrlOrBareBase64ShowsTheBlockWithItsHintAndGrowsTheWind
     EXPECT_EQ(state().captchaText, "4");
 
     showPicture(std::nullopt);
-    clock.advance(1s);
+    test_support::advanceThroughSizeSteps(clock, 2s);
     EXPECT_FALSE(captcha().isBlockShown());
     EXPECT_EQ(windowHeight(), height);
 }
@@ -95,7 +97,7 @@ TEST_F(CaptchaBlock, ADataUrlOrBareBase64ShowsTheBlockWithItsHintAndGrowsTheWind
 TEST_F(CaptchaBlock, TextThatIsNotBase64ShowsNoBlock) {
     const int height = windowHeight();
     showPicture("data:image/png;base64,@@not base64@@");
-    clock.advance(1s);
+    test_support::advanceThroughSizeSteps(clock, 1s);
     EXPECT_FALSE(captcha().isBlockShown());
     EXPECT_EQ(windowHeight(), height);
 }

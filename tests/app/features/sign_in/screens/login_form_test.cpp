@@ -18,8 +18,11 @@
 #include "app/features/sign_in/screens/login_form.h"
 #include "app/features/sign_in/screens/login_text_field.h"
 #include "app/session/instance/package_info.h"
+#include "app/session/window/window_state_notifier.h"
+#include "platform/animation.h"
 #include "tests/app/features/sign_in/state/login_fixture.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/fake_window_port.h"
 
 namespace corvala::auth {
 namespace {
@@ -53,14 +56,15 @@ TEST_F(LoginForm, EmptyFieldsShowTheirErrorsAndTheWindowMakesRoomStepByStep) {
     EXPECT_EQ(form.usernameField().errorLine(), "");
     EXPECT_EQ(form.passwordField().errorLine(), "Field password cannot be empty");
     EXPECT_EQ(form.proxyField().errorLine(), "") << "the proxy is never checked";
+    test_support::advanceThroughSizeSteps(clock, WindowPort::sizeAnimationLength + platform::Animation::frameInterval);
     EXPECT_EQ(windowHeight(), height + 20);
-    clock.advance(499ms);
-    EXPECT_EQ(windowHeight(), height + 20);
-    clock.advance(1ms);
+    test_support::advanceThroughSizeSteps(clock, WindowStateNotifier::sizeStepPause - platform::Animation::frameInterval);
+    EXPECT_EQ(windowHeight(), height + 20) << "the second step waits for the pause after the first";
+    test_support::advanceThroughSizeSteps(clock, 1s);
     EXPECT_EQ(windowHeight(), height + 40);
 
     form.validate();
-    clock.advance(1s);
+    test_support::advanceThroughSizeSteps(clock, 1s);
     EXPECT_EQ(windowHeight(), height + 40) << "a field asks for its room once";
 }
 
@@ -70,14 +74,14 @@ TEST_F(LoginForm, TypingIntoTheFieldsInErrorRemovesTheErrorsAndGivesTheRoomBack)
     type(form.usernameField(), "ivan");
     const int height = windowHeight();
     ASSERT_TRUE(pressedAndEnded(login));
-    clock.advance(1s);
+    test_support::advanceThroughSizeSteps(clock, 2s);
     ASSERT_EQ(windowHeight(), height + 40);
 
     type(form.domainField(), "demo.pbx.test");
     type(form.passwordField(), "secret");
     EXPECT_EQ(form.domainField().errorLine(), "");
     EXPECT_EQ(form.passwordField().errorLine(), "");
-    clock.advance(1500ms);
+    test_support::advanceThroughSizeSteps(clock, 2s);
     EXPECT_EQ(windowHeight(), height);
 }
 
@@ -193,7 +197,7 @@ TEST_F(LoginForm, OnlyTheLoginScreenHasTitleBadgeAndWindowSteps) {
             EXPECT_TRUE(login.versionBadge()->findChild<QLabel*>()->text() == version);
         }
         login.form().validate();
-        clock.advance(1s);
+        test_support::advanceThroughSizeSteps(clock, 3s);
         EXPECT_EQ(windowHeight(), height + c.growth) << "framed " << c.framed;
     }
 }
