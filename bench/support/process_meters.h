@@ -36,6 +36,16 @@ inline double threadCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The time the calling thread has waited for a core while ready to run, in
+// milliseconds (the scheduler's run delay).
+inline double threadRunQueueMs() {
+    std::ifstream schedstat("/proc/thread-self/schedstat");
+    double running = 0;
+    double waiting = 0;
+    schedstat >> running >> waiting;
+    return waiting / 1e6;
+}
+
 // A file's whole text; empty when it cannot be read.
 inline std::string fileText(const std::filesystem::path& file) {
     std::ifstream in(file);

@@ -6,8 +6,12 @@
 // chat watches it) and by SIP user name (presence and messages), the Online
 // count, and the contacts screen's Users tab in a 700 x 900 window.
 // - BM_Load: a reload of the three directories; the longest single event
-//   the GUI thread handled meanwhile, by its CPU time, and the longest gap
-//   between 5 ms heartbeats (wall clock: a loaded machine adds to it);
+//   the GUI thread handled meanwhile by the wall clock (waits included) and
+//   by its CPU time, the time the GUI thread spent off its core inside events
+//   (waiting on a lock, or for a core) and how often it gave up its core
+//   there, its time waiting for a core over the whole load (what a loaded
+//   machine adds), and the longest gap between 5 ms heartbeats (each figure
+//   the worst of the loads);
 // - BM_FirstKeystroke: after a reload, typing "а" until its rows are painted
 //   (the median; the window's first query, which makes the rows' widgets,
 //   apart);
@@ -184,6 +188,11 @@ void BM_Load(benchmark::State& run) {
     if (!window) return;
     auto* app = static_cast<bench::TimedApplication*>(QCoreApplication::instance());
     double longestEvent = 0;
+    double longestEventCpu = 0;
+    double longestCpu = 0;
+    double offCpu = 0;
+    double runQueue = 0;
+    long waits = 0;
     double longestStall = 0;
     std::string longestWas;
     for (auto _ : run) {
@@ -201,12 +210,22 @@ void BM_Load(benchmark::State& run) {
         app->stopTiming();
         heartbeat.stop();
         bench::settleWorkers();
-        if (app->longestMs() > longestEvent) {
-            longestEvent = app->longestMs();
-            longestWas = app->longest();
+        if (app->longestWallMs() > longestEvent) {
+            longestEvent = app->longestWallMs();
+            longestEventCpu = app->longestWallCpuMs();
+            longestWas = app->longestWall();
         }
+        longestCpu = std::max(longestCpu, app->longestMs());
+        offCpu = std::max(offCpu, app->offCpuMs());
+        runQueue = std::max(runQueue, app->runQueueMs());
+        waits = std::max(waits, app->waits());
     }
-    run.counters["longest_gui_event_cpu_ms"] = longestEvent;
+    run.counters["longest_gui_event_ms"] = longestEvent;
+    run.counters["longest_gui_event_its_cpu_ms"] = longestEventCpu;
+    run.counters["longest_gui_event_cpu_ms"] = longestCpu;
+    run.counters["gui_off_cpu_in_events_ms"] = offCpu;
+    run.counters["gui_waits_in_events"] = static_cast<double>(waits);
+    run.counters["gui_run_queue_ms"] = runQueue;
     run.counters["longest_gui_stall_ms"] = longestStall;
     run.SetLabel("longest event: " + longestWas);
 }
