@@ -12,12 +12,10 @@
 #include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
 #include "platform/plugins/texture_registry.h"
-#include "platform/worker.h"
 #include "telvox_plugin/telvox_plugin_c_api.h"
 #include "webpane/browser_plugin_loader.h"
 
 int main(int argc, char** argv) {
-    platform::configureMalloc();
     // The SIP core and the web engine hold a descriptor per connection; a
     // desktop session's soft limit of 1,024 ran out under a stranger's flood.
     platform::raiseDescriptorLimit();

@@ -65,11 +65,6 @@ void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& wo
     shared->allDone.wait(lock, [&] { return shared->done == count; });
 }
 
-void configureMalloc() {
-    mallopt(M_ARENA_MAX, 2);
-    mallopt(M_MXFAST, 0);
-}
-
 QThreadPool* bulkPool() { return bulk(); }
 
 void freeOnBulkThread(std::function<void()> free) {

@@ -3,10 +3,13 @@
 // Work off the GUI thread. onWorker runs small jobs (a search) on Qt's global
 // pool. Large values (a directory of tens of thousands of records, its
 // lookups and index) are made and freed on the one bulk thread instead, in
-// order, so each copy reuses the chunks the last one freed; after a run of
-// frees the bulk thread hands the free pages of every arena back to the
-// system (what other threads freed too: reply buffers, search results), so
-// reloads do not pile up resident memory.
+// order. Their bulk is kept in arenas of their own (platform/core/
+// bulk_arena.h), unmapped when the value is freed, so reloads do not pile up
+// resident memory whichever malloc arenas the threads use; malloc keeps
+// glibc's settings, under which the bulk thread allocates from a malloc
+// arena of its own and the GUI thread never waits on its lock. After a run
+// of frees the bulk thread hands the free pages of every malloc arena back
+// to the system (what other threads freed too: reply buffers, search results).
 
 #include <QCoroTask>
 #include <QThreadPool>
@@ -21,21 +24,6 @@
 #include <utility>
 
 namespace platform {
-
-// Sets glibc's malloc up for a large directory that is replaced now and then.
-// - At most two arenas for the whole process, which every thread shares
-//   (glibc hands them out in turn). By default each thread that allocates may
-//   get an arena of its own (up to eight per core); a reload's reply is read
-//   on the network thread, searched on pool threads and built on the bulk
-//   thread, and each of those arenas kept pages of its own after the frees,
-//   so resident memory grew with every reload even after a trim.
-// - No fast bins: a small free is merged with its neighbours at once instead
-//   of being kept aside until a larger request merges them all. The bulk
-//   thread frees a whole directory's records; kept aside in an arena the GUI
-//   thread shares, the next larger request there (a paint) merged them all,
-//   tens of milliseconds on the GUI thread.
-// Call it first in main, before any other thread starts.
-void configureMalloc();
 
 // The bulk thread's pool (one thread); none once the process is exiting.
 QThreadPool* bulkPool();

@@ -16,15 +16,13 @@
 #include <string>
 
 #include "bench/support/process_meters.h"
-#include "platform/worker.h"
 
 namespace bench {
 
 // The application, timing each event it handles on the GUI thread while asked to.
 class TimedApplication : public QApplication {
 public:
-    // The program's own allocator settings come first, as in its main.
-    TimedApplication(int& argc, char** argv) : QApplication((platform::configureMalloc(), argc), argv) {}
+    using QApplication::QApplication;
 
     void startTiming() {
         longestMs_ = 0;

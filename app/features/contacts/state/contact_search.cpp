@@ -71,14 +71,16 @@ ContactSearchIndex::ContactSearchIndex(ContactGroupList groups) : ContactSearchI
     owner_ = std::move(groups);
 }
 
-ContactSearchIndex::ContactSearchIndex(const std::vector<ContactGroup>& groups) : groups_(&groups) {
+ContactSearchIndex::ContactSearchIndex(const std::vector<ContactGroup>& groups, std::pmr::memory_resource* memory)
+    : groups_(&groups), texts_(memory), breaks_(memory), groupTexts_(memory), contactTexts_(memory) {
+    Texts texts;
     groupTexts_.reserve(groups_->size());
     contactTexts_.reserve(groups_->size());
     for (const ContactGroup& group : *groups_) {
         const std::string name = lowered(group.displayName);
         std::vector<std::string> fields{name};
         if (group.groupPin) fields.push_back(std::to_string(*group.groupPin));
-        groupTexts_.push_back(add(fields, name.find(kFirstRank) != std::string::npos));
+        groupTexts_.push_back(texts.add(fields, name.find(kFirstRank) != std::string::npos));
         auto& contacts = contactTexts_.emplace_back();
         contacts.reserve(group.contacts.size());
         for (const Contact& contact : group.contacts) {
@@ -88,9 +90,12 @@ ContactSearchIndex::ContactSearchIndex(const std::vector<ContactGroup>& groups) 
             if (contact.name) fields.push_back(lowered(*contact.name));
             if (contact.pin) fields.push_back(std::to_string(*contact.pin));
             for (const nimbo::AddressNumber& number : contact.numbers) fields.push_back(lowered(number.number));
-            contacts.push_back(add(fields, displayName.find(kFirstRank) != std::string::npos));
+            contacts.push_back(texts.add(fields, displayName.find(kFirstRank) != std::string::npos));
         }
     }
+    // Kept at their size: grown in place, an arena would keep every smaller copy.
+    texts_.assign(texts.all);
+    breaks_.assign(texts.breaks.begin(), texts.breaks.end());
     std::size_t inRun = kContactsPerRun;
     for (std::uint32_t g = 0; g < groups_->size(); ++g) {
         if (inRun >= kContactsPerRun) {
@@ -102,16 +107,16 @@ ContactSearchIndex::ContactSearchIndex(const std::vector<ContactGroup>& groups) 
 }
 
 // The fields go one after another into one text; a match may not span two.
-ContactSearchIndex::Text ContactSearchIndex::add(const std::vector<std::string>& fields, bool dds) {
-    Text text{.begin = static_cast<std::uint32_t>(texts_.size()),
-              .firstBreak = static_cast<std::uint32_t>(breaks_.size()),
+ContactSearchIndex::Text ContactSearchIndex::Texts::add(const std::vector<std::string>& fields, bool dds) {
+    Text text{.begin = static_cast<std::uint32_t>(all.size()),
+              .firstBreak = static_cast<std::uint32_t>(breaks.size()),
               .dds = dds};
     for (const std::string& field : fields) {
-        texts_ += field;
-        breaks_.push_back(static_cast<std::uint32_t>(texts_.size()));
+        all += field;
+        breaks.push_back(static_cast<std::uint32_t>(all.size()));
     }
-    text.end = static_cast<std::uint32_t>(texts_.size());
-    text.breaksEnd = static_cast<std::uint32_t>(breaks_.size());
+    text.end = static_cast<std::uint32_t>(all.size());
+    text.breaksEnd = static_cast<std::uint32_t>(breaks.size());
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -62,9 +63,10 @@ class ContactSearchIndex {
 public:
     // An index that keeps its groups alive; its results refer to them.
     explicit ContactSearchIndex(ContactGroupList groups);
-    // An index kept beside its groups by their owner; its results refer to
-    // no list until searchIn gives them one.
-    explicit ContactSearchIndex(const std::vector<ContactGroup>& groups);
+    // An index kept beside its groups by their owner, in the owner's memory
+    // when given; its results refer to no list until searchIn gives them one.
+    explicit ContactSearchIndex(const std::vector<ContactGroup>& groups,
+                                std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
     const std::vector<ContactGroup>& groups() const { return *groups_; }
 
@@ -82,7 +84,12 @@ private:
         std::uint32_t breaksEnd = 0;
         bool dds = false;
     };
-    Text add(const std::vector<std::string>& fields, bool dds);
+    // The texts as they are built, kept once complete.
+    struct Texts {
+        std::string all;
+        std::vector<std::uint32_t> breaks;
+        Text add(const std::vector<std::string>& fields, bool dds);
+    };
     bool contains(const Text& text, std::string_view query) const;
     // The hits among the groups [from, to), in their order.
     std::vector<ContactSearchResult::GroupHit> searchGroups(std::uint32_t from, std::uint32_t to, std::string_view query,
@@ -90,10 +97,10 @@ private:
 
     ContactGroupList owner_;
     const std::vector<ContactGroup>* groups_;
-    std::string texts_;
-    std::vector<std::uint32_t> breaks_;
-    std::vector<Text> groupTexts_;
-    std::vector<std::vector<Text>> contactTexts_;
+    std::pmr::string texts_;
+    std::pmr::vector<std::uint32_t> breaks_;
+    std::pmr::vector<Text> groupTexts_;
+    std::pmr::vector<std::pmr::vector<Text>> contactTexts_;
     // Where each run of groups searched side by side with the others begins.
     std::vector<std::uint32_t> runStarts_;
 };

@@ -1,7 +1,10 @@
 #include "app/features/contacts/state/directory_lookups.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/worker.h"
@@ -32,14 +35,25 @@ const Block* blockOf(const std::shared_ptr<const List>& list) {
 }
 
 template <typename Key, typename Items, typename KeyOf>
-auto lookupOf(std::shared_ptr<const void> owner, const Items& items, ContactType type, KeyOf keyOf) {
+auto lookupOf(std::shared_ptr<const void> owner, const Items& items, ContactType type, KeyOf keyOf,
+              std::pmr::memory_resource* memory = std::pmr::get_default_resource()) {
     using Value = typename Items::value_type;
     std::vector<typename Lookup<Key, Value>::Entry> entries;
     for (const Value& item : items) {
         if (item.contactType != type) continue;
         if (const std::optional<Key> key = keyOf(item)) entries.emplace_back(*key, &item);
     }
-    return Lookup<Key, Value>(std::move(owner), std::move(entries));
+    return Lookup<Key, Value>(std::move(owner), std::move(entries), memory);
+}
+
+// A block's lookup per contact type, each made in place: a table assigned
+// afterwards would be copied out of the block's arena.
+template <typename Items, typename KeyOf>
+auto perType(const Items& items, KeyOf keyOf, std::pmr::memory_resource* memory) {
+    return [&]<std::size_t... slot>(std::index_sequence<slot...>) {
+        return std::array{lookupOf<typename std::invoke_result_t<KeyOf, const typename Items::value_type&>::value_type>(
+            nullptr, items, static_cast<ContactType>(slot), keyOf, memory)...};
+    }(std::make_index_sequence<kContactTypes>());
 }
 
 std::optional<std::int64_t> idOf(const auto& item) { return item.id; }
@@ -58,21 +72,16 @@ SharedLookup<Key, Value> carriedOrMade(const SharedList<Value>& list, ContactTyp
     return std::make_shared<const Lookup<Key, Value>>(lookupOf<Key>(list, *list, type, keyOf));
 }
 
-Lookup<std::string_view, Contact> usersIn(const SharedRecords<Contact>& contacts) {
-    return lookupOf<std::string_view>(nullptr, contacts, ContactType::domainUsers, userNameOf);
+Lookup<std::string_view, Contact> usersIn(const SharedRecords<Contact>& contacts, std::pmr::memory_resource* memory) {
+    return lookupOf<std::string_view>(nullptr, contacts, ContactType::domainUsers, userNameOf, memory);
 }
 
-}  // namespace
-
-ContactLookups::ContactLookups(SharedRecords<Contact> list) : contacts(std::move(list)), users(usersIn(contacts)) {
-    for (std::size_t slot = 0; slot < kContactTypes; ++slot) {
-        const auto type = static_cast<ContactType>(slot);
-        byId[slot] = lookupOf<std::int64_t>(nullptr, contacts, type, idOf<Contact>);
-        byName[slot] = lookupOf<std::string_view>(nullptr, contacts, type, nameOf);
-        byPin[slot] = lookupOf<std::int64_t>(nullptr, contacts, type, pinOf);
-    }
-    // The last entry of a key wins: the list goes in from its end, and a
-    // contact's name before its PIN.
+// Every contact by its SIP user name and by its PIN in decimal, whose texts
+// go to pinTexts. The last entry of a key wins: the list goes in from its
+// end, and a contact's name before its PIN.
+Lookup<std::string_view, Contact> callNumbersIn(const SharedRecords<Contact>& contacts,
+                                                std::pmr::vector<std::string>& pinTexts,
+                                                std::pmr::memory_resource* memory) {
     pinTexts.reserve(contacts.size());
     std::vector<Lookup<std::string_view, Contact>::Entry> entries;
     for (auto record = contacts.records().rbegin(); record != contacts.records().rend(); ++record) {
@@ -80,16 +89,25 @@ ContactLookups::ContactLookups(SharedRecords<Contact> list) : contacts(std::move
         if (contact.name) entries.emplace_back(*contact.name, &contact);
         if (contact.pin) entries.emplace_back(pinTexts.emplace_back(std::to_string(*contact.pin)), &contact);
     }
-    byCallNumber = Lookup<std::string_view, Contact>(nullptr, std::move(entries));
+    return Lookup<std::string_view, Contact>(nullptr, std::move(entries), memory);
 }
 
-UserLookups::UserLookups(SharedRecords<Contact> list) : contacts(std::move(list)), users(usersIn(contacts)) {}
+}  // namespace
 
-GroupLookups::GroupLookups(std::vector<ContactGroup> list) : groups(std::move(list)), search(groups) {
-    for (std::size_t slot = 0; slot < kContactTypes; ++slot) {
-        byId[slot] = lookupOf<std::int64_t>(nullptr, groups, static_cast<ContactType>(slot), idOf<ContactGroup>);
-    }
-}
+ContactLookups::ContactLookups(SharedRecords<Contact> list)
+    : contacts(std::move(list)),
+      byId(perType(contacts, idOf<Contact>, &arena)),
+      byName(perType(contacts, nameOf, &arena)),
+      byPin(perType(contacts, pinOf, &arena)),
+      users(usersIn(contacts, &arena)),
+      pinTexts(&arena),
+      byCallNumber(callNumbersIn(contacts, pinTexts, &arena)) {}
+
+UserLookups::UserLookups(SharedRecords<Contact> list)
+    : contacts(std::move(list)), users(usersIn(contacts, &arena)) {}
+
+GroupLookups::GroupLookups(std::vector<ContactGroup> list)
+    : groups(std::move(list)), byId(perType(groups, idOf<ContactGroup>, &arena)), search(groups, &arena) {}
 
 ContactList withLookups(SharedRecords<Contact> contacts) {
     contacts.shrink_to_fit();

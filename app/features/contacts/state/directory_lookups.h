@@ -4,14 +4,16 @@
 // PIN per directory, the domain users by SIP user name, the groups by id and
 // the search index of the groups; and the domain users' own list by SIP user
 // name, which presence reads until the merged one has loaded. A list is made
-// on the bulk thread in one block with its lookups, so publishing a load
-// costs the GUI thread a pointer and dropping it frees everything together
-// on the bulk thread. Lookups of a list made otherwise (set by hand: a test,
-// a chat window) are made when asked for.
+// on the bulk thread in one block with its lookups, whose tables are in the
+// block's own arena (platform/core/bulk_arena.h), so publishing a load costs
+// the GUI thread a pointer and dropping it frees everything together on the
+// bulk thread, unmapping the arena. Lookups of a list made otherwise (set by
+// hand: a test, a chat window) are made when asked for.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "app/features/contacts/state/contact_search.h"
 #include "app/features/contacts/state/directory_reading.h"
 #include "app/features/contacts/state/lookup.h"
+#include "platform/core/bulk_arena.h"
 
 namespace corvala {
 
@@ -35,6 +38,7 @@ inline std::size_t slotOf(ContactType type) { return static_cast<std::size_t>(ty
 struct ContactLookups {
     explicit ContactLookups(SharedRecords<Contact> list);
 
+    platform::BulkArena arena;  // the lookups' tables
     SharedRecords<Contact> contacts;
     std::array<Lookup<std::int64_t, Contact>, kContactTypes> byId;
     std::array<Lookup<std::string_view, Contact>, kContactTypes> byName;
@@ -43,7 +47,7 @@ struct ContactLookups {
     // Every contact by the number a call names it with, its PIN in decimal or
     // its SIP user name; of several, the first in the list, and a contact's
     // PIN before its name.
-    std::vector<std::string> pinTexts;  // the PIN keys' text
+    std::pmr::vector<std::string> pinTexts;  // the PIN keys' text
     Lookup<std::string_view, Contact> byCallNumber;
 };
 
@@ -52,6 +56,7 @@ struct ContactLookups {
 struct UserLookups {
     explicit UserLookups(SharedRecords<Contact> list);
 
+    platform::BulkArena arena;  // the lookup's table
     SharedRecords<Contact> contacts;
     Lookup<std::string_view, Contact> users;  // as ContactLookups::users
 };
@@ -60,6 +65,7 @@ struct UserLookups {
 struct GroupLookups {
     explicit GroupLookups(std::vector<ContactGroup> list);
 
+    platform::BulkArena arena;  // the lookups' tables and the search index
     std::vector<ContactGroup> groups;
     std::array<Lookup<std::int64_t, ContactGroup>, kContactTypes> byId;
     ContactSearchIndex search;

@@ -3,10 +3,12 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <memory_resource>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
 
+#include "platform/core/bulk_arena.h"
 #include "platform/core/enum_table.h"
 
 namespace corvala {
@@ -14,6 +16,26 @@ namespace corvala {
 namespace {
 
 using ContactRecord = SharedRecords<Contact>::Record;
+
+// One directory as read: its contacts' records in an arena of their own, and
+// the lists that show them. Every record and list keeps the whole alive; it
+// is freed on the bulk thread, the arena unmapped.
+struct ReadStore {
+    explicit ReadStore(std::size_t entries) { records.reserve(entries); }
+
+    platform::BulkArena arena;
+    // Reserved for every entry once: a record's place never moves.
+    std::pmr::vector<Contact> records{&arena};
+    std::vector<ContactGroup> groups;
+    SharedRecords<Contact> contacts;
+    std::map<std::int64_t, nimbo::UserState> presence;
+};
+
+std::shared_ptr<ReadStore> storeFor(std::size_t entries) {
+    return std::shared_ptr<ReadStore>(new ReadStore(entries), [](const ReadStore* store) {
+        platform::freeOnBulkThread([store] { delete store; });
+    });
+}
 
 QString sortKey(const std::string& displayName) { return QString::fromStdString(displayName).toLower(); }
 const std::string& nameOf(const ContactGroup& group) { return group.displayName; }
@@ -39,9 +61,10 @@ std::string describe(double id) {
 }
 
 template <typename Source>
-ContactRecord contactOf(ContactType type, const Source& entry, const std::string& domainName, const std::string& id) {
+ContactRecord contactOf(const std::shared_ptr<ReadStore>& store, ContactType type, const Source& entry,
+                        const std::string& domainName, const std::string& id) {
     try {
-        return std::make_shared<const Contact>(Contact::create(type, entry, domainName));
+        return ContactRecord(store, &store->records.emplace_back(Contact::create(type, entry, domainName)));
     } catch (const std::invalid_argument& error) {
         const char* field = std::string_view(error.what()).find("no id") != std::string_view::npos ? "id" : "pin";
         throw DirectoryEntryError("directory " + std::string(platform::enumText(type)) + ": entry " + id +
@@ -65,23 +88,36 @@ SharedRecords<Contact> sortedMembers(std::vector<ContactRecord> members) {
     return SharedRecords<Contact>(std::move(members));
 }
 
+template <typename Group, typename Member>
+std::size_t entriesIn(const std::vector<Group>& groups, std::vector<Member> Group::*members) {
+    std::size_t entries = 0;
+    for (const Group& group : groups) entries += (group.*members).size();
+    return entries;
+}
+
 // The flat list shares each contact's record with its first group.
-ReadDirectory finish(std::vector<ContactGroup> groups, PresenceSeed presence = nullptr, std::size_t present = 0) {
+ReadDirectory finish(const std::shared_ptr<ReadStore>& store, std::vector<ContactGroup> groups) {
     sortByName(groups);
-    SharedRecords<Contact> contacts;
+    groups.shrink_to_fit();
     std::unordered_set<std::int64_t> seen;
     for (const ContactGroup& group : groups) {
         for (const ContactRecord& contact : group.contacts.records()) {
-            if (seen.insert(contact->id).second) contacts.push_back(contact);
+            if (seen.insert(contact->id).second) store->contacts.push_back(contact);
         }
     }
-    return {bulkList(std::move(groups)), bulkList(std::move(contacts)), std::move(presence), present};
+    store->contacts.shrink_to_fit();
+    store->groups = std::move(groups);
+    ReadDirectory read;
+    read.groups = ContactGroupList(store, &store->groups);
+    read.contacts = ContactList(store, &store->contacts);
+    return read;
 }
 
 }  // namespace
 
 ReadDirectory readAddressGroups(const std::vector<nimbo::AddressGroup>& groups, ContactType type,
                                 const std::string& domainName) {
+    const auto store = storeFor(entriesIn(groups, &nimbo::AddressGroup::contacts));
     std::vector<ContactGroup> out;
     out.reserve(groups.size());
     for (const nimbo::AddressGroup& group : groups) {
@@ -93,19 +129,20 @@ ReadDirectory readAddressGroups(const std::vector<nimbo::AddressGroup>& groups, 
         std::vector<ContactRecord> members;
         members.reserve(group.contacts.size());
         for (const nimbo::AddressBook& entry : group.contacts) {
-            members.push_back(contactOf(type, entry, domainName, entry.id ? describe(*entry.id) : "without id"));
+            members.push_back(
+                contactOf(store, type, entry, domainName, entry.id ? describe(*entry.id) : "without id"));
         }
         read.contacts = sortedMembers(std::move(members));
         out.push_back(std::move(read));
     }
-    return finish(std::move(out));
+    return finish(store, std::move(out));
 }
 
 ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups, const std::string& domainName,
                              const std::string& signedInUserName) {
+    const auto store = storeFor(entriesIn(groups, &nimbo::ContactUsersGroup::users));
     std::vector<ContactGroup> out;
     out.reserve(groups.size());
-    std::map<std::int64_t, nimbo::UserState> presence;
     for (const nimbo::ContactUsersGroup& group : groups) {
         ContactGroup read{.id = group.id,
                           .displayName = group.name,
@@ -117,15 +154,17 @@ ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups
         members.reserve(group.users.size());
         for (const nimbo::ContactUser& user : group.users) {
             if (user.name == signedInUserName) continue;
-            members.push_back(contactOf(ContactType::domainUsers, user, domainName, describe(user.id)));
-            presence[members.back()->id] = user.state;
+            members.push_back(contactOf(store, ContactType::domainUsers, user, domainName, describe(user.id)));
+            store->presence[members.back()->id] = user.state;
         }
         read.contacts = sortedMembers(std::move(members));
         out.push_back(std::move(read));
     }
-    const auto present = static_cast<std::size_t>(std::ranges::count_if(
-        presence, [](const auto& entry) { return entry.second != nimbo::UserState::offline; }));
-    return finish(std::move(out), platform::freedOnBulkThread(std::move(presence)), present);
+    ReadDirectory read = finish(store, std::move(out));
+    read.presence = PresenceSeed(store, &store->presence);
+    read.present = static_cast<std::size_t>(std::ranges::count_if(
+        store->presence, [](const auto& entry) { return entry.second != nimbo::UserState::offline; }));
+    return read;
 }
 
 }  // namespace corvala

@@ -3,11 +3,13 @@
 // A read-only lookup by key into records that it keeps alive: a sorted table
 // of (key, record address), some twenty bytes an entry, where a map of
 // copies costs a record and a tree node each. Of several records with one
-// key the last one given is found. Any thread may read it.
+// key the last one given is found. Any thread may read it. The table may be
+// kept in the memory of the value it belongs to (a directory's arena).
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,14 +24,15 @@ public:
 
     Lookup() = default;
     // entries point into what owner keeps alive; they need not be sorted.
-    Lookup(std::shared_ptr<const void> owner, std::vector<Entry> entries)
-        : owner_(std::move(owner)), entries_(std::move(entries)) {
+    // The table is kept in memory, the default resource (malloc) unless given.
+    Lookup(std::shared_ptr<const void> owner, std::vector<Entry> entries,
+           std::pmr::memory_resource* memory = std::pmr::get_default_resource())
+        : owner_(std::move(owner)), entries_(memory) {
         // A stable sort keeps equal keys in the order given: the last one wins.
-        std::ranges::stable_sort(entries_, {}, &Entry::first);
-        const auto last = std::unique(entries_.rbegin(), entries_.rend(),
+        std::ranges::stable_sort(entries, {}, &Entry::first);
+        const auto last = std::unique(entries.rbegin(), entries.rend(),
                                       [](const Entry& a, const Entry& b) { return a.first == b.first; });
-        entries_.erase(entries_.begin(), last.base());
-        entries_.shrink_to_fit();
+        entries_.assign(last.base(), entries.end());
     }
 
     // A lookup over records it holds itself, for small tables made by hand.
@@ -52,7 +55,7 @@ public:
 
 private:
     std::shared_ptr<const void> owner_;
-    std::vector<Entry> entries_;  // sorted by key, keys unique
+    std::pmr::vector<Entry> entries_;  // sorted by key, keys unique
 };
 
 template <typename Key, typename Value>

@@ -18,9 +18,11 @@
 // - BM_Keystroke: typing on ("и", "ив", "ива", "иван" and back), each
 //   keystroke until its rows are painted;
 // - BM_Reloads: resident memory after the first and the 24th reload, and
-//   malloc's bytes in use then (resident growth beyond theirs is fragmentation);
-// - BM_DirectoryMemory: the heap the directory holds (malloc's bytes in use
+//   the bytes in use then (resident growth beyond theirs is fragmentation);
+// - BM_DirectoryMemory: the memory the directory holds (the bytes in use
 //   before the first load and after it, once freed values are gone), per user.
+// The bytes in use are malloc's and those the arenas of large values
+// (platform/core/bulk_arena.h) handed out.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -46,6 +48,7 @@
 #include "bench/support/process_meters.h"
 #include "bench/support/settled_workers.h"
 #include "bench/support/timed_application.h"
+#include "platform/core/bulk_arena.h"
 #include "tests/peers/fake_pbx_peer.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/pbx_sign_in.h"
@@ -59,7 +62,7 @@ namespace {
 
 double heapInUseMb() {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+    return static_cast<double>(info.uordblks + info.hblkhd + platform::BulkArena::usedByAll()) / (1024.0 * 1024.0);
 }
 
 class Window {
