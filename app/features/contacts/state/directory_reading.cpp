@@ -17,17 +17,16 @@ namespace {
 
 using ContactRecord = SharedRecords<Contact>::Record;
 
-// One directory as read: its contacts' records in an arena of their own, and
-// the lists that show them. Every record and list keeps the whole alive; it
-// is freed on the bulk thread, the arena unmapped.
+// One directory's contacts, in an arena of their own, and its presence. Each
+// record keeps the whole alive (so the lists that hold records live apart,
+// else they would keep it alive for ever); it is freed on the bulk thread
+// once no list shows a record of it, the arena unmapped.
 struct ReadStore {
     explicit ReadStore(std::size_t entries) { records.reserve(entries); }
 
     platform::BulkArena arena;
     // Reserved for every entry once: a record's place never moves.
     std::pmr::vector<Contact> records{&arena};
-    std::vector<ContactGroup> groups;
-    SharedRecords<Contact> contacts;
     std::map<std::int64_t, nimbo::UserState> presence;
 };
 
@@ -96,20 +95,18 @@ std::size_t entriesIn(const std::vector<Group>& groups, std::vector<Member> Grou
 }
 
 // The flat list shares each contact's record with its first group.
-ReadDirectory finish(const std::shared_ptr<ReadStore>& store, std::vector<ContactGroup> groups) {
+ReadDirectory finish(std::vector<ContactGroup> groups) {
     sortByName(groups);
-    groups.shrink_to_fit();
+    SharedRecords<Contact> contacts;
     std::unordered_set<std::int64_t> seen;
     for (const ContactGroup& group : groups) {
         for (const ContactRecord& contact : group.contacts.records()) {
-            if (seen.insert(contact->id).second) store->contacts.push_back(contact);
+            if (seen.insert(contact->id).second) contacts.push_back(contact);
         }
     }
-    store->contacts.shrink_to_fit();
-    store->groups = std::move(groups);
     ReadDirectory read;
-    read.groups = ContactGroupList(store, &store->groups);
-    read.contacts = ContactList(store, &store->contacts);
+    read.groups = bulkList(std::move(groups));
+    read.contacts = bulkList(std::move(contacts));
     return read;
 }
 
@@ -135,7 +132,7 @@ ReadDirectory readAddressGroups(const std::vector<nimbo::AddressGroup>& groups, 
         read.contacts = sortedMembers(std::move(members));
         out.push_back(std::move(read));
     }
-    return finish(store, std::move(out));
+    return finish(std::move(out));
 }
 
 ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups, const std::string& domainName,
@@ -160,7 +157,7 @@ ReadDirectory readUserGroups(const std::vector<nimbo::ContactUsersGroup>& groups
         read.contacts = sortedMembers(std::move(members));
         out.push_back(std::move(read));
     }
-    ReadDirectory read = finish(store, std::move(out));
+    ReadDirectory read = finish(std::move(out));
     read.presence = PresenceSeed(store, &store->presence);
     read.present = static_cast<std::size_t>(std::ranges::count_if(
         store->presence, [](const auto& entry) { return entry.second != nimbo::UserState::offline; }));

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
 #include "app/features/contacts/state/contact_presence.h"
 #include "app/features/contacts/state/directory_lookups.h"
 #include "app/features/contacts/state/online_contacts.h"
+#include "platform/core/bulk_arena.h"
+#include "platform/worker.h"
 #include "tests/support/api_log_capture.h"
 #include "tests/support/recorded_log.h"
 #include "tests/support/state_fixture.h"
@@ -185,6 +188,37 @@ TEST_F(DirectoryTest, AReloadKeepsThePreviousValueUntilTheNewOneArrives) {
     EXPECT_TRUE(test_support::waitUntil([&] { return !scope_.read(allContactGroupsProvider).isLoading(); }));
     EXPECT_NE(*scope_.read(allContactGroupsProvider).value, first);
     EXPECT_EQ(namesOf(*scope_.read(allContactGroupsProvider).value), namesOf(first));
+}
+
+// A directory's records and lookups are unmapped once the reload that
+// replaces them has landed: however often it loads, the app holds one.
+TEST_F(DirectoryTest, AReloadGivesTheArenasOfTheDirectoryItReplacesBack) {
+    // The merged list is compared by address: a held one would keep its directory.
+    const auto arenasOnceLoadedAfter = [&](const SharedRecords<Contact>* before) {
+        EXPECT_TRUE(test_support::waitUntil([&] {
+            const auto contacts = scope_.read(allContactsProvider);
+            return contacts.value && contacts.value->get() != before && !contacts.isLoading() &&
+                   !scope_.read(allContactGroupsProvider).isLoading();
+        }));
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            platform::bulkPool()->waitForDone();
+        }
+        return platform::BulkArena::usedByAll();
+    };
+    signIn();
+    settled(allContactsProvider);
+    settled(allContactGroupsProvider);
+    kept_.clear();
+    const std::size_t once = arenasOnceLoadedAfter(nullptr);
+    EXPECT_GT(once, 0u);
+    for (int reload = 0; reload < 3; ++reload) {
+        const SharedRecords<Contact>* before = scope_.read(allContactsProvider).value->get();
+        scope_.invalidate(personalContactGroupsProvider);
+        scope_.invalidate(domainContactGroupsProvider);
+        scope_.invalidate(domainUserContactGroupsProvider);
+        EXPECT_EQ(arenasOnceLoadedAfter(before), once) << "reload " << reload;
+    }
 }
 
 TEST_F(DirectoryTest, TheOnlineListPutsOperatorsFirstAndFollowsPresence) {
