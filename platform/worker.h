@@ -4,8 +4,8 @@
 // pool. Large values (a directory of tens of thousands of records, its
 // lookups and index) are made and freed on the one bulk thread instead, in
 // order. Their bulk is kept in arenas of their own (platform/core/
-// bulk_arena.h), unmapped when the value is freed, so reloads do not pile up
-// resident memory whichever malloc arenas the threads use; malloc keeps
+// bulk_arena.h), unmapped when the value is freed, so its pages go back to
+// the system whichever malloc arenas the threads use; malloc keeps
 // glibc's settings, under which the bulk thread allocates from a malloc
 // arena of its own and the GUI thread never waits on its lock. After a run
 // of frees the bulk thread hands the free pages of every malloc arena back
