@@ -24,7 +24,7 @@ endif()
 
 function(corvala_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(CMAKE_UNITY_BUILD)
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # A unity batch includes each source file, so g++ takes classes that use
     # a file's anonymous namespace for classes of a header.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
@@ -37,6 +37,16 @@ function(corvala_warnings target)
       # (its bug 105329); shown, not fatal. The sanitized trees check the real thing.
       target_compile_options(${target} PRIVATE -Wno-error=array-bounds)
     endif()
+  endif()
+endfunction()
+
+# corvala_no_undefined(<target>): a shared library resolves every symbol it
+# uses when it is linked. Not in a sanitized tree built by clang: clang links
+# the sanitizers' runtime into executables only, which lend it to the
+# libraries they load.
+function(corvala_no_undefined target)
+  if(NOT ((CORVALA_SANITIZE OR CORVALA_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
   endif()
 endfunction()
 

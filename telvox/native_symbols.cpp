@@ -10,8 +10,10 @@ namespace telvox {
 
 NativeLibrary NativeLibrary::open(const std::string& name) {
     if (void* library = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) return NativeLibrary(library, {});
+    // The loader's message lives until its next call: kept before dlopen below.
     const char* failure = dlerror();
-    return NativeLibrary(dlopen(nullptr, RTLD_NOW), failure ? failure : "cannot open " + name);
+    std::string reason = failure ? failure : "cannot open " + name;
+    return NativeLibrary(dlopen(nullptr, RTLD_NOW), std::move(reason));
 }
 
 void* NativeLibrary::lookup(const char* symbol) const {

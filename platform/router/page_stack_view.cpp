@@ -41,7 +41,7 @@ void PageStackView::popTo(std::size_t depth, Duration duration) {
 }
 
 void PageStackView::animate(bool forward, Duration duration) {
-    animation_.emplace();
+    animation_ = Animation{};
     animation_->forward = forward;
     animation_->removesTop = !forward;
     animation_->duration = duration;

@@ -23,9 +23,11 @@ constexpr uint32_t number(E value) {
     return static_cast<uint32_t>(value);
 }
 
-// A number from the interface compares with the value it stands for.
-template <class E>
-    requires(std::is_enum_v<E> && !std::is_convertible_v<E, int>)  // the scoped enumerations above only
+// A number from the interface compares with the value it stands for; the
+// scoped enumerations above only. An enable_if, not a requires-clause: clang 14
+// forms the reversed operator for a C enumeration compared with an int, with
+// an int for E, before it checks the clause, and rejects that declaration.
+template <class E, std::enable_if_t<std::is_enum_v<E> && !std::is_convertible_v<E, int>, int> = 0>
 constexpr bool operator==(uint32_t number, E value) {
     return number == static_cast<uint32_t>(value);
 }

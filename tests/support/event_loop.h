@@ -18,11 +18,13 @@
 #include <type_traits>
 #include <variant>
 
+#include "tests/support/sanitizer_build.h"
+
 namespace test_support {
 
 // Only a failing test waits this long. Sanitized code runs several times
 // slower, the web engine's network code under the sanitizer's allocator too.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(CORVALA_ADDRESS_SANITIZER) || defined(CORVALA_THREAD_SANITIZER)
 inline constexpr std::chrono::milliseconds safetyTimeout{60000};
 #else
 inline constexpr std::chrono::milliseconds safetyTimeout{20000};

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/sanitizer_build.h"
+
 namespace test_support {
 
 // The resident memory of this process, in bytes.
@@ -42,7 +44,7 @@ inline bool resetPeakResident() {
     return clear.good();
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(CORVALA_ADDRESS_SANITIZER) || defined(CORVALA_THREAD_SANITIZER)
 // The sanitizers' allocator stands in for malloc's, whose statistics stay empty.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -50,7 +52,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 // The bytes this process holds from malloc: what its code keeps, without what
 // the allocator kept of a peak to reuse (which resident memory counts).
 inline std::int64_t heapBytesInUse() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(CORVALA_ADDRESS_SANITIZER) || defined(CORVALA_THREAD_SANITIZER)
     return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
 #else
     const struct mallinfo2 info = mallinfo2();

@@ -7,8 +7,9 @@
 #include <QEvent>
 
 #include "platform/guarded_application.h"
+#include "tests/support/sanitizer_build.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CORVALA_ADDRESS_SANITIZER)
 // In the sanitized tree the Qt binaries run under ASan and UBSan but without
 // the leak check: some coroutines are still left suspended at a process's
 // end (a child window's calls that its closed channel failed, whose

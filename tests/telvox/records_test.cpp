@@ -147,7 +147,7 @@ TEST_F(Records, AnUnlistedFinalStatusOfACallIsReadAsTheFirstCodeOfItsClass) {
     for (const auto& [number, read] : cases) {
         SCOPED_TRACE(number);
         fake::reset();
-        onFreshThread([&] {
+        onFreshThread([&, number = number, read = read] {
             initOverFake();
             auto native = nativeCall();
             native.lastStatusCode = number;

@@ -18,8 +18,9 @@
 #include <thread>
 
 #include "nimbo_api/client/api.h"
+#include "tests/support/sanitizer_build.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CORVALA_ADDRESS_SANITIZER)
 // The coroutine left suspended is not destroyed (nothing resumes it after the
 // event loop), so the leak check would report it.
 extern "C" const char* __asan_default_options() {

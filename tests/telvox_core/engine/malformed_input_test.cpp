@@ -14,6 +14,7 @@
 #include "telvox_core/engine/messenger.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/rtp_sink.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/sip_datagrams.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
@@ -331,7 +332,7 @@ TEST_F(UnwelcomeRequestTest, RequestsTheStackCannotTakeAreRefusedBeforeItReadsTh
 // sleeps in the stack's poll; the throw is caught where the stack hands the
 // request over, and the stack serves on: the next call is answered.
 TEST_F(UnwelcomeRequestTest, AThrowOnAReceivedRequestIsCaughtAndTheStackServesOn) {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(CORVALA_ADDRESS_SANITIZER)
     GTEST_SKIP() << "what liblinphone had made for the request when it threw is never freed, which LeakSanitizer reports";
 #endif
     startRegistered(RequestFilter::passing);
@@ -353,7 +354,7 @@ TEST_F(UnwelcomeRequestTest, AThrowOnAReceivedRequestIsCaughtAndTheStackServesOn
 // Registered over TCP, so that kamailio does not repeat the request to the
 // new stack.
 TEST_F(UnwelcomeRequestTest, AStackThatThrewIsStartedAgainAndTakesTheNextCall) {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(CORVALA_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the stack that threw is never freed, which LeakSanitizer reports";
 #endif
     startRegistered(RequestFilter::absent, ";transport=tcp");

@@ -16,6 +16,7 @@
 #include "telvox_core/engine/messenger.h"
 #include "tests/support/kamailio.h"
 #include "tests/support/resident_memory.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
 
@@ -52,7 +53,7 @@ std::vector<int> numbersOf(const std::vector<std::string>& heads) {
 class MessageFloodTest : public EngineFixture {
 protected:
     void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVALA_THREAD_SANITIZER)
         GTEST_SKIP() << "a flood takes minutes under ThreadSanitizer and crosses no thread the other tests do not";
 #endif
         EngineFixture::SetUp();
@@ -91,7 +92,7 @@ protected:
 TEST_F(MessageFloodTest, LargeMessagesFromManySendersLeaveTheEngineAndItsLogBounded) {
     startRegistered(6);
     constexpr int warmUp = 100;
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CORVALA_ADDRESS_SANITIZER)
     // Sanitized, the engine takes a message of 60 KiB and logs it whole in
     // milliseconds.
     constexpr int flooded = 600;

@@ -24,6 +24,7 @@
 #include "tests/support/kamailio.h"
 #include "tests/support/loopback_network.h"
 #include "tests/support/resident_memory.h"
+#include "tests/support/sanitizer_build.h"
 #include "tests/support/sipp.h"
 #include "tests/telvox_core/engine/engine_fixture.h"
 
@@ -264,7 +265,7 @@ constexpr std::int64_t kChannelBytes = 66'000;
 // once unused for the idle time (a second here). Each sender knocks with a
 // keep-alive of its own, which the stack takes without a transaction.
 TEST_F(StrangerTest, TwentyThousandOneDatagramSendersLeaveNoMemoryBehind) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(CORVALA_THREAD_SANITIZER)
     GTEST_SKIP() << "a flood takes minutes under ThreadSanitizer and crosses no thread the other tests do not";
 #endif
     coreSettings_["idleChannelSec"] = 1;

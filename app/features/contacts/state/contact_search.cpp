@@ -28,7 +28,7 @@ bool ranksFirst(std::string_view displayName) { return lowered(displayName).find
 
 // Moves the ranked-first places to the front, each part in its order.
 void rankFirst(std::vector<std::uint32_t>& places, auto isFirst) {
-    std::ranges::stable_partition(places, isFirst);
+    std::stable_partition(places.begin(), places.end(), isFirst);
 }
 
 }  // namespace
@@ -176,8 +176,8 @@ ContactSearchResult ContactSearchIndex::search(std::string_view query, std::opti
     for (const auto& run : runs) found += run.size();
     result.hits.reserve(found);
     for (auto& run : runs) std::ranges::move(run, std::back_inserter(result.hits));
-    std::ranges::stable_partition(result.hits,
-                                  [&](const ContactSearchResult::GroupHit& hit) { return groupTexts_[hit.group].dds; });
+    std::stable_partition(result.hits.begin(), result.hits.end(),
+                          [&](const ContactSearchResult::GroupHit& hit) { return groupTexts_[hit.group].dds; });
     return result;
 }
 

@@ -28,7 +28,7 @@ QCoro::Task<ContactList> presentContacts(platform::state::Ref& ref) {
         for (const auto& user : users->records()) {
             if (isPresent(loaded, notified, *user)) present.push_back(user);
         }
-        std::ranges::stable_partition(present, [](const auto& user) { return user->isOperator; });
+        std::stable_partition(present.begin(), present.end(), [](const auto& user) { return user->isOperator; });
         return bulkList(SharedRecords<Contact>(std::move(present)));
     });
     co_return co_await listing;

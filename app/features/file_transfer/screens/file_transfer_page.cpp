@@ -129,7 +129,7 @@ void FileTransferPage::apply(const FileTransferStatus& status) {
     const auto shown = transferActions(target_.transferType, state);
     for (const auto& [method, button] : buttons_) {
         button->setText(actionText(texts_, method, receiveWaiting));
-        button->setVisible(std::ranges::any_of(shown, [&](const auto& offered) { return offered.name == method; }));
+        button->setVisible(std::ranges::any_of(shown, [&wanted = method](const auto& offered) { return offered.name == wanted; }));
     }
 }
 

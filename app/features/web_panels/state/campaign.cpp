@@ -14,6 +14,9 @@ template <typename... Functions>
 struct Overloads : Functions... {
     using Functions::operator()...;
 };
+// clang 14 does not deduce an aggregate's template arguments on its own.
+template <typename... Functions>
+Overloads(Functions...) -> Overloads<Functions...>;
 
 }  // namespace
 

@@ -42,8 +42,8 @@ TEST_F(SipControllerTest, StartsTheEngineOnceWithItsLogInTheLogsFolderThenGivesI
     EXPECT_EQ(config["EpConfig"]["UaConfig"]["userAgent"], "corvala-windows-" CORVALA_PROJECT_VERSION)
         << "the shipped document, loaded, with the project's version";
     EXPECT_FALSE(config["EpConfig"].contains("CoreConfig")) << "no trusted hosts beside the account's registrar";
-    EXPECT_EQ(scope().read(sipConfigProvider)->at(config_path::logFilename),
-              config["EpConfig"]["LogConfig"]["filename"])
+    EXPECT_EQ(scope().read(sipConfigProvider)->at(config_path::logFilename).get<std::string>(),
+              config["EpConfig"]["LogConfig"]["filename"].get<std::string>())
         << "the window's document keeps the change";
 
     EXPECT_THAT(symbolsOf(fake::calls(), {"Endpoint_init__String_String", "Endpoint_codecSetPriority__String_UInt",

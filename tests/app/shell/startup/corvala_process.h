@@ -10,6 +10,7 @@
 #include "tests/support/event_loop.h"
 #include "tests/support/peer_lifetime.h"
 #include "tests/support/process_maps.h"
+#include "tests/support/sanitizer_build.h"
 
 namespace test_support {
 
@@ -28,7 +29,7 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome.string()));
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(CORVALA_ADDRESS_SANITIZER)
         // Signed in, the program runs the web engine, whose own code frees
         // some objects with another size than it allocated them with (as a
         // page goes at a sign-out): under the sanitizer that one check is off

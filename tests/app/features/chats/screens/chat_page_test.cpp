@@ -128,7 +128,7 @@ TEST(ChatPage, SendingTrimsIgnoresBlanksAndChecksTheMainWindowsNumber) {
         EXPECT_EQ(sent.messageType, MessageType::local);
 
         ASSERT_TRUE(test_support::waitUntil([&] { return chat.mainWindow.answered["chatMessageRequest"] == 1; }));
-        const bool logged = std::ranges::any_of(log.lines, [&](const std::string& line) {
+        const bool logged = std::ranges::any_of(log.lines, [&logLine = logLine](const std::string& line) {
             return logLine && line.find(*logLine) != std::string::npos;
         });
         EXPECT_EQ(logged, logLine.has_value());

@@ -95,7 +95,7 @@ TEST(CommonSettingsRows, ThePageFollowsTheLanguageAndTheNotificationCentreInPlac
                                       std::pair{NotificationCenterState::error, false},
                                       std::pair{NotificationCenterState::active, true}}) {
         centre->become(state);
-        EXPECT_TRUE(test_support::waitUntil([&] { return rowShown() == shown; })) << static_cast<int>(state);
+        EXPECT_TRUE(test_support::waitUntil([&, shown = shown] { return rowShown() == shown; })) << static_cast<int>(state);
     }
 
     choose(*row<DropdownSetting>(*page, "Language"), "Russian");

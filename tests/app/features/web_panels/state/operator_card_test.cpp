@@ -315,7 +315,7 @@ TEST_F(OperatorCardEngineTest, ACardClosedMidFlightDropsTheLatePageQuietly) {
                  EXPECT_TRUE(test_support::waitUntil([&] { return ready_; }));
              },
          .kept =
-             [this] {
+             [] {
                  const auto loads = world().requestsTo(cardPath, 2);
                  return loads.size() == 2 && loads[1].header("Authorization") == "Bearer token-b";
              }},
