@@ -47,6 +47,11 @@
 # RULE=transfer_writers  The transfer's handles are written by the transfer's
 #                steps, and cleared by the call rules and the transfer-status
 #                callback, which end a transfer; nothing else writes them.
+# RULE=malloc_calls  Nothing tunes or trims malloc for the whole process
+#                (mallopt, malloc_trim): a trim holds each malloc arena's
+#                lock while it hands pages back, so the GUI thread waits on
+#                another thread's memory; an owner's large values take an
+#                allocator of its own (platform/core/bulk_arena.h).
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -255,6 +260,9 @@ elseif(RULE STREQUAL "console")
   add_line_offences("std::cerr|std::clog|[^a-z_]stderr[^a-z_]|qWarning|qCritical"
                     "write to the window's log" FOLDERS ${program_folders}
                     EXCEPT ${console_writer} ${last_resort_writers})
+elseif(RULE STREQUAL "malloc_calls")
+  add_line_offences("(^|[^A-Za-z_0-9])(mallopt|malloc_trim)[ \t]*\\("
+                    "give the owner's memory an allocator of its own" FOLDERS ${program_folders})
 elseif(RULE STREQUAL "timers")
   add_line_offences("^[^/]*(QTimer[^A-Za-z_ ]|QBasicTimer|startTimer[ \t]*\\()"
                     "time it with platform::scheduler()" FOLDERS ${program_folders}

@@ -1,7 +1,5 @@
 #include "platform/worker.h"
 
-#include <malloc.h>
-
 #include <QGlobalStatic>
 #include <algorithm>
 #include <atomic>
@@ -17,18 +15,6 @@ struct BulkPool : QThreadPool {
 };
 
 Q_GLOBAL_STATIC(BulkPool, bulk)
-
-// Set while a trim waits in the bulk queue: the frees queued before it run
-// first (one thread, in order), so one trim serves them all.
-std::atomic_bool trimQueued{false};
-
-void trimAfterQueuedFrees(QThreadPool& pool) {
-    if (trimQueued.exchange(true)) return;
-    pool.start([] {
-        trimQueued = false;
-        malloc_trim(0);
-    });
-}
 
 // What the threads of one runSideBySide share; a helper that starts after
 // the caller returned finds nothing left and leaves work alone.
@@ -73,10 +59,7 @@ void freeOnBulkThread(std::function<void()> free) {
         free();
         return;
     }
-    pool->start([pool, free = std::move(free)] {
-        free();
-        trimAfterQueuedFrees(*pool);
-    });
+    pool->start(std::move(free));
 }
 
 }  // namespace platform

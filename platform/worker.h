@@ -7,9 +7,9 @@
 // bulk_arena.h), unmapped when the value is freed, so its pages go back to
 // the system whichever malloc arenas the threads use; malloc keeps
 // glibc's settings, under which the bulk thread allocates from a malloc
-// arena of its own and the GUI thread never waits on its lock. After a run
-// of frees the bulk thread hands the free pages of every malloc arena back
-// to the system (what other threads freed too: reply buffers, search results).
+// arena of its own and the GUI thread never waits on its lock. Nothing
+// trims malloc's arenas: a trim holds each arena's lock while it hands
+// pages back, and the GUI thread waited on it for tens of milliseconds.
 
 #include <QCoroTask>
 #include <QThreadPool>
@@ -78,8 +78,7 @@ QCoro::Task<std::invoke_result_t<F&>> onBulkWorker(F work) {
 void runSideBySide(std::size_t count, const std::function<void(std::size_t)>& work);
 
 // Runs free (which frees a large value) on the bulk thread, or at once while
-// the process exits; once the frees queued meanwhile have run, the bulk
-// thread returns the freed pages to the system.
+// the process exits.
 void freeOnBulkThread(std::function<void()> free);
 
 // A large value held read-only and shared: made by the caller (on the bulk

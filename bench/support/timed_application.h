@@ -14,6 +14,7 @@
 #include <QThread>
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "bench/support/process_meters.h"
 
@@ -29,6 +30,8 @@ public:
         longest_.clear();
         longestWallMs_ = 0;
         longestWallCpuMs_ = 0;
+        longestWallWaits_ = 0;
+        longestWallPreemptions_ = 0;
         longestWall_.clear();
         offCpuMs_ = 0;
         waits_ = 0;
@@ -45,6 +48,10 @@ public:
     // The longest event by the wall clock, waits included, and its CPU time.
     double longestWallMs() const { return longestWallMs_; }
     double longestWallCpuMs() const { return longestWallCpuMs_; }
+    // Inside that event: how often the thread gave up its core to wait, and how
+    // often the scheduler took it away (for another thread, or a loaded machine).
+    long longestWallWaits() const { return longestWallWaits_; }
+    long longestWallPreemptions() const { return longestWallPreemptions_; }
     const std::string& longestWall() const { return longestWall_; }
     // Inside the timed events: the wall-clock time the thread was not running,
     // and how often it gave up its core to wait.
@@ -61,14 +68,15 @@ public:
         const auto type = event->type();
         const QMetaObject* receiverClass = receiver->metaObject();
         ++depth_;
-        const long waitsBefore = voluntarySwitches();
+        const auto [waitsBefore, preemptionsBefore] = switches();
         QElapsedTimer wall;
         wall.start();
         const double before = threadCpuMs();
         const bool handled = QApplication::notify(receiver, event);
         const double spent = threadCpuMs() - before;
         const double wallSpent = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-        waits_ += voluntarySwitches() - waitsBefore;
+        const auto [waitsAfter, preemptionsAfter] = switches();
+        waits_ += waitsAfter - waitsBefore;
         --depth_;
         offCpuMs_ += std::max(0.0, wallSpent - spent);
         const auto name = [&] { return std::string(receiverClass->className()) + " event " + std::to_string(type); };
@@ -79,16 +87,19 @@ public:
         if (wallSpent > longestWallMs_) {
             longestWallMs_ = wallSpent;
             longestWallCpuMs_ = spent;
+            longestWallWaits_ = waitsAfter - waitsBefore;
+            longestWallPreemptions_ = preemptionsAfter - preemptionsBefore;
             longestWall_ = name();
         }
         return handled;
     }
 
 private:
-    static long voluntarySwitches() {
+    // The thread's voluntary and involuntary context switches so far.
+    static std::pair<long, long> switches() {
         rusage usage{};
         getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_nvcsw;
+        return {usage.ru_nvcsw, usage.ru_nivcsw};
     }
 
     bool timing_ = false;
@@ -97,6 +108,8 @@ private:
     std::string longest_;
     double longestWallMs_ = 0;
     double longestWallCpuMs_ = 0;
+    long longestWallWaits_ = 0;
+    long longestWallPreemptions_ = 0;
     std::string longestWall_;
     double offCpuMs_ = 0;
     long waits_ = 0;

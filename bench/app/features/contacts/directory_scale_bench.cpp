@@ -192,6 +192,8 @@ void BM_Load(benchmark::State& run) {
     auto* app = static_cast<bench::TimedApplication*>(QCoreApplication::instance());
     double longestEvent = 0;
     double longestEventCpu = 0;
+    long longestEventWaits = 0;
+    long longestEventPreemptions = 0;
     double longestCpu = 0;
     double offCpu = 0;
     double runQueue = 0;
@@ -216,6 +218,8 @@ void BM_Load(benchmark::State& run) {
         if (app->longestWallMs() > longestEvent) {
             longestEvent = app->longestWallMs();
             longestEventCpu = app->longestWallCpuMs();
+            longestEventWaits = app->longestWallWaits();
+            longestEventPreemptions = app->longestWallPreemptions();
             longestWas = app->longestWall();
         }
         longestCpu = std::max(longestCpu, app->longestMs());
@@ -225,6 +229,8 @@ void BM_Load(benchmark::State& run) {
     }
     run.counters["longest_gui_event_ms"] = longestEvent;
     run.counters["longest_gui_event_its_cpu_ms"] = longestEventCpu;
+    run.counters["longest_gui_event_its_waits"] = static_cast<double>(longestEventWaits);
+    run.counters["longest_gui_event_its_preemptions"] = static_cast<double>(longestEventPreemptions);
     run.counters["longest_gui_event_cpu_ms"] = longestCpu;
     run.counters["gui_off_cpu_in_events_ms"] = offCpu;
     run.counters["gui_waits_in_events"] = static_cast<double>(waits);
