@@ -81,7 +81,7 @@ function(corvala_beside_sip_core target root)
   corvala_sip_core_in_lib(${target})
 endfunction()
 
-# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [LABELS ...] [TIMEOUT seconds]
+# corvala_test(<name> SOURCES ... [DEPS ...] [QT] [SIP_CORE] [ONE_PROCESS] [ALONE] [LABELS ...] [TIMEOUT seconds]
 #              [FIXTURE name] [ENVIRONMENT VAR=value ...])
 # A GoogleTest binary of a folder's tests, or of those of them that stand
 # apart (the real SIP core or another peer, a web engine, Qt beside the
@@ -92,9 +92,10 @@ endfunction()
 # CTest test, for tests that share a fixture too costly to start per test
 # (the web engine). FIXTURE names a CTest fixture the tests need (a peer
 # started once per run); they use it one at a time. ENVIRONMENT sets
-# variables for the tests' processes.
+# variables for the tests' processes. ALONE runs each test with no other
+# beside it, for tests whose peers need the machine's cores to themselves.
 function(corvala_test name)
-  cmake_parse_arguments(ARG "QT;SIP_CORE;ONE_PROCESS" "TIMEOUT;FIXTURE" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SIP_CORE;ONE_PROCESS;ALONE" "TIMEOUT;FIXTURE" "SOURCES;DEPS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE corvala_test_main)
@@ -123,6 +124,9 @@ function(corvala_test name)
     # time beside the other tests.
     list(APPEND properties RESOURCE_LOCK sip_core)
     list(APPEND ARG_ENVIRONMENT NSS_DISABLE_UNLOAD=1)
+  endif()
+  if(ARG_ALONE)
+    list(APPEND properties RUN_SERIAL TRUE)
   endif()
   if(ARG_ENVIRONMENT)
     # One value for the property, however many variables it sets.
