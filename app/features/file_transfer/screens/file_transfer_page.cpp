@@ -129,7 +129,8 @@ void FileTransferPage::apply(const FileTransferStatus& status) {
     const auto shown = transferActions(target_.transferType, state);
     for (const auto& [method, button] : buttons_) {
         button->setText(actionText(texts_, method, receiveWaiting));
-        button->setVisible(std::ranges::any_of(shown, [&wanted = method](const auto& offered) { return offered.name == wanted; }));
+        const auto offers = [&wanted = method](const auto& offered) { return offered.name == wanted; };
+        button->setVisible(std::ranges::any_of(shown, offers));
     }
 }
 
