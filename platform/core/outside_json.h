@@ -50,6 +50,9 @@ Json parseOutsideJson(std::string_view text, std::size_t maxBytes) {
         return Json::parse(text);
     } catch (const typename Json::parse_error& error) {
         throw OutsideJsonError("not JSON (syntax error at byte " + std::to_string(error.byte) + ")", true);
+    } catch (const typename Json::out_of_range&) {
+        // The parser's own refusal of a number no double holds (1e999).
+        throw OutsideJsonError("a number beyond a double's range", false);
     }
 }
 

@@ -62,5 +62,20 @@ TEST(OutsideJson, SyntaxErrorsNameTheByteNotTheText) {
     EXPECT_FALSE(readOutsideJson<nlohmann::json>("not json", 1024));
 }
 
+// nlohmann refuses such a number with an exception of another kind than its
+// syntax errors; a bus command carrying one ended the program.
+TEST(OutsideJson, ANumberBeyondADoublesRangeIsRefusedNotThrownThrough) {
+    for (const char* text : {R"({"payload": {"n": 1e999}})", "-99999999999991e999999999999999999999"}) {
+        try {
+            parseOutsideJson<Json>(text, 1024);
+            ADD_FAILURE() << text << " was parsed";
+        } catch (const OutsideJsonError& error) {
+            EXPECT_FALSE(error.notJson()) << text;
+            EXPECT_EQ(std::string(error.what()), "a number beyond a double's range");
+        }
+        EXPECT_FALSE(readOutsideJson<Json>(text, 1024)) << text;
+    }
+}
+
 }  // namespace
 }  // namespace platform
