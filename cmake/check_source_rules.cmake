@@ -52,6 +52,11 @@
 #                lock while it hands pages back, so the GUI thread waits on
 #                another thread's memory; an owner's large values take an
 #                allocator of its own (platform/core/bulk_arena.h).
+# RULE=moc_includes  A source whose header declares a class for moc (Q_OBJECT,
+#                Q_GADGET, Q_NAMESPACE) includes that header's moc output
+#                ("moc_<name>.cpp") at its end, so it compiles within its
+#                source's unit instead of in a unit of its own that parses
+#                the Qt headers again.
 #
 # Each offence is printed as "file: line", and the script fails if any.
 
@@ -263,6 +268,22 @@ elseif(RULE STREQUAL "console")
 elseif(RULE STREQUAL "malloc_calls")
   add_line_offences("(^|[^A-Za-z_0-9])(mallopt|malloc_trim)[ \t]*\\("
                     "give the owner's memory an allocator of its own" FOLDERS ${program_folders})
+elseif(RULE STREQUAL "moc_includes")
+  foreach(folder IN LISTS program_folders ITEMS tests bench)
+    file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h)
+    foreach(header IN LISTS headers)
+      string(REGEX REPLACE "\\.h$" ".cpp" source "${header}")
+      if(NOT EXISTS ${SOURCE_DIR}/${source})
+        continue()
+      endif()
+      file(STRINGS ${SOURCE_DIR}/${header} declared REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)")
+      get_filename_component(name ${header} NAME_WE)
+      file(STRINGS ${SOURCE_DIR}/${source} included REGEX "^#include \"moc_${name}\\.cpp\"$")
+      if(declared AND NOT included)
+        list(APPEND offences "${source}: (include \"moc_${name}.cpp\" at its end)")
+      endif()
+    endforeach()
+  endforeach()
 elseif(RULE STREQUAL "timers")
   add_line_offences("^[^/]*(QTimer[^A-Za-z_ ]|QBasicTimer|startTimer[ \t]*\\()"
                     "time it with platform::scheduler()" FOLDERS ${program_folders}

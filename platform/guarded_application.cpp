@@ -16,3 +16,5 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 }  // namespace platform
+
+#include "moc_guarded_application.cpp"

@@ -352,3 +352,5 @@ QCoro::Task<> shutdownCEF(platform::plugins::PluginHost& host) {
 }
 
 }  // namespace webpane
+
+#include "moc_webview.cpp"

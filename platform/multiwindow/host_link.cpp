@@ -99,3 +99,5 @@ void HostLink::applyControl(const Call& call) {
 }
 
 }  // namespace platform::multiwindow
+
+#include "moc_host_link.cpp"

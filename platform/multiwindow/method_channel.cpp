@@ -149,3 +149,5 @@ void MethodChannel::failPending() {
 }
 
 }  // namespace platform::multiwindow
+
+#include "moc_method_channel.cpp"

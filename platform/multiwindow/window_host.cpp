@@ -320,3 +320,5 @@ void WindowHost::markClosed(Window& window) {
 }
 
 }  // namespace platform::multiwindow
+
+#include "moc_window_host.cpp"

@@ -97,3 +97,5 @@ void DbusNotificationServer::onActionInvoked(uint serverId, const QString& actio
 void DbusNotificationServer::onClosed(uint serverId, uint reason) { emit closed(serverId, reason); }
 
 }  // namespace platform::notifications
+
+#include "moc_dbus_notification_server.cpp"

@@ -36,3 +36,5 @@ void FakeNotificationServer::close(quint32 serverId) {
 std::vector<quint32> FakeNotificationServer::shown() const { return onScreen_; }
 
 }  // namespace platform::notifications
+
+#include "moc_fake_notification_server.cpp"

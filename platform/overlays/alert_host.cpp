@@ -154,3 +154,5 @@ void AlertHost::closed() {
 }  // namespace platform::overlays
 
 #include "alert_host.moc"
+
+#include "moc_alert_host.cpp"

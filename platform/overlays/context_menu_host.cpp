@@ -35,3 +35,5 @@ void ContextMenuHost::closeOpen() {
 }
 
 }  // namespace platform::overlays
+
+#include "moc_context_menu_host.cpp"

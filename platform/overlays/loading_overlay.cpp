@@ -157,3 +157,5 @@ QString LoadingOverlay::text() const { return isShowing() ? mask_->text() : QStr
 bool LoadingOverlay::isSpinning() const { return isShowing() && mask_->spinning(); }
 
 }  // namespace platform::overlays
+
+#include "moc_loading_overlay.cpp"

@@ -73,3 +73,5 @@ bool ModalLayer::focusNextPrevChild(bool next) {
 }
 
 }  // namespace platform::overlays
+
+#include "moc_modal_layer.cpp"

@@ -33,3 +33,5 @@ void WindowCover::restack() {
 }
 
 }  // namespace platform::overlays
+
+#include "moc_window_cover.cpp"

@@ -42,3 +42,5 @@ void VideoView::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace platform::plugins
+
+#include "moc_video_view.cpp"

@@ -107,3 +107,5 @@ void PageStackView::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace platform::router
+
+#include "moc_page_stack_view.cpp"

@@ -129,3 +129,5 @@ std::size_t Router::depthIn(const PageStackView& view, std::size_t upTo) const {
 }
 
 }  // namespace platform::router
+
+#include "moc_router.cpp"

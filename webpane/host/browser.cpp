@@ -220,3 +220,5 @@ void Browser::onNewWindow(QWebEngineNewWindowRequest& request) {
 }
 
 }  // namespace webpane::host
+
+#include "moc_browser.cpp"

@@ -84,3 +84,5 @@ QList<QWebEngineScript> pageBridgeScripts(const QString& functionName) {
 }
 
 }  // namespace webpane::host
+
+#include "moc_page_bridge.cpp"

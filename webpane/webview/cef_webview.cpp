@@ -82,3 +82,5 @@ void CefWebview::openMenu(const QPoint& globalPosition) {
 }
 
 }  // namespace webpane
+
+#include "moc_cef_webview.cpp"

@@ -62,3 +62,5 @@ void CefWebviewCore::reportLayout() {
 }
 
 }  // namespace webpane
+
+#include "moc_cef_webview_core.cpp"

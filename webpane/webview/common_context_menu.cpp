@@ -16,3 +16,5 @@ CommonContextMenu::CommonContextMenu(CefWebviewController& controller, const Men
 }
 
 }  // namespace webpane
+
+#include "moc_common_context_menu.cpp"

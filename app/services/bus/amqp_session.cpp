@@ -214,3 +214,5 @@ void AmqpSession::Worker::run() {
 }
 
 }  // namespace corvala
+
+#include "moc_amqp_session.cpp"

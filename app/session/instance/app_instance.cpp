@@ -367,3 +367,5 @@ WindowSize AppInstance::newWindowDimensions(WindowType windowType) const {
 }
 
 }  // namespace corvala
+
+#include "moc_app_instance.cpp"

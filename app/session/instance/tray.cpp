@@ -45,3 +45,5 @@ void Tray::apply(const TrayMenu& menu) {
 }
 
 }  // namespace corvala
+
+#include "moc_tray.cpp"

@@ -155,3 +155,5 @@ void WidgetWindowPort::report(WindowEvent event) {
 }
 
 }  // namespace corvala
+
+#include "moc_widget_window_port.cpp"

@@ -72,3 +72,5 @@ void CorvalaScreen::focusPage() {
 }
 
 }  // namespace corvala
+
+#include "moc_corvala_screen.cpp"

@@ -29,3 +29,5 @@ QWidget* DetailsPage::webview(platform::state::Scope& scope, const DetailsViewFa
 }
 
 }  // namespace corvala
+
+#include "moc_details_page.cpp"

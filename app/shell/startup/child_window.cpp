@@ -91,3 +91,5 @@ void ChildWindow::fail(const std::string& reason) {
 }
 
 }  // namespace corvala
+
+#include "moc_child_window.cpp"

@@ -32,3 +32,5 @@ void QtTranslations::use(const std::string& lang) {
 }
 
 }  // namespace corvala
+
+#include "moc_qt_translations.cpp"

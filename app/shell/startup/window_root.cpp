@@ -123,3 +123,5 @@ bool CorvalaMaterialTheme::event(QEvent* event) {
 }
 
 }  // namespace corvala
+
+#include "moc_window_root.cpp"

@@ -148,3 +148,5 @@ void refitTabHeader(QTabBar& bar, int tab, QTabBar::ButtonPosition side, QWidget
 }
 
 }  // namespace components
+
+#include "moc_badges.cpp"

@@ -72,3 +72,5 @@ void CircleIconButton::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace components
+
+#include "moc_buttons.cpp"

@@ -50,3 +50,5 @@ void CopyIcon::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace components
+
+#include "moc_copy_icon.cpp"

@@ -49,3 +49,5 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace components
+
+#include "moc_elided_label.cpp"

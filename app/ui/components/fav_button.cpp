@@ -101,3 +101,5 @@ void FavButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace components
+
+#include "moc_fav_button.cpp"

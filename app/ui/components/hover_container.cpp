@@ -52,3 +52,5 @@ void HoverContainer::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace components
+
+#include "moc_hover_container.cpp"

@@ -28,3 +28,5 @@ StaticTextMessage::StaticTextMessage(StaticTextMessageType kind, const QString& 
 }
 
 }  // namespace components
+
+#include "moc_messages.cpp"

@@ -58,3 +58,5 @@ void PressShrink::animateTo(qreal scale, int ms, const QEasingCurve& curve) {
 }
 
 }  // namespace components
+
+#include "moc_press_shrink.cpp"

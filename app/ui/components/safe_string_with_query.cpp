@@ -220,3 +220,5 @@ void SafeTileQueryString::changeEvent(QEvent* event) {
 }
 
 }  // namespace components
+
+#include "moc_safe_string_with_query.cpp"

@@ -145,3 +145,5 @@ void SearchableDropdown::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace components
+
+#include "moc_searchable_dropdown.cpp"

@@ -75,3 +75,5 @@ void CircularProgress::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace components
+
+#include "moc_spinlib.cpp"

@@ -112,3 +112,5 @@ void TextDropField::setDropHovering(bool hovering) {
 }
 
 }  // namespace components
+
+#include "moc_text_drop_field.cpp"

@@ -51,3 +51,5 @@ void ToggleSwitch::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace components
+
+#include "moc_toggle_switch.cpp"

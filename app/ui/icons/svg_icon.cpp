@@ -37,3 +37,5 @@ void SvgIcon::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace icons
+
+#include "moc_svg_icon.cpp"

@@ -73,3 +73,5 @@ void TextField::moveLabel() {
 }
 
 }  // namespace styles
+
+#include "moc_text_field.cpp"

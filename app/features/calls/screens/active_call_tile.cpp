@@ -131,3 +131,5 @@ void ActiveCallTile::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_active_call_tile.cpp"

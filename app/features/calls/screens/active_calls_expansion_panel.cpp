@@ -120,3 +120,5 @@ void ActiveCallsExpansionPanel::closeMenuWhenEnded(platform::state::Ref& ref) {
 }
 
 }  // namespace corvala
+
+#include "moc_active_calls_expansion_panel.cpp"

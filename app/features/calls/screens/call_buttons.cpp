@@ -111,3 +111,5 @@ void MakeCallButton::dial() {
 }
 
 }  // namespace corvala
+
+#include "moc_call_buttons.cpp"

@@ -84,3 +84,5 @@ void ExpansionSection::showArrow() {
 }
 
 }  // namespace corvala
+
+#include "moc_expansion_section.cpp"

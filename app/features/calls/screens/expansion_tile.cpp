@@ -33,3 +33,5 @@ bool ExpansionTile::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace corvala
+
+#include "moc_expansion_tile.cpp"

@@ -62,3 +62,5 @@ void FitTextLabel::resizeEvent(QResizeEvent* event) {
 void FitTextLabel::updateToolTip() { setToolTip(shownText() == text_ ? QString() : styles::plainTextTooltip(plainText_)); }
 
 }  // namespace corvala
+
+#include "moc_fit_text_label.cpp"

@@ -79,3 +79,5 @@ void HeartbeatDot::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_heartbeat_dot.cpp"

@@ -139,3 +139,5 @@ void TextOrIconWithAction::tap() {
 }
 
 }  // namespace corvala
+
+#include "moc_text_or_icon_action.cpp"

@@ -74,3 +74,5 @@ void TileActions::hangUpPressed() {
 }
 
 }  // namespace corvala
+
+#include "moc_tile_actions.cpp"

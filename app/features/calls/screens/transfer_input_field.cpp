@@ -258,3 +258,5 @@ void TransferInputField::showBlindStatus(const QString& name, std::optional<telv
 }
 
 }  // namespace corvala
+
+#include "moc_transfer_input_field.cpp"

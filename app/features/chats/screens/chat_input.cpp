@@ -62,3 +62,5 @@ void ChatInput::submit() {
 }
 
 }  // namespace corvala
+
+#include "moc_chat_input.cpp"

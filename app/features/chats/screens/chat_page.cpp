@@ -162,3 +162,5 @@ void ChatPage::askToDelete() {
 }
 
 }  // namespace corvala
+
+#include "moc_chat_page.cpp"

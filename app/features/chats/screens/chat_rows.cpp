@@ -86,3 +86,5 @@ QVariant ChatRowModel::data(const QModelIndex& index, int role) const {
 }
 
 }  // namespace corvala
+
+#include "moc_chat_rows.cpp"

@@ -401,3 +401,5 @@ void ChatView::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace corvala
+
+#include "moc_chat_view.cpp"

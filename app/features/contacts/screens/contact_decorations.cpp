@@ -149,3 +149,5 @@ void TurningArrow::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_contact_decorations.cpp"

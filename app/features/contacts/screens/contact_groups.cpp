@@ -308,3 +308,5 @@ void ContactGroupsByType::refreshRequest() {
 }
 
 }  // namespace corvala
+
+#include "moc_contact_groups.cpp"

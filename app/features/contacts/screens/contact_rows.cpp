@@ -160,3 +160,5 @@ FavouriteContacts::FavouriteContacts(state::Scope& scope, QWidget* parent) : QWi
 }
 
 }  // namespace corvala
+
+#include "moc_contact_rows.cpp"

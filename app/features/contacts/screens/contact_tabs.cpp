@@ -135,3 +135,5 @@ ContactTabs::ContactTabs(state::Scope& scope, QWidget* parent)
 }
 
 }  // namespace corvala
+
+#include "moc_contact_tabs.cpp"

@@ -262,3 +262,5 @@ void ContactTile::animateBody() {
 }
 
 }  // namespace corvala
+
+#include "moc_contact_tile.cpp"

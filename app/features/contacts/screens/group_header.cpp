@@ -129,3 +129,5 @@ void GroupHeader::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 }  // namespace corvala
+
+#include "moc_group_header.cpp"

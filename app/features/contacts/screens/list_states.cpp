@@ -68,3 +68,5 @@ void SwappedContent::clear() {
 }
 
 }  // namespace corvala
+
+#include "moc_list_states.cpp"

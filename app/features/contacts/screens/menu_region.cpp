@@ -29,3 +29,5 @@ void MenuRegion::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace corvala
+
+#include "moc_menu_region.cpp"

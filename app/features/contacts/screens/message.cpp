@@ -88,3 +88,5 @@ MessagesDisplay::MessagesDisplay(platform::state::Scope& scope, int count, std::
 }
 
 }  // namespace corvala
+
+#include "moc_message.cpp"

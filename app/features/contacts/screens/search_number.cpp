@@ -32,3 +32,5 @@ void SearchNumber::textEdited(const QString& text) {
 }
 
 }  // namespace corvala
+
+#include "moc_search_number.cpp"

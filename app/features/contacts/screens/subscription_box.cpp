@@ -56,3 +56,5 @@ void SubscriptionBox::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_subscription_box.cpp"

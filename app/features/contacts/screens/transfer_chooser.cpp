@@ -105,3 +105,5 @@ void transferToAlert(QWidget& context, platform::state::Scope& scope, const Call
 }
 
 }  // namespace corvala
+
+#include "moc_transfer_chooser.cpp"

@@ -208,3 +208,5 @@ bool VirtualRows::placeShown() {
 }
 
 }  // namespace corvala
+
+#include "moc_virtual_rows.cpp"

@@ -155,3 +155,5 @@ QCoro::Task<FileTransferPage*> makeFileTransferPage(FileTarget target, l10n::Cor
 }
 
 }  // namespace corvala
+
+#include "moc_file_transfer_page.cpp"

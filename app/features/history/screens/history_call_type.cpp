@@ -169,3 +169,5 @@ void HistoryCallType::fetchMoreWhenAtEnd() {
 }
 
 }  // namespace corvala
+
+#include "moc_history_call_type.cpp"

@@ -83,3 +83,5 @@ void HistoryListModel::follow() {
 }
 
 }  // namespace corvala
+
+#include "moc_history_list_model.cpp"

@@ -60,3 +60,5 @@ CallDetails HistoryRowBody::callDetails() const {
 }
 
 }  // namespace corvala
+
+#include "moc_history_row_body.cpp"

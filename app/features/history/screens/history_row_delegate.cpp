@@ -50,3 +50,5 @@ void HistoryRowDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptio
 }
 
 }  // namespace corvala
+
+#include "moc_history_row_delegate.cpp"

@@ -62,3 +62,5 @@ void HistoryRowHeader::setEntry(const nimbo::CallHistory& entry, const CallTypeI
 }
 
 }  // namespace corvala
+
+#include "moc_history_row_header.cpp"

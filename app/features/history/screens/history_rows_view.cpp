@@ -103,3 +103,5 @@ void HistoryRowsView::contentChanged() {
 }
 
 }  // namespace corvala
+
+#include "moc_history_rows_view.cpp"

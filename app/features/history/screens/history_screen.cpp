@@ -123,3 +123,5 @@ void HistoryScreen::openDatePicker(RangeEnd end) {
 }
 
 }  // namespace corvala
+
+#include "moc_history_screen.cpp"

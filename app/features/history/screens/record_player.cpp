@@ -290,3 +290,5 @@ void PlayerControls::showPlayState() {
 }
 
 }  // namespace corvala
+
+#include "moc_record_player.cpp"

@@ -174,3 +174,5 @@ void Home::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace corvala
+
+#include "moc_home.cpp"

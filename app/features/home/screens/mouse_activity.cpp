@@ -43,3 +43,5 @@ void MouseActivity::moved() {
 }
 
 }  // namespace corvala
+
+#include "moc_mouse_activity.cpp"

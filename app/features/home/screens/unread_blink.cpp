@@ -44,3 +44,5 @@ void UnreadBlink::stop() {
 }
 
 }  // namespace corvala
+
+#include "moc_unread_blink.cpp"

@@ -29,3 +29,5 @@ void BlinkingLabel::paintIn(const QColor& colour) {
 }
 
 }  // namespace corvala
+
+#include "moc_blinking_label.cpp"

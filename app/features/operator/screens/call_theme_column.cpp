@@ -261,3 +261,5 @@ void CallThemeColumn::follow(bool shown) {
 }
 
 }  // namespace corvala
+
+#include "moc_call_theme_column.cpp"

@@ -90,3 +90,5 @@ QString CreateNewCallTheme::nameError() const { return nameError_->text(); }
 QString CreateNewCallTheme::commentError() const { return commentError_->text(); }
 
 }  // namespace corvala
+
+#include "moc_create_new_call_theme.cpp"

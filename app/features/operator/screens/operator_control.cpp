@@ -258,3 +258,5 @@ void OperatorControl::showTransferField(const std::optional<CallState>& call) {
 }
 
 }  // namespace corvala
+
+#include "moc_operator_control.cpp"

@@ -64,3 +64,5 @@ AboutSettings::AboutSettings(platform::state::Scope& scope, QWidget* parent)
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_about_settings.cpp"

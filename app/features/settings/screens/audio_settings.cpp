@@ -127,3 +127,5 @@ void AudioSettings::addRows(QVBoxLayout& column) {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_audio_settings.cpp"

@@ -35,3 +35,5 @@ BooleanSetting::BooleanSetting(platform::state::Scope& scope, std::function<void
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_boolean_setting.cpp"

@@ -36,3 +36,5 @@ Codecs::Codecs(platform::state::Scope& scope, QWidget* parent)
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_codecs_page.cpp"

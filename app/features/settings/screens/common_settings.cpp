@@ -153,3 +153,5 @@ void CommonSettings::scrollToBottom() {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_common_settings.cpp"

@@ -156,3 +156,5 @@ void DraggableCodecs::drop(int from, int to) {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_draggable_codecs.cpp"

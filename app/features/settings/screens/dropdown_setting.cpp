@@ -13,3 +13,5 @@ QLabel* dropdownLabel(const QString& text) {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_dropdown_setting.cpp"

@@ -47,3 +47,5 @@ LogLevelSelector::LogLevelSelector(platform::state::Scope& scope, std::function<
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_log_level_selector.cpp"

@@ -61,3 +61,5 @@ void MicroSenseField::hold(int by) {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_micro_sense_field.cpp"

@@ -126,3 +126,5 @@ void RangeSlider::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_range_slider.cpp"

@@ -55,3 +55,5 @@ void RecordsPathChooser::setBusy(bool busy) {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_records_path_chooser.cpp"

@@ -33,3 +33,5 @@ void RowsPage::build() {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_rows_page.cpp"

@@ -26,3 +26,5 @@ RtpPortSelector::RtpPortSelector(platform::state::Scope& scope, QWidget* parent)
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_rtp_port_selector.cpp"

@@ -184,3 +184,5 @@ void SettingsScreen::openLoginDialog(auth::LoginPlace place) {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_settings_screen.cpp"

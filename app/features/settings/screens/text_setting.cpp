@@ -85,3 +85,5 @@ void TextSetting::checkIfSaveNeeded() {
 }
 
 }  // namespace corvala::settings_pages
+
+#include "moc_text_setting.cpp"

@@ -140,3 +140,5 @@ void Captcha::slideIn() {
 }
 
 }  // namespace corvala::auth
+
+#include "moc_captcha.cpp"

@@ -131,3 +131,5 @@ void Login::showFormOrBackground(const LoginState& state) {
 }
 
 }  // namespace corvala::auth
+
+#include "moc_login.cpp"

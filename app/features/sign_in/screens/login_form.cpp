@@ -230,3 +230,5 @@ bool LoginForm::validate() {
 }
 
 }  // namespace corvala::auth
+
+#include "moc_login_form.cpp"

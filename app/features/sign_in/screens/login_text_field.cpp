@@ -82,3 +82,5 @@ void LoginTextField::showErrorLine() {
 }
 
 }  // namespace corvala::auth
+
+#include "moc_login_text_field.cpp"

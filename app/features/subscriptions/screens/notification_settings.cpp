@@ -91,3 +91,5 @@ NotificationSettings::NotificationSettings(state::Scope& scope, store::Box& user
 }
 
 }  // namespace corvala
+
+#include "moc_notification_settings.cpp"

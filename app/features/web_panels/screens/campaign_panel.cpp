@@ -213,3 +213,5 @@ QWidget* CampaignPanel::viewFor(const CampaignState& state) {
 }
 
 }  // namespace corvala
+
+#include "moc_campaign_panel.cpp"

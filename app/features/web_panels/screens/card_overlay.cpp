@@ -102,3 +102,5 @@ void CardCreationOverlay::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_card_overlay.cpp"

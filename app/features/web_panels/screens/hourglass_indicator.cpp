@@ -56,3 +56,5 @@ void HourglassIndicator::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_hourglass_indicator.cpp"

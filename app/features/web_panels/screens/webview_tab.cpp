@@ -91,3 +91,5 @@ void WebviewTab::followCardOverlay() {
 }
 
 }  // namespace corvala
+
+#include "moc_webview_tab.cpp"

@@ -232,3 +232,5 @@ std::shared_ptr<const DetailsViewFactory> webviewDetailsFactory() {
 }
 
 }  // namespace corvala
+
+#include "moc_webview_view.cpp"

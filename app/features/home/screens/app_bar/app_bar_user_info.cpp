@@ -101,3 +101,5 @@ AppBarUserInfo::AppBarUserInfo(platform::state::Scope& scope, QWidget* parent)
 }
 
 }  // namespace corvala
+
+#include "moc_app_bar_user_info.cpp"

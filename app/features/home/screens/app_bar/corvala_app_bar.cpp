@@ -133,3 +133,5 @@ void CorvalaAppBar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_corvala_app_bar.cpp"

@@ -92,3 +92,5 @@ TextSelection DialNumberInput::selection() const {
 }
 
 }  // namespace corvala
+
+#include "moc_dial_number_input.cpp"

@@ -177,3 +177,5 @@ void Dialer::slideEnded() {
 QRect Dialer::openPlace() const { return controls_->rect(); }
 
 }  // namespace corvala
+
+#include "moc_dialer.cpp"

@@ -153,3 +153,5 @@ void LastEntriesDisplay::slideOut() {
 }
 
 }  // namespace corvala
+
+#include "moc_last_entries_display.cpp"

@@ -118,3 +118,5 @@ void NumberButton::setHovered(bool hovered) {
 }
 
 }  // namespace corvala
+
+#include "moc_number_button.cpp"

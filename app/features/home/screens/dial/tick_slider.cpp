@@ -79,3 +79,5 @@ void TickSlider::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace corvala
+
+#include "moc_tick_slider.cpp"

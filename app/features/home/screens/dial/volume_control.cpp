@@ -99,3 +99,5 @@ void VolumeControl::apply(int level) {
 int VolumeControl::level() const { return scope_.read(volumeHandle(isOutput_)); }
 
 }  // namespace corvala
+
+#include "moc_volume_control.cpp"

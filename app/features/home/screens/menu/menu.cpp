@@ -104,3 +104,5 @@ void Menu::watchRightPanel() {
 }
 
 }  // namespace corvala
+
+#include "moc_menu.cpp"

@@ -25,3 +25,5 @@ MenuIcon::MenuIcon(platform::state::Scope& scope, icons::SvgGenImage image, Menu
 }
 
 }  // namespace corvala
+
+#include "moc_menu_icon.cpp"
