@@ -8,6 +8,7 @@
 #include "app/shell/startup/program_entry.h"
 #include "platform/core/descriptors.h"
 #include "platform/core/guarded.h"
+#include "platform/core/malloc_thresholds.h"
 #include "platform/guarded_application.h"
 #include "platform/gui_thread.h"
 #include "platform/plugins/plugin_host.h"
@@ -16,6 +17,7 @@
 #include "webpane/browser_plugin_loader.h"
 
 int main(int argc, char** argv) {
+    platform::holdMallocThresholds();
     // The SIP core and the web engine hold a descriptor per connection; a
     // desktop session's soft limit of 1,024 ran out under a stranger's flood.
     platform::raiseDescriptorLimit();

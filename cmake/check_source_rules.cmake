@@ -47,11 +47,12 @@
 # RULE=transfer_writers  The transfer's handles are written by the transfer's
 #                steps, and cleared by the call rules and the transfer-status
 #                callback, which end a transfer; nothing else writes them.
-# RULE=malloc_calls  Nothing tunes or trims malloc for the whole process
-#                (mallopt, malloc_trim): a trim holds each malloc arena's
-#                lock while it hands pages back, so the GUI thread waits on
-#                another thread's memory; an owner's large values take an
-#                allocator of its own (platform/core/bulk_arena.h).
+# RULE=malloc_calls  Nothing trims malloc (malloc_trim): a trim holds each
+#                malloc arena's lock while it hands pages back, so the GUI
+#                thread waits on another thread's memory; an owner's large
+#                values take an allocator of its own (platform/core/
+#                bulk_arena.h). mallopt is called in one place only, which
+#                holds glibc's thresholds (platform/core/malloc_thresholds.cpp).
 # RULE=moc_includes  A source whose header declares a class for moc (Q_OBJECT,
 #                Q_GADGET, Q_NAMESPACE) includes that header's moc output
 #                ("moc_<name>.cpp") at its end, so it compiles within its
@@ -266,8 +267,11 @@ elseif(RULE STREQUAL "console")
                     "write to the window's log" FOLDERS ${program_folders}
                     EXCEPT ${console_writer} ${last_resort_writers})
 elseif(RULE STREQUAL "malloc_calls")
-  add_line_offences("(^|[^A-Za-z_0-9])(mallopt|malloc_trim)[ \t]*\\("
+  add_line_offences("(^|[^A-Za-z_0-9])malloc_trim[ \t]*\\("
                     "give the owner's memory an allocator of its own" FOLDERS ${program_folders})
+  add_line_offences("(^|[^A-Za-z_0-9])mallopt[ \t]*\\("
+                    "malloc's settings are held in one place" FOLDERS ${program_folders}
+                    EXCEPT platform/core/malloc_thresholds.cpp)
 elseif(RULE STREQUAL "moc_includes")
   foreach(folder IN LISTS program_folders ITEMS tests bench)
     file(GLOB_RECURSE headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h)

@@ -17,13 +17,15 @@
 #include <utility>
 
 #include "bench/support/process_meters.h"
+#include "platform/core/malloc_thresholds.h"
 
 namespace bench {
 
 // The application, timing each event it handles on the GUI thread while asked to.
 class TimedApplication : public QApplication {
 public:
-    using QApplication::QApplication;
+    // The program's malloc thresholds come first, as in its main.
+    TimedApplication(int& argc, char** argv) : QApplication((platform::holdMallocThresholds(), argc), argv) {}
 
     void startTiming() {
         longestMs_ = 0;
