@@ -124,6 +124,13 @@ function(corvala_test name)
     # time beside the other tests.
     list(APPEND properties RESOURCE_LOCK sip_core)
     list(APPEND ARG_ENVIRONMENT NSS_DISABLE_UNLOAD=1)
+    # A clean tree has no timings yet, so CTest starts tests in the order
+    # they were added, and the engine's tests, one at a time and added late,
+    # ran alone after all the others (four minutes of one core on a two-core
+    # machine). Started first, their chain runs beside the rest.
+    if(NOT ARG_ALONE)
+      list(APPEND properties COST 1000)
+    endif()
   endif()
   if(ARG_ALONE)
     list(APPEND properties RUN_SERIAL TRUE)
