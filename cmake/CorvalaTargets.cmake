@@ -121,8 +121,12 @@ function(corvala_test name)
     # unload costs ThreadSanitizer a scan of every loaded library. On a busy
     # machine that took 20 s and more, so NSS stays loaded once loaded, and
     # these tests, each with a core (or two) of many threads, run one at a
-    # time beside the other tests.
-    list(APPEND properties RESOURCE_LOCK sip_core)
+    # time beside the other tests. The thread-sanitizer tree holds little
+    # else: there they run side by side, as one at a time they left the
+    # machine's cores two thirds idle.
+    if(NOT CORVALA_TSAN)
+      list(APPEND properties RESOURCE_LOCK sip_core)
+    endif()
     list(APPEND ARG_ENVIRONMENT NSS_DISABLE_UNLOAD=1)
     # A clean tree has no timings yet, so CTest starts tests in the order
     # they were added, and the engine's tests, one at a time and added late,
