@@ -40,6 +40,7 @@ protected:
     std::vector<QString> failures;
     int consumers = 0;
     int tearDowns = 0;
+    int publications = 0;
 
     std::unique_ptr<AmqpSession> session(const BrokerAddress& address = PbxBrokerSide::address()) {
         auto session = std::make_unique<AmqpSession>(address, queue);
@@ -49,6 +50,7 @@ protected:
                          [this](const QString& error) { failures.push_back(error); });
         QObject::connect(session.get(), &AmqpSession::consuming, &receiver, [this] { ++consumers; });
         QObject::connect(session.get(), &AmqpSession::tornDown, &receiver, [this] { ++tearDowns; });
+        QObject::connect(session.get(), &AmqpSession::published, &receiver, [this] { ++publications; });
         return session;
     }
 
@@ -259,7 +261,7 @@ TEST_F(AmqpSessionTest, ABrokerThatStopsAnsweringFailsTheWaitingStepInTime) {
         // exchange: steps that wait for the broker's answer.
         const auto step = std::chrono::steady_clock::now();
         bus->publish(qvtEventsExchange, "unanswered");
-        ASSERT_TRUE(waitUntil([&] { return !failures.empty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !failures.empty(); })) << publications << " published to a paused broker";
         EXPECT_GE(std::chrono::steady_clock::now() - step, AmqpSession::answerLimit) << "failed before its limit";
         EXPECT_TRUE(failures.front().contains("timed out")) << failures.front().toStdString();
         bus->tearDown();

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/services/bus/bus_messages.h"
 
@@ -26,10 +29,25 @@ amqp_bytes_t bytes(const std::string& text) {
     return amqp_bytes_t{text.size(), const_cast<char*>(text.data())};
 }
 
+// Whether every thread of the process is stopped, as /proc tells it.
+bool everyThreadStopped(pid_t pid) {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the command name, which is in parentheses.
+        const auto nameEnd = line.rfind(')');
+        if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) continue;  // the thread ended
+        if (const char state = line[nameEnd + 2]; state != 'T' && state != 't') return false;
+    }
+    return !error;
+}
+
 }  // namespace
 
 void PbxBrokerSide::broker(const std::string& action, const std::string& brokerDir) {
-    const auto command = std::string(CORVALA_BROKER_SCRIPT) + " " + action + " " + brokerDir;
+    const auto command = std::string(CORVALA_BROKER_SCRIPT).append(" ").append(action).append(" ").append(brokerDir);
     if (std::system(command.c_str()) != 0) throw std::runtime_error("test broker: " + action + " failed");
 }
 
@@ -141,6 +159,17 @@ std::uint32_t PbxBrokerSide::commandsWaiting(const std::string& queue) {
 PausedBroker::PausedBroker(const std::string& brokerDir) : pid_(0) {
     std::ifstream(brokerDir + "/broker.pid") >> pid_;
     if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0) throw std::runtime_error("test broker: cannot pause it");
+    // The signal wakes one of the broker's threads, which then stops the
+    // others: until it has, they run on and may still answer. /proc is the
+    // only witness of a stop for a process that is not our child.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!everyThreadStopped(pid_)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGCONT);
+            throw std::runtime_error("test broker: it did not stop");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 PausedBroker::~PausedBroker() {

@@ -73,9 +73,10 @@ private:
     std::string dir_;
 };
 
-// The broker stopped (SIGSTOP of its Erlang machine) for as long as this
-// lives: connections stay open and nothing is answered, as with a broker
-// host that hangs.
+// The broker stopped (SIGSTOP of its Erlang machine, every thread of it
+// stopped once the constructor returns) for as long as this lives:
+// connections stay open and nothing is answered, as with a broker host that
+// hangs.
 class PausedBroker {
 public:
     explicit PausedBroker(const std::string& brokerDir = runBrokerDir);
