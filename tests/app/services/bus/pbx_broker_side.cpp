@@ -47,7 +47,7 @@ bool everyThreadStopped(pid_t pid) {
 }  // namespace
 
 void PbxBrokerSide::broker(const std::string& action, const std::string& brokerDir) {
-    const auto command = std::string(CORVALA_BROKER_SCRIPT).append(" ").append(action).append(" ").append(brokerDir);
+    const auto command = std::string(CORVALA_BROKER_SCRIPT) + " " + action + " " + brokerDir;
     if (std::system(command.c_str()) != 0) throw std::runtime_error("test broker: " + action + " failed");
 }
 
